@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/ConnectionTarget.h"
+#include "core/SettingsStore.h"
+#include "core/SqlScript.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The program's single data module: the one database connection, the id
+// counters, the script runner and the server name.
+class TDataModule1 {
+public:
+    explicit TDataModule1(SettingsStore& settings);
+    ~TDataModule1();
+    TDataModule1(const TDataModule1&) = delete;
+    TDataModule1& operator=(const TDataModule1&) = delete;
+
+    // Reads the server name (machine scope, then user scope) and connects;
+    // no name anywhere means the embedded database file. Throws
+    // EConnectionFailed with the reason when the database cannot be used;
+    // nothing is created or changed then.
+    void ConnectToServer();
+
+    // Asks for the server name; a non-blank answer is stored, trimmed, in
+    // the machine scope when writable, else in the user scope.
+    void AskServerName();
+    bool ReadServerName(SettingsScope scope);
+    bool CanWriteMachineKey() const;
+    bool WriteServerName(SettingsScope scope);
+
+    // Connects to an explicit target. With allowCreate an SQLite file that
+    // does not exist yet is created (a new school database); otherwise a
+    // missing file is an error.
+    void Connect(const ConnectionTarget& target, bool allowCreate = false);
+    void Disconnect();
+    bool IsConnected() const;
+
+    // The next key of the named counter, or -1 after showing a message.
+    int NextId(const QString& counterName);
+
+    // Runs a script statement by statement (SplitSqlScript). A failing
+    // statement is passed over; the failures are answered to the caller.
+    QList<ScriptFailure> RunScript(const QStringList& lines);
+
+    // Every school year present in the studies, in order, as text.
+    void FillSchoolYears(QStringList& years);
+    // The workstation's name.
+    QString GetHostName() const;
+    // The machine that holds the database: this workstation for an SQLite
+    // file or a PostgreSQL server on loopback or a local socket, else the
+    // configured host.
+    QString GetServerMachineName() const;
+
+    // Transactions of the shared connection. Nested calls are counted: only
+    // the outermost commit or rollback reaches the database.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_transactionDepth > 0; }
+
+    // Whether the school tables exist (a new database has none).
+    bool HasSchema() const;
+
+    QSqlDatabase Database() const;
+    const QString& ServerName() const { return m_serverName; }
+    void SetServerName(const QString& name) { m_serverName = name; }
+    const ConnectionTarget& Target() const { return m_target; }
+    DatabaseBackend Backend() const { return m_target.backend; }
+
+    // The target the current server name stands for, with the account of
+    // the settings (the embedded file when no name is set).
+    ConnectionTarget ResolveTarget() const;
+
+    // The embedded database of the user's data folder.
+    static QString EmbeddedDatabasePath();
+
+private:
+    void openSqlite(const ConnectionTarget& target, bool allowCreate);
+    void openPostgres(const ConnectionTarget& target);
+
+    SettingsStore& m_settings;
+    QString m_connectionName;
+    QString m_serverName;
+    ConnectionTarget m_target;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// The program's data module, created first at start-up.
+extern TDataModule1* DataModule1;

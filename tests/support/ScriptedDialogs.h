@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Test seam of the dialogs: every dialog is recorded and answered from a
+// queue instead of being shown. A dialog that needs an answer the test did
+// not queue is a test failure (it throws), never a hang.
+class ScriptedDialogs final : public DialogService {
+public:
+    enum class Kind { Task, Input, Message, Question, OpenFile, SaveFile };
+
+    struct Call {
+        Kind kind;
+        TaskDialogIcon icon = TaskDialogIcon::Information;
+        QString heading;
+        QString text;
+        QStringList buttons;
+        QString detail;
+        QString initialText;
+        QString footer;
+    };
+
+    ScriptedDialogs();            // installs itself as the current service
+    ~ScriptedDialogs() override;  // and removes itself
+
+    // Answers of the next dialogs, in order.
+    void answerNext(int answer);                 // task or question dialog
+    void answerNextInput(const QString& typed);  // input dialog; empty = Cancel
+    void chooseNextFile(const QString& path);    // file picker; empty = Cancel
+    // Clicks a link of the next task dialog before it is answered.
+    void clickLinkInNext(const QString& link);
+
+    const QList<Call>& calls() const { return m_calls; }
+    const Call& last() const;
+    void clear() { m_calls.clear(); }
+
+    int taskDialog(const TaskDialogOptions& options) override;
+    QString inputDialog(const InputDialogOptions& options) override;
+    void messageBox(const QString& text) override;
+    int questionBox(const QString& text, QuestionButtons buttons) override;
+    QString openFileName(const FileDialogOptions& options) override;
+    QString saveFileName(const FileDialogOptions& options) override;
+
+private:
+    int takeAnswer(const QString& what);
+
+    QList<Call> m_calls;
+    QQueue<int> m_answers;
+    QQueue<QString> m_inputs;
+    QQueue<QString> m_files;
+    QQueue<QString> m_links;
+    DialogService* m_previous = nullptr;
+};

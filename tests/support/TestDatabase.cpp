@@ -1,0 +1,127 @@
+#include "TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace {
+QAtomicInt databaseCounter;
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// Runs one statement on the cluster's maintenance database.
+void adminExec(const QString& sql)
+{
+    const QString connection = QStringLiteral("orvo-test-admin");
+    QString error;
+    {
+        const ConnectionTarget admin = ScopedTestDatabase::postgresAdminTarget();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(admin.host);
+        db.setPort(admin.port);
+        db.setDatabaseName(admin.databaseName);
+        db.setUserName(admin.user);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(sql))
+                error = query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        throw std::runtime_error((sql + QLatin1String(": ") + error).toStdString());
+}
+}  // namespace
+
+bool ScopedTestDatabase::postgresAvailable()
+{
+    return !env("ORVO_TEST_PGHOST").isEmpty();
+}
+
+bool ScopedTestDatabase::postgresRequired()
+{
+    return env("ORVO_TEST_PG_REQUIRED") == QLatin1String("1");
+}
+
+ConnectionTarget ScopedTestDatabase::postgresAdminTarget(const QString& database)
+{
+    ConnectionTarget target;
+    target.backend = DatabaseBackend::PostgreSQL;
+    target.host = env("ORVO_TEST_PGHOST");
+    target.port = env("ORVO_TEST_PGPORT").isEmpty() ? 5432 : env("ORVO_TEST_PGPORT").toInt();
+    target.user = env("ORVO_TEST_PGUSER").isEmpty() ? QStringLiteral("postgres") : env("ORVO_TEST_PGUSER");
+    target.databaseName = database;
+    return target;
+}
+
+ScopedTestDatabase::ScopedTestDatabase(DatabaseBackend backend)
+{
+    if (backend == DatabaseBackend::SQLite) {
+        m_target.backend = DatabaseBackend::SQLite;
+        m_target.sqlitePath = m_dir.filePath(QStringLiteral("ORVO.sqlite"));
+        return;
+    }
+    const QString name = QStringLiteral("orvo_t_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(databaseCounter.fetchAndAddRelaxed(1));
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    adminExec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    m_target = postgresAdminTarget(name);
+}
+
+ScopedTestDatabase::~ScopedTestDatabase()
+{
+    if (m_target.backend != DatabaseBackend::PostgreSQL)
+        return;
+    try {
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_target.databaseName));
+    } catch (const std::exception&) {
+        // The cluster is thrown away at the end of the run anyway.
+    }
+}
+
+std::string BackendName(const ::testing::TestParamInfo<DatabaseBackend>& info)
+{
+    return info.param == DatabaseBackend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void BackendTest::SetUp()
+{
+    if (GetParam() == DatabaseBackend::PostgreSQL && !ScopedTestDatabase::postgresAvailable()) {
+        if (ScopedTestDatabase::postgresRequired())
+            FAIL() << "the PostgreSQL test cluster is not running";
+        GTEST_SKIP() << "no PostgreSQL test cluster (run the tests through test.sh)";
+    }
+    m_database = std::make_unique<ScopedTestDatabase>(GetParam());
+}
+
+void BackendTest::TearDown()
+{
+    m_dataModule.reset();
+    m_database.reset();
+}
+
+TDataModule1& BackendTest::dataModule()
+{
+    if (!m_dataModule) {
+        m_dataModule = std::make_unique<TDataModule1>(m_settings);
+        m_dataModule->Connect(target(), true);
+    }
+    return *m_dataModule;
+}
+
+void BackendTest::exec(const QString& sql)
+{
+    QSqlQuery query(dataModule().Database());
+    ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "MemorySettings.h"
+#include "ScriptedDialogs.h"
+#include "core/ConnectionTarget.h"
+#include "core/DataModule.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// A fresh, empty database on one backend, dropped at the end of the test.
+// PostgreSQL databases are created on the throwaway cluster that test.sh
+// starts (ORVO_TEST_PGHOST, ORVO_TEST_PGPORT, ORVO_TEST_PGUSER).
+class ScopedTestDatabase {
+public:
+    explicit ScopedTestDatabase(DatabaseBackend backend);
+    ~ScopedTestDatabase();
+    ScopedTestDatabase(const ScopedTestDatabase&) = delete;
+    ScopedTestDatabase& operator=(const ScopedTestDatabase&) = delete;
+
+    const ConnectionTarget& target() const { return m_target; }
+
+    // Whether the PostgreSQL cluster of the test command is there, and
+    // whether its absence must fail the tests (ORVO_TEST_PG_REQUIRED).
+    static bool postgresAvailable();
+    static bool postgresRequired();
+    // The superuser target of the cluster's maintenance database.
+    static ConnectionTarget postgresAdminTarget(const QString& database = QStringLiteral("postgres"));
+
+private:
+    ConnectionTarget m_target;
+    QTemporaryDir m_dir;
+};
+
+std::string BackendName(const ::testing::TestParamInfo<DatabaseBackend>& info);
+
+// Base of the tests that run each case on SQLite and on PostgreSQL.
+class BackendTest : public ::testing::TestWithParam<DatabaseBackend> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A data module connected to this test's empty database.
+    TDataModule1& dataModule();
+    const ConnectionTarget& target() const { return m_database->target(); }
+    // Runs one statement on the test's connection, failing the test on error.
+    void exec(const QString& sql);
+
+    MemorySettings m_settings;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<ScopedTestDatabase> m_database;
+    std::unique_ptr<TDataModule1> m_dataModule;
+};
+
+#define ORVO_INSTANTIATE_BACKENDS(Suite)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \
+        ::testing::Values(DatabaseBackend::SQLite, DatabaseBackend::PostgreSQL), BackendName)
