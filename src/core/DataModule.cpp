@@ -38,8 +38,10 @@ TDataModule1::~TDataModule1()
     Disconnect();
 }
 
-QString TDataModule1::EmbeddedDatabasePath()
+QString TDataModule1::EmbeddedDatabasePath() const
 {
+    if (!m_embeddedPath.isEmpty())
+        return m_embeddedPath;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QDir(folder).filePath(QStringLiteral("ORVO.sqlite"));
 }
@@ -166,9 +168,12 @@ void TDataModule1::openPostgres(const ConnectionTarget& target)
         db.setUserName(target.user);
         db.setPassword(target.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-        if (db.open())
-            return QString();
-        return errorText(db.lastError());
+        if (!db.open())
+            return errorText(db.lastError());
+        // The upgrade's "IF NOT EXISTS" would otherwise fill the terminal
+        // with notices.
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+        return QString();
     }();
     if (!message.isNull()) {
         Disconnect();
@@ -249,7 +254,7 @@ QList<ScriptFailure> TDataModule1::RunScript(const QStringList& lines)
                 query.exec(QStringLiteral("RELEASE SAVEPOINT orvo_script"));
             continue;
         }
-        failures.append({statement, errorText(query.lastError())});
+        failures.append({statement, errorText(query.lastError()), query.lastError().nativeErrorCode()});
         if (guarded) {
             QSqlQuery undo(db);
             undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT orvo_script"));

@@ -74,8 +74,10 @@ public:
     // the settings (the embedded file when no name is set).
     ConnectionTarget ResolveTarget() const;
 
-    // The embedded database of the user's data folder.
-    static QString EmbeddedDatabasePath();
+    // The embedded database: ORVO.sqlite in the user's data folder, unless
+    // another file was set (tests, or a portable installation).
+    QString EmbeddedDatabasePath() const;
+    void SetEmbeddedDatabasePath(const QString& path) { m_embeddedPath = path; }
 
 private:
     void openSqlite(const ConnectionTarget& target, bool allowCreate);
@@ -84,6 +86,7 @@ private:
     SettingsStore& m_settings;
     QString m_connectionName;
     QString m_serverName;
+    QString m_embeddedPath;
     ConnectionTarget m_target;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;

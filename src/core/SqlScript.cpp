@@ -84,3 +84,20 @@ QStringList SplitSqlScript(const QStringList& lines)
         splitter.feedLine(line);
     return splitter.finish();
 }
+
+bool IsAlreadyExistsFailure(const ScriptFailure& failure)
+{
+    // PostgreSQL says it by its SQLSTATE: duplicate table or relation,
+    // column, object, schema. SQLite has one code for every error and says it
+    // in words: "table X already exists", "index X already exists",
+    // "duplicate column name: X".
+    static const QStringList postgresCodes = {
+        QStringLiteral("42P07"), QStringLiteral("42701"), QStringLiteral("42710"), QStringLiteral("42P06")};
+    if (postgresCodes.contains(failure.code))
+        return true;
+    const QString& m = failure.message;
+    if (m.startsWith(QLatin1String("duplicate column name")))
+        return true;
+    return m.endsWith(QLatin1String("already exists"))
+        && (m.startsWith(QLatin1String("table ")) || m.startsWith(QLatin1String("index ")));
+}

@@ -14,4 +14,10 @@ QStringList SplitSqlScript(const QStringList& lines);
 struct ScriptFailure {
     QString statement;
     QString message;
+    QString code;  // the database's own error code (SQLSTATE on PostgreSQL)
 };
+
+// Whether a failure only says that what the statement creates is there
+// already (a table, an index, a column): the normal answer of an upgrade
+// script run on a database that has it.
+bool IsAlreadyExistsFailure(const ScriptFailure& failure);

@@ -74,7 +74,6 @@ ScopedTestDatabase::ScopedTestDatabase(DatabaseBackend backend)
     const QString name = QStringLiteral("orvo_t_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(databaseCounter.fetchAndAddRelaxed(1));
-    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     adminExec(QStringLiteral("CREATE DATABASE %1").arg(name));
     m_target = postgresAdminTarget(name);
 }

@@ -1,0 +1,94 @@
+#include "core/DatabaseCreator.h"
+
+#include "core/DataModule.h"
+#include "core/Exceptions.h"
+#include "core/PasswordHash.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QString failureText(const ScriptFailure& failure)
+{
+    return QStringLiteral("%1\n%2").arg(failure.message, failure.statement.left(200));
+}
+}  // namespace
+
+DatabaseCreator::DatabaseCreator(TDataModule1& dataModule)
+    : m_dataModule(dataModule)
+{
+}
+
+QString DatabaseCreator::AdministratorCode()
+{
+    return QStringLiteral("VEDEDURAV");
+}
+
+QStringList DatabaseCreator::ScriptLines(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EOrvoError(QStringLiteral("Le script « %1 » est introuvable.").arg(resource));
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+void DatabaseCreator::runStrict(const QString& resource)
+{
+    const QList<ScriptFailure> failures = m_dataModule.RunScript(ScriptLines(resource));
+    if (!failures.isEmpty())
+        throw EDatabaseError(failureText(failures.first()));
+}
+
+void DatabaseCreator::Create(const NewDatabaseOptions& options)
+{
+    if (options.langue != QLatin1String("F") && options.langue != QLatin1String("D"))
+        throw EOrvoError(QStringLiteral("La langue de l'école doit être « F » ou « D »."));
+    if (options.adminPassword.isEmpty())
+        throw EOrvoError(QStringLiteral("Le mot de passe de l'administrateur ne peut pas être vide."));
+    if (!m_dataModule.Database().tables().isEmpty())
+        throw EOrvoError(
+            QStringLiteral("La base de données contient déjà des tables : elle n'a pas été modifiée."));
+
+    // Hashing takes a moment: do it before the transaction holds locks.
+    const QString passwordHash = HashPassword(options.adminPassword);
+
+    m_dataModule.BeginTransaction();
+    try {
+        runStrict(QStringLiteral(":/sql/schema.sql"));
+
+        QSqlQuery language(m_dataModule.Database());
+        language.prepare(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (16, ?)"));
+        language.addBindValue(options.langue);
+        if (!language.exec())
+            throw EDatabaseError(language.lastError().text());
+
+        // The upgrade script meets tables and columns that are there already;
+        // anything else it refuses means the script and the schema disagree.
+        const QList<ScriptFailure> failures
+            = m_dataModule.RunScript(ScriptLines(QStringLiteral(":/sql/upgrade.sql")));
+        for (const ScriptFailure& failure : failures) {
+            if (!IsAlreadyExistsFailure(failure))
+                throw EDatabaseError(failureText(failure));
+        }
+
+        runStrict(QStringLiteral(":/sql/reference_%1.sql").arg(options.langue));
+
+        const int id = m_dataModule.NextId(QStringLiteral("UTILISATEUR"));
+        if (id < 0)
+            throw EDatabaseError(QStringLiteral("Le compteur des utilisateurs est inutilisable."));
+        QSqlQuery admin(m_dataModule.Database());
+        admin.prepare(QStringLiteral("INSERT INTO UTILISATEUR (UTILISATEUR_ID, CODE_UTILISATEUR, "
+                                     "MOT_DE_PASSE, COMPTEUR) VALUES (?, ?, ?, 0)"));
+        admin.addBindValue(id);
+        admin.addBindValue(AdministratorCode());
+        admin.addBindValue(passwordHash);
+        if (!admin.exec())
+            throw EDatabaseError(admin.lastError().text());
+
+        m_dataModule.Commit();
+    } catch (...) {
+        m_dataModule.Rollback();
+        throw;
+    }
+}

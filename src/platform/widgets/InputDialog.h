@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+// The program's input dialog: the question icon, heading and text, one input
+// line holding the initial text (selected), OK and Cancel, an expandable
+// detail and an optional warning footer.
+class InputDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit InputDialog(const InputDialogOptions& options, QWidget* parent = nullptr);
+
+    // The typed text when closed with OK, else an empty text.
+    QString answer() const;
+
+private:
+    QLineEdit* m_edit;
+};

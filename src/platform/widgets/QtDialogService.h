@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+class QWidget;
+
+// The dialogs of the program on Qt Widgets, each shown modally over the
+// active window.
+class QtDialogService final : public DialogService {
+public:
+    int taskDialog(const TaskDialogOptions& options) override;
+    QString inputDialog(const InputDialogOptions& options) override;
+    void messageBox(const QString& text) override;
+    int questionBox(const QString& text, QuestionButtons buttons) override;
+    QString openFileName(const FileDialogOptions& options) override;
+    QString saveFileName(const FileDialogOptions& options) override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QTextStream;
+class TDataModule1;
+
+// "orvo --init-database": creates a new school database at the configured
+// location. The administrator's password is the first line of `input`.
+// Answers the program's exit code; messages go to `errors`.
+int RunInitDatabase(TDataModule1& dataModule, const QString& langue, QTextStream& input, QTextStream& errors);

@@ -1,0 +1,454 @@
+#include "core/DataModule.h"
+#include "MemorySettings.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "core/ConnectionTarget.h"
+#include "core/Exceptions.h"
+
+#include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+// ---- The meaning of the "Serveur" setting -------------------------------
+
+struct ServerNameCase {
+    const char* name;
+    QString serveur;
+    DatabaseBackend backend;
+    QString pathOrHost;
+    int port;
+    bool embedded;
+};
+
+class ServerNameMeaning : public ::testing::TestWithParam<ServerNameCase> { };
+
+TEST_P(ServerNameMeaning, GivesTheConnection)
+{
+    const ServerNameCase& c = GetParam();
+    const ConnectionTarget t = TargetForServerName(c.serveur, QStringLiteral("/data/ORVO.sqlite"));
+    EXPECT_EQ(t.backend, c.backend);
+    EXPECT_EQ(t.embedded, c.embedded);
+    if (c.backend == DatabaseBackend::SQLite) {
+        EXPECT_EQ(t.sqlitePath, c.pathOrHost);
+    } else {
+        EXPECT_EQ(t.host, c.pathOrHost);
+        EXPECT_EQ(t.port, c.port);
+        EXPECT_EQ(t.databaseName, QStringLiteral("ORVO"));
+    }
+}
+
+const ServerNameCase serverNameCases[] = {
+    {"NothingMeansTheEmbeddedFile", QString(), DatabaseBackend::SQLite, QStringLiteral("/data/ORVO.sqlite"),
+        0, true},
+    {"BlanksCountAsNothing", QStringLiteral("   "), DatabaseBackend::SQLite,
+        QStringLiteral("/data/ORVO.sqlite"), 0, true},
+    {"AbsolutePath", QStringLiteral("/srv/ecole/ORVO.db"), DatabaseBackend::SQLite,
+        QStringLiteral("/srv/ecole/ORVO.db"), 0, false},
+    {"RelativeSqliteFile", QStringLiteral("ecole.sqlite"), DatabaseBackend::SQLite,
+        QStringLiteral("ecole.sqlite"), 0, false},
+    {"HostGetsTheDefaultPort", QStringLiteral("serveur-orvo"), DatabaseBackend::PostgreSQL,
+        QStringLiteral("serveur-orvo"), 5432, false},
+    {"HostIsTrimmed", QStringLiteral("  serveur-orvo "), DatabaseBackend::PostgreSQL,
+        QStringLiteral("serveur-orvo"), 5432, false},
+    {"HostWithPort", QStringLiteral("10.0.0.5:5433"), DatabaseBackend::PostgreSQL, QStringLiteral("10.0.0.5"),
+        5433, false},
+    {"BracketedIPv6WithPort", QStringLiteral("[fe80::1]:6000"), DatabaseBackend::PostgreSQL,
+        QStringLiteral("fe80::1"), 6000, false},
+    {"BareIPv6", QStringLiteral("::1"), DatabaseBackend::PostgreSQL, QStringLiteral("::1"), 5432, false},
+    {"NonNumericPortStaysInTheName", QStringLiteral("serveur:abc"), DatabaseBackend::PostgreSQL,
+        QStringLiteral("serveur:abc"), 5432, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerNameMeaning, ::testing::ValuesIn(serverNameCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConnectionTarget, LocalServerIsThisWorkstation)
+{
+    const struct {
+        QString serveur;
+        bool local;
+    } cases[] = {
+        {QStringLiteral("/srv/ORVO.sqlite"), true},
+        {QStringLiteral("localhost"), true},
+        {QStringLiteral("127.0.0.1:5433"), true},
+        {QStringLiteral("[::1]:5432"), true},
+        {QStringLiteral("127.1.2.3"), true},
+        {QStringLiteral("serveur-orvo"), false},
+        {QStringLiteral("10.0.0.5"), false},
+        {QStringLiteral("127.0.0.256"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TargetForServerName(c.serveur, QString()).isLocalServer(), c.local)
+            << c.serveur.toStdString();
+}
+
+// ---- Server name in the settings ----------------------------------------
+
+class ServerNameSettings : public ::testing::Test {
+protected:
+    MemorySettings settings;
+    ScriptedDialogs dialogs;
+    TDataModule1 dm{settings};
+};
+
+TEST_F(ServerNameSettings, MachineScopeFirstThenUserScope)
+{
+    settings.user.insert(SettingKeys::Serveur, QStringLiteral("serveur-utilisateur"));
+    dm.ReadServerName(SettingsScope::Machine);
+    EXPECT_TRUE(dm.ServerName().isEmpty());
+    // A value of blanks in the machine scope falls back to the user scope.
+    settings.machine.insert(SettingKeys::Serveur, QStringLiteral("  "));
+    EXPECT_THROW(dm.ConnectToServer(), EConnectionFailed);
+    EXPECT_EQ(dm.ServerName(), QStringLiteral("serveur-utilisateur"));
+
+    settings.machine.insert(SettingKeys::Serveur, QStringLiteral("/nowhere/ORVO.sqlite"));
+    EXPECT_THROW(dm.ConnectToServer(), EConnectionFailed);
+    EXPECT_EQ(dm.ServerName(), QStringLiteral("/nowhere/ORVO.sqlite"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/nowhere/ORVO.sqlite")));
+}
+
+TEST_F(ServerNameSettings, AccountComesFromTheSettingsWithItsDefaults)
+{
+    dm.SetServerName(QStringLiteral("serveur"));
+    ConnectionTarget target = dm.ResolveTarget();
+    EXPECT_EQ(target.user, QStringLiteral("lusmrspxv"));
+    EXPECT_EQ(target.password, QStringLiteral("Qm840317"));
+    settings.user.insert(SettingKeys::DatabaseUser, QStringLiteral("ecole"));
+    settings.machine.insert(SettingKeys::DatabasePassword, QStringLiteral("secret"));
+    target = dm.ResolveTarget();
+    EXPECT_EQ(target.user, QStringLiteral("ecole"));
+    EXPECT_EQ(target.password, QStringLiteral("secret"));
+}
+
+TEST_F(ServerNameSettings, AskServerNameStoresTheTrimmedAnswerInTheMachineScope)
+{
+    dm.SetServerName(QStringLiteral("ancien"));
+    dialogs.answerNextInput(QStringLiteral("  nouveau-serveur  "));
+    dm.AskServerName();
+
+    const auto& call = dialogs.last();
+    EXPECT_EQ(call.heading, QStringLiteral("Identification du Serveur ORVO"));
+    EXPECT_EQ(call.text,
+        QStringLiteral("Veuillez indiquer ci-dessous le nom du serveur ORVO ou son adresse réseau :"));
+    EXPECT_EQ(call.initialText, QStringLiteral("ancien"));
+    EXPECT_TRUE(call.footer.isEmpty());
+    EXPECT_EQ(dm.ServerName(), QStringLiteral("nouveau-serveur"));
+    EXPECT_EQ(settings.machine.value(SettingKeys::Serveur), QStringLiteral("nouveau-serveur"));
+    EXPECT_FALSE(settings.user.contains(SettingKeys::Serveur));
+}
+
+TEST_F(ServerNameSettings, AskServerNameFallsBackToTheUserScopeWithAWarning)
+{
+    settings.machineWritable = false;
+    dialogs.answerNextInput(QStringLiteral("serveur"));
+    dm.AskServerName();
+    EXPECT_EQ(dialogs.last().footer,
+        QStringLiteral("Attention : Afin de ne plus afficher ce message, veuillez "
+                       "exécuter cette opération avec un compte administrateur"));
+    EXPECT_EQ(settings.user.value(SettingKeys::Serveur), QStringLiteral("serveur"));
+    EXPECT_FALSE(settings.machine.contains(SettingKeys::Serveur));
+}
+
+TEST_F(ServerNameSettings, BlankOrCancelledAnswerChangesNothing)
+{
+    dm.SetServerName(QStringLiteral("ancien"));
+    for (const QString& answer : {QString(), QStringLiteral("   ")}) {
+        dialogs.answerNextInput(answer);
+        dm.AskServerName();
+        EXPECT_EQ(dm.ServerName(), QStringLiteral("ancien"));
+        EXPECT_TRUE(settings.machine.isEmpty());
+        EXPECT_TRUE(settings.user.isEmpty());
+    }
+}
+
+// ---- Connection failures: a reason, nothing touched ---------------------
+
+TEST(SqliteConnection, RefusesWhatIsNotAnOrvoDatabaseAndLeavesItAlone)
+{
+    QTemporaryDir dir;
+    MemorySettings settings;
+    TDataModule1 dm(settings);
+
+    ConnectionTarget target;
+    target.sqlitePath = dir.filePath(QStringLiteral("notes.txt"));
+    const QByteArray content = QByteArrayLiteral("Ceci n'est pas une base de données.\n").repeated(200);
+    {
+        QFile file(target.sqlitePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    EXPECT_THROW(dm.Connect(target), EConnectionFailed);
+    EXPECT_FALSE(dm.IsConnected());
+    QFile file(target.sqlitePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+
+    // A missing file is not created unless a new database is asked for.
+    target.sqlitePath = dir.filePath(QStringLiteral("absent.sqlite"));
+    try {
+        dm.Connect(target);
+        FAIL() << "a missing file was opened";
+    } catch (const EConnectionFailed& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("n'existe pas"))) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(target.sqlitePath));
+
+    // A folder is not a database file.
+    target.sqlitePath = dir.path();
+    EXPECT_THROW(dm.Connect(target), EConnectionFailed);
+}
+
+TEST(SqliteConnection, RefusesAReadOnlyFile)
+{
+    if (QFileInfo(QStringLiteral("/")).isWritable() && ::geteuid() == 0)
+        GTEST_SKIP() << "every file is writable for root";
+    QTemporaryDir dir;
+    MemorySettings settings;
+    ConnectionTarget target;
+    target.sqlitePath = dir.filePath(QStringLiteral("ORVO.sqlite"));
+    {
+        TDataModule1 dm(settings);
+        dm.Connect(target, true);
+        QSqlQuery(dm.Database()).exec(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+    }
+    QFile::setPermissions(target.sqlitePath, QFile::ReadOwner);
+    TDataModule1 dm(settings);
+    try {
+        dm.Connect(target);
+        FAIL() << "a read-only file was opened";
+    } catch (const EConnectionFailed& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("lecture seule"))) << e.what();
+    }
+}
+
+class PostgresConnection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ScopedTestDatabase::postgresAvailable()) {
+            if (ScopedTestDatabase::postgresRequired())
+                FAIL() << "the PostgreSQL test cluster is not running";
+            GTEST_SKIP() << "no PostgreSQL test cluster";
+        }
+    }
+    MemorySettings settings;
+};
+
+TEST_F(PostgresConnection, ReportsWhatIsWrong)
+{
+    TDataModule1 dm(settings);
+    struct Case {
+        const char* what;
+        ConnectionTarget target;
+    };
+    ConnectionTarget missingDatabase
+        = ScopedTestDatabase::postgresAdminTarget(QStringLiteral("ORVO_ABSENTE"));
+    ConnectionTarget wrongPassword = ScopedTestDatabase::postgresAdminTarget();
+    wrongPassword.user = QStringLiteral("lusmrspxv");
+    wrongPassword.password = QStringLiteral("pas-le-bon");
+    QTemporaryDir emptySocketDir;
+    ConnectionTarget noServer = ScopedTestDatabase::postgresAdminTarget();
+    noServer.host = emptySocketDir.path();
+    const Case cases[] = {
+        {"missing database", missingDatabase}, {"wrong credentials", wrongPassword}, {"no server", noServer}};
+    for (const Case& c : cases) {
+        try {
+            dm.Connect(c.target);
+            ADD_FAILURE() << c.what << ": connected";
+        } catch (const EConnectionFailed& e) {
+            EXPECT_TRUE(e.message().contains(c.target.displayName())) << c.what << ": " << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("pas-le-bon"))) << "the password leaked";
+        }
+        EXPECT_FALSE(dm.IsConnected()) << c.what;
+    }
+}
+
+TEST_F(PostgresConnection, TheDefaultAccountConnects)
+{
+    TDataModule1 dm(settings);
+    ConnectionTarget target = ScopedTestDatabase::postgresAdminTarget();
+    target.user = QStringLiteral("lusmrspxv");
+    target.password = QStringLiteral("Qm840317");
+    dm.Connect(target);
+    EXPECT_TRUE(dm.IsConnected());
+    EXPECT_EQ(dm.GetServerMachineName(), QSysInfo::machineHostName());
+}
+
+// ---- Counters, scripts, school years on both backends -------------------
+
+class DataModuleOnBackend : public BackendTest {
+protected:
+    void createCounters()
+    {
+        exec(QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(50) NOT NULL PRIMARY KEY, "
+                            "VALEUR INTEGER NOT NULL)"));
+        exec(QStringLiteral("INSERT INTO COUNTERS (TABLE_NAME, VALEUR) VALUES ('ELEVE', 41)"));
+    }
+    int counter(const QString& name)
+    {
+        QSqlQuery q(dataModule().Database());
+        q.prepare(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = ?"));
+        q.addBindValue(name);
+        EXPECT_TRUE(q.exec());
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+TEST_P(DataModuleOnBackend, NextIdAnswersAndLeavesTheNextValue)
+{
+    createCounters();
+    EXPECT_EQ(dataModule().NextId(QStringLiteral("ELEVE")), 42);
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), 42);
+    EXPECT_EQ(dataModule().NextId(QStringLiteral("ELEVE")), 43);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+TEST_P(DataModuleOnBackend, NextIdOfAMissingCounterSaysSoAndAnswersMinusOne)
+{
+    createCounters();
+    const struct {
+        QString name;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("ABSENT"), QStringLiteral("Le compteur de table ABSENT n'existe pas !")},
+        {QString(), QStringLiteral("Le compteur de table  n'existe pas !")},
+        {QStringLiteral("eleve"), QStringLiteral("Le compteur de table eleve n'existe pas !")},
+    };
+    for (const auto& c : cases) {
+        m_dialogs.clear();
+        EXPECT_EQ(dataModule().NextId(c.name), -1);
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::Message);
+        EXPECT_EQ(m_dialogs.last().text, c.message);
+    }
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), 41);
+}
+
+TEST_P(DataModuleOnBackend, NextIdWithoutTheTableShowsTheDatabaseMessage)
+{
+    EXPECT_EQ(dataModule().NextId(QStringLiteral("ELEVE")), -1);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_FALSE(m_dialogs.last().text.isEmpty());
+}
+
+TEST_P(DataModuleOnBackend, TwoWorkstationsNeverGetTheSameId)
+{
+    createCounters();
+    constexpr int perWorkstation = 500;
+    QList<int> ids[2];
+    auto workstation = [this, &ids](int index) {
+        MemorySettings settings;
+        TDataModule1 dm(settings);
+        dm.Connect(target());
+        for (int i = 0; i < perWorkstation; ++i)
+            ids[index].append(dm.NextId(QStringLiteral("ELEVE")));
+    };
+    std::thread first(workstation, 0);
+    std::thread second(workstation, 1);
+    first.join();
+    second.join();
+
+    QSet<int> all;
+    for (const auto& list : ids) {
+        ASSERT_EQ(list.size(), perWorkstation);
+        for (int id : list) {
+            EXPECT_GT(id, 41);
+            all.insert(id);
+        }
+    }
+    EXPECT_EQ(all.size(), 2 * perWorkstation);
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), 41 + 2 * perWorkstation);
+}
+
+TEST_P(DataModuleOnBackend, RunScriptPassesOverAFailingStatementAndReportsIt)
+{
+    const QStringList script = {
+        QStringLiteral("CREATE TABLE T (X INTEGER PRIMARY KEY);"),
+        QStringLiteral("INSERT INTO T (X) VALUES (1);"),
+        QStringLiteral("INSERT INTO T (X) VALUES (1);"),  // duplicate key
+        QStringLiteral("GO"),
+        QStringLiteral("/* INSERT INTO T (X) VALUES (5); */"),
+        QStringLiteral("INSERT INTO T (X) VALUES (2);"),
+    };
+    for (bool inTransaction : {false, true}) {
+        if (inTransaction) {
+            exec(QStringLiteral("DROP TABLE T"));
+            dataModule().BeginTransaction();
+        }
+        const QList<ScriptFailure> failures = dataModule().RunScript(script);
+        if (inTransaction)
+            dataModule().Commit();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures.first().statement, QStringLiteral("INSERT INTO T (X) VALUES (1)"));
+        EXPECT_FALSE(failures.first().message.isEmpty());
+        EXPECT_FALSE(IsAlreadyExistsFailure(failures.first()));
+
+        QSqlQuery q(dataModule().Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT X FROM T ORDER BY X")));
+        QList<int> values;
+        while (q.next())
+            values.append(q.value(0).toInt());
+        EXPECT_EQ(values, (QList<int>{1, 2})) << "in transaction: " << inTransaction;
+    }
+}
+
+TEST_P(DataModuleOnBackend, AlreadyExistingObjectsAreRecognised)
+{
+    exec(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+    const QList<ScriptFailure> failures = dataModule().RunScript(
+        {QStringLiteral("CREATE TABLE T (X INTEGER);"), QStringLiteral("ALTER TABLE T ADD COLUMN X INTEGER;"),
+            QStringLiteral("CREATE INDEX IX ON T (X); CREATE INDEX IX ON T (X);")});
+    ASSERT_EQ(failures.size(), 3);
+    for (const ScriptFailure& f : failures)
+        EXPECT_TRUE(IsAlreadyExistsFailure(f)) << f.message.toStdString();
+}
+
+TEST_P(DataModuleOnBackend, FillSchoolYearsListsTheYearsInOrder)
+{
+    exec(QStringLiteral("CREATE TABLE ETUDES (ETUDE_ID INTEGER PRIMARY KEY, ANNEE INTEGER)"));
+    QStringList years{QStringLiteral("stale")};
+    dataModule().FillSchoolYears(years);
+    EXPECT_TRUE(years.isEmpty());
+
+    exec(QStringLiteral("INSERT INTO ETUDES VALUES (1, 2012), (2, 2010), (3, 2012), (4, 2011)"));
+    dataModule().FillSchoolYears(years);
+    EXPECT_EQ(years, (QStringList{QStringLiteral("2010"), QStringLiteral("2011"), QStringLiteral("2012")}));
+}
+
+TEST_P(DataModuleOnBackend, NestedTransactionsCommitOnlyAtTheOutermost)
+{
+    exec(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+    TDataModule1& dm = dataModule();
+    dm.BeginTransaction();
+    dm.BeginTransaction();
+    exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    dm.Rollback();  // the inner part failed: the whole is undone
+    EXPECT_TRUE(dm.InTransaction());
+    EXPECT_THROW(dm.Commit(), EDatabaseError);
+    EXPECT_FALSE(dm.InTransaction());
+
+    QSqlQuery q(dm.Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM T")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_P(DataModuleOnBackend, ServerMachineOfALocalDatabaseIsThisWorkstation)
+{
+    EXPECT_EQ(dataModule().GetServerMachineName(), QSysInfo::machineHostName());
+    EXPECT_EQ(dataModule().GetHostName(), QSysInfo::machineHostName());
+}
+
+ORVO_INSTANTIATE_BACKENDS(DataModuleOnBackend);
+
+}  // namespace

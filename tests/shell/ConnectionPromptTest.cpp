@@ -1,0 +1,136 @@
+#include "shell/ConnectionPrompt.h"
+#include "MemorySettings.h"
+#include "ScriptedDialogs.h"
+#include "core/DataModule.h"
+#include "core/Dialogs.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConnectionPrompt : public ::testing::Test {
+protected:
+    void SetUp() override { dm.SetEmbeddedDatabasePath(dir.filePath(QStringLiteral("ORVO.sqlite"))); }
+
+    // An existing SQLite school database (a COUNTERS table is what tells).
+    QString makeDatabase(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        MemorySettings other;
+        TDataModule1 creator(other);
+        ConnectionTarget target;
+        target.sqlitePath = path;
+        creator.Connect(target, true);
+        QSqlQuery(creator.Database())
+            .exec(
+                QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(50) PRIMARY KEY, VALEUR INTEGER)"));
+        return path;
+    }
+
+    NewDatabaseAsker refuseCreation()
+    {
+        return [this] {
+            ++askedForNewDatabase;
+            return std::optional<NewDatabaseOptions>();
+        };
+    }
+
+    QTemporaryDir dir;
+    MemorySettings settings;
+    ScriptedDialogs dialogs;
+    TDataModule1 dm{settings};
+    int askedForNewDatabase = 0;
+};
+
+TEST_F(ConnectionPrompt, FailureShowsTheTaskDialogAndCancelEnds)
+{
+    const QString missing = dir.filePath(QStringLiteral("ailleurs/ORVO.sqlite"));
+    settings.machine.insert(SettingKeys::Serveur, missing);
+    dialogs.answerNext(mrCustom2);  // "Annuler"
+
+    EXPECT_FALSE(ConnectWithRetry(dm, refuseCreation()));
+
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    const auto& call = dialogs.last();
+    EXPECT_EQ(call.icon, TaskDialogIcon::Error);
+    EXPECT_EQ(call.heading, QStringLiteral("Erreur de connexion au serveur ORVO"));
+    EXPECT_EQ(call.text,
+        QStringLiteral("Un problème empêche ORVO de se connecter au serveur de base de donnée nommé : ")
+            + missing);
+    EXPECT_EQ(call.buttons, (QStringList{QStringLiteral("Réessayer"), QStringLiteral("Annuler")}));
+    EXPECT_TRUE(call.detail.contains(QStringLiteral("n'existe pas")));
+    EXPECT_TRUE(call.detail.contains(
+        QStringLiteral("<A href=\"A\">Cliquez ici afin de modifier le nom du serveur ORVO.</A>")));
+    EXPECT_FALSE(dm.IsConnected());
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(askedForNewDatabase, 0);
+}
+
+TEST_F(ConnectionPrompt, RetryAfterTheLinkChangedTheServerConnectsToTheNewOne)
+{
+    settings.machine.insert(SettingKeys::Serveur, dir.filePath(QStringLiteral("absent.sqlite")));
+    const QString good = makeDatabase(QStringLiteral("ecole.sqlite"));
+
+    dialogs.clickLinkInNext(QStringLiteral("A"));
+    dialogs.answerNextInput(good);  // the server-name question behind the link
+    dialogs.answerNext(mrCustom1);  // "Réessayer"
+
+    EXPECT_TRUE(ConnectWithRetry(dm, refuseCreation()));
+    EXPECT_TRUE(dm.IsConnected());
+    EXPECT_EQ(dm.Target().sqlitePath, good);
+    EXPECT_EQ(settings.machine.value(SettingKeys::Serveur), good);
+}
+
+TEST_F(ConnectionPrompt, RetryReadsTheServerNameAnew)
+{
+    settings.machine.insert(SettingKeys::Serveur, dir.filePath(QStringLiteral("absent.sqlite")));
+    const QString good = makeDatabase(QStringLiteral("ecole.sqlite"));
+    // Another workstation user fixes the setting while the dialog is open.
+    dialogs.answerNext(mrCustom1);
+    settings.machine.insert(SettingKeys::Serveur, QString());
+    settings.user.insert(SettingKeys::Serveur, good);
+
+    EXPECT_TRUE(ConnectWithRetry(dm, refuseCreation()));
+    EXPECT_EQ(dm.Target().sqlitePath, good);
+}
+
+TEST_F(ConnectionPrompt, FirstStartWithoutDatabaseAsksAndGivingUpTouchesNothing)
+{
+    EXPECT_FALSE(ConnectWithRetry(dm, refuseCreation()));
+    EXPECT_EQ(askedForNewDatabase, 1);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_FALSE(QFile::exists(dm.EmbeddedDatabasePath()));
+}
+
+TEST_F(ConnectionPrompt, AnExistingEmbeddedDatabaseConnectsWithoutQuestion)
+{
+    dm.SetEmbeddedDatabasePath(makeDatabase(QStringLiteral("ORVO.sqlite")));
+    EXPECT_TRUE(ConnectWithRetry(dm, refuseCreation()));
+    EXPECT_EQ(askedForNewDatabase, 0);
+    EXPECT_TRUE(dm.Target().embedded);
+}
+
+TEST_F(ConnectionPrompt, AForeignDatabaseIsRefusedUnchanged)
+{
+    const QString path = dir.filePath(QStringLiteral("autre.sqlite"));
+    {
+        MemorySettings other;
+        TDataModule1 creator(other);
+        ConnectionTarget target;
+        target.sqlitePath = path;
+        creator.Connect(target, true);
+        QSqlQuery(creator.Database()).exec(QStringLiteral("CREATE TABLE CLIENTS (ID INTEGER)"));
+    }
+    settings.user.insert(SettingKeys::Serveur, path);
+    dialogs.answerNext(mrCustom2);
+
+    EXPECT_FALSE(ConnectWithRetry(dm, refuseCreation()));
+    EXPECT_EQ(askedForNewDatabase, 0);
+    EXPECT_TRUE(dialogs.last().detail.contains(QStringLiteral("ne contient pas les tables")));
+}
+
+}  // namespace
