@@ -4,6 +4,7 @@
 # runs every test on SQLite and on PostgreSQL.
 set -eu
 cd "$(dirname "$0")"
+root=$(pwd)
 
 ./scripts/install-deps.sh
 
@@ -13,8 +14,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_TESTS=ON -DORVO_BUI
 cmake --build "$build" --parallel "$(nproc)"
 
 pgdir=$(mktemp -d /tmp/orvo-pg.XXXXXX)
-trap './scripts/pg-test-cluster.sh stop "$pgdir"' EXIT INT TERM
-for line in $(./scripts/pg-test-cluster.sh start "$pgdir"); do
+trap '"$root/scripts/pg-test-cluster.sh" stop "$pgdir"' EXIT
+trap 'exit 130' INT TERM
+for line in $("$root/scripts/pg-test-cluster.sh" start "$pgdir"); do
     export "${line?}"
 done
 export ORVO_TEST_PG_REQUIRED=1

@@ -2,6 +2,7 @@
 // the connection to the school database, created on the first start.
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
+#include "core/Globals.h"
 #include "core/SettingsStore.h"
 #include "platform/widgets/QtDialogService.h"
 #include "shell/ConnectionPrompt.h"
@@ -13,51 +14,81 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+// "--init-database" runs without a display.
+bool commandLineOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--init-database") == 0)
+            return true;
+    }
+    return false;
+}
+
+int runProgram(TDataModule1& dataModule)
+{
+    QtDialogService dialogs;
+    SetDialogService(&dialogs);
+
+    const bool connected = ConnectWithRetry(dataModule, [&dataModule] {
+        return NewDatabaseDialog::Ask(dataModule.ResolveTarget().displayName());
+    });
+    if (connected) {
+        ShowInformation(QStringLiteral("ORVO est connecté à la base de données %1.")
+                            .arg(dataModule.Target().displayName().toHtmlEscaped()));
+    }
+    SetDialogService(nullptr);
+    return 0;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tervolan"));
-    QApplication::setApplicationName(QStringLiteral("ORVO2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ORVO"));
+    const bool cli = commandLineOnly(argc, argv);
+    std::unique_ptr<QCoreApplication> app =
+        cli ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tervolan"));
+    QCoreApplication::setApplicationName(QStringLiteral("ORVO2"));
+    if (!cli)
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("ORVO"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ORVO, administration d'une école secondaire"));
     parser.addHelpOption();
-    const QCommandLineOption initOption(
-        QStringLiteral("init-database"), QStringLiteral("Crée une nouvelle base de données ORVO."));
+    const QCommandLineOption initOption(QStringLiteral("init-database"),
+                                        QStringLiteral("Crée une nouvelle base de données ORVO."));
     const QCommandLineOption languageOption(QStringLiteral("language"),
-        QStringLiteral("Langue de l'école : F (par défaut) ou D."), QStringLiteral("F|D"),
-        QStringLiteral("F"));
-    const QCommandLineOption passwordOption(QStringLiteral("password-stdin"),
+                                            QStringLiteral("Langue de l'école : F (par défaut) ou D."),
+                                            QStringLiteral("F|D"), QStringLiteral("F"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password-stdin"),
         QStringLiteral("Lit le mot de passe de l'administrateur sur l'entrée standard."));
     parser.addOptions({initOption, languageOption, passwordOption});
-    parser.process(app);
+    parser.process(*app);
 
     QSettingsStore settings;
     TDataModule1 dataModule(settings);
     DataModule1 = &dataModule;
 
-    if (parser.isSet(initOption)) {
+    int result = 0;
+    if (cli) {
         QTextStream input(stdin);
         QTextStream errors(stderr);
-        if (!parser.isSet(passwordOption)) {
+        if (parser.isSet(passwordOption)) {
+            result = RunInitDatabase(dataModule, parser.value(languageOption), input, errors);
+        } else {
             errors << QStringLiteral("Indiquez le mot de passe de l'administrateur avec --password-stdin.")
                    << Qt::endl;
-            return 2;
+            result = 2;
         }
-        return RunInitDatabase(dataModule, parser.value(languageOption), input, errors);
+    } else {
+        result = runProgram(dataModule);
     }
 
-    QtDialogService dialogs;
-    SetDialogService(&dialogs);
-
-    const bool connected = ConnectWithRetry(dataModule,
-        [&dataModule] { return NewDatabaseDialog::Ask(dataModule.ResolveTarget().displayName()); });
-    if (!connected)
-        return 0;
-
-    ShowInformation(QStringLiteral("ORVO est connecté à la base de données %1.")
-                        .arg(dataModule.Target().displayName().toHtmlEscaped()));
-    return 0;
+    DataModule1 = nullptr;
+    FreeGlobals();
+    return result;
 }
