@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <utility>
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -186,6 +188,8 @@ void TDataModule1::Disconnect()
 {
     m_transactionDepth = 0;
     m_rollbackOnly = false;
+    m_commitActions.clear();
+    m_rollbackActions.clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -286,11 +290,30 @@ QString TDataModule1::GetServerMachineName() const
     return m_target.host;
 }
 
+bool TDataModule1::execTransactionStatement(
+    const QString& sqliteStatement, bool (QSqlDatabase::*driverCall)())
+{
+    QSqlDatabase db = Database();
+    if (m_target.backend == DatabaseBackend::SQLite) {
+        QSqlQuery query(db);
+        if (query.exec(sqliteStatement))
+            return true;
+        m_lastTransactionError = errorText(query.lastError());
+        return false;
+    }
+    if ((db.*driverCall)())
+        return true;
+    m_lastTransactionError = errorText(db.lastError());
+    return false;
+}
+
 void TDataModule1::BeginTransaction()
 {
     if (m_transactionDepth == 0) {
-        if (!Database().transaction())
-            throw EDatabaseError(errorText(Database().lastError()));
+        // SQLite: take the write lock at once, so that two connections never
+        // both read and then both wait to write.
+        if (!execTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction))
+            throw EDatabaseError(m_lastTransactionError);
         m_rollbackOnly = false;
     }
     ++m_transactionDepth;
@@ -303,15 +326,18 @@ void TDataModule1::Commit()
     if (--m_transactionDepth > 0)
         return;
     if (m_rollbackOnly) {
-        Database().rollback();
-        m_rollbackOnly = false;
+        finishRollback();
         throw EDatabaseError(QStringLiteral("La transaction a été annulée."));
     }
-    if (!Database().commit()) {
-        const QString message = errorText(Database().lastError());
-        Database().rollback();
+    if (!execTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit)) {
+        const QString message = m_lastTransactionError;
+        finishRollback();
         throw EDatabaseError(message);
     }
+    const QList<std::function<void()>> actions = std::exchange(m_commitActions, {});
+    m_rollbackActions.clear();
+    for (const auto& action : actions)
+        action();
 }
 
 void TDataModule1::Rollback()
@@ -322,6 +348,29 @@ void TDataModule1::Rollback()
         m_rollbackOnly = true;
         return;
     }
-    Database().rollback();
+    finishRollback();
+}
+
+void TDataModule1::finishRollback()
+{
+    execTransactionStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
     m_rollbackOnly = false;
+    m_commitActions.clear();
+    const QList<std::function<void()>> actions = std::exchange(m_rollbackActions, {});
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it)
+        (*it)();
+}
+
+void TDataModule1::OnCommit(std::function<void()> action)
+{
+    if (m_transactionDepth == 0)
+        action();
+    else
+        m_commitActions.append(std::move(action));
+}
+
+void TDataModule1::OnRollback(std::function<void()> action)
+{
+    if (m_transactionDepth > 0)
+        m_rollbackActions.append(std::move(action));
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The program's single data module: the one database connection, the id
 // counters, the script runner and the server name.
 class TDataModule1 {
@@ -55,11 +57,18 @@ public:
     QString GetServerMachineName() const;
 
     // Transactions of the shared connection. Nested calls are counted: only
-    // the outermost commit or rollback reaches the database.
+    // the outermost commit or rollback reaches the database, and an inner
+    // rollback makes the outermost commit fail.
     void BeginTransaction();
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_transactionDepth > 0; }
+
+    // What the program must do to its records in memory once the outermost
+    // transaction is committed (run at once outside a transaction), or
+    // undo when it is rolled back (run in reverse order).
+    void OnCommit(std::function<void()> action);
+    void OnRollback(std::function<void()> action);
 
     // Whether the school tables exist (a new database has none).
     bool HasSchema() const;
@@ -82,6 +91,8 @@ public:
 private:
     void openSqlite(const ConnectionTarget& target, bool allowCreate);
     void openPostgres(const ConnectionTarget& target);
+    bool execTransactionStatement(const QString& sqliteStatement, bool (QSqlDatabase::*driverCall)());
+    void finishRollback();
 
     SettingsStore& m_settings;
     QString m_connectionName;
@@ -90,6 +101,9 @@ private:
     ConnectionTarget m_target;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    QString m_lastTransactionError;
+    QList<std::function<void()>> m_commitActions;
+    QList<std::function<void()>> m_rollbackActions;
 };
 
 // The program's data module, created first at start-up.

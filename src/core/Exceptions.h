@@ -32,3 +32,9 @@ class EDatabaseError : public EOrvoError {
 public:
     using EOrvoError::EOrvoError;
 };
+
+// A collection could not open or save; carries the database's message.
+class EDistributor : public EOrvoError {
+public:
+    using EOrvoError::EOrvoError;
+};

@@ -3,6 +3,8 @@
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
+#include "model/Parametres.h"
+#include "model/Utilisateurs.h"
 
 bool ShowElevesRadies = false;
 bool ShowBandeau = false;
@@ -11,6 +13,12 @@ QStringList AnneesScolaires;
 
 void FreeGlobals()
 {
+    // The logged-in user belongs to AllUtilisateurs.
+    LoggedUtilisateur = nullptr;
+    delete AllUtilisateurs;
+    AllUtilisateurs = nullptr;
+    delete Parametres;
+    Parametres = nullptr;
     ShowElevesRadies = false;
     ShowBandeau = false;
     AnneeAffichee = 0;

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "core/DatabaseCreator.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -123,4 +125,17 @@ void BackendTest::exec(const QString& sql)
 {
     QSqlQuery query(dataModule().Database());
     ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+}
+
+void BackendTest::createSchoolSchema(const QString& langue)
+{
+    TDataModule1& dm = dataModule();
+    auto run = [&dm](const QString& resource) {
+        const QList<ScriptFailure> failures = dm.RunScript(DatabaseCreator::ScriptLines(resource));
+        for (const ScriptFailure& failure : failures)
+            ASSERT_TRUE(IsAlreadyExistsFailure(failure)) << failure.message.toStdString();
+    };
+    run(QStringLiteral(":/sql/schema.sql"));
+    exec(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (16, '%1')").arg(langue));
+    run(QStringLiteral(":/sql/upgrade.sql"));
 }

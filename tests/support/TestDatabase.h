@@ -49,6 +49,9 @@ protected:
     const ConnectionTarget& target() const { return m_database->target(); }
     // Runs one statement on the test's connection, failing the test on error.
     void exec(const QString& sql);
+    // The tables of a school database with the upgrade's seeds, in the
+    // language given ("F" or "D"), without reference data or users.
+    void createSchoolSchema(const QString& langue = QStringLiteral("F"));
 
     MemorySettings m_settings;
     ScriptedDialogs m_dialogs;

@@ -1,0 +1,101 @@
+#include "model/Parametres.h"
+
+#include "core/QueryInternal.h"
+
+#include <QBuffer>
+
+TParametres* Parametres = nullptr;
+
+TParametre* ParametreVide()
+{
+    static TParametre empty;
+    return &empty;
+}
+
+bool TParametre::IsVide() const
+{
+    return this == ParametreVide();
+}
+
+TParametres::TParametres(TDataModule1& dataModule)
+    : TDistributor(dataModule)
+{
+    Load();
+}
+
+void TParametres::BuildQuery()
+{
+    TableName = QStringLiteral("PARAMETRE");
+    KeyField = QStringLiteral("PARAMETRE_ID");
+}
+
+void TParametres::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    while (query.next()) {
+        auto* parametre = new TParametre;
+        parametre->Id = row.Int(QStringLiteral("PARAMETRE_ID"));
+        parametre->VALEUR = row.Str(QStringLiteral("VALEUR"));
+        AppendLoaded(parametre);
+    }
+}
+
+void TParametres::WriteItem(int index, TRowWriter& row)
+{
+    row.Set(QStringLiteral("VALEUR"), GetItem(index)->VALEUR);
+}
+
+TParametre* TParametres::Find(int id) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        if (GetItem(i)->Id == id)
+            return GetItem(i);
+    }
+    return ParametreVide();
+}
+
+void TParametres::Touch(TParametre* parametre)
+{
+    if (!parametre->IsVide())
+        AddOrTouch(parametre);
+}
+
+void TParametres::SetValue(int id, const QString& value)
+{
+    TParametre* parametre = Find(id);
+    if (parametre->IsVide())
+        return;
+    parametre->VALEUR = value;
+    Touch(parametre);
+}
+
+void TParametres::SetBool(int id, bool value)
+{
+    SetValue(id, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+const QImage& TParametres::LoadLogo()
+{
+    TQueryInternal query(DataModule());
+    query.Run(QStringLiteral("SELECT IMAGE_PHOTO FROM IMAGES WHERE IMAGE_ID = 1"));
+    FLogo = QImage();
+    if (query.next() && !query.isNull(0)) {
+        // An unreadable picture leaves the logo empty.
+        FLogo.loadFromData(query.value(0).toByteArray());
+    }
+    return FLogo;
+}
+
+void TParametres::SaveLogo(const QImage& picture)
+{
+    QByteArray bytes;
+    if (!picture.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    TQueryInternal query(DataModule());
+    query.Run(QStringLiteral("UPDATE IMAGES SET IMAGE_PHOTO = ? WHERE IMAGE_ID = 1"),
+        {bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes)});
+    FLogo = picture;
+}
