@@ -33,9 +33,8 @@ int runProgram(TDataModule1& dataModule)
     QtDialogService dialogs;
     SetDialogService(&dialogs);
 
-    const bool connected = ConnectWithRetry(dataModule, [&dataModule] {
-        return NewDatabaseDialog::Ask(dataModule.ResolveTarget().displayName());
-    });
+    const bool connected = ConnectWithRetry(dataModule,
+        [&dataModule] { return NewDatabaseDialog::Ask(dataModule.ResolveTarget().displayName()); });
     if (connected) {
         ShowInformation(QStringLiteral("ORVO est connecté à la base de données %1.")
                             .arg(dataModule.Target().displayName().toHtmlEscaped()));
@@ -48,8 +47,8 @@ int runProgram(TDataModule1& dataModule)
 int main(int argc, char** argv)
 {
     const bool cli = commandLineOnly(argc, argv);
-    std::unique_ptr<QCoreApplication> app =
-        cli ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app
+        = cli ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tervolan"));
     QCoreApplication::setApplicationName(QStringLiteral("ORVO2"));
     if (!cli)
@@ -58,13 +57,12 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ORVO, administration d'une école secondaire"));
     parser.addHelpOption();
-    const QCommandLineOption initOption(QStringLiteral("init-database"),
-                                        QStringLiteral("Crée une nouvelle base de données ORVO."));
+    const QCommandLineOption initOption(
+        QStringLiteral("init-database"), QStringLiteral("Crée une nouvelle base de données ORVO."));
     const QCommandLineOption languageOption(QStringLiteral("language"),
-                                            QStringLiteral("Langue de l'école : F (par défaut) ou D."),
-                                            QStringLiteral("F|D"), QStringLiteral("F"));
-    const QCommandLineOption passwordOption(
-        QStringLiteral("password-stdin"),
+        QStringLiteral("Langue de l'école : F (par défaut) ou D."), QStringLiteral("F|D"),
+        QStringLiteral("F"));
+    const QCommandLineOption passwordOption(QStringLiteral("password-stdin"),
         QStringLiteral("Lit le mot de passe de l'administrateur sur l'entrée standard."));
     parser.addOptions({initOption, languageOption, passwordOption});
     parser.process(*app);
