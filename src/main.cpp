@@ -6,6 +6,8 @@
 #include "core/SettingsStore.h"
 #include "platform/widgets/QtDialogService.h"
 #include "shell/ConnectionPrompt.h"
+#include "shell/FrmLogin.h"
+#include "shell/FrmMain.h"
 #include "shell/InitDatabaseCommand.h"
 #include "shell/NewDatabaseDialog.h"
 
@@ -33,15 +35,30 @@ int runProgram(TDataModule1& dataModule)
     QtDialogService dialogs;
     SetDialogService(&dialogs);
 
-    const bool connected = ConnectWithRetry(dataModule,
-        [&dataModule] { return NewDatabaseDialog::Ask(dataModule.ResolveTarget().displayName()); });
-    if (connected) {
-        ShowInformation(QStringLiteral("ORVO est connecté à la base de données %1.")
-                            .arg(dataModule.Target().displayName().toHtmlEscaped()));
+    auto connector = [](TDataModule1& dm) {
+        return ConnectWithRetry(
+            dm, [&dm] { return NewDatabaseDialog::Ask(dm.ResolveTarget().displayName()); });
+    };
+    auto startSession = [&dataModule] {
+        FrmMain = new TFrmMain(dataModule);
+        FrmMain->setAttribute(Qt::WA_DeleteOnClose);
+        FrmMain->showMaximized();
+    };
+
+    int result = 0;
+    {
+        TFrmLogin login(dataModule, connector, startSession);
+        FrmLogin = &login;
+        if (login.FormCreate()) {
+            login.show();
+            result = QApplication::exec();
+        }
+        FrmLogin = nullptr;
     }
     SetDialogService(nullptr);
-    return 0;
+    return result;
 }
+
 }  // namespace
 
 int main(int argc, char** argv)

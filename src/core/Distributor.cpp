@@ -24,7 +24,6 @@ TDistributor::TDistributor(TDataModule1& dataModule)
 TDistributor::~TDistributor()
 {
     m_statements.clear();
-    Query.clear();
     for (auto it = Items.rbegin(); it != Items.rend(); ++it)
         delete *it;
     qDeleteAll(Removed);

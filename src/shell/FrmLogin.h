@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/widgets/OrvoForm.h"
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TDataModule1;
+class TProfesseur;
+
+// The first window of the program: connects to the school database, loads
+// the users and the teachers, and lets a teacher (picked by name) or a user
+// (by code) log in. On success it opens the main window and steps aside.
+class TFrmLogin : public TOrvoForm {
+    Q_OBJECT
+public:
+    // Connects the data module; false when the program must end.
+    using Connector = std::function<bool(TDataModule1&)>;
+    // Opens the main window of the session that just began.
+    using SessionStarter = std::function<void()>;
+
+    TFrmLogin(TDataModule1& dataModule, Connector connector, SessionStarter startSession,
+        QWidget* parent = nullptr);
+
+    // Connects and loads AllUtilisateurs and AllProfesseurs; false when the
+    // user gave up connecting (the program ends without loading anything).
+    bool FormCreate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void AdvGlowButton1Click();  // "Valider"
+    void AdvGlowButton2Click();  // "Annuler"
+    void refuse(const QString& message);
+    void upperCasePassword(const QString& text);
+
+    TDataModule1& m_dataModule;
+    Connector m_connector;
+    SessionStarter m_startSession;
+    QComboBox* edNom;
+    QLineEdit* edMotdePasse;
+    QPushButton* AdvGlowButton1;
+    QPushButton* AdvGlowButton2;
+    TProfesseur* m_pickedTeacher = nullptr;  // the teacher chosen from the list, until the text is edited
+    bool m_filled = false;
+};
+
+extern TFrmLogin* FrmLogin;

@@ -1,0 +1,222 @@
+#include "shell/FrmLogin.h"
+#include "TestDatabase.h"
+#include "core/Globals.h"
+#include "core/PasswordHash.h"
+#include "model/Professeurs.h"
+#include "model/Utilisateurs.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString& hashOf(const QString& password)
+{
+    static QHash<QString, QString> hashes;
+    auto found = hashes.find(password);
+    if (found == hashes.end())
+        found = hashes.insert(password, HashPassword(password));
+    return *found;
+}
+
+class FrmLoginTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSchoolSchema();
+        addTeacher(1, QStringLiteral("Dupont"), QStringLiteral("Anne"), hashOf(QStringLiteral("prof")));
+        addTeacher(
+            2, QStringLiteral("Martin"), QStringLiteral("Paul"), QStringLiteral("Bleu"));  // older, in clear
+        addTeacher(3, QStringLiteral("Vide"), QStringLiteral("Zoé"), QString());
+        addUser(1, QStringLiteral("ADMIN"), hashOf(QStringLiteral("secret")));
+        addUser(2, QStringLiteral("Dupont Anne"), hashOf(QStringLiteral("code")));
+
+        login = std::make_unique<TFrmLogin>(
+            dataModule(),
+            [this](TDataModule1& dm) {
+                dm.Connect(target());
+                return true;
+            },
+            [this] { ++sessions; });
+        ASSERT_TRUE(login->FormCreate());
+        login->show();
+        edNom = login->findChild<QComboBox*>(QStringLiteral("edNom"));
+        edMotdePasse = login->findChild<QLineEdit*>(QStringLiteral("edMotdePasse"));
+        valider = login->findChild<QPushButton*>(QStringLiteral("AdvGlowButton1"));
+        ASSERT_TRUE(edNom && edMotdePasse && valider);
+    }
+
+    void TearDown() override
+    {
+        login.reset();
+        delete AllProfesseurs;
+        AllProfesseurs = nullptr;
+        LoggedProfesseur = nullptr;
+        FreeGlobals();
+        BackendTest::TearDown();
+    }
+
+    void addTeacher(int id, const QString& nom, const QString& prenom, const QString& password)
+    {
+        QSqlQuery q(dataModule().Database());
+        q.prepare(QStringLiteral("INSERT INTO PROFESSEUR (PROFESSEUR_ID, NOM, PRENOM, CODE_TITRE, MOT_PASSE) "
+                                 "VALUES (?, ?, ?, 0, ?)"));
+        q.addBindValue(id);
+        q.addBindValue(nom);
+        q.addBindValue(prenom);
+        q.addBindValue(password);
+        ASSERT_TRUE(q.exec());
+    }
+
+    void addUser(int id, const QString& code, const QString& password)
+    {
+        QSqlQuery q(dataModule().Database());
+        q.prepare(QStringLiteral("INSERT INTO UTILISATEUR (UTILISATEUR_ID, CODE_UTILISATEUR, MOT_DE_PASSE, "
+                                 "COMPTEUR) VALUES (?, ?, ?, 0)"));
+        q.addBindValue(id);
+        q.addBindValue(code);
+        q.addBindValue(password);
+        ASSERT_TRUE(q.exec());
+    }
+
+    // Picks the n-th teacher of the name box with the keyboard.
+    void pickTeacher(int index)
+    {
+        edNom->setFocus();
+        edNom->setCurrentIndex(-1);
+        for (int i = 0; i <= index; ++i)
+            QTest::keyClick(edNom, Qt::Key_Down);
+    }
+
+    void typeCode(const QString& code)
+    {
+        edNom->lineEdit()->clear();
+        QTest::keyClicks(edNom->lineEdit(), code);
+    }
+
+    void typePasswordAndValidate(const QString& password)
+    {
+        edMotdePasse->clear();
+        QTest::keyClicks(edMotdePasse, password);
+        QTest::mouseClick(valider, Qt::LeftButton);
+    }
+
+    std::unique_ptr<TFrmLogin> login;
+    QComboBox* edNom = nullptr;
+    QLineEdit* edMotdePasse = nullptr;
+    QPushButton* valider = nullptr;
+    int sessions = 0;
+};
+
+TEST_P(FrmLoginTest, ListsTheTeachersBySurname)
+{
+    ASSERT_EQ(edNom->count(), 3);
+    EXPECT_EQ(edNom->itemText(0), QStringLiteral("Dupont Anne"));
+    EXPECT_EQ(edNom->itemText(2), QStringLiteral("Vide Zoé"));
+    EXPECT_TRUE(edNom->currentText().isEmpty());
+    EXPECT_EQ(login->windowTitle(), QStringLiteral("Identification"));
+}
+
+TEST_P(FrmLoginTest, LoginAsATableOfCases)
+{
+    const QString teacherRefused = QStringLiteral("Le mot de passe professeur introduit est incorrect !");
+    const QString userRefused = QStringLiteral("Le code ou le mot de passe introduit est incorrect !");
+    struct Case {
+        const char* what;
+        int teacherIndex;  // -1: the code is typed
+        QString code;
+        QString password;
+        int teacherId;  // logged teacher, or -1
+        int userId;     // logged user, or -1
+        QString message;
+    };
+    const Case cases[] = {
+        {"teacher", 0, {}, QStringLiteral("prof"), 1, -1, {}},
+        {"teacher, wrong password", 0, {}, QStringLiteral("faux"), -1, -1, teacherRefused},
+        {"teacher, user's password", 0, {}, QStringLiteral("code"), -1, -1, teacherRefused},
+        {"teacher without password, empty", 2, {}, QString(), -1, -1, teacherRefused},
+        {"teacher with an older clear password", 1, {}, QStringLiteral("bleu"), 2, -1, {}},
+        {"user code in lower case", -1, QStringLiteral("admin"), QStringLiteral("secret"), -1, 1, {}},
+        {"user, empty password", -1, QStringLiteral("ADMIN"), QString(), -1, -1, userRefused},
+        {"user, teacher's password", -1, QStringLiteral("ADMIN"), QStringLiteral("prof"), -1, -1,
+            userRefused},
+        {"a teacher's name typed by hand is a user code", -1, QStringLiteral("Dupont Anne"),
+            QStringLiteral("code"), -1, 2, {}},
+        {"and not the teacher", -1, QStringLiteral("Dupont Anne"), QStringLiteral("prof"), -1, -1,
+            userRefused},
+        {"unknown code", -1, QStringLiteral("inconnu"), QStringLiteral("secret"), -1, -1, userRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoggedProfesseur = nullptr;
+        LoggedUtilisateur = nullptr;
+        login->show();
+        m_dialogs.clear();
+        const int sessionsBefore = sessions;
+        if (c.teacherIndex >= 0)
+            pickTeacher(c.teacherIndex);
+        else
+            typeCode(c.code);
+        typePasswordAndValidate(c.password);
+
+        EXPECT_EQ(LoggedProfesseur ? LoggedProfesseur->Id : -1, c.teacherId);
+        EXPECT_EQ(LoggedUtilisateur ? LoggedUtilisateur->Id : -1, c.userId);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(m_dialogs.calls().isEmpty());
+            EXPECT_EQ(sessions, sessionsBefore + 1);
+            EXPECT_FALSE(login->isVisible());
+        } else {
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().icon, TaskDialogIcon::Warning);
+            EXPECT_TRUE(m_dialogs.last().heading.isEmpty());
+            EXPECT_TRUE(m_dialogs.last().buttons.isEmpty());
+            EXPECT_EQ(m_dialogs.last().text, c.message);
+            EXPECT_EQ(sessions, sessionsBefore);
+            EXPECT_TRUE(login->isVisible());
+            EXPECT_EQ(edMotdePasse->selectedText(), edMotdePasse->text());
+        }
+    }
+}
+
+TEST_P(FrmLoginTest, EditingAPickedNameMakesItAUserCode)
+{
+    pickTeacher(0);
+    QTest::keyClick(edNom->lineEdit(), Qt::Key_End);
+    QTest::keyClick(edNom->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(edNom->lineEdit(), QStringLiteral("e"));  // the same text, typed
+    typePasswordAndValidate(QStringLiteral("prof"));
+    EXPECT_EQ(LoggedProfesseur, nullptr);
+    EXPECT_EQ(m_dialogs.last().text, QStringLiteral("Le code ou le mot de passe introduit est incorrect !"));
+}
+
+TEST_P(FrmLoginTest, ThePasswordShowsInCapitals)
+{
+    QTest::keyClicks(edMotdePasse, QStringLiteral("abC1z"));
+    EXPECT_EQ(edMotdePasse->text(), QStringLiteral("ABC11Z").remove(4, 1));
+    EXPECT_EQ(edMotdePasse->echoMode(), QLineEdit::Password);
+}
+
+TEST_P(FrmLoginTest, GivingUpTheConnectionLoadsNothing)
+{
+    delete AllUtilisateurs;
+    AllUtilisateurs = nullptr;
+    TFrmLogin other(
+        dataModule(), [](TDataModule1&) { return false; }, [] {});
+    EXPECT_FALSE(other.FormCreate());
+    EXPECT_EQ(AllUtilisateurs, nullptr);
+}
+
+ORVO_INSTANTIATE_BACKENDS(FrmLoginTest);
+
+}  // namespace
