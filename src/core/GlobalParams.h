@@ -4,12 +4,28 @@
 
 #include <functional>
 
+class TAllPays;
+class TGrilles;
+class TMetaClasses;
+class TModeleJustificatifs;
+class TTypeSanctions;
+class TTypesLibrarie;
+
 // The school's settings, read once from the numbered parameters when the
 // main window opens; every page reads them from here.
 struct TORVOGlobalParams {
-    // The reference collections (countries, class table, grids, coded lists,
-    // translations, kinds of justification, document templates, kinds of
-    // sanction, logo) join this record as their classes land.
+    // The reference collections (translations, document templates, logo)
+    // join this record as their classes land.
+
+    // The shared reference lists, owned here and freed by FreeGlobals.
+    TAllPays* Pays = nullptr;
+    TMetaClasses* MetaClasses = nullptr;
+    TGrilles* Grilles = nullptr;
+    TTypesLibrarie* TypesLibrarie = nullptr;
+    TModeleJustificatifs* ModeleJustificatifs = nullptr;
+    // Stays null when the table cannot be loaded: a database without kinds
+    // of sanction still runs.
+    TTypeSanctions* TypeSanctions = nullptr;
 
     QString NomEcole;
     QString AdresseEcole;

@@ -3,7 +3,15 @@
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
+#include "model/Grilles.h"
+#include "model/Matieres.h"
+#include "model/MetaClasses.h"
+#include "model/ModeleJustificatifs.h"
 #include "model/Parametres.h"
+#include "model/Pays.h"
+#include "model/Professeurs.h"
+#include "model/TypeSanctions.h"
+#include "model/TypesLibrarie.h"
 #include "model/Utilisateurs.h"
 
 bool ShowElevesRadies = false;
@@ -13,8 +21,13 @@ QStringList AnneesScolaires;
 
 void FreeGlobals()
 {
-    // The logged-in user belongs to AllUtilisateurs.
+    // The logged-in user and teacher belong to their lists.
     LoggedUtilisateur = nullptr;
+    LoggedProfesseur = nullptr;
+    delete AllProfesseurs;
+    AllProfesseurs = nullptr;
+    delete AllMatieres;
+    AllMatieres = nullptr;
     delete AllUtilisateurs;
     AllUtilisateurs = nullptr;
     delete Parametres;
@@ -23,6 +36,12 @@ void FreeGlobals()
     ShowBandeau = false;
     AnneeAffichee = 0;
     AnneesScolaires.clear();
+    delete GlobalParams.Pays;
+    delete GlobalParams.MetaClasses;
+    delete GlobalParams.Grilles;
+    delete GlobalParams.TypesLibrarie;
+    delete GlobalParams.ModeleJustificatifs;
+    delete GlobalParams.TypeSanctions;
     GlobalParams = {};
     ClearLanguageGlobals();
     JoursConge.fill(0);

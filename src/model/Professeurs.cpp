@@ -147,7 +147,7 @@ TProfesseur* TProfesseurs::FindById(int id) const
     return nullptr;
 }
 
-void TProfesseurs::FillList(QList<TProfesseurEntry>& list) const
+void TProfesseurs::FillList(TItemList& list) const
 {
     list.clear();
     list.reserve(Total());

@@ -2,6 +2,7 @@
 
 #include "core/Distributor.h"
 #include "core/Exceptions.h"
+#include "core/ItemList.h"
 
 #include <QList>
 #include <QPair>
@@ -45,9 +46,6 @@ public:
     bool CheckPassword(const QString& typed);
 };
 
-// A teacher's name and record, as a list box shows them.
-using TProfesseurEntry = QPair<QString, TProfesseur*>;
-
 // The teachers, by surname and first name.
 class TProfesseurs : public TDistributor {
 public:
@@ -71,7 +69,7 @@ public:
         const QString& nom, const QString& prenom, const TProfesseur* professeur = nullptr) const;
     TProfesseur* FindById(int id) const;
     // Replaces the entries with one per teacher, in list order.
-    void FillList(QList<TProfesseurEntry>& list) const;
+    void FillList(TItemList& list) const;
 
     // Whether a class grid of any school year still names the teacher, as
     // its common teacher or as one of a split subject's teachers.

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/TextCase.h"
+#include "core/widgets/ItemListWidgets.h"
 #include "model/Professeurs.h"
 #include "model/Utilisateurs.h"
 
@@ -51,7 +52,7 @@ TFrmLogin::TFrmLogin(
     edNom->setCompleter(nullptr);
     edNom->setMinimumWidth(240);
     connect(edNom, qOverload<int>(&QComboBox::activated), this,
-        [this](int index) { m_pickedTeacher = edNom->itemData(index).value<TProfesseur*>(); });
+        [this](int index) { m_pickedTeacher = static_cast<TProfesseur*>(ComboBoxObject(edNom, index)); });
     connect(edNom->lineEdit(), &QLineEdit::textEdited, this, [this] { m_pickedTeacher = nullptr; });
 
     edMotdePasse->setObjectName(QStringLiteral("edMotdePasse"));
@@ -120,12 +121,9 @@ void TFrmLogin::FormShow()
 {
     if (!AllProfesseurs)
         return;
-    QList<TProfesseurEntry> teachers;
+    TItemList teachers;
     AllProfesseurs->FillList(teachers);
-    for (const TProfesseurEntry& entry : teachers)
-        edNom->addItem(entry.first, QVariant::fromValue(entry.second));
-    edNom->setCurrentIndex(-1);
-    edNom->setEditText(QString());
+    FillComboBox(edNom, teachers);
     m_pickedTeacher = nullptr;
 }
 

@@ -67,13 +67,13 @@ TEST_P(ProfesseursTest, LoadsBySurnameFirstNameThenKey)
     EXPECT_EQ(lambert->PRENOM, QStringLiteral("Luc"));
     EXPECT_EQ(lambert->CODE_TITRE, 3);
 
-    QList<TProfesseurEntry> list{{QStringLiteral("left over"), nullptr}};
+    TItemList list{{QStringLiteral("left over"), nullptr}};
     professeurs.FillList(list);
     ASSERT_EQ(list.size(), 5);
-    EXPECT_EQ(list[0].first, QStringLiteral("Dubois Élise"));
-    EXPECT_EQ(list[0].second, professeurs.FindById(2));
-    EXPECT_EQ(list[4].first, QStringLiteral("Martin Paul"));
-    EXPECT_EQ(list[4].second, professeurs.FindById(4));
+    EXPECT_EQ(list[0].Text, QStringLiteral("Dubois Élise"));
+    EXPECT_EQ(list[0].Object, professeurs.FindById(2));
+    EXPECT_EQ(list[4].Text, QStringLiteral("Martin Paul"));
+    EXPECT_EQ(list[4].Object, professeurs.FindById(4));
 }
 
 TEST_P(ProfesseursTest, Lookups)

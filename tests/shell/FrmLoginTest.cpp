@@ -60,9 +60,6 @@ protected:
     void TearDown() override
     {
         login.reset();
-        delete AllProfesseurs;
-        AllProfesseurs = nullptr;
-        LoggedProfesseur = nullptr;
         FreeGlobals();
         BackendTest::TearDown();
     }

@@ -1,0 +1,53 @@
+#include "model/Localites.h"
+
+TLocalites::TLocalites(TDataModule1& dataModule)
+    : TDistributor(dataModule)
+{
+    Load();
+}
+
+void TLocalites::BuildQuery()
+{
+    TableName = QStringLiteral("LOCALITE");
+    KeyField = QStringLiteral("LOCALITE_ID");
+    CounterName = QStringLiteral("LOCALITE");
+    // The key settles the order of localities of the same name.
+    OrderBy = QStringLiteral("NOM, LOCALITE_ID");
+}
+
+void TLocalites::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    while (query.next()) {
+        auto* localite = new TLocalite;
+        localite->Id = row.Int(QStringLiteral("LOCALITE_ID"));
+        localite->LOCALITE_CODE = row.Str(QStringLiteral("LOCALITE_CODE"));
+        localite->NOM = row.Str(QStringLiteral("NOM"));
+        AppendLoaded(localite);
+    }
+}
+
+void TLocalites::FillNames(TItemList& list) const
+{
+    list.clear();
+    list.reserve(Total());
+    for (int i = 0; i < Total(); ++i)
+        list.append({GetItem(i)->NOM, GetItem(i)});
+}
+
+void TLocalites::FillCodes(TItemList& list) const
+{
+    list.clear();
+    list.reserve(Total());
+    for (int i = 0; i < Total(); ++i)
+        list.append({GetItem(i)->LOCALITE_CODE, GetItem(i)});
+}
+
+void TLocalites::FillNamesOfCode(const QString& code, TItemList& list) const
+{
+    list.clear();
+    for (int i = 0; i < Total(); ++i) {
+        if (GetItem(i)->LOCALITE_CODE == code)
+            list.append({GetItem(i)->NOM, GetItem(i)});
+    }
+}
