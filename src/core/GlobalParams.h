@@ -9,13 +9,14 @@ class TGrilles;
 class TMetaClasses;
 class TModeleJustificatifs;
 class TTypeSanctions;
+class TTraductions;
 class TTypesLibrarie;
 
 // The school's settings, read once from the numbered parameters when the
 // main window opens; every page reads them from here.
 struct TORVOGlobalParams {
-    // The reference collections (translations, document templates, logo)
-    // join this record as their classes land.
+    // The document templates and the logo join this record with their
+    // classes.
 
     // The shared reference lists, owned here and freed by FreeGlobals.
     TAllPays* Pays = nullptr;
@@ -26,6 +27,7 @@ struct TORVOGlobalParams {
     // Stays null when the table cannot be loaded: a database without kinds
     // of sanction still runs.
     TTypeSanctions* TypeSanctions = nullptr;
+    TTraductions* Traductions = nullptr;
 
     QString NomEcole;
     QString AdresseEcole;

@@ -10,6 +10,7 @@
 #include "model/Parametres.h"
 #include "model/Pays.h"
 #include "model/Professeurs.h"
+#include "model/Traductions.h"
 #include "model/TypeSanctions.h"
 #include "model/TypesLibrarie.h"
 #include "model/Utilisateurs.h"
@@ -36,6 +37,7 @@ void FreeGlobals()
     ShowBandeau = false;
     AnneeAffichee = 0;
     AnneesScolaires.clear();
+    delete GlobalParams.Traductions;
     delete GlobalParams.Pays;
     delete GlobalParams.MetaClasses;
     delete GlobalParams.Grilles;

@@ -1,0 +1,88 @@
+#include "model/Traductions.h"
+
+#include "core/TextCase.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+TTraductions::TTraductions(TDataModule1& dataModule)
+    : TDistributor(dataModule)
+{
+    Load();
+}
+
+void TTraductions::BuildQuery()
+{
+    TableName = QStringLiteral("TRADUCTION");
+    KeyField = QStringLiteral("TRADUCTION_ID");
+    CounterName = QStringLiteral("TRADUCTION");
+    OrderBy = QStringLiteral("ORIGINAL, TRADUCTION_ID");
+}
+
+void TTraductions::LoadItems(QSqlQuery& query)
+{
+    struct Loaded {
+        QByteArray key;  // ORIGINAL in UTF-8, the order of a binary collation
+        TTraduction* traduction;
+    };
+    std::vector<Loaded> loaded;
+    TRowReader row(query);
+    while (query.next()) {
+        auto* traduction = new TTraduction;
+        traduction->Id = row.Int(QStringLiteral("TRADUCTION_ID"));
+        traduction->ORIGINAL = row.Str(QStringLiteral("ORIGINAL"));
+        traduction->TRADUIT = row.Str(QStringLiteral("TRADUIT"));
+        loaded.push_back({traduction->ORIGINAL.toUtf8(), traduction});
+    }
+    // The servers' collations order accented and upper-case letters
+    // differently; the exact characters do not.
+    std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
+        const int order = a.key.compare(b.key);
+        return order != 0 ? order < 0 : a.traduction->Id < b.traduction->Id;
+    });
+    for (const Loaded& entry : loaded)
+        AppendLoaded(entry.traduction);
+}
+
+void TTraductions::WriteItem(int index, TRowWriter& row)
+{
+    const TTraduction* traduction = GetItem(index);
+    // An empty text is stored as an empty text, not NULL.
+    const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
+    row.Set(QStringLiteral("ORIGINAL"), text(traduction->ORIGINAL));
+    row.Set(QStringLiteral("TRADUIT"), text(traduction->TRADUIT));
+}
+
+QString TTraductions::Translate(const QString& text) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        const TTraduction* traduction = GetItem(i);
+        // SameTextAZ compares the lengths first, so most entries cost no copy.
+        if (SameTextAZ(traduction->ORIGINAL, text) && !traduction->TRADUIT.trimmed().isEmpty())
+            return traduction->TRADUIT;
+    }
+    return text;
+}
+
+void TTraductions::AddMissingOriginals(const QStringList& texts)
+{
+    QSet<QString> known;
+    known.reserve(Total());
+    for (int i = 0; i < Total(); ++i)
+        known.insert(UpperAZ(GetItem(i)->ORIGINAL));
+
+    bool added = false;
+    for (const QString& text : texts) {
+        const QString original = text.trimmed();
+        if (original.isEmpty() || known.contains(UpperAZ(original)))
+            continue;
+        auto* traduction = new TTraduction;
+        traduction->ORIGINAL = original;
+        AddOrTouch(traduction);
+        added = true;
+    }
+    if (added)
+        Save();
+}
