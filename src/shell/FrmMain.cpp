@@ -9,4 +9,5 @@ TFrmMain::TFrmMain(TDataModule1& dataModule, QWidget* parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("ORVO"));
     setAttribute(Qt::WA_QuitOnClose, true);
+    TranslateWhenShown();
 }

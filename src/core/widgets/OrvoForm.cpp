@@ -1,5 +1,8 @@
 #include "core/widgets/OrvoForm.h"
 
+#include "core/GlobalParams.h"
+#include "core/widgets/FormTranslation.h"
+
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -62,6 +65,13 @@ TOrvoForm::TOrvoForm(QWidget* parent, Qt::WindowFlags flags)
 TOrvoForm::~TOrvoForm()
 {
     Forms().forms.erase(m_serial);
+}
+
+void TOrvoForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_translateWhenShown && GlobalParams.Traductions)
+        TranslateForm(this, *GlobalParams.Traductions);
 }
 
 void TOrvoForm::DeclareMessages(std::initializer_list<int> messages)

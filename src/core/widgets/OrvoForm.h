@@ -40,6 +40,11 @@ protected:
     // Adds the numbers to those the form answers.
     void DeclareMessages(std::initializer_list<int> messages);
 
+    // The windows whose captions a school may reword pass them through the
+    // translation table (GlobalParams.Traductions) each time they are shown.
+    void TranslateWhenShown() { m_translateWhenShown = true; }
+    void showEvent(QShowEvent* event) override;
+
     virtual void WMSave() { }
     virtual void WMDelete() { }
     virtual void WMEdit() { }
@@ -62,6 +67,7 @@ protected:
 private:
     std::uint64_t m_serial;        // the key in the list of forms
     std::uint32_t m_declared = 0;  // one bit per message number from WM_ORVO_FIRST
+    bool m_translateWhenShown = false;
 };
 
 // The forms that exist, in the order of the screen's list of forms: the order

@@ -1,5 +1,7 @@
 #include "core/widgets/FormTranslation.h"
 #include "TestDatabase.h"
+#include "core/GlobalParams.h"
+#include "core/widgets/OrvoForm.h"
 #include "model/Traductions.h"
 
 #include <QCheckBox>
@@ -434,6 +436,36 @@ TEST_P(FormTranslationTest, WizardPagesAndNavigationButtonsAreTranslated)
     EXPECT_EQ(second->title(), QStringLiteral("Fin"));
     EXPECT_EQ(classe->text(), QStringLiteral("Klasse"));
     EXPECT_EQ(button->text(), QStringLiteral("Classe"));
+}
+
+// A window that asks for it is translated each time it is shown, once the
+// table is loaded; the others never are.
+TEST_P(FormTranslationTest, WindowsThatAskForItAreTranslatedWhenShown)
+{
+    class Page : public TOrvoForm {
+    public:
+        explicit Page(bool translated)
+        {
+            if (translated)
+                TranslateWhenShown();
+            label = new QLabel(QStringLiteral("Nom"), this);
+        }
+        QLabel* label;
+    };
+    entries({{QStringLiteral("Nom"), QStringLiteral("Name")}});
+
+    Page before(true);
+    before.show();
+    EXPECT_EQ(before.label->text(), QStringLiteral("Nom"));  // no table yet
+
+    GlobalParams.Traductions = traductions.get();
+    Page translated(true);
+    Page untouched(false);
+    translated.show();
+    untouched.show();
+    GlobalParams.Traductions = nullptr;
+    EXPECT_EQ(translated.label->text(), QStringLiteral("Name"));
+    EXPECT_EQ(untouched.label->text(), QStringLiteral("Nom"));
 }
 
 TEST_P(FormTranslationTest, CollectCaptionsListsEachControlsTextsOnce)
