@@ -5,6 +5,7 @@
 #include <functional>
 
 class TAllPays;
+class TDocuments;
 class TGrilles;
 class TMetaClasses;
 class TModeleJustificatifs;
@@ -15,8 +16,7 @@ class TTypesLibrarie;
 // The school's settings, read once from the numbered parameters when the
 // main window opens; every page reads them from here.
 struct TORVOGlobalParams {
-    // The document templates and the logo join this record with their
-    // classes.
+    // The school logo joins this record with the main window.
 
     // The shared reference lists, owned here and freed by FreeGlobals.
     TAllPays* Pays = nullptr;
@@ -28,6 +28,7 @@ struct TORVOGlobalParams {
     // of sanction still runs.
     TTypeSanctions* TypeSanctions = nullptr;
     TTraductions* Traductions = nullptr;
+    TDocuments* Documents = nullptr;
 
     QString NomEcole;
     QString AdresseEcole;

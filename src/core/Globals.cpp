@@ -3,10 +3,13 @@
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
+#include "model/CodesDocuments.h"
+#include "model/Documents.h"
 #include "model/Grilles.h"
 #include "model/Matieres.h"
 #include "model/MetaClasses.h"
 #include "model/ModeleJustificatifs.h"
+#include "model/ParamDiplomes.h"
 #include "model/Parametres.h"
 #include "model/Pays.h"
 #include "model/Professeurs.h"
@@ -37,6 +40,13 @@ void FreeGlobals()
     ShowBandeau = false;
     AnneeAffichee = 0;
     AnneesScolaires.clear();
+    delete CodesDocuments;
+    CodesDocuments = nullptr;
+    delete CodesRapports;
+    CodesRapports = nullptr;
+    delete ParamDiplomes;
+    ParamDiplomes = nullptr;
+    delete GlobalParams.Documents;
     delete GlobalParams.Traductions;
     delete GlobalParams.Pays;
     delete GlobalParams.MetaClasses;
