@@ -3,8 +3,11 @@
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
+#include "model/Classe.h"
 #include "model/CodesDocuments.h"
 #include "model/Documents.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
 #include "model/Grilles.h"
 #include "model/Matieres.h"
 #include "model/MetaClasses.h"
@@ -25,6 +28,11 @@ QStringList AnneesScolaires;
 
 void FreeGlobals()
 {
+    // The current pupil and class belong to the school.
+    CurrentEleve = nullptr;
+    CurrentClasse = nullptr;
+    delete CurrentEcole;
+    CurrentEcole = nullptr;
     // The logged-in user and teacher belong to their lists.
     LoggedUtilisateur = nullptr;
     LoggedProfesseur = nullptr;

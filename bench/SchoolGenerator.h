@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// Fills an empty school database (schema created) with a generated school:
+// about `pupilsPerYear` pupils in each of `years` school years from
+// `firstYear` on. Each year a sixth of the pupils enter in first year and
+// the sixth-years leave; a few pupils change class during a year (a closed
+// record, then an open one) and a few leave during a year. Deterministic:
+// the same arguments give the same rows. Everything in one transaction.
+void GenerateSchool(QSqlDatabase db, int pupilsPerYear, int firstYear, int years);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Distributor.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One of a pupil's addresses with its guardian (table ADRESSE). Titles and
+// qualities are stored by their order number within their coded list.
+class TAdresse : public TBaseObject {
+public:
+    int ELEVE_ID = 0;
+    QString ADRESSE;
+    QString NUMERO;
+    QString BOITE;
+    QString CODE_POSTAL;
+    QString LOCALITE;
+    QString CODE_PAYS;
+    int TITRE_RESPONSABLE = 0;  // ORD_TYPE in coded list 4
+    QString NOM_RESPONSABLE;
+    QString PRENOM_RESPONSABLE;
+    QString TEL_DOMICILE;
+    QString TEL_BUREAU;
+    QString TEL_GSM;
+    QString EMAIL;
+    int QUALITE_RESPONSABLE = 0;  // ORD_TYPE in coded list 5
+    // 0 legal domicile and first guardian, 1 second guardian, 2 third.
+    std::uint8_t TYPE_ADRESSE = 0;
+};
+
+// The addresses of one pupil, in the order stored.
+class TAdresses : public TDistributor {
+public:
+    TAdresses(TDataModule1& dataModule, int eleveId);
+
+    TAdresse* GetItem(int index) const { return static_cast<TAdresse*>(Item(index)); }
+    // Gives the address the collection's pupil, then lists it or marks it
+    // changed.
+    TAdresse* Add(TAdresse* adresse);
+    void Delete(TAdresse* adresse) { Remove(adresse); }
+    // The first address of that type; null when there is none.
+    TAdresse* FindByType(int type) const;
+
+    int EleveId() const { return FEleveId; }
+
+protected:
+    void BuildQuery() override;
+    void LoadItems(QSqlQuery& query) override;
+    void WriteItem(int index, TRowWriter& row) override;
+
+private:
+    int FEleveId;
+};

@@ -1,0 +1,118 @@
+#include "model/Classe.h"
+
+#include "core/Constants.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/Grilles.h"
+#include "model/MetaClasses.h"
+
+TClasse* CurrentClasse = nullptr;
+
+TEleve* TElevesListe::GetEleve(int index) const
+{
+    if (index < 0 || index >= EleveCount())
+        return nullptr;
+    return FEleves.at(index);
+}
+
+bool TElevesListe::Contains(const TEleve* eleve) const
+{
+    return FEleves.contains(const_cast<TEleve*>(eleve));
+}
+
+int TElevesListe::RemoveEleve(const TEleve* eleve)
+{
+    const int index = static_cast<int>(FEleves.indexOf(const_cast<TEleve*>(eleve)));
+    if (index >= 0)
+        FEleves.removeAt(index);
+    return index;
+}
+
+bool TElevesListe::append(TEleve* eleve)
+{
+    if (Contains(eleve))
+        return false;
+    FEleves.append(eleve);
+    return true;
+}
+
+TClasse::TClasse(TEcole* owner)
+    : FOwner(owner)
+{
+}
+
+void TClasse::AddEleve(TEleve* eleve)
+{
+    if (append(eleve))
+        eleve->FClasse = this;
+}
+
+namespace {
+const TMetaClasse* metaClasseOf(const TEcole* ecole, const QString& code)
+{
+    if (!ecole || !ecole->MetaClasses)
+        return nullptr;
+    return ecole->MetaClasses->FindByCode(code);
+}
+}  // namespace
+
+int TClasse::Niveau() const
+{
+    const TMetaClasse* meta = metaClasseOf(FOwner, CLASSE_CODE);
+    return meta ? meta->NIVEAU : -1;
+}
+
+int TClasse::TypeEnseignement() const
+{
+    const TMetaClasse* meta = metaClasseOf(FOwner, CLASSE_CODE);
+    return meta ? meta->TYPE_ENSEIGNEMENT : 0;
+}
+
+QString TClasse::LibelleTypeDE() const
+{
+    switch (TypeEnseignement()) {
+    case 1:
+    case 2:
+    case 6:
+        return QStringLiteral("/");
+    case 3:
+        return QStringLiteral("Befähigung");
+    default:
+        return QString();
+    }
+}
+
+QString TClasse::LibelleAnneeDE() const
+{
+    const int niveau = Niveau();
+    if (niveau < 1 || niveau > 7)
+        return QString();
+    if (niveau == 1)
+        return TypeEnseignement() == 2 ? QStringLiteral("erstes Anpassungsjahr")
+                                       : QStringLiteral("erstes Beobachtungsjahr");
+    if (niveau == 7) {
+        const bool fortbildung = GRILLE_CODE == QLatin1String("FRI") || GRILLE_CODE == QLatin1String("HOL");
+        return fortbildung ? QStringLiteral("siebtes Fortbildungsjahr")
+                           : QStringLiteral("siebtes Spezialisierungsjahr");
+    }
+    return AnneesDE.at(niveau - 1).toString();
+}
+
+TGrilleClasse::TGrilleClasse(TEcole* owner)
+    : FOwner(owner)
+{
+}
+
+void TGrilleClasse::AddEleve(TEleve* eleve)
+{
+    if (append(eleve))
+        eleve->FGrille = this;
+}
+
+QString TGrilleClasse::Description() const
+{
+    if (!FOwner || !FOwner->Grilles)
+        return QString();
+    const TGrille* grille = FOwner->Grilles->Find(CLASSE_CODE, GRILLE_CODE);
+    return grille ? grille->DESCRIPTION : QString();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TEcole;
+class TEleve;
+
+// The pupils of one class or grid of a school year, in the order they
+// were added; the pupil object, not his surname, identifies an entry.
+class TElevesListe {
+public:
+    int EleveCount() const { return static_cast<int>(FEleves.size()); }
+    // Null at or beyond the count.
+    TEleve* GetEleve(int index) const;
+    bool Contains(const TEleve* eleve) const;
+    // Takes the entry of that pupil out; answers its index, -1 when absent.
+    int RemoveEleve(const TEleve* eleve);
+
+protected:
+    bool append(TEleve* eleve);
+    QList<TEleve*> FEleves;
+};
+
+// A class of the school year: CLASSE_CODE followed by SOUS_CLASSE.
+class TClasse : public TElevesListe {
+public:
+    explicit TClasse(TEcole* owner);
+
+    TEcole* Owner() const { return FOwner; }
+    // Lists the pupil (once) and makes this his class.
+    void AddEleve(TEleve* eleve);
+
+    // From the school's class table: -1 and 0 when the school has none or
+    // the code is not in it.
+    int Niveau() const;
+    int TypeEnseignement() const;
+    QString LibelleTypeDE() const;
+    QString LibelleAnneeDE() const;
+
+    QString Key;
+    QString Implantation = QStringLiteral("A");
+    QString CLASSE_CODE;
+    QString GRILLE_CODE;  // the grid of the pupil whose arrival made the class
+    QString SOUS_CLASSE;
+
+private:
+    TEcole* FOwner;
+};
+
+// A grid (option) of a class as the school of a year sees it:
+// CLASSE_CODE followed by GRILLE_CODE. Its subjects and class report card
+// join here.
+class TGrilleClasse : public TElevesListe {
+public:
+    explicit TGrilleClasse(TEcole* owner);
+
+    TEcole* Owner() const { return FOwner; }
+    // Lists the pupil (once) and makes this his grid.
+    void AddEleve(TEleve* eleve);
+    // The grid table's description of the two codes; empty when none.
+    QString Description() const;
+
+    QString Key;
+    QString Implantation = QStringLiteral("A");
+    QString CLASSE_CODE;
+    QString GRILLE_CODE;
+
+private:
+    TEcole* FOwner;
+};
+
+// A school site: the trees group classes under one. Nothing creates one
+// yet, so classes are never grouped by site.
+class TImplantation {
+public:
+    QString Code;
+};
+
+// The class selected in the tree (one of CurrentEcole's, not owned).
+extern TClasse* CurrentClasse;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Distributor.h"
+
+#include <QString>
+
+// One entry of the log of documents sent about a pupil (table
+// DOCUMENT_ELEVE).
+class TDocumentEleve : public TBaseObject {
+public:
+    QString NOM_DOCUMENT;  // up to 80 characters
+    QString DateEnvoi;     // "dd/mm/yyyy"; empty when the entry has no date
+    int TYPE_COMMUNIC = 0;
+    int MODELE_DOCUMENT_ID = 0;  // the template; 0 when none
+};
+
+// The log of one pupil for one school year, latest documents first.
+class TDocumentsEleve : public TDistributor {
+public:
+    TDocumentsEleve(TDataModule1& dataModule, int eleveId, int anneeScolaire);
+
+    // Null at or beyond the count.
+    TDocumentEleve* GetItem(int index) const;
+    // Logs an entry once per name and day. An entry without a name is not
+    // taken: null, and it stays the caller's. When an entry of the same name
+    // and date text is listed, the given one is freed and the listed one
+    // answered. Otherwise the entry is listed as new and answered.
+    TDocumentEleve* Add(TDocumentEleve* document);
+    void Delete(TDocumentEleve* document) { Remove(document); }
+
+    int EleveId() const { return FEleveId; }
+    int AnneeScolaire() const { return FAnnee; }
+
+protected:
+    void BuildQuery() override;
+    void LoadItems(QSqlQuery& query) override;
+    void WriteItem(int index, TRowWriter& row) override;
+
+private:
+    int FEleveId;
+    int FAnnee;
+};

@@ -1,0 +1,512 @@
+#include "model/Ecole.h"
+
+#include "core/DataModule.h"
+#include "core/FieldValues.h"
+#include "core/GlobalParams.h"
+#include "core/QueryInternal.h"
+#include "core/SchoolYear.h"
+#include "core/TextCase.h"
+#include "model/Eleve.h"
+#include "model/Etudes.h"
+#include "model/Matieres.h"
+#include "model/Professeurs.h"
+
+#include <QSet>
+
+TEcole* CurrentEcole = nullptr;
+
+namespace {
+// The pupils of the year, each with his record of the year: the record
+// without exit date, else the one(s) with the latest exit date of the year.
+// Only the columns the school reads: the photos stay in the table.
+const QString SelectEleves = QStringLiteral(
+    "SELECT ELEVES.ELEVE_ID, ELEVES.CTI_ID, ELEVES.NOM, ELEVES.PRENOM, ELEVES.SEXE_TYPE, "
+    "ELEVES.LIEU_NAISSANCE, ELEVES.CODE_PAYS_NAISSANCE, ELEVES.DATE_NAISSANCE, ELEVES.CODE_NATIONALITE, "
+    "ELEVES.NISS, ELEVES.TELEPHONE, ELEVES.EMAIL, ELEVES.ECOLE_PREC, ELEVES.ETUDE_PREC, ELEVES.NOTES, "
+    "ELEVES.FLG_NO_PHOTO, ELEVES.FLG_NO_EXP_DATA, ELEVES.NUMERO_COMPTE, "
+    "E.CLASSE_CODE, E.GRILLE_CODE, E.SOUS_CLASSE, E.ETUDE_ID "
+    "FROM ELEVES JOIN ETUDES E ON E.ELEVE_ID = ELEVES.ELEVE_ID "
+    "WHERE E.ANNEE = ? AND (E.DATE_SORTIE IS NULL OR ("
+    "E.DATE_SORTIE = (SELECT MAX(X.DATE_SORTIE) FROM ETUDES X WHERE X.ELEVE_ID = E.ELEVE_ID AND X.ANNEE = ?) "
+    "AND NOT EXISTS (SELECT 1 FROM ETUDES Y WHERE Y.ELEVE_ID = E.ELEVE_ID AND Y.ANNEE = ? "
+    "AND Y.DATE_SORTIE IS NULL))) "
+    "ORDER BY E.CLASSE_CODE NULLS FIRST, E.SOUS_CLASSE NULLS FIRST, ELEVES.NOM NULLS FIRST, "
+    "ELEVES.PRENOM NULLS FIRST, ELEVES.ELEVE_ID, E.ETUDE_ID");
+
+QVariant flagOrNull(bool flag)
+{
+    return flag ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
+}
+
+bool isSuccess(int result)
+{
+    return result == 1 || result == 2;
+}
+
+void addSexe(TComptageSexes& counts, const QString& sexe)
+{
+    if (sexe == QLatin1String("M"))
+        ++counts.Garcons;
+    else if (sexe == QLatin1String("W"))
+        ++counts.Filles;
+}
+
+bool ageMatches(int age, int mode, int wanted)
+{
+    return mode == 0 ? age == wanted : age >= wanted;
+}
+}  // namespace
+
+const QString& ElevesOfYearSql()
+{
+    return SelectEleves;
+}
+
+bool IsSchoolYearOf(int year, TDateTime date)
+{
+    return year == SchoolYearOf(date);
+}
+
+TEcole::TEcole(TDataModule1& dataModule, int year)
+    : TDistributor(dataModule)
+    , FYear(year)
+    , FArchived(year < GlobalParams.AnneeScolaire)
+{
+    Load();
+    BuildClasses();
+    BuildGrilles();
+}
+
+TEcole::~TEcole()
+{
+    qDeleteAll(FClasses);
+    qDeleteAll(FGrilles);
+    qDeleteAll(FDroppedClasses);
+    qDeleteAll(FDroppedEleves);
+}
+
+void TEcole::BuildQuery()
+{
+    TableName = QStringLiteral("ELEVES");
+    KeyField = QStringLiteral("ELEVE_ID");
+    CounterName = QStringLiteral("ELEVES");
+    SelectSQL = SelectEleves;
+    SelectValues = {FYear, FYear, FYear};
+}
+
+void TEcole::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    while (query.next()) {
+        auto* eleve = new TEleve(this);
+        eleve->Id = row.Int(QStringLiteral("ELEVE_ID"));
+        eleve->CTI_ID = row.Str(QStringLiteral("CTI_ID"));
+        eleve->NOM = row.Str(QStringLiteral("NOM"));
+        eleve->PRENOM = row.Str(QStringLiteral("PRENOM"));
+        eleve->SEXE_TYPE = row.Str(QStringLiteral("SEXE_TYPE"));
+        eleve->LIEU_NAISSANCE = row.Str(QStringLiteral("LIEU_NAISSANCE"));
+        eleve->CODE_PAYS_NAISSANCE = row.Str(QStringLiteral("CODE_PAYS_NAISSANCE"));
+        eleve->DATE_NAISSANCE = row.Date(QStringLiteral("DATE_NAISSANCE"));
+        eleve->CODE_NATIONALITE = row.Str(QStringLiteral("CODE_NATIONALITE"));
+        eleve->NISS = row.Str(QStringLiteral("NISS"));
+        eleve->TELEPHONE = row.Str(QStringLiteral("TELEPHONE"));
+        eleve->EMAIL = row.Str(QStringLiteral("EMAIL"));
+        eleve->ECOLE_PREC = row.Str(QStringLiteral("ECOLE_PREC"));
+        eleve->ETUDE_PREC = row.Str(QStringLiteral("ETUDE_PREC"));
+        eleve->NoPhoto = row.Int(QStringLiteral("FLG_NO_PHOTO")) == 1;
+        eleve->NoExportData = row.Int(QStringLiteral("FLG_NO_EXP_DATA")) == 1;
+        eleve->NUMERO_COMPTE = row.Str(QStringLiteral("NUMERO_COMPTE"));
+        eleve->NOTES = row.Str(QStringLiteral("NOTES"));
+        eleve->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
+        eleve->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
+        eleve->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
+        eleve->ETUDE_ID = row.Int(QStringLiteral("ETUDE_ID"));
+        AppendLoaded(eleve);
+    }
+}
+
+void TEcole::WriteItem(int index, TRowWriter& row)
+{
+    const TEleve* eleve = GetEleve(index);
+    row.Set(QStringLiteral("CTI_ID"), SetFieldStrOrNull(eleve->CTI_ID));
+    row.Set(QStringLiteral("NOM"), SetFieldStrOrNull(eleve->NOM));
+    row.Set(QStringLiteral("PRENOM"), SetFieldStrOrNull(eleve->PRENOM));
+    row.Set(QStringLiteral("SEXE_TYPE"), SetFieldStrOrNull(eleve->SEXE_TYPE));
+    row.Set(QStringLiteral("LIEU_NAISSANCE"), SetFieldStrOrNull(eleve->LIEU_NAISSANCE));
+    row.Set(QStringLiteral("CODE_PAYS_NAISSANCE"), SetFieldStrOrNull(eleve->CODE_PAYS_NAISSANCE));
+    row.Set(QStringLiteral("CODE_NATIONALITE"), SetFieldStrOrNull(eleve->CODE_NATIONALITE));
+    row.Set(QStringLiteral("NISS"), SetFieldStrOrNull(eleve->NISS));
+    row.Set(QStringLiteral("TELEPHONE"), SetFieldStrOrNull(eleve->TELEPHONE));
+    row.Set(QStringLiteral("EMAIL"), SetFieldStrOrNull(eleve->EMAIL));
+    row.Set(QStringLiteral("ECOLE_PREC"), SetFieldStrOrNull(eleve->ECOLE_PREC));
+    row.Set(QStringLiteral("ETUDE_PREC"), SetFieldStrOrNull(eleve->ETUDE_PREC));
+    row.Set(QStringLiteral("NUMERO_COMPTE"), SetFieldStrOrNull(eleve->NUMERO_COMPTE));
+    row.Set(QStringLiteral("FLG_NO_PHOTO"), flagOrNull(eleve->NoPhoto));
+    row.Set(QStringLiteral("FLG_NO_EXP_DATA"), flagOrNull(eleve->NoExportData));
+    row.Set(QStringLiteral("NOTES"), SetFieldStrOrNull(eleve->NOTES));
+    row.Set(QStringLiteral("DATE_NAISSANCE"), SetFieldDate(eleve->DATE_NAISSANCE));
+}
+
+TEleve* TEcole::GetEleve(int index) const
+{
+    return static_cast<TEleve*>(Item(index));
+}
+
+TEleve* TEcole::FindEleve(int id) const
+{
+    for (TBaseObject* item : Items) {
+        if (item->Id == id)
+            return static_cast<TEleve*>(item);
+    }
+    return nullptr;
+}
+
+TEleve* TEcole::FindByCti(const QString& cti) const
+{
+    for (TBaseObject* item : Items) {
+        auto* eleve = static_cast<TEleve*>(item);
+        if (eleve->CTI_ID == cti)
+            return eleve;
+    }
+    return nullptr;
+}
+
+void TEcole::AddEleve(TEleve* eleve)
+{
+    eleve->SetOwner(this);
+    AddOrTouch(eleve);
+}
+
+namespace {
+// The lists by key, a-z compared without case; the first of equal keys wins,
+// as in a scan of the list.
+template <typename List> QHash<QString, typename List::value_type> indexByKey(const List& list)
+{
+    QHash<QString, typename List::value_type> index;
+    for (auto* entry : list) {
+        const QString key = UpperAZ(entry->Key);
+        if (!index.contains(key))
+            index.insert(key, entry);
+    }
+    return index;
+}
+}  // namespace
+
+void TEcole::BuildClasses()
+{
+    QHash<QString, TClasse*> index = indexByKey(FClasses);
+    for (TBaseObject* item : Items) {
+        auto* eleve = static_cast<TEleve*>(item);
+        const QString key = eleve->CLASSE_CODE + eleve->SOUS_CLASSE;
+        TClasse*& classe = index[UpperAZ(key)];
+        if (!classe) {
+            classe = new TClasse(this);
+            classe->Key = key;
+            classe->CLASSE_CODE = eleve->CLASSE_CODE;
+            classe->GRILLE_CODE = eleve->GRILLE_CODE;
+            classe->SOUS_CLASSE = eleve->SOUS_CLASSE;
+            FClasses.append(classe);
+        }
+        classe->AddEleve(eleve);
+    }
+}
+
+void TEcole::BuildGrilles()
+{
+    QHash<QString, TGrilleClasse*> index = indexByKey(FGrilles);
+    for (TBaseObject* item : Items) {
+        auto* eleve = static_cast<TEleve*>(item);
+        const QString key = eleve->CLASSE_CODE + eleve->GRILLE_CODE;
+        TGrilleClasse*& grille = index[UpperAZ(key)];
+        if (!grille) {
+            grille = new TGrilleClasse(this);
+            grille->Key = key;
+            grille->CLASSE_CODE = eleve->CLASSE_CODE;
+            grille->GRILLE_CODE = eleve->GRILLE_CODE;
+            FGrilles.append(grille);
+        }
+        grille->AddEleve(eleve);
+    }
+}
+
+void TEcole::RemoveEmptyClasses()
+{
+    for (qsizetype i = FClasses.size() - 1; i >= 0; --i) {
+        if (FClasses.at(i)->EleveCount() == 0)
+            FDroppedClasses.append(FClasses.takeAt(i));
+    }
+}
+
+TClasse* TEcole::GetClasse(int index) const
+{
+    if (index < 0 || index >= ClasseCount())
+        return nullptr;
+    return FClasses.at(index);
+}
+
+TGrilleClasse* TEcole::GetGrille(int index) const
+{
+    if (index < 0 || index >= GrilleCount())
+        return nullptr;
+    return FGrilles.at(index);
+}
+
+TClasse* TEcole::FindOrAddClasse(const QString& classCode, const QString& subClass)
+{
+    const QString key = classCode + subClass;
+    for (TClasse* classe : FClasses) {
+        if (SameTextAZ(classe->Key, key))
+            return classe;
+    }
+    auto* classe = new TClasse(this);
+    classe->Key = key;
+    classe->CLASSE_CODE = classCode;
+    classe->SOUS_CLASSE = subClass;
+    FClasses.append(classe);
+    return classe;
+}
+
+TGrilleClasse* TEcole::FindOrAddGrille(const QString& classCode, const QString& gridCode)
+{
+    const QString key = classCode + gridCode;
+    for (TGrilleClasse* grille : FGrilles) {
+        if (SameTextAZ(grille->Key, key))
+            return grille;
+    }
+    auto* grille = new TGrilleClasse(this);
+    grille->Key = key;
+    grille->CLASSE_CODE = classCode;
+    grille->GRILLE_CODE = gridCode;
+    FGrilles.append(grille);
+    return grille;
+}
+
+TGrilleClasse* TEcole::FindGrille(const QString& classCode, const QString& gridCode) const
+{
+    for (TGrilleClasse* grille : FGrilles) {
+        if (grille->CLASSE_CODE == classCode && grille->GRILLE_CODE == gridCode)
+            return grille;
+    }
+    return nullptr;
+}
+
+void TEcole::dropFromLists(TEleve* eleve)
+{
+    for (TClasse* classe : FClasses)
+        classe->RemoveEleve(eleve);
+    for (TGrilleClasse* grille : FGrilles)
+        grille->RemoveEleve(eleve);
+}
+
+void TEcole::DeleteInscription(TEleve* eleve)
+{
+    eleve->deleteCurrentEtude();
+    // Out of the year only: his ELEVES row is not deleted, and a later save
+    // of the list writes nothing for him.
+    if (Items.removeOne(eleve)) {
+        dropFromLists(eleve);
+        FDroppedEleves.append(eleve);
+        ListIndex = -1;
+    }
+}
+
+TEleve* TEcole::InscrireEleve(
+    TEleve* eleve, const QString& classCode, const QString& gridCode, const QString& subClass)
+{
+    if (!eleve)
+        return nullptr;
+    for (TBaseObject* item : Items) {
+        auto* listed = static_cast<TEleve*>(item);
+        if (listed->Id == eleve->Id && !listed->Etude()->CLASSE_CODE.isEmpty())
+            return nullptr;
+    }
+
+    auto* copy = new TEleve(this);
+    copy->Id = eleve->Id;
+    copy->CTI_ID = eleve->CTI_ID;
+    copy->NOM = eleve->NOM;
+    copy->PRENOM = eleve->PRENOM;
+    copy->SEXE_TYPE = eleve->SEXE_TYPE;
+    copy->LIEU_NAISSANCE = eleve->LIEU_NAISSANCE;
+    copy->CODE_PAYS_NAISSANCE = eleve->CODE_PAYS_NAISSANCE;
+    copy->DATE_NAISSANCE = eleve->DATE_NAISSANCE;
+    copy->CODE_NATIONALITE = eleve->CODE_NATIONALITE;
+    copy->NISS = eleve->NISS;
+    copy->TELEPHONE = eleve->TELEPHONE;
+    copy->EMAIL = eleve->EMAIL;
+    copy->ECOLE_PREC = eleve->ECOLE_PREC;
+    copy->ETUDE_PREC = eleve->ETUDE_PREC;
+    copy->NOTES = eleve->NOTES;
+    copy->NUMERO_COMPTE = eleve->NUMERO_COMPTE;
+    copy->NoPhoto = eleve->NoPhoto;
+    copy->NoExportData = eleve->NoExportData;
+    copy->CLASSE_CODE = classCode;
+    copy->GRILLE_CODE = gridCode;
+    copy->SOUS_CLASSE = subClass;
+    // The same ELEVES row: a later save of the list inserts nothing for him.
+    AppendLoaded(copy);
+
+    const TEtude* source = eleve->Etude();
+    auto* etude = new TEtude;
+    etude->CLASSE_CODE = classCode;
+    etude->GRILLE_CODE = gridCode;
+    etude->SOUS_CLASSE = subClass;
+    etude->DATE_INSCRIPTION = SchoolYearStart();
+    etude->CODE_LANGUE = source->CODE_LANGUE;
+    etude->CODE_LANGUE_2 = source->CODE_LANGUE_2;
+    etude->CODE_LANGUE_3 = source->CODE_LANGUE_3;
+    etude->CODE_RELIGION = source->CODE_RELIGION;
+    etude->LANGUE_GEOGRAPHIE = source->LANGUE_GEOGRAPHIE;
+    etude->LANGUE_HISTOIRE = source->LANGUE_HISTOIRE;
+    etude->SECTION_LANGUE = source->SECTION_LANGUE;
+    try {
+        copy->SetEtude(etude);
+    } catch (...) {
+        // Nothing was stored: the pupil does not join the year.
+        Items.removeOne(copy);
+        dropFromLists(copy);
+        delete copy;
+        throw;
+    }
+    return copy;
+}
+
+void TEcole::DesinscrireEleve(TEleve* eleve)
+{
+    eleve->deleteCurrentEtude();
+    eleve->CLASSE_CODE.clear();
+    eleve->GRILLE_CODE.clear();
+    eleve->SOUS_CLASSE.clear();
+    eleve->ETUDE_ID = -1;
+    DeleteInscription(eleve);
+    BuildClasses();
+    BuildGrilles();
+
+    QSet<int> ids;
+    for (const TBaseObject* item : Items)
+        ids.insert(item->Id);
+    const auto dropGone = [&ids](TElevesListe* liste) {
+        for (int i = liste->EleveCount() - 1; i >= 0; --i) {
+            TEleve* listed = liste->GetEleve(i);
+            if (!ids.contains(listed->Id))
+                liste->RemoveEleve(listed);
+        }
+    };
+    for (qsizetype c = FClasses.size() - 1; c >= 0; --c)
+        dropGone(FClasses.at(c));
+    for (qsizetype g = FGrilles.size() - 1; g >= 0; --g)
+        dropGone(FGrilles.at(g));
+}
+
+void TEcole::CloseYear()
+{
+    TDataModule1& dm = DataModule();
+    dm.BeginTransaction();
+    try {
+        TQueryInternal(dm).Run(QStringLiteral("UPDATE UTILISATEUR SET COMPTEUR = 0"));
+        TQueryInternal(dm).Run(QStringLiteral("UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = 15"),
+            {QString::number(FYear + 1)});
+        dm.Commit();
+    } catch (...) {
+        dm.Rollback();
+        throw;
+    }
+}
+
+QString TEcole::SchoolYearLabel() const
+{
+    return ::SchoolYearLabel(FYear);
+}
+
+TDateTime TEcole::SchoolYearStart() const
+{
+    return SchoolYearStartOf(EncodeDate(FYear, 9, 1));
+}
+
+TDateTime TEcole::SchoolYearEnd() const
+{
+    return SchoolYearEndOf(EncodeDate(FYear, 9, 1));
+}
+
+bool TEcole::countsFor(const TEleve* eleve, int level, int type) const
+{
+    const TClasse* classe = eleve->Classe();
+    return classe && classe->Niveau() == level && classe->TypeEnseignement() == type;
+}
+
+void TEcole::CountReligions(int level, int type, TComptageReligions& counts)
+{
+    static const QString Courses = QStringLiteral("MKPOAIJ");
+    counts = TComptageReligions();
+    for (TBaseObject* item : Items) {
+        auto* eleve = static_cast<TEleve*>(item);
+        if (!countsFor(eleve, level, type))
+            continue;
+        const TEtude* etude = etudeForCounts(eleve);
+        if (etude->DATE_SORTIE > 0 || etude->CODE_RELIGION.isEmpty())
+            continue;
+        const qsizetype course = Courses.indexOf(etude->CODE_RELIGION.at(0));
+        if (course >= 0)
+            ++counts.Counts[static_cast<std::size_t>(course)];
+    }
+    for (std::size_t i = 0; i < 7; ++i)
+        counts.Counts[7] += counts.Counts[i];
+}
+
+void TEcole::CountReussites(int level, int type, TComptageSexes& counts, int mode, int age)
+{
+    counts = TComptageSexes();
+    for (TBaseObject* item : Items) {
+        auto* eleve = static_cast<TEleve*>(item);
+        if (!countsFor(eleve, level, type) || !ageMatches(eleve->AgeAt31December(), mode, age))
+            continue;
+        const TEtude* etude = etudeForCounts(eleve);
+        if (isSuccess(etude->RESULTAT_SESSION1) || isSuccess(etude->RESULTAT_SESSION2))
+            addSexe(counts, eleve->SEXE_TYPE);
+    }
+}
+
+TMatieres* TEcole::Matieres()
+{
+    if (!FMatieres)
+        FMatieres = std::make_unique<TMatieres>(DataModule());
+    return FMatieres.get();
+}
+
+TProfesseurs* TEcole::Professeurs()
+{
+    if (!FProfesseurs)
+        FProfesseurs = std::make_unique<TProfesseurs>(DataModule());
+    return FProfesseurs.get();
+}
+
+TMetaEtudes* TEcole::MetaEtudes()
+{
+    if (!FMetaEtudes) {
+        FMetaEtudes = std::make_unique<TMetaEtudes>(DataModule());
+        for (int i = 0; i < FMetaEtudes->Total(); ++i)
+            FEtudesById.insert(FMetaEtudes->GetItem(i)->Id, FMetaEtudes->GetItem(i));
+    }
+    return FMetaEtudes.get();
+}
+
+const TEtude* TEcole::etudeForCounts(TEleve* eleve)
+{
+    if (!eleve->FEtudes) {
+        MetaEtudes();
+        if (const TEtude* etude = FEtudesById.value(eleve->ETUDE_ID))
+            return etude;
+    }
+    return eleve->Etude();
+}
+
+void TEcole::EtudesOfEleve(const TEleve* eleve, QList<TEtude*>& list)
+{
+    list.clear();
+    MetaEtudes();
+    for (int i = 0; i < FMetaEtudes->Total(); ++i) {
+        TEtude* etude = FMetaEtudes->GetItem(i);
+        if (etude->ELEVE_ID == eleve->Id)
+            list.append(etude);
+    }
+}

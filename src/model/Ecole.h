@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/Distributor.h"
+#include "model/Classe.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class TEleve;
+class TEtude;
+class TGrilles;
+class TMatieres;
+class TMetaClasses;
+class TMetaEtudes;
+class TProfesseurs;
+
+// Pupils following each philosophical course: M, K, P, O, A, I, J, then the
+// total.
+struct TComptageReligions {
+    std::array<int, 8> Counts{};
+};
+
+struct TComptageSexes {
+    int Garcons = 0;
+    int Filles = 0;
+};
+
+// The one SELECT of the pupils of a school year with their study record of
+// that year; it binds the year three times.
+const QString& ElevesOfYearSql();
+
+// Whether the date lies in that school year.
+bool IsSchoolYearOf(int year, TDateTime date);
+
+// One school year in memory: its pupils, each with his study record of the
+// year, grouped into classes and grids, and the collections the program
+// asks for through the school, read on first use and kept. Report-card
+// models, attestations, diplomas, the school-wide absence counter and the
+// sanction planning join here as collections of the same kind.
+class TEcole : public TDistributor {
+public:
+    TEcole(TDataModule1& dataModule, int year);
+    ~TEcole() override;
+
+    int Year() const { return FYear; }
+    // The year was before the current school year when the school was made.
+    bool Archived() const { return FArchived; }
+    // The reference tables; the main window sets them. Without them a class
+    // has no level nor teaching type and a grid no description.
+    TMetaClasses* MetaClasses = nullptr;
+    TGrilles* Grilles = nullptr;
+
+    TEleve* GetEleve(int index) const;
+    TEleve* FindEleve(int id) const;
+    TEleve* FindByCti(const QString& cti) const;
+    // Makes the school the pupil's owner; lists him as new or marks him
+    // changed.
+    void AddEleve(TEleve* eleve);
+
+    void BuildClasses();
+    void BuildGrilles();
+    void RemoveEmptyClasses();
+    int ClasseCount() const { return static_cast<int>(FClasses.size()); }
+    int GrilleCount() const { return static_cast<int>(FGrilles.size()); }
+    TClasse* GetClasse(int index) const;
+    TGrilleClasse* GetGrille(int index) const;
+    TClasse* FindOrAddClasse(const QString& classCode, const QString& subClass);
+    TGrilleClasse* FindOrAddGrille(const QString& classCode, const QString& gridCode);
+    // Both codes compared exactly.
+    TGrilleClasse* FindGrille(const QString& classCode, const QString& gridCode) const;
+
+    // Deletes the pupil's record of this year and takes him out of the
+    // year; his own row and other records stay.
+    void DeleteInscription(TEleve* eleve);
+    // Enrols a pupil of another year into this one: the pupil of this year,
+    // or null when none is given or he already has a class here.
+    TEleve* InscrireEleve(
+        TEleve* eleve, const QString& classCode, const QString& gridCode, const QString& subClass);
+    void DesinscrireEleve(TEleve* eleve);
+    // Resets every user's counter and makes the next year the current one.
+    void CloseYear();
+
+    // "2011 - 2012".
+    QString SchoolYearLabel() const;
+    TDateTime SchoolYearStart() const;
+    TDateTime SchoolYearEnd() const;
+
+    void CountReligions(int level, int type, TComptageReligions& counts);
+    // Mode 0: age exactly; mode 1: at least the age.
+    void CountReussites(int level, int type, TComptageSexes& counts, int mode, int age);
+
+    TMatieres* Matieres();
+    TProfesseurs* Professeurs();
+    // The pupil's study records of every year, in load order, from one load
+    // of the whole table.
+    void EtudesOfEleve(const TEleve* eleve, QList<TEtude*>& list);
+    TMetaEtudes* MetaEtudes();
+
+protected:
+    void BuildQuery() override;
+    void LoadItems(QSqlQuery& query) override;
+    void WriteItem(int index, TRowWriter& row) override;
+
+private:
+    bool countsFor(const TEleve* eleve, int level, int type) const;
+    // The pupil's current record for the statistics: his own when he has
+    // read it, else the one of the school's load of the whole table, so
+    // that counting a school sends one statement, not one per pupil.
+    const TEtude* etudeForCounts(TEleve* eleve);
+    void dropFromLists(TEleve* eleve);
+
+    int FYear;
+    bool FArchived;
+    QList<TClasse*> FClasses;
+    QList<TGrilleClasse*> FGrilles;
+    // Classes and pupils taken out of the year stay alive until the school
+    // goes, so that no page is left holding a freed one.
+    QList<TClasse*> FDroppedClasses;
+    QList<TEleve*> FDroppedEleves;
+    std::unique_ptr<TMatieres> FMatieres;
+    std::unique_ptr<TProfesseurs> FProfesseurs;
+    std::unique_ptr<TMetaEtudes> FMetaEtudes;
+    QHash<int, const TEtude*> FEtudesById;  // over FMetaEtudes
+};
+
+// The school of the displayed year.
+extern TEcole* CurrentEcole;

@@ -1,0 +1,291 @@
+#include "model/Eleve.h"
+
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/QueryInternal.h"
+#include "model/Adresses.h"
+#include "model/Classe.h"
+#include "model/DocumentsEleve.h"
+#include "model/Ecole.h"
+#include "model/Etudes.h"
+#include "model/Professeurs.h"
+
+#include <QBuffer>
+#include <QImage>
+
+TEleve* CurrentEleve = nullptr;
+
+int AgeInYears(TDateTime reference, TDateTime birth)
+{
+    const QDate on = DateFromDateTime(reference);
+    const QDate born = DateFromDateTime(birth);
+    int years = on.year() - born.year();
+    if (on.month() < born.month() || (on.month() == born.month() && on.day() < born.day()))
+        --years;
+    return years;
+}
+
+TEleve::TEleve(TEcole* owner)
+    : FOwner(owner)
+{
+}
+
+TEleve::~TEleve() = default;
+
+TDataModule1& TEleve::dataModule() const
+{
+    if (!FOwner)
+        throw EOrvoError(QStringLiteral("L'élève %1 n'appartient à aucune école.").arg(NomPrenom()));
+    return FOwner->DataModule();
+}
+
+int TEleve::schoolYear() const
+{
+    if (!FOwner)
+        throw EOrvoError(QStringLiteral("L'élève %1 n'appartient à aucune école.").arg(NomPrenom()));
+    return FOwner->Year();
+}
+
+QString TEleve::NomPrenom() const
+{
+    return NOM + QLatin1Char(' ') + PRENOM;
+}
+
+bool TEleve::HasNotes() const
+{
+    return !NOTES.trimmed().isEmpty();
+}
+
+QString TEleve::LieuNaissanceText() const
+{
+    if (CODE_PAYS_NAISSANCE.trimmed().isEmpty() || CODE_PAYS_NAISSANCE == QLatin1String("BEL"))
+        return LIEU_NAISSANCE;
+    return LIEU_NAISSANCE + QStringLiteral(" (") + CODE_PAYS_NAISSANCE + QLatin1Char(')');
+}
+
+QString TEleve::LibelleLangueDE(const QString& code)
+{
+    if (code == QLatin1String("FR"))
+        return QStringLiteral("Französisch");
+    if (code == QLatin1String("DE"))
+        return QStringLiteral("Deutsch");
+    if (code == QLatin1String("DS"))
+        return QStringLiteral("deutschsprachig");
+    if (code == QLatin1String("BI"))
+        return QStringLiteral("bilingual");
+    return QString();
+}
+
+int TEleve::Age() const
+{
+    return AgeInYears(CurrentClock().Now(), DATE_NAISSANCE);
+}
+
+int TEleve::AgeAt31December() const
+{
+    return AgeInYears(EncodeDate(schoolYear() + 1, 12, 31), DATE_NAISSANCE);
+}
+
+bool TEleve::IsSorti()
+{
+    return Etude()->DATE_SORTIE > 0;
+}
+
+TEtudesSingle* TEleve::etudesSingle()
+{
+    if (!FEtudes)
+        FEtudes = std::make_unique<TEtudesSingle>(dataModule(), ETUDE_ID, Id);
+    return FEtudes.get();
+}
+
+TEtude* TEleve::Etude()
+{
+    TEtudesSingle* etudes = etudesSingle();
+    if (etudes->Total() == 0)
+        etudes->Add(new TEtude);
+    return etudes->GetItem(0);
+}
+
+bool TEleve::hasStoredEtude()
+{
+    return Etude()->State() != osNew;
+}
+
+void TEleve::deleteCurrentEtude()
+{
+    TEtude* etude = Etude();
+    const bool stored = etude->State() != osNew;
+    FEtudes->Delete(etude);
+    if (stored)
+        FEtudes->Save();
+    else
+        delete etude;
+}
+
+void TEleve::SetEtude(TEtude* etude)
+{
+    TClasse* oldClasse = FClasse;
+    TGrilleClasse* oldGrille = FGrille;
+    TEtudesSingle* etudes = etudesSingle();
+    // The empty record that stood for a missing one must not be written
+    // with the real one.
+    for (int i = etudes->Total() - 1; i >= 0; --i) {
+        TEtude* listed = etudes->GetItem(i);
+        if (listed != etude && listed->State() == osNew) {
+            etudes->Delete(listed);
+            delete listed;
+        }
+    }
+    etude->ANNEE = schoolYear();
+    etudes->Add(etude);
+    etudes->Save();
+
+    CLASSE_CODE = etude->CLASSE_CODE;
+    GRILLE_CODE = etude->GRILLE_CODE;
+    SOUS_CLASSE = etude->SOUS_CLASSE;
+    ETUDE_ID = etude->Id;
+    FOwner->BuildClasses();
+    FOwner->BuildGrilles();
+    if (oldGrille && oldGrille != FGrille)
+        oldGrille->RemoveEleve(this);
+    if (oldClasse && oldClasse != FClasse) {
+        oldClasse->RemoveEleve(this);
+        FOwner->RemoveEmptyClasses();
+    }
+}
+
+bool TEleve::SetDeliberation(int session, int result, const QString& restrictions, const QString& comment,
+    const QString& mention, const QString& forme, const QString& section, const QString& subdivision)
+{
+    if (!hasStoredEtude())
+        return false;
+    TEtude* etude = Etude();
+    const auto code = static_cast<std::uint8_t>(result);
+    if (session == 1)
+        etude->RESULTAT_SESSION1 = code;
+    else if (session == 2)
+        etude->RESULTAT_SESSION2 = code;
+    etude->RESTRICTIONS.clear();
+    etude->MENTION_BULLETIN.clear();
+    etude->RESTRICTION_FORME.clear();
+    etude->RESTRICTION_SECTION.clear();
+    etude->RESTRICTION_SUBDIVIS.clear();
+    if (result == 2) {
+        etude->RESTRICTIONS = restrictions;
+        etude->RESTRICTION_FORME = forme;
+        etude->RESTRICTION_SECTION = section;
+        etude->RESTRICTION_SUBDIVIS = subdivision;
+    }
+    if (result == 1)
+        etude->MENTION_BULLETIN = mention;
+    etude->CONSEIL = result != 0 ? comment : QString();
+    FEtudes->Add(etude);
+    FEtudes->Save();
+    return true;
+}
+
+bool TEleve::SetTitulaire(const TProfesseur* professeur)
+{
+    if (!hasStoredEtude())
+        return false;
+    TEtude* etude = Etude();
+    etude->PROFID = professeur ? professeur->Id : -1;
+    FEtudes->Add(etude);
+    FEtudes->Save();
+    return true;
+}
+
+bool TEleve::SetLanguesCours(const QString& histoire, const QString& geographie, const QString& section)
+{
+    if (!hasStoredEtude())
+        return false;
+    TEtude* etude = Etude();
+    etude->LANGUE_HISTOIRE = histoire;
+    etude->LANGUE_GEOGRAPHIE = geographie;
+    etude->SECTION_LANGUE = section;
+    FEtudes->Add(etude);
+    FEtudes->Save();
+    return true;
+}
+
+TProfesseur* TEleve::Titulaire()
+{
+    const int profId = Etude()->PROFID;
+    if (!FOwner)
+        return nullptr;
+    return FOwner->Professeurs()->FindById(profId);
+}
+
+TEtudesAll* TEleve::EtudesAll()
+{
+    if (!FEtudesAll)
+        FEtudesAll = std::make_unique<TEtudesAll>(dataModule(), Id);
+    return FEtudesAll.get();
+}
+
+const QList<TEtude*>& TEleve::EtudesList()
+{
+    if (!FEtudesList) {
+        QList<TEtude*> list;
+        if (FOwner)
+            FOwner->EtudesOfEleve(this, list);
+        FEtudesList = list;
+    }
+    return *FEtudesList;
+}
+
+TAdresses* TEleve::Adresses()
+{
+    if (!FAdresses)
+        FAdresses = std::make_unique<TAdresses>(dataModule(), Id);
+    return FAdresses.get();
+}
+
+TDocumentsEleve* TEleve::Documents()
+{
+    if (!FDocuments)
+        FDocuments = std::make_unique<TDocumentsEleve>(dataModule(), Id, schoolYear());
+    return FDocuments.get();
+}
+
+void TEleve::LogDocument(const QString& name, int kind, int modelId, TDateTime date)
+{
+    auto* document = new TDocumentEleve;
+    document->NOM_DOCUMENT = name;
+    document->TYPE_COMMUNIC = kind;
+    document->MODELE_DOCUMENT_ID = modelId;
+    if (date != 0)
+        document->DateEnvoi = FormatDate(date);
+    TDocumentsEleve* documents = Documents();
+    if (!documents->Add(document)) {
+        delete document;  // no name: nothing to log
+        return;
+    }
+    documents->Save();
+}
+
+bool TEleve::SavePhoto(const QImage& photo)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (photo.isNull() || !photo.save(&buffer, "JPEG", 85))
+        return false;
+    TQueryInternal query(dataModule());
+    query.Run(QStringLiteral("UPDATE ELEVES SET PHOTO = ? WHERE ELEVE_ID = ?"), {jpeg, Id});
+    return query.numRowsAffected() == 1;
+}
+
+bool TEleve::LoadPhoto(QImage& photo)
+{
+    TQueryInternal query(dataModule());
+    query.Run(QStringLiteral("SELECT PHOTO FROM ELEVES WHERE ELEVE_ID = ?"), {Id});
+    if (!query.next() || query.isNull(0))
+        return false;
+    QImage decoded;
+    // Whatever format was stored; a stream that is no picture is no photo.
+    if (!decoded.loadFromData(query.value(0).toByteArray()))
+        return false;
+    photo = decoded;
+    return true;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/BaseObject.h"
+#include "core/DateTime.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QImage;
+class TAdresses;
+class TClasse;
+class TDataModule1;
+class TDocumentsEleve;
+class TEcole;
+class TEtude;
+class TEtudesAll;
+class TEtudesSingle;
+class TGrilleClasse;
+class TProfesseur;
+
+// Whole years between a birth date and a reference date.
+int AgeInYears(TDateTime reference, TDateTime birth);
+
+// A pupil (a row of ELEVES) as the school of one year sees him, with the
+// class, grid and sub-class of his study record of that year. What else
+// belongs to him is read on first use and kept; writes through those
+// children reach the database at once, while his own columns are written
+// when the school's list is saved. The school owns its pupils; a pupil owns
+// his children.
+//
+// The report cards, the absence register, the diplomas and the discipline
+// registers join here as children of the same kind.
+class TEleve : public TBaseObject {
+public:
+    explicit TEleve(TEcole* owner = nullptr);
+    ~TEleve() override;
+
+    QString CTI_ID;
+    QString NOM;
+    QString PRENOM;
+    QString SEXE_TYPE;  // "M" boy, "W" girl (coded list 1)
+    QString LIEU_NAISSANCE;
+    QString CODE_PAYS_NAISSANCE;
+    TDateTime DATE_NAISSANCE = 0;
+    QString CODE_NATIONALITE;
+    QString NISS;
+    QString TELEPHONE;
+    QString EMAIL;
+    QString ECOLE_PREC;
+    QString ETUDE_PREC;
+    QString NOTES;
+    // From the study record of the year.
+    QString CLASSE_CODE;
+    QString GRILLE_CODE;
+    QString SOUS_CLASSE;
+    int ETUDE_ID = 0;           // -1 once the record is removed
+    bool NoPhoto = false;       // FLG_NO_PHOTO
+    bool NoExportData = false;  // FLG_NO_EXP_DATA
+    QString NUMERO_COMPTE;
+
+    TEcole* Owner() const { return FOwner; }
+    void SetOwner(TEcole* owner) { FOwner = owner; }
+    // The class and grid lists of the school the pupil is in; null before
+    // the school lists him.
+    TClasse* Classe() const { return FClasse; }
+    TGrilleClasse* Grille() const { return FGrille; }
+
+    QString NomPrenom() const;
+    bool HasNotes() const;
+    // The place of birth, with the country code in parentheses unless it is
+    // blank or Belgium.
+    QString LieuNaissanceText() const;
+    // German name of a teaching language or section code; empty otherwise.
+    static QString LibelleLangueDE(const QString& code);
+    int Age() const;
+    // The age on 31 December of the calendar year in which the school year
+    // of the pupil's school ends.
+    int AgeAt31December() const;
+    bool IsSorti();
+
+    // The current study record; a new, unsaved, empty one when the pupil's
+    // record does not exist.
+    TEtude* Etude();
+    // Stores the record as the pupil's record of his school's year and moves
+    // him to its class and grid.
+    void SetEtude(TEtude* etude);
+    // These three write the current record at once. A pupil without a
+    // stored record of the year has nothing to write to: they answer false
+    // and write nothing.
+    bool SetDeliberation(int session, int result, const QString& restrictions, const QString& comment,
+        const QString& mention, const QString& forme, const QString& section, const QString& subdivision);
+    bool SetTitulaire(const TProfesseur* professeur);
+    bool SetLanguesCours(const QString& histoire, const QString& geographie, const QString& section);
+    TProfesseur* Titulaire();
+
+    TEtudesAll* EtudesAll();
+    // The pupil's records of every year, from the school's one load of the
+    // whole table; not refreshed afterwards.
+    const QList<TEtude*>& EtudesList();
+    TAdresses* Adresses();
+
+    TDocumentsEleve* Documents();
+    // Logs a document sent today or on the given date (0: none) and saves
+    // the log at once.
+    void LogDocument(const QString& name, int kind, int modelId, TDateTime date);
+
+    // Stores the picture as the pupil's JPEG photo; false when the pupil's
+    // row is gone or the picture cannot be encoded.
+    bool SavePhoto(const QImage& photo);
+    // False, leaving the picture alone, when there is no photo or the stored
+    // one cannot be decoded.
+    bool LoadPhoto(QImage& photo);
+
+private:
+    friend class TClasse;
+    friend class TGrilleClasse;
+    friend class TEcole;
+
+    TDataModule1& dataModule() const;
+    TEtudesSingle* etudesSingle();
+    // Deletes the stored record of the year at once, or forgets the unsaved
+    // empty one.
+    void deleteCurrentEtude();
+    bool hasStoredEtude();
+    int schoolYear() const;
+
+    TEcole* FOwner;
+    TClasse* FClasse = nullptr;
+    TGrilleClasse* FGrille = nullptr;
+    std::unique_ptr<TEtudesSingle> FEtudes;
+    std::unique_ptr<TEtudesAll> FEtudesAll;
+    std::unique_ptr<TAdresses> FAdresses;
+    std::unique_ptr<TDocumentsEleve> FDocuments;
+    std::optional<QList<TEtude*>> FEtudesList;
+};
+
+// The pupil selected in the tree (one of CurrentEcole's, not owned).
+extern TEleve* CurrentEleve;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/Distributor.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One enrolment of a pupil in a class for a school year (table ETUDES), with
+// the class council's decisions. Decision codes: 0 none, 1 AOA, 2 AOB,
+// 3 postponed (first session only), 4 AOC, 5 to 12 the first-degree
+// decisions; 1 and 2 count as a success.
+class TEtude : public TBaseObject {
+public:
+    int ELEVE_ID = 0;
+    QString CLASSE_CODE;
+    QString GRILLE_CODE;
+    TDateTime DATE_INSCRIPTION = 0;
+    int ANNEE = 0;  // the calendar year in which the school year begins
+    QString SOUS_CLASSE;
+    QString IMPLANTATION;
+    QString CODE_RELIGION;  // its first letter drives the religion count
+    QString CODE_LANGUE;
+    QString CODE_LANGUE_2;
+    QString CODE_LANGUE_3;
+    QString CODE_INTEXT;
+    QString ANCIENNE_ECOLE;
+    TDateTime DATE_SORTIE = 0;  // 0 while the pupil is enrolled
+    TDateTime DATE_LIBRE = 0;
+    QString TYPE_LIBRE;
+    std::uint8_t RESULTAT_SESSION1 = 0;
+    std::uint8_t RESULTAT_SESSION2 = 0;
+    QString MENTION_BULLETIN;
+    QString DISPENSE_CG;
+    int TYPE_RESULTAT = 0;
+    QString RESTRICTIONS;
+    QString CONSEIL;
+    int PROFID = -1;  // the class teacher; 0 or below: none
+    QString RESTRICTION_FORME;
+    QString RESTRICTION_SECTION;
+    QString RESTRICTION_SUBDIVIS;
+    QString LANGUE_GEOGRAPHIE;  // "DE" or "FR"
+    QString LANGUE_HISTOIRE;    // "DE" or "FR"
+    QString SECTION_LANGUE;     // "DS" or "BI"
+};
+
+// The common reading and writing of the study records; each variant selects
+// its own rows.
+class TEtudesTemplate : public TDistributor {
+public:
+    TEtude* GetItem(int index) const { return static_cast<TEtude*>(Item(index)); }
+    // Gives the record the collection's pupil, then lists it (new) or marks
+    // it changed. Answers the listed record.
+    TEtude* Add(TEtude* etude);
+    void Delete(TEtude* etude) { Remove(etude); }
+
+    int EleveId() const { return FEleveId; }
+
+protected:
+    TEtudesTemplate(TDataModule1& dataModule, int eleveId);
+
+    void LoadItems(QSqlQuery& query) override;
+    void WriteItem(int index, TRowWriter& row) override;
+    void setCommonKeys();
+
+    int FEleveId;
+};
+
+// The one record with a given id: a pupil's record of the displayed year.
+// It follows a new record once saved.
+class TEtudesSingle : public TEtudesTemplate {
+public:
+    TEtudesSingle(TDataModule1& dataModule, int etudeId, int eleveId);
+
+    int EtudeId() const { return FEtudeId; }
+
+protected:
+    void BuildQuery() override;
+    void BeforeRequery() override;
+
+private:
+    int FEtudeId;
+};
+
+// Every record of one pupil, all years.
+class TEtudesAll : public TEtudesTemplate {
+public:
+    TEtudesAll(TDataModule1& dataModule, int eleveId);
+
+protected:
+    void BuildQuery() override;
+};
+
+// Every record of the database.
+class TMetaEtudes : public TEtudesTemplate {
+public:
+    explicit TMetaEtudes(TDataModule1& dataModule);
+
+protected:
+    void BuildQuery() override;
+};
