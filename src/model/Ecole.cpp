@@ -6,6 +6,8 @@
 #include "core/QueryInternal.h"
 #include "core/SchoolYear.h"
 #include "core/TextCase.h"
+#include "model/Attestations.h"
+#include "model/Diplomes.h"
 #include "model/Eleve.h"
 #include "model/Etudes.h"
 #include "model/Matieres.h"
@@ -466,6 +468,35 @@ void TEcole::CountReussites(int level, int type, TComptageSexes& counts, int mod
     }
 }
 
+void TEcole::CountCertificats(
+    int level, int type, TComptageSexes& counts, int mode, int age, int typeCertificat)
+{
+    counts = TComptageSexes();
+    for (TBaseObject* item : Items) {
+        auto* eleve = static_cast<TEleve*>(item);
+        if (!countsFor(eleve, level, type) || !ageMatches(eleve->AgeAt31December(), mode, age))
+            continue;
+        const TDiplome* diplome = diplomeForCounts(eleve, typeCertificat);
+        if (diplome
+            && (isSuccess(diplome->TYPE_RESULTAT_SESSION1) || isSuccess(diplome->TYPE_RESULTAT_SESSION2)))
+            addSexe(counts, eleve->SEXE_TYPE);
+    }
+}
+
+const TDiplome* TEcole::diplomeForCounts(TEleve* eleve, int typeCertificat)
+{
+    const TEtude* etude = etudeForCounts(eleve);
+    if (eleve->FDiplomes)
+        return eleve->FDiplomes->Find(FYear, etude->CLASSE_CODE, typeCertificat, etude->GRILLE_CODE);
+    MetaDiplome();
+    for (const TDiplome* diplome : std::as_const(FDiplomesByEleve)[eleve->Id]) {
+        if (diplome->ANNEE_SCOLAIRE == FYear && diplome->CLASSE_CODE == etude->CLASSE_CODE
+            && diplome->TYPE_CERTIFICAT == typeCertificat && diplome->GRILLE_CODE == etude->GRILLE_CODE)
+            return diplome;
+    }
+    return nullptr;
+}
+
 TMatieres* TEcole::Matieres()
 {
     if (!FMatieres)
@@ -509,4 +540,29 @@ void TEcole::EtudesOfEleve(const TEleve* eleve, QList<TEtude*>& list)
         if (etude->ELEVE_ID == eleve->Id)
             list.append(etude);
     }
+}
+
+TMetaDiplome* TEcole::MetaDiplome()
+{
+    if (!FMetaDiplome) {
+        FMetaDiplome = std::make_unique<TMetaDiplome>(DataModule());
+        for (int i = 0; i < FMetaDiplome->Total(); ++i) {
+            TDiplome* diplome = FMetaDiplome->GetItem(i);
+            FDiplomesByEleve[diplome->ELEVE_ID].append(diplome);
+        }
+    }
+    return FMetaDiplome.get();
+}
+
+void TEcole::DiplomesOfEleve(const TEleve* eleve, QList<TDiplome*>& list)
+{
+    MetaDiplome();
+    list = FDiplomesByEleve.value(eleve->Id);
+}
+
+TAttestations* TEcole::Attestations()
+{
+    if (!FAttestations)
+        FAttestations = std::make_unique<TAttestations>(DataModule(), FYear);
+    return FAttestations.get();
 }

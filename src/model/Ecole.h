@@ -11,11 +11,14 @@
 #include <array>
 #include <memory>
 
+class TAttestations;
+class TDiplome;
 class TEleve;
 class TEtude;
 class TGrilles;
 class TMatieres;
 class TMetaClasses;
+class TMetaDiplome;
 class TMetaEtudes;
 class TProfesseurs;
 
@@ -40,8 +43,8 @@ bool IsSchoolYearOf(int year, TDateTime date);
 // One school year in memory: its pupils, each with his study record of the
 // year, grouped into classes and grids, and the collections the program
 // asks for through the school, read on first use and kept. Report-card
-// models, attestations, diplomas, the school-wide absence counter and the
-// sanction planning join here as collections of the same kind.
+// models, the school-wide absence counter and the sanction planning join
+// here as collections of the same kind.
 class TEcole : public TDistributor {
 public:
     TEcole(TDataModule1& dataModule, int year);
@@ -93,6 +96,9 @@ public:
     void CountReligions(int level, int type, TComptageReligions& counts);
     // Mode 0: age exactly; mode 1: at least the age.
     void CountReussites(int level, int type, TComptageSexes& counts, int mode, int age);
+    // The same tests; the pupil must hold a diploma of the certificate type
+    // for the year, class and grid of his record, passed in either session.
+    void CountCertificats(int level, int type, TComptageSexes& counts, int mode, int age, int typeCertificat);
 
     TMatieres* Matieres();
     TProfesseurs* Professeurs();
@@ -100,6 +106,12 @@ public:
     // of the whole table.
     void EtudesOfEleve(const TEleve* eleve, QList<TEtude*>& list);
     TMetaEtudes* MetaEtudes();
+    // The pupil's diplomas of every year, in load order, from one load of
+    // the whole table.
+    void DiplomesOfEleve(const TEleve* eleve, QList<TDiplome*>& list);
+    TMetaDiplome* MetaDiplome();
+    // The attestation texts in use.
+    TAttestations* Attestations();
 
 protected:
     void BuildQuery() override;
@@ -112,6 +124,9 @@ private:
     // read it, else the one of the school's load of the whole table, so
     // that counting a school sends one statement, not one per pupil.
     const TEtude* etudeForCounts(TEleve* eleve);
+    // The pupil's diploma for the statistics: from his own diplomas when he
+    // has read them, else from the school's load of the whole table.
+    const TDiplome* diplomeForCounts(TEleve* eleve, int typeCertificat);
     void dropFromLists(TEleve* eleve);
 
     int FYear;
@@ -126,6 +141,9 @@ private:
     std::unique_ptr<TProfesseurs> FProfesseurs;
     std::unique_ptr<TMetaEtudes> FMetaEtudes;
     QHash<int, const TEtude*> FEtudesById;  // over FMetaEtudes
+    std::unique_ptr<TMetaDiplome> FMetaDiplome;
+    QHash<int, QList<TDiplome*>> FDiplomesByEleve;  // over FMetaDiplome, in load order
+    std::unique_ptr<TAttestations> FAttestations;
 };
 
 // The school of the displayed year.

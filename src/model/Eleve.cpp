@@ -5,6 +5,7 @@
 #include "core/QueryInternal.h"
 #include "model/Adresses.h"
 #include "model/Classe.h"
+#include "model/Diplomes.h"
 #include "model/DocumentsEleve.h"
 #include "model/Ecole.h"
 #include "model/Etudes.h"
@@ -239,6 +240,50 @@ TAdresses* TEleve::Adresses()
     if (!FAdresses)
         FAdresses = std::make_unique<TAdresses>(dataModule(), Id);
     return FAdresses.get();
+}
+
+TDiplomes* TEleve::Diplomes()
+{
+    if (!FDiplomes)
+        FDiplomes = std::make_unique<TDiplomes>(dataModule(), Id);
+    return FDiplomes.get();
+}
+
+TDiplome* TEleve::FindDiplome(int typeCertificat)
+{
+    const TEtude* etude = Etude();
+    return Diplomes()->Find(schoolYear(), etude->CLASSE_CODE, typeCertificat, etude->GRILLE_CODE);
+}
+
+TDiplome* TEleve::AddDiplome(int typeCertificat, int result, int session)
+{
+    TDiplome* diplome = FindDiplome(typeCertificat);
+    if (!diplome) {
+        const TEtude* etude = Etude();
+        diplome = new TDiplome;
+        diplome->ANNEE_SCOLAIRE = schoolYear();
+        diplome->TYPE_CERTIFICAT = typeCertificat;
+        diplome->CLASSE_CODE = etude->CLASSE_CODE;
+        diplome->GRILLE_CODE = etude->GRILLE_CODE;
+    }
+    // Also on a diploma already held: the session's result is what was asked
+    // to be recorded.
+    if (session == 1)
+        diplome->TYPE_RESULTAT_SESSION1 = result;
+    else if (session == 2)
+        diplome->TYPE_RESULTAT_SESSION2 = result;
+    return Diplomes()->AddOrMerge(diplome);
+}
+
+const QList<TDiplome*>& TEleve::DiplomesList()
+{
+    if (!FDiplomesList) {
+        QList<TDiplome*> list;
+        if (FOwner)
+            FOwner->DiplomesOfEleve(this, list);
+        FDiplomesList = list;
+    }
+    return *FDiplomesList;
 }
 
 TDocumentsEleve* TEleve::Documents()

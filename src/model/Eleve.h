@@ -13,6 +13,8 @@ class QImage;
 class TAdresses;
 class TClasse;
 class TDataModule1;
+class TDiplome;
+class TDiplomes;
 class TDocumentsEleve;
 class TEcole;
 class TEtude;
@@ -31,8 +33,8 @@ int AgeInYears(TDateTime reference, TDateTime birth);
 // when the school's list is saved. The school owns its pupils; a pupil owns
 // his children.
 //
-// The report cards, the absence register, the diplomas and the discipline
-// registers join here as children of the same kind.
+// The report cards, the absence register and the discipline registers join
+// here as children of the same kind.
 class TEleve : public TBaseObject {
 public:
     explicit TEleve(TEcole* owner = nullptr);
@@ -102,6 +104,18 @@ public:
     const QList<TEtude*>& EtudesList();
     TAdresses* Adresses();
 
+    TDiplomes* Diplomes();
+    // The diploma of the certificate type for the school's year and the
+    // class and grid of the current record; null when none.
+    TDiplome* FindDiplome(int typeCertificat);
+    // Records the result in the session's column (1 or 2) of that diploma,
+    // made when missing, and lists it in the pupil's diplomas; the caller
+    // saves them.
+    TDiplome* AddDiplome(int typeCertificat, int result, int session);
+    // The pupil's diplomas of every year, from the school's one load of the
+    // whole table; not refreshed afterwards.
+    const QList<TDiplome*>& DiplomesList();
+
     TDocumentsEleve* Documents();
     // Logs a document sent today or on the given date (0: none) and saves
     // the log at once.
@@ -134,7 +148,9 @@ private:
     std::unique_ptr<TEtudesAll> FEtudesAll;
     std::unique_ptr<TAdresses> FAdresses;
     std::unique_ptr<TDocumentsEleve> FDocuments;
+    std::unique_ptr<TDiplomes> FDiplomes;
     std::optional<QList<TEtude*>> FEtudesList;
+    std::optional<QList<TDiplome*>> FDiplomesList;
 };
 
 // The pupil selected in the tree (one of CurrentEcole's, not owned).
