@@ -29,16 +29,8 @@ QList<int> Numeros(const TDocumentsCertificat& documents)
     return numeros;
 }
 
-class CertificatsTest : public BackendTest {
+class CertificatsTest : public SchoolDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        createSchoolSchema();
-    }
-
     void addRule(int niveau, int typeEnseignement, int typeCertificat)
     {
         exec(QStringLiteral("INSERT INTO PARAM_CERTIFICAT (NIVEAU, TYPE_ENSEIGNEMENT, TYPE_CERTIFICAT) "

@@ -26,16 +26,7 @@ QList<int> Ids(const TCodesDocuments& codes)
     return ids;
 }
 
-class CodesDocumentsTest : public BackendTest {
-protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        createSchoolSchema();
-    }
-};
+class CodesDocumentsTest : public SchoolDatabaseTest { };
 
 TEST_P(CodesDocumentsTest, EachUsageLoadsItsSeededEntriesInKeyOrder)
 {

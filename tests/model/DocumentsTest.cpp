@@ -8,16 +8,8 @@
 
 namespace {
 
-class DocumentsTest : public BackendTest {
+class DocumentsTest : public SchoolDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        createSchoolSchema();
-    }
-
     // The stored MEMORISE and the margins of one template.
     QVariantList stored(int id)
     {

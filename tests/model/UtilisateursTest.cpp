@@ -1,5 +1,6 @@
 #include "model/Utilisateurs.h"
 #include "TestDatabase.h"
+#include "TestPasswords.h"
 #include "core/PasswordHash.h"
 
 #include <QHash>
@@ -8,16 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Hashing is slow on purpose: each password is hashed once per run.
-const QString& hashOf(const QString& password)
-{
-    static QHash<QString, QString> hashes;
-    auto found = hashes.find(password);
-    if (found == hashes.end())
-        found = hashes.insert(password, HashPassword(password));
-    return *found;
-}
 
 class UtilisateursTest : public BackendTest {
 protected:
@@ -28,12 +19,12 @@ protected:
             return;
         createSchoolSchema();
         // Ids out of order: the login goes by key.
-        addUser(7, QStringLiteral("ADMIN"), hashOf(QStringLiteral("secret")));
-        addUser(2, QStringLiteral("ADMIN"), hashOf(QStringLiteral("secret")));
-        addUser(3, QStringLiteral("ADMIN"), hashOf(QStringLiteral("autre")));
+        addUser(7, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("secret")));
+        addUser(2, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("secret")));
+        addUser(3, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("autre")));
         addUser(4, QStringLiteral("marie"), QStringLiteral("Lapin"));  // an older database: in clear
         addUser(5, QStringLiteral("VIDE"), QStringLiteral("   "));
-        addUser(6, QStringLiteral("Élise"), hashOf(QStringLiteral("x")));
+        addUser(6, QStringLiteral("Élise"), HashOnce(QStringLiteral("x")));
     }
 
     void addUser(int id, const QString& code, const QString& password, int compteur = 0)

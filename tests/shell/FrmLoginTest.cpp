@@ -1,5 +1,6 @@
 #include "shell/FrmLogin.h"
 #include "TestDatabase.h"
+#include "TestPasswords.h"
 #include "core/Globals.h"
 #include "core/PasswordHash.h"
 #include "model/Professeurs.h"
@@ -18,15 +19,6 @@
 
 namespace {
 
-const QString& hashOf(const QString& password)
-{
-    static QHash<QString, QString> hashes;
-    auto found = hashes.find(password);
-    if (found == hashes.end())
-        found = hashes.insert(password, HashPassword(password));
-    return *found;
-}
-
 class FrmLoginTest : public BackendTest {
 protected:
     void SetUp() override
@@ -35,12 +27,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         createSchoolSchema();
-        addTeacher(1, QStringLiteral("Dupont"), QStringLiteral("Anne"), hashOf(QStringLiteral("prof")));
+        addTeacher(1, QStringLiteral("Dupont"), QStringLiteral("Anne"), HashOnce(QStringLiteral("prof")));
         addTeacher(
             2, QStringLiteral("Martin"), QStringLiteral("Paul"), QStringLiteral("Bleu"));  // older, in clear
         addTeacher(3, QStringLiteral("Vide"), QStringLiteral("Zoé"), QString());
-        addUser(1, QStringLiteral("ADMIN"), hashOf(QStringLiteral("secret")));
-        addUser(2, QStringLiteral("Dupont Anne"), hashOf(QStringLiteral("code")));
+        addUser(1, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("secret")));
+        addUser(2, QStringLiteral("Dupont Anne"), HashOnce(QStringLiteral("code")));
 
         login = std::make_unique<TFrmLogin>(
             dataModule(),

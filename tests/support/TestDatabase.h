@@ -59,6 +59,19 @@ protected:
     std::unique_ptr<TDataModule1> m_dataModule;
 };
 
+// A test on a school database: the tables with the upgrade's seeds, in
+// French, created before each case.
+class SchoolDatabaseTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSchoolSchema();
+    }
+};
+
 #define ORVO_INSTANTIATE_BACKENDS(Suite)                                                                     \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \
         ::testing::Values(DatabaseBackend::SQLite, DatabaseBackend::PostgreSQL), BackendName)
