@@ -103,7 +103,9 @@ void TDistributor::Remove(TBaseObject* record)
 {
     if (!Items.removeOne(record))
         return;
-    if (record->Id != -1) {
+    // A record appended since loading was never stored, whatever key a
+    // detail row already carries: it is only taken out.
+    if (record->FState != osNew) {
         record->FState = osDeleted;
         Removed.append(record);
         ListIndex = -1;

@@ -29,7 +29,7 @@ public:
     // waiting for its deletion is taken back. Answers the record.
     TBaseObject* AddOrTouch(TBaseObject* record);
     // A stored record leaves the list and waits in Removed for its deletion;
-    // a never-stored one is only taken out and is the caller's again.
+    // a never-stored one (osNew) is only taken out and is the caller's again.
     void Remove(TBaseObject* record);
 
     // Writes every pending change in one transaction: the deletions, then

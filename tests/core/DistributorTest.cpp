@@ -447,6 +447,17 @@ TEST_P(DistributorTest, DetailsOfTwoMastersWithTheSameNumbersStayApart)
     EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_ID, NUM, LIBELLE FROM T_DETAIL ORDER BY MASTER_ID, NUM")),
         (QStringList{QStringLiteral("1:2:A2"), QStringLiteral("1:3:a3"), QStringLiteral("2:1:b1"),
             QStringLiteral("2:2:b2")}));
+
+    // A detail appended and removed before any save carries a key already,
+    // but was never stored: removing it must not delete the stored row of
+    // that number.
+    TDetail* unsaved = first.Add(2, QStringLiteral("autre"));
+    first.Remove(unsaved);
+    std::unique_ptr<TDetail> givenBack(unsaved);
+    EXPECT_FALSE(first.IsModified());
+    first.Save();
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUM, LIBELLE FROM T_DETAIL WHERE MASTER_ID = 1 ORDER BY NUM")),
+        (QStringList{QStringLiteral("2:A2"), QStringLiteral("3:a3")}));
 }
 
 TEST_P(DistributorTest, AMasterAndItsDetailsAreSavedAllOrNothing)
