@@ -1,0 +1,170 @@
+#include "model/ClassesBulletins.h"
+
+#include "core/FieldValues.h"
+#include "model/ModelesBulletins.h"
+
+#include <QList>
+
+TClasseBulletinPeriodes::TClasseBulletinPeriodes(TDataModule1& dataModule, int classeBulletinId)
+    : TMasterDetail(dataModule)
+    , FClasseBulletinId(classeBulletinId)
+{
+    Load();
+}
+
+void TClasseBulletinPeriodes::BuildQuery()
+{
+    TableName = QStringLiteral("BULLETIN_CLASSE_PERIODE");
+    KeyField = QStringLiteral("PERIODENUM");
+    Filter = QStringLiteral("BULLETINCLASSEID = ?");
+    FilterValues = {FClasseBulletinId};
+}
+
+void TClasseBulletinPeriodes::SetMaster(int classeBulletinId)
+{
+    FClasseBulletinId = classeBulletinId;
+    FilterValues = {FClasseBulletinId};
+}
+
+void TClasseBulletinPeriodes::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    while (query.next()) {
+        auto* periode = new TClasseBulletinPeriode;
+        periode->PERIODENUM = row.Int(QStringLiteral("PERIODENUM"));
+        periode->Id = periode->PERIODENUM;
+        periode->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
+        periode->DATE_DEBUT = row.Date(QStringLiteral("DATE_DEBUT"));
+        periode->DATE_FIN = row.Date(QStringLiteral("DATE_FIN"));
+        periode->COTE_TOTAL = row.Float(QStringLiteral("COTE_TOTAL"));
+        periode->COTE_COMPOR = row.Float(QStringLiteral("COTE_COMPOR"));
+        periode->TYPE_COTE_COMPORT = row.Int(QStringLiteral("TYPE_COTE_COMPORT"));
+        AppendLoaded(periode);
+    }
+}
+
+void TClasseBulletinPeriodes::WriteItem(int index, TRowWriter& row)
+{
+    const TClasseBulletinPeriode* periode = GetItem(index);
+    row.Set(QStringLiteral("BULLETINCLASSEID"), FClasseBulletinId);
+    row.Set(QStringLiteral("LIBELLE"), SetFieldStrOrNull(periode->LIBELLE));
+    row.Set(QStringLiteral("PERIODENUM"), periode->PERIODENUM);
+    row.Set(QStringLiteral("DATE_DEBUT"), SetFieldDate(periode->DATE_DEBUT));
+    row.Set(QStringLiteral("DATE_FIN"), SetFieldDate(periode->DATE_FIN));
+    row.Set(QStringLiteral("COTE_TOTAL"), periode->COTE_TOTAL);
+    row.Set(QStringLiteral("COTE_COMPOR"), periode->COTE_COMPOR);
+    row.Set(QStringLiteral("TYPE_COTE_COMPORT"), periode->TYPE_COTE_COMPORT);
+}
+
+TClasseBulletinPeriode* TClasseBulletinPeriodes::FindByNum(int periodeNum) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        if (GetItem(i)->Id == periodeNum)
+            return GetItem(i);
+    }
+    return nullptr;
+}
+
+TClassesBulletins::TClassesBulletins(TDataModule1& dataModule, int anneeScolaire, TModelesBulletins* modeles)
+    : TDistributor(dataModule)
+    , FAnneeScolaire(anneeScolaire)
+    , FModeles(modeles)
+{
+    Load();
+}
+
+void TClassesBulletins::BuildQuery()
+{
+    TableName = QStringLiteral("BULLETIN_CLASSE");
+    KeyField = QStringLiteral("BULLETINCLASSEID");
+    CounterName = QStringLiteral("BULLETIN_CLASSE");
+    Filter = QStringLiteral("ANNEESCOLAIRE = ?");
+    FilterValues = {FAnneeScolaire};
+}
+
+void TClassesBulletins::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    QList<TClasseBulletin*> loaded;
+    while (query.next()) {
+        auto* classe = new TClasseBulletin;
+        AppendLoaded(classe);
+        loaded.append(classe);
+        classe->CODEETUDE = row.Str(QStringLiteral("CODEETUDE"));
+        classe->CODEGRILLE = row.Str(QStringLiteral("CODEGRILLE"));
+        classe->Id = row.Int(QStringLiteral("BULLETINCLASSEID"));
+        if (FModeles && !row.IsNull(QStringLiteral("MODELEID")))
+            classe->Modele = FModeles->FindById(row.Int(QStringLiteral("MODELEID")));
+    }
+    // The periods are read once every card row is in: PostgreSQL drops the
+    // rest of a result when another query runs on the connection.
+    for (TClasseBulletin* classe : loaded)
+        classe->Periodes = std::make_unique<TClasseBulletinPeriodes>(DataModule(), classe->Id);
+}
+
+void TClassesBulletins::WriteItem(int index, TRowWriter& row)
+{
+    const TClasseBulletin* classe = GetItem(index);
+    row.Set(QStringLiteral("CODEETUDE"), SetFieldStrOrNull(classe->CODEETUDE));
+    row.Set(QStringLiteral("CODEGRILLE"), SetFieldStrOrNull(classe->CODEGRILLE));
+    row.Set(QStringLiteral("ANNEESCOLAIRE"), FAnneeScolaire);
+    row.Set(QStringLiteral("MODELEID"),
+        classe->Modele ? QVariant(classe->Modele->Id) : QVariant(QMetaType::fromType<int>()));
+}
+
+void TClassesBulletins::AfterItemSaved(int index)
+{
+    TClasseBulletin* classe = GetItem(index);
+    if (classe->Periodes) {
+        classe->Periodes->SetMaster(classe->Id);
+        classe->Periodes->Save();
+    }
+}
+
+TClasseBulletin* TClassesBulletins::Find(const QString& codeEtude, const QString& codeGrille) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        TClasseBulletin* classe = GetItem(i);
+        if (classe->CODEETUDE == codeEtude && classe->CODEGRILLE == codeGrille)
+            return classe;
+    }
+    return nullptr;
+}
+
+TClasseBulletin* TClassesBulletins::Add(TClasseBulletin* classeBulletin)
+{
+    AddOrTouch(classeBulletin);
+    // A card that already has its list keeps it, with its unsaved changes.
+    if (!classeBulletin->Periodes)
+        classeBulletin->Periodes
+            = std::make_unique<TClasseBulletinPeriodes>(DataModule(), classeBulletin->Id);
+    return classeBulletin;
+}
+
+TClasseBulletin* TClassesBulletins::GetOrCreate(
+    const QString& codeEtude, const QString& codeGrille, TModeleBulletin* modele)
+{
+    if (TClasseBulletin* existing = Find(codeEtude, codeGrille))
+        return existing;
+    auto* classe = new TClasseBulletin;
+    classe->CODEETUDE = codeEtude;
+    classe->CODEGRILLE = codeGrille;
+    classe->Modele = modele;
+    Add(classe);
+    if (modele && modele->Periodes) {
+        for (int i = 0; i < modele->Periodes->Total(); ++i) {
+            const TModeleBulletinPeriode* source = modele->Periodes->GetItem(i);
+            auto* periode = new TClasseBulletinPeriode;
+            periode->LIBELLE = source->LIBELLE;
+            periode->COTE_TOTAL = source->COTE_TOTAL;
+            periode->COTE_COMPOR = source->COTE_COMPOR;
+            periode->DATE_DEBUT = source->DATE_DEBUT;
+            periode->DATE_FIN = source->DATE_FIN;
+            periode->PERIODENUM = source->PERIODENUM;
+            periode->Id = source->PERIODENUM;
+            periode->TYPE_COTE_COMPORT = source->TYPE_COTE_COMPORT;
+            classe->Periodes->Add(periode);
+        }
+    }
+    return classe;
+}
