@@ -4,6 +4,7 @@
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Grilles.h"
+#include "model/MatieresClasse.h"
 #include "model/MetaClasses.h"
 
 TClasse* CurrentClasse = nullptr;
@@ -101,6 +102,16 @@ QString TClasse::LibelleAnneeDE() const
 TGrilleClasse::TGrilleClasse(TEcole* owner)
     : FOwner(owner)
 {
+}
+
+TGrilleClasse::~TGrilleClasse() = default;
+
+TMatieresClasse* TGrilleClasse::MatieresClasse()
+{
+    if (!FMatieresClasse)
+        FMatieresClasse = std::make_unique<TMatieresClasse>(FOwner->DataModule(), CLASSE_CODE, GRILLE_CODE,
+            FOwner->Year(), *FOwner->Matieres(), *FOwner->Professeurs());
+    return FMatieresClasse.get();
 }
 
 void TGrilleClasse::AddEleve(TEleve* eleve)

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TEcole;
 class TEleve;
+class TMatieresClasse;
 
 // The pupils of one class or grid of a school year, in the order they
 // were added; the pupil object, not his surname, identifies an entry.
@@ -54,12 +57,18 @@ private:
 class TGrilleClasse : public TElevesListe {
 public:
     explicit TGrilleClasse(TEcole* owner);
+    ~TGrilleClasse();
+    TGrilleClasse(const TGrilleClasse&) = delete;
+    TGrilleClasse& operator=(const TGrilleClasse&) = delete;
 
     TEcole* Owner() const { return FOwner; }
     // Lists the pupil (once) and makes this his grid.
     void AddEleve(TEleve* eleve);
     // The grid table's description of the two codes; empty when none.
     QString Description() const;
+    // The grid's subjects of the school's year over the school's subjects
+    // and teachers, read on first use.
+    TMatieresClasse* MatieresClasse();
 
     QString Key;
     QString Implantation = QStringLiteral("A");
@@ -68,6 +77,7 @@ public:
 
 private:
     TEcole* FOwner;
+    std::unique_ptr<TMatieresClasse> FMatieresClasse;
 };
 
 // A school site: the trees group classes under one. Nothing creates one
