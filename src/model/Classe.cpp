@@ -1,6 +1,7 @@
 #include "model/Classe.h"
 
 #include "core/Constants.h"
+#include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Grilles.h"
@@ -112,6 +113,13 @@ TMatieresClasse* TGrilleClasse::MatieresClasse()
         FMatieresClasse = std::make_unique<TMatieresClasse>(FOwner->DataModule(), CLASSE_CODE, GRILLE_CODE,
             FOwner->Year(), *FOwner->Matieres(), *FOwner->Professeurs());
     return FMatieresClasse.get();
+}
+
+TClasseBulletin* TGrilleClasse::ClasseBulletin()
+{
+    if (!FClasseBulletin)
+        FClasseBulletin = FOwner->ClassesBulletins()->Find(CLASSE_CODE, GRILLE_CODE);
+    return FClasseBulletin;
 }
 
 void TGrilleClasse::AddEleve(TEleve* eleve)

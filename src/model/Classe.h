@@ -7,6 +7,7 @@
 
 class TEcole;
 class TEleve;
+class TClasseBulletin;
 class TMatieresClasse;
 
 // The pupils of one class or grid of a school year, in the order they
@@ -52,8 +53,8 @@ private:
 };
 
 // A grid (option) of a class as the school of a year sees it:
-// CLASSE_CODE followed by GRILLE_CODE. Its subjects and class report card
-// join here.
+// CLASSE_CODE followed by GRILLE_CODE, with its subjects and its class
+// report card of the year.
 class TGrilleClasse : public TElevesListe {
 public:
     explicit TGrilleClasse(TEcole* owner);
@@ -69,6 +70,9 @@ public:
     // The grid's subjects of the school's year over the school's subjects
     // and teachers, read on first use.
     TMatieresClasse* MatieresClasse();
+    // The class report card attributed to the grid for the year, looked up
+    // in the school's class cards until one is found; null when none.
+    TClasseBulletin* ClasseBulletin();
 
     QString Key;
     QString Implantation = QStringLiteral("A");
@@ -78,6 +82,7 @@ public:
 private:
     TEcole* FOwner;
     std::unique_ptr<TMatieresClasse> FMatieresClasse;
+    TClasseBulletin* FClasseBulletin = nullptr;  // owned by the school's class cards
 };
 
 // A school site: the trees group classes under one. Nothing creates one

@@ -7,10 +7,12 @@
 #include "core/SchoolYear.h"
 #include "core/TextCase.h"
 #include "model/Attestations.h"
+#include "model/ClassesBulletins.h"
 #include "model/Diplomes.h"
 #include "model/Eleve.h"
 #include "model/Etudes.h"
 #include "model/Matieres.h"
+#include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
 
 #include <QSet>
@@ -565,4 +567,20 @@ TAttestations* TEcole::Attestations()
     if (!FAttestations)
         FAttestations = std::make_unique<TAttestations>(DataModule(), FYear);
     return FAttestations.get();
+}
+
+TModelesBulletins* TEcole::ModelesBulletins()
+{
+    if (!FModelesBulletins)
+        FModelesBulletins = std::make_unique<TModelesBulletins>(DataModule());
+    return FModelesBulletins.get();
+}
+
+TClassesBulletins* TEcole::ClassesBulletins()
+{
+    if (!FClassesBulletins) {
+        TModelesBulletins* modeles = ModelesBulletins();
+        FClassesBulletins = std::make_unique<TClassesBulletins>(DataModule(), FYear, modeles);
+    }
+    return FClassesBulletins.get();
 }

@@ -12,6 +12,8 @@
 #include <memory>
 
 class TAttestations;
+class TClassesBulletins;
+class TModelesBulletins;
 class TDiplome;
 class TEleve;
 class TEtude;
@@ -42,9 +44,9 @@ bool IsSchoolYearOf(int year, TDateTime date);
 
 // One school year in memory: its pupils, each with his study record of the
 // year, grouped into classes and grids, and the collections the program
-// asks for through the school, read on first use and kept. Report-card
-// models, the school-wide absence counter and the sanction planning join
-// here as collections of the same kind.
+// asks for through the school, read on first use and kept. The school-wide
+// absence counter and the sanction planning join here as collections of the
+// same kind.
 class TEcole : public TDistributor {
 public:
     TEcole(TDataModule1& dataModule, int year);
@@ -112,6 +114,10 @@ public:
     TMetaDiplome* MetaDiplome();
     // The attestation texts in use.
     TAttestations* Attestations();
+    // The report-card models, then the class report cards of the year over
+    // them.
+    TModelesBulletins* ModelesBulletins();
+    TClassesBulletins* ClassesBulletins();
 
 protected:
     void BuildQuery() override;
@@ -144,6 +150,8 @@ private:
     std::unique_ptr<TMetaDiplome> FMetaDiplome;
     QHash<int, QList<TDiplome*>> FDiplomesByEleve;  // over FMetaDiplome, in load order
     std::unique_ptr<TAttestations> FAttestations;
+    std::unique_ptr<TModelesBulletins> FModelesBulletins;
+    std::unique_ptr<TClassesBulletins> FClassesBulletins;
 };
 
 // The school of the displayed year.

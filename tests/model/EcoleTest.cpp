@@ -3,9 +3,11 @@
 #include "TestDatabase.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
+#include "model/ClassesBulletins.h"
 #include "model/Eleve.h"
 #include "model/Etudes.h"
 #include "model/MetaClasses.h"
+#include "model/ModelesBulletins.h"
 
 #include <algorithm>
 #include <memory>
@@ -165,6 +167,28 @@ TEST_P(EcoleTest, SchoolOfEachYearListsItsPupilsClassesAndGrids)
     for (const TEtude* e : etudes)
         ids.append(e->Id);
     EXPECT_EQ(ids, (QList<int>{Bob2011, Bob2012A, Bob2012B}));
+}
+
+TEST_P(EcoleTest, AGridFindsItsClassReportCardOfTheYear)
+{
+    TEcole ecole(dataModule(), Year2);
+    TGrilleClasse* grille = ecole.FindGrille(QStringLiteral("2B"), QStringLiteral("LAT"));
+    ASSERT_NE(grille, nullptr);
+    EXPECT_EQ(grille->ClasseBulletin(), nullptr);
+
+    // Attributed afterwards: the grid looks again and finds it.
+    TClasseBulletin* card
+        = ecole.ClassesBulletins()->GetOrCreate(QStringLiteral("2B"), QStringLiteral("LAT"), nullptr);
+    ecole.ClassesBulletins()->Save();
+    EXPECT_EQ(grille->ClasseBulletin(), card);
+    EXPECT_EQ(ecole.FindGrille(QStringLiteral("2A"), QStringLiteral("GEN"))->ClasseBulletin(), nullptr);
+
+    // The school of the year reads the card back.
+    TEcole again(dataModule(), Year2);
+    TClasseBulletin* read = again.FindGrille(QStringLiteral("2B"), QStringLiteral("LAT"))->ClasseBulletin();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Id, card->Id);
+    EXPECT_EQ(again.ModelesBulletins()->Total(), 0);
 }
 
 TEST_P(EcoleTest, PupilColumnsAreWrittenWhenTheListIsSaved)
