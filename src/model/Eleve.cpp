@@ -4,15 +4,21 @@
 #include "core/Exceptions.h"
 #include "core/QueryInternal.h"
 #include "model/Adresses.h"
+#include "model/BulletinEleve.h"
 #include "model/Classe.h"
+#include "model/ClassesBulletins.h"
 #include "model/Diplomes.h"
 #include "model/DocumentsEleve.h"
 #include "model/Ecole.h"
 #include "model/Etudes.h"
+#include "model/Matieres.h"
+#include "model/MatieresClasse.h"
 #include "model/Professeurs.h"
 
 #include <QBuffer>
 #include <QImage>
+
+#include <algorithm>
 
 TEleve* CurrentEleve = nullptr;
 
@@ -333,4 +339,146 @@ bool TEleve::LoadPhoto(QImage& photo)
         return false;
     photo = decoded;
     return true;
+}
+
+TBulletinEleve* TEleve::Bulletin()
+{
+    if (!FBulletins) {
+        TClasseBulletin* classe = FGrille ? FGrille->ClasseBulletin() : nullptr;
+        if (!classe)
+            throw ENoModeleBulletinAssigned();
+        FBulletins = std::make_unique<TBulletinsElevesSingle>(
+            dataModule(), this, FGrille->MatieresClasse(), classe, schoolYear());
+    }
+    if (FBulletins->Total() == 0) {
+        FBulletins.reset();
+        throw ENoBulletinEleve();
+    }
+    return FBulletins->GetItem(0);
+}
+
+TBulletinEleve* TEleve::GenerateBulletin()
+{
+    if (FBulletins)
+        return nullptr;
+    try {
+        TClasseBulletin* classe = FGrille ? FGrille->ClasseBulletin() : nullptr;
+        if (!classe)
+            throw ENoModeleBulletinAssigned();
+        auto bulletins = std::make_unique<TBulletinsElevesSingle>(
+            dataModule(), this, FGrille->MatieresClasse(), classe, schoolYear());
+        TBulletinEleve* bulletin = bulletins->GetItem(0);
+        if (!bulletin) {
+            bulletin = bulletins->Add(new TBulletinEleve(this));
+            bulletin->CreatePeriodes();
+            try {
+                bulletins->Save();
+            } catch (const EOrvoError&) {
+                // Another workstation may have stored this pupil's card in the
+                // meantime (one card per pupil, year and class card): use it.
+                bulletins = std::make_unique<TBulletinsElevesSingle>(
+                    dataModule(), this, FGrille->MatieresClasse(), classe, schoolYear());
+                bulletin = bulletins->GetItem(0);
+                if (!bulletin)
+                    throw;
+            }
+        }
+        FBulletins = std::move(bulletins);
+        return bulletin;
+    } catch (const EOrvoError& error) {
+        throw EGenerateBulletinError(error.message());
+    }
+}
+
+void TEleve::FreeBulletins()
+{
+    FBulletins.reset();
+    FPreviousBulletins.reset();
+}
+
+TBulletinEleve* TEleve::PreviousBulletin()
+{
+    if (FPreviousBulletins)
+        return FPreviousBulletins->GetItem(0);
+    const TClasseBulletin* current = FBulletins && FBulletins->GetItem(0)
+        ? FBulletins->GetItem(0)->ClasseBulletin
+        : (FGrille ? FGrille->ClasseBulletin() : nullptr);
+    const int currentId = current ? current->Id : -1;
+    TQueryInternal query(dataModule());
+    query.Run(QStringLiteral("SELECT BULLETIN_ELEVE.BULLETINID, BULLETIN_ELEVE.BULLETINCLASSEID, "
+                             "BULLETIN_CLASSE.CODEETUDE, BULLETIN_CLASSE.CODEGRILLE "
+                             "FROM BULLETIN_ELEVE, BULLETIN_CLASSE "
+                             "WHERE BULLETIN_ELEVE.ELEVEID = ? AND BULLETIN_ELEVE.ANNEESCOLAIRE = ? "
+                             "AND BULLETIN_ELEVE.BULLETINCLASSEID = BULLETIN_CLASSE.BULLETINCLASSEID "
+                             "ORDER BY BULLETIN_ELEVE.BULLETINID DESC"),
+        {Id, schoolYear()});
+    // Every card of the current class card is passed over: a twin of the
+    // current card is never taken for the earlier one.
+    QString codeEtude;
+    QString codeGrille;
+    bool found = false;
+    while (!found && query.next()) {
+        if (query.value(1).toInt() == currentId)
+            continue;
+        codeEtude = query.value(2).toString();
+        codeGrille = query.value(3).toString();
+        found = true;
+    }
+    if (!found)
+        return nullptr;
+    if (!FPreviousGrille)
+        FPreviousGrille = FOwner->FindOrAddGrille(codeEtude, codeGrille);
+    TClasseBulletin* classe = FPreviousGrille->ClasseBulletin();
+    if (!classe)
+        return nullptr;
+    FPreviousBulletins = std::make_unique<TBulletinsElevesSingle>(
+        dataModule(), this, FPreviousGrille->MatieresClasse(), classe, schoolYear());
+    if (FPreviousBulletins->Total() == 0) {
+        FPreviousBulletins.reset();
+        return nullptr;
+    }
+    return FPreviousBulletins->GetItem(0);
+}
+
+void TEleve::CopyPreviousCotes(QStringList& list)
+{
+    TBulletinEleve* current = FBulletins ? FBulletins->GetItem(0) : nullptr;
+    TBulletinEleve* previous = current ? PreviousBulletin() : nullptr;
+    if (!current || !previous || !current->Periodes || !previous->Periodes)
+        return;
+    list.clear();
+    const int count = std::min(current->Periodes->Total(), previous->Periodes->Total());
+    for (int i = 0; i < count; ++i) {
+        TBulletinElevePeriode* periode = current->Periodes->GetItem(i);
+        const TBulletinElevePeriode* source = previous->Periodes->GetItem(i);
+        if (!periode->Matieres || !source->Matieres)
+            continue;
+        bool graded = false;
+        for (int r = 0; r < periode->Matieres->Total() && !graded; ++r)
+            graded = !periode->Matieres->GetItem(r)->COTE.isEmpty();
+        if (graded)
+            continue;
+        for (int s = 0; s < source->Matieres->Total(); ++s) {
+            const TBulletinEleveMatiere* from = source->Matieres->GetItem(s);
+            const TMatiereClasse* fromMatiere = from->MatiereClasse();
+            for (int r = 0; r < periode->Matieres->Total(); ++r) {
+                TBulletinEleveMatiere* to = periode->Matieres->GetItem(r);
+                const TMatiereClasse* toMatiere = to->MatiereClasse();
+                if (!fromMatiere || !toMatiere || !fromMatiere->Matiere || !toMatiere->Matiere
+                    || fromMatiere->Matiere->Id != toMatiere->Matiere->Id)
+                    continue;
+                to->COTE = from->COTE;
+                to->COTE_COMPORTEMENT = from->COTE_COMPORTEMENT;
+                to->COTE_AT = from->COTE_AT;
+                to->REMARQUES = from->REMARQUES;
+                to->MENTION_TYPE = from->MENTION_TYPE;
+                periode->Matieres->Add(to);
+            }
+        }
+        list.append(periode->Libelle());
+        periode->SetCoteEducateur(source->CoteEducateurText());
+        periode->REMARQUES_EDUCATEUR = source->REMARQUES_EDUCATEUR;
+        current->Periodes->Add(periode);
+        current->Periodes->SaveAll();
+    }
 }

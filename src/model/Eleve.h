@@ -5,12 +5,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class QImage;
 class TAdresses;
+class TBulletinEleve;
+class TBulletinsElevesSingle;
 class TClasse;
 class TDataModule1;
 class TDiplome;
@@ -128,6 +131,24 @@ public:
     // one cannot be decoded.
     bool LoadPhoto(QImage& photo);
 
+    // The current report card of the year, read on first use. Raises
+    // ENoModeleBulletinAssigned when the grid has no class card and
+    // ENoBulletinEleve when the pupil has no card yet.
+    TBulletinEleve* Bulletin();
+    // Creates and saves the current card; null when one is already held.
+    // When another workstation stored the card first, that card is read and
+    // answered. Raises EGenerateBulletinError, holding and storing nothing.
+    TBulletinEleve* GenerateBulletin();
+    // Frees the current and the earlier card; the next use reads them again.
+    void FreeBulletins();
+    // The pupil's card of the year for another class card (he changed class
+    // during the year), the latest one; null when none.
+    TBulletinEleve* PreviousBulletin();
+    // Fills every period of the current card that holds no grade yet from
+    // the earlier card's period at the same position, saves, and lists the
+    // labels of the periods filled.
+    void CopyPreviousCotes(QStringList& list);
+
 private:
     friend class TClasse;
     friend class TGrilleClasse;
@@ -149,6 +170,9 @@ private:
     std::unique_ptr<TAdresses> FAdresses;
     std::unique_ptr<TDocumentsEleve> FDocuments;
     std::unique_ptr<TDiplomes> FDiplomes;
+    std::unique_ptr<TBulletinsElevesSingle> FBulletins;
+    std::unique_ptr<TBulletinsElevesSingle> FPreviousBulletins;
+    TGrilleClasse* FPreviousGrille = nullptr;  // the earlier card's grid; the school's
     std::optional<QList<TEtude*>> FEtudesList;
     std::optional<QList<TDiplome*>> FDiplomesList;
 };

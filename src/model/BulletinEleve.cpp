@@ -1,0 +1,565 @@
+#include "model/BulletinEleve.h"
+
+#include "core/Dialogs.h"
+#include "core/FieldValues.h"
+#include "model/ClassesBulletins.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/Etudes.h"
+#include "model/Matieres.h"
+#include "model/MatieresClasse.h"
+#include "model/ModelesBulletins.h"
+#include "model/Professeurs.h"
+
+#include <QLocale>
+
+namespace {
+
+// Grades are typed with a decimal comma; a point is taken too.
+bool readsAsNumber(const QString& text)
+{
+    bool ok = false;
+    QString normalized = text.trimmed();
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    QLocale::c().toDouble(normalized, &ok);
+    return ok;
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+}  // namespace
+
+TMatiereClasse* TBulletinEleveMatiere::MatiereClasse() const
+{
+    const TMatieresClasse* grid = Periode && Periode->Bulletin ? Periode->Bulletin->MatieresClasse : nullptr;
+    TMatiereClasse* found = grid ? grid->FindById(MATIEREID) : nullptr;
+    return found ? found : Matiere;
+}
+
+TMatiereClasse* TBulletinEleveMatiere::cours(bool withFillesGarcons) const
+{
+    TMatiereClasse* matiere = MatiereClasse();
+    TEleve* eleve = Periode && Periode->Bulletin ? Periode->Bulletin->Eleve : nullptr;
+    if (!matiere || !matiere->Matiere || !eleve)
+        return matiere;
+    const TMatieresClasse& grid = matiere->Owner();
+    const TEtude* etude = eleve->Etude();
+    TMatiereClasse* found = nullptr;
+    switch (matiere->Matiere->TYPE_MATIERE) {
+    case 1:
+        found = grid.FindSubMatiereByLien(1, 0, etude->CODE_RELIGION);
+        break;
+    case 2: {
+        const int sub = matiere->Matiere->TYPE_SOUSMATIERE;
+        const QString code = sub == 1 ? etude->CODE_LANGUE
+            : sub == 2                ? etude->CODE_LANGUE_2
+            : sub == 3                ? etude->CODE_LANGUE_3
+                                      : QString();
+        if (sub >= 1 && sub <= 3)
+            found = grid.FindSubMatiereByLien(2, sub, code);
+        break;
+    }
+    case 3:
+        if (withFillesGarcons)
+            found = grid.FindSubMatiereByLien(3, 0, eleve->SEXE_TYPE);
+        break;
+    default:
+        break;
+    }
+    return found ? found : matiere;
+}
+
+QString TBulletinEleveMatiere::LibelleCours() const
+{
+    const TMatiereClasse* course = cours(false);
+    if (!course || !course->Matiere)
+        return QString();
+    if (course->Parent && course->Parent->Matiere && course->Matiere->TYPE_MATIERE == 2)
+        return course->Parent->Matiere->LIBELLE_OFFICIEL + QStringLiteral(": ")
+            + course->Matiere->LIBELLE_OFFICIEL;
+    return course->Matiere->LIBELLE_OFFICIEL;
+}
+
+QString TBulletinEleveMatiere::Libelle() const
+{
+    const TMatiereClasse* matiere = MatiereClasse();
+    if (matiere && matiere->Matiere && matiere->Matiere->TYPE_MATIERE == 1)
+        return matiere->Matiere->LIBELLE_OFFICIEL;
+    return LibelleCours();
+}
+
+TProfesseur* TBulletinEleveMatiere::Professeur() const
+{
+    TMatiereClasse* course = cours(true);
+    if (!course)
+        return nullptr;
+    if (course->Professeur)
+        return course->Professeur;
+    const TEleve* eleve = Periode && Periode->Bulletin ? Periode->Bulletin->Eleve : nullptr;
+    return eleve ? course->FindProfOfEleve(eleve->Id) : nullptr;
+}
+
+QString TBulletinEleveMatiere::NomProfesseur() const
+{
+    const TProfesseur* professeur = Professeur();
+    return professeur ? professeur->GetTitledName() : QString();
+}
+
+TBulletinEleveMatieres::TBulletinEleveMatieres(TDataModule1& dataModule, TBulletinElevePeriode& periode)
+    : TMasterDetail(dataModule)
+    , FPeriode(periode)
+    , FBulletinId(periode.Bulletin ? periode.Bulletin->Id : -1)
+    , FPeriodeNum(periode.PERIODE_NUM)
+{
+    Load();
+}
+
+void TBulletinEleveMatieres::BuildQuery()
+{
+    TableName = QStringLiteral("BULLETIN_ELEVE_MATIERE");
+    KeyField = QStringLiteral("MATIEREID");
+    Filter = QStringLiteral("BULLETINID = ? AND PERIODE_NUM = ?");
+    FilterValues = {FBulletinId, FPeriodeNum};
+}
+
+void TBulletinEleveMatieres::SetMaster(int bulletinId, int periodeNum)
+{
+    FBulletinId = bulletinId;
+    FPeriodeNum = periodeNum;
+    FilterValues = {FBulletinId, FPeriodeNum};
+}
+
+void TBulletinEleveMatieres::LoadItems(QSqlQuery& query)
+{
+    const TMatieresClasse* grid = FPeriode.Bulletin ? FPeriode.Bulletin->MatieresClasse : nullptr;
+    TRowReader row(query);
+    while (query.next()) {
+        const int id = row.Int(QStringLiteral("MATIEREID"));
+        TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
+        if (!matiere)
+            continue;  // the subject left the grid: ignored, not deleted
+        auto* item = new TBulletinEleveMatiere;
+        item->Periode = &FPeriode;
+        item->Matiere = matiere;
+        item->Id = id;
+        item->MATIEREID = id;
+        item->COTE = row.Str(QStringLiteral("COTE"));
+        item->COTE_COMPORTEMENT = row.Str(QStringLiteral("COTE_COMPORTEMENT"));
+        item->COTE_AT = row.Str(QStringLiteral("COTE_AT"));
+        item->COTE_2 = row.Str(QStringLiteral("COTE_2"));
+        item->REMARQUES = row.Str(QStringLiteral("REMARQUES"));
+        item->MENTION_TYPE = row.Int(QStringLiteral("MENTION_TYPE"));
+        item->Ajourne = row.Str(QStringLiteral("AJOURNE")) == QLatin1String("1");
+        item->Differe = row.Str(QStringLiteral("DIFFERE")) == QLatin1String("1");
+        AppendLoaded(item);
+    }
+    putInGridOrder();
+}
+
+// Rows follow the grid's order: for each grid subject, the first row on its
+// catalogue subject takes the next place.
+void TBulletinEleveMatieres::putInGridOrder()
+{
+    const TMatieresClasse* grid = FPeriode.Bulletin ? FPeriode.Bulletin->MatieresClasse : nullptr;
+    if (!grid)
+        return;
+    int next = 0;
+    for (int g = 0; g < grid->Total() && next < Items.size(); ++g) {
+        const TMatiere* wanted = grid->GetItem(g)->Matiere;
+        for (int i = next; i < Items.size(); ++i) {
+            if (GetItem(i)->Matiere->Matiere == wanted) {
+                Items.move(i, next);
+                ++next;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < Items.size(); ++i)
+        Items[i]->ListIndex = i;
+}
+
+void TBulletinEleveMatieres::WriteItem(int index, TRowWriter& row)
+{
+    TBulletinEleveMatiere* item = GetItem(index);
+    row.Set(QStringLiteral("BULLETINID"), FBulletinId);
+    row.Set(QStringLiteral("PERIODE_NUM"), FPeriodeNum);
+    row.Set(QStringLiteral("MATIEREID"), item->Matiere ? item->Matiere->Id : item->MATIEREID);
+    row.Set(QStringLiteral("COTE"), item->COTE);
+    row.Set(QStringLiteral("COTE_COMPORTEMENT"), item->COTE_COMPORTEMENT);
+    row.Set(QStringLiteral("REMARQUES"), item->REMARQUES);
+    // Postponed wins over deferred: a row is never stored with both.
+    if (item->Ajourne)
+        item->Differe = false;
+    row.Set(QStringLiteral("AJOURNE"), item->Ajourne ? QVariant(QStringLiteral("1")) : nullText());
+    row.Set(QStringLiteral("DIFFERE"), item->Differe ? QVariant(QStringLiteral("1")) : nullText());
+    row.Set(QStringLiteral("COTE_AT"), item->COTE_AT);
+    row.Set(QStringLiteral("MENTION_TYPE"), item->MENTION_TYPE);
+    row.Set(QStringLiteral("COTE_2"), SetFieldStrOrNull(item->COTE_2));
+}
+
+TBulletinEleveMatiere* TBulletinEleveMatieres::FindById(int id) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        if (GetItem(i)->Id == id)
+            return GetItem(i);
+    }
+    return nullptr;
+}
+
+TBulletinEleveMatiere* TBulletinEleveMatieres::FindByMatiere(int matiereId) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        const TMatiereClasse* matiere = GetItem(i)->Matiere;
+        if (matiere && matiere->Matiere && matiere->Matiere->Id == matiereId)
+            return GetItem(i);
+    }
+    return nullptr;
+}
+
+bool TBulletinEleveMatieres::ContainsMatiereClasse(const TMatiereClasse* matiere) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        if (GetItem(i)->Matiere == matiere)
+            return true;
+    }
+    return false;
+}
+
+TBulletinEleveMatiere* TBulletinEleveMatieres::FindForProf(
+    const TProfesseur* professeur, const TMatiere& entry, const TMatiere* entryParent) const
+{
+    const TMatieresClasse* grid = FPeriode.Bulletin ? FPeriode.Bulletin->MatieresClasse : nullptr;
+    if (Total() == 0 || !grid)
+        return nullptr;
+    const TMatiereClasse* matiere = grid->FindForProfesseur(professeur, entry, entryParent);
+    if (matiere && matiere->Parent)
+        matiere = matiere->Parent;
+    for (int i = 0; matiere && i < Total(); ++i) {
+        if (GetItem(i)->Matiere == matiere)
+            return GetItem(i);
+    }
+    return nullptr;
+}
+
+TClasseBulletinPeriode* TBulletinElevePeriode::ClassePeriode() const
+{
+    if (!Bulletin || !Bulletin->ClasseBulletin || !Bulletin->ClasseBulletin->Periodes)
+        return nullptr;
+    return Bulletin->ClasseBulletin->Periodes->FindByNum(PERIODE_NUM);
+}
+
+QString TBulletinElevePeriode::Libelle() const
+{
+    const TClasseBulletinPeriode* periode = ClassePeriode();
+    return periode ? periode->LIBELLE : QString();
+}
+
+TDateTime TBulletinElevePeriode::DateDebut() const
+{
+    const TClasseBulletinPeriode* periode = ClassePeriode();
+    return periode ? periode->DATE_DEBUT : 0;
+}
+
+TDateTime TBulletinElevePeriode::DateFin() const
+{
+    const TClasseBulletinPeriode* periode = ClassePeriode();
+    return periode ? periode->DATE_FIN : 0;
+}
+
+int TBulletinElevePeriode::TypeCoteComport() const
+{
+    const TClasseBulletinPeriode* periode = ClassePeriode();
+    return periode ? periode->TYPE_COTE_COMPORT : 0;
+}
+
+double TBulletinElevePeriode::CoteTotal() const
+{
+    const TClasseBulletinPeriode* periode = ClassePeriode();
+    return periode ? periode->COTE_TOTAL : 0;
+}
+
+double TBulletinElevePeriode::CoteCompor() const
+{
+    const TClasseBulletinPeriode* periode = ClassePeriode();
+    return periode ? periode->COTE_COMPOR : 0;
+}
+
+QString TBulletinElevePeriode::CoteEducateurText() const
+{
+    return COTE_EDUCATEUR.isEmpty() ? COTE_EDUCATEUR2 : COTE_EDUCATEUR;
+}
+
+void TBulletinElevePeriode::SetCoteEducateur(const QString& text)
+{
+    if (readsAsNumber(text)) {
+        COTE_EDUCATEUR = text;
+        COTE_EDUCATEUR2.clear();
+    } else {
+        COTE_EDUCATEUR2 = text;
+        COTE_EDUCATEUR.clear();
+    }
+}
+
+TBulletinElevePeriodes::TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin)
+    : TMasterDetail(dataModule)
+    , FBulletin(bulletin)
+{
+    Load();
+}
+
+void TBulletinElevePeriodes::BuildQuery()
+{
+    TableName = QStringLiteral("BULLETIN_ELEVE_PERIODE");
+    KeyField = QStringLiteral("PERIODE_NUM");
+    Filter = QStringLiteral("BULLETINID = ?");
+    FilterValues = {FBulletin.Id};
+}
+
+void TBulletinElevePeriodes::LoadItems(QSqlQuery& query)
+{
+    const TModeleBulletin* modele = FBulletin.Modele();
+    TRowReader row(query);
+    QList<TBulletinElevePeriode*> loaded;
+    while (query.next()) {
+        auto* periode = new TBulletinElevePeriode;
+        periode->Bulletin = &FBulletin;
+        periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
+        periode->Id = periode->PERIODE_NUM;
+        periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
+        periode->REMARQUES_EDUCATEUR = row.Str(QStringLiteral("REMARQUES_EDUCATEUR"));
+        periode->COTE_EDUCATEUR = row.Str(QStringLiteral("COTE_EDUCATEUR"));
+        periode->COTE_EDUCATEUR2 = row.Str(QStringLiteral("COTE_EDUCATEUR2"));
+        periode->REMCOMPETDISCIPLINE = row.Str(QStringLiteral("REMCOMPETDISCIPLINE"));
+        periode->REM_TITULAIRE = row.Str(QStringLiteral("REM_TITULAIRE"));
+        periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
+        AppendLoaded(periode);
+        loaded.append(periode);
+    }
+    // Rows are read once every period row is in: PostgreSQL drops the rest
+    // of a result when another query runs on the connection.
+    for (TBulletinElevePeriode* periode : loaded)
+        periode->Matieres = std::make_unique<TBulletinEleveMatieres>(DataModule(), *periode);
+}
+
+void TBulletinElevePeriodes::WriteItem(int index, TRowWriter& row)
+{
+    const TBulletinElevePeriode* periode = GetItem(index);
+    row.Set(QStringLiteral("BULLETINID"), FBulletin.Id);
+    row.Set(QStringLiteral("COTETOTALE"), periode->COTETOTALE);
+    row.Set(QStringLiteral("PERIODE_NUM"), periode->PERIODE_NUM);
+    row.Set(QStringLiteral("REMARQUES_EDUCATEUR"), periode->REMARQUES_EDUCATEUR);
+    row.Set(QStringLiteral("COTE_EDUCATEUR"), periode->COTE_EDUCATEUR);
+    row.Set(QStringLiteral("COTE_EDUCATEUR2"), periode->COTE_EDUCATEUR2);
+    row.Set(QStringLiteral("REMCOMPETDISCIPLINE"), periode->REMCOMPETDISCIPLINE);
+    row.Set(QStringLiteral("REM_TITULAIRE"), periode->REM_TITULAIRE);
+}
+
+TBulletinElevePeriode* TBulletinElevePeriodes::Add(TBulletinElevePeriode* periode)
+{
+    periode->Bulletin = &FBulletin;
+    return static_cast<TBulletinElevePeriode*>(AddOrTouch(periode));
+}
+
+void TBulletinElevePeriodes::SaveAll()
+{
+    FilterValues = {FBulletin.Id};
+    Save();
+    for (int i = 0; i < Total(); ++i) {
+        TBulletinElevePeriode* periode = GetItem(i);
+        if (periode->Matieres) {
+            periode->Matieres->SetMaster(FBulletin.Id, periode->PERIODE_NUM);
+            periode->Matieres->Save();
+        }
+    }
+}
+
+TBulletinEleve::TBulletinEleve(TEleve* eleve)
+    : Eleve(eleve)
+{
+}
+
+TBulletinEleve::~TBulletinEleve() = default;
+
+TModeleBulletin* TBulletinEleve::Modele() const
+{
+    return ClasseBulletin ? ClasseBulletin->Modele : nullptr;
+}
+
+void TBulletinEleve::ensurePeriodes()
+{
+    if (Periodes)
+        return;
+    if (!FDataModule)
+        throw EOrvoError(QStringLiteral("Le bulletin n'appartient à aucune liste de bulletins."));
+    Periodes = std::make_unique<TBulletinElevePeriodes>(*FDataModule, *this);
+}
+
+TBulletinEleveMatiere* TBulletinEleve::newRow(TBulletinElevePeriode* periode, TMatiereClasse* matiere)
+{
+    auto* row = new TBulletinEleveMatiere;
+    row->Periode = periode;
+    row->Matiere = matiere;
+    row->MATIEREID = matiere->Id;
+    row->Id = matiere->Id;
+    return periode->Matieres->Add(row);
+}
+
+void TBulletinEleve::CreatePeriodes()
+{
+    ensurePeriodes();
+    if (Periodes->Total() > 0) {
+        const QString text = QStringLiteral("Il existe déjà des périodes pour ce bulletin");
+        Dialogs().messageBox(text);
+        if (Dialogs().questionBox(
+                text + QLatin1Char('\n') + QStringLiteral("Mise à jour ?"), QuestionButtons::YesNoCancel)
+            == mrYes)
+            AddMissingMatieres();
+        return;
+    }
+    if (!ClasseBulletin || !ClasseBulletin->Periodes)
+        return;
+    const TClasseBulletinPeriodes& classePeriodes = *ClasseBulletin->Periodes;
+    const TModeleBulletin* modele = Modele();
+    for (int p = 0; p < classePeriodes.Total(); ++p) {
+        auto* periode = new TBulletinElevePeriode;
+        periode->PERIODE_NUM = classePeriodes.GetItem(p)->PERIODENUM;
+        periode->Id = periode->PERIODE_NUM;
+        periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
+        Periodes->Add(periode);
+        periode->Matieres = std::make_unique<TBulletinEleveMatieres>(Periodes->DataModule(), *periode);
+        for (int m = 0; MatieresClasse && m < MatieresClasse->Total(); ++m) {
+            TMatiereClasse* matiere = MatieresClasse->GetItem(m);
+            if (!matiere->Parent)
+                newRow(periode, matiere);
+        }
+    }
+}
+
+void TBulletinEleve::AddMissingMatieres()
+{
+    ensurePeriodes();
+    for (int p = 0; p < Periodes->Total(); ++p) {
+        TBulletinElevePeriode* periode = Periodes->GetItem(p);
+        if (!periode->Matieres)
+            periode->Matieres = std::make_unique<TBulletinEleveMatieres>(Periodes->DataModule(), *periode);
+        for (int m = 0; MatieresClasse && m < MatieresClasse->Total(); ++m) {
+            TMatiereClasse* matiere = MatieresClasse->GetItem(m);
+            if (!matiere->Parent && !periode->Matieres->ContainsMatiereClasse(matiere))
+                newRow(periode, matiere);
+        }
+    }
+    Periodes->SaveAll();
+}
+
+int TBulletinEleve::FindMissingCotes(QList<TBulletinEleveMatiere*>& list, QString& libelle) const
+{
+    list.clear();
+    const TModeleBulletin* modele = Modele();
+    const int index = modele && modele->Periodes ? modele->Periodes->LastOpenIndex() : -1;
+    if (index < 0 || !Periodes || index >= Periodes->Total())
+        return 0;
+    const TBulletinElevePeriode* periode = Periodes->GetItem(index);
+    for (int i = 0; periode->Matieres && i < periode->Matieres->Total(); ++i) {
+        if (periode->Matieres->GetItem(i)->COTE.isEmpty())
+            list.append(periode->Matieres->GetItem(i));
+    }
+    libelle = periode->Libelle();
+    return static_cast<int>(list.size());
+}
+
+bool TBulletinEleve::IsFinalPeriodReached(TDateTime date) const
+{
+    const TModeleBulletin* modele = Modele();
+    if (!modele || !modele->Periodes || !Periodes)
+        return false;
+    const TModeleBulletinPeriodes& periodes = *modele->Periodes;
+    const auto at = [&](int index) {
+        return index >= 0 && index < periodes.Total() ? periodes.GetItem(index) : nullptr;
+    };
+    const int n = Periodes->Total();
+    const TModeleBulletinPeriode* final = at(n - 1);
+    if (final && final->TYPE_PERIODE == 6 && at(n - 2))
+        final = at(n - 2);
+    if ((modele->TYPE_TOTAL == 6 || modele->TYPE_TOTAL == 7) && at(n - 3))
+        final = at(n - 3);
+    return final && final->DATE_DEBUT <= date;
+}
+
+TBulletinsEleves::TBulletinsEleves(TDataModule1& dataModule, int annee, TEcole* ecole,
+    TMatieresClasse* matieres, TClasseBulletin* classeBulletin)
+    : TDistributor(dataModule)
+    , FAnnee(annee)
+    , FEcole(ecole)
+    , FMatieres(matieres)
+    , FClasseBulletin(classeBulletin)
+{
+}
+
+void TBulletinsEleves::BuildQuery()
+{
+    TableName = QStringLiteral("BULLETIN_ELEVE");
+    KeyField = QStringLiteral("BULLETINID");
+    CounterName = QStringLiteral("BULLETIN_ELEVE");
+    Filter = QStringLiteral("ANNEESCOLAIRE = ?");
+    FilterValues = {FAnnee};
+}
+
+void TBulletinsEleves::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    QList<TBulletinEleve*> loaded;
+    while (query.next()) {
+        const int eleveId = row.Int(QStringLiteral("ELEVEID"));
+        auto* bulletin = new TBulletinEleve(FEcole ? FEcole->FindEleve(eleveId) : nullptr);
+        bulletin->Id = row.Int(QStringLiteral("BULLETINID"));
+        bulletin->ClasseBulletin = FClasseBulletin;
+        bulletin->MatieresClasse = FMatieres;
+        bulletin->FDataModule = &DataModule();
+        AppendLoaded(bulletin);
+        loaded.append(bulletin);
+    }
+    for (TBulletinEleve* bulletin : loaded)
+        bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(DataModule(), *bulletin);
+}
+
+void TBulletinsEleves::WriteItem(int index, TRowWriter& row)
+{
+    const TBulletinEleve* bulletin = GetItem(index);
+    row.Set(QStringLiteral("ELEVEID"), bulletin->Eleve ? bulletin->Eleve->Id : -1);
+    row.Set(QStringLiteral("ANNEESCOLAIRE"), FAnnee);
+    row.Set(QStringLiteral("BULLETINCLASSEID"), FClasseBulletin ? FClasseBulletin->Id : -1);
+}
+
+void TBulletinsEleves::AfterItemSaved(int index)
+{
+    TBulletinEleve* bulletin = GetItem(index);
+    if (bulletin->Periodes)
+        bulletin->Periodes->SaveAll();
+}
+
+TBulletinEleve* TBulletinsEleves::Add(TBulletinEleve* bulletin)
+{
+    AddOrTouch(bulletin);
+    bulletin->FDataModule = &DataModule();
+    bulletin->ClasseBulletin = FClasseBulletin;
+    bulletin->MatieresClasse = FMatieres;
+    return bulletin;
+}
+
+TBulletinsElevesSingle::TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve,
+    TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee)
+    : TBulletinsEleves(dataModule, annee, eleve ? eleve->Owner() : nullptr, matieres, classeBulletin)
+    , FEleve(eleve)
+{
+    Load();
+}
+
+void TBulletinsElevesSingle::BuildQuery()
+{
+    TBulletinsEleves::BuildQuery();
+    Filter = QStringLiteral("ELEVEID = ? AND ANNEESCOLAIRE = ? AND BULLETINCLASSEID = ?");
+    FilterValues = {FEleve ? FEleve->Id : -1, FAnnee, FClasseBulletin ? FClasseBulletin->Id : -1};
+}
