@@ -26,7 +26,7 @@ TDateTime EncodeTime(int hour, int minute, int second = 0, int msec = 0);
 // An invalid QDate, QTime or QDateTime gives 0.
 TDateTime DateTimeFromQDate(const QDate& date);
 TDateTime DateTimeFromQTime(const QTime& time);
-// Takes the date and time as the value reads them, whatever its time spec.
+// Takes the date and time as the value reads them, whatever its time zone setting.
 TDateTime DateTimeFromQDateTime(const QDateTime& dateTime);
 
 // 0 (and a value that is not a day) gives an invalid QDate; the time of day

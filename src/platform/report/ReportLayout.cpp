@@ -146,13 +146,16 @@ private:
     }
 
     Value Eval(const Expression& e) { return e.Evaluate(m_context); }
-    double Number(const NumberSpec& spec) { return spec.expr ? Eval(*spec.expr).ToNumber() : spec.value; }
-    QColor Color(const ColorSpec& spec, const QColor& fallback)
+    double Number(const NumberValue& attribute)
     {
-        if (spec.color.isValid())
-            return spec.color;
-        if (spec.expr) {
-            const QColor color = ParseColorText(Eval(*spec.expr).ToText());
+        return attribute.expr ? Eval(*attribute.expr).ToNumber() : attribute.value;
+    }
+    QColor Color(const ColorValue& attribute, const QColor& fallback)
+    {
+        if (attribute.color.isValid())
+            return attribute.color;
+        if (attribute.expr) {
+            const QColor color = ParseColorText(Eval(*attribute.expr).ToText());
             if (color.isValid())
                 return color;
         }

@@ -17,12 +17,12 @@ namespace report {
 
 // A number or a colour written literally, or computed when the attribute
 // starts with "=".
-struct NumberSpec {
+struct NumberValue {
     double value = 0;
     std::optional<Expression> expr;
 };
 
-struct ColorSpec {
+struct ColorValue {
     QColor color;  // invalid: not set
     std::optional<Expression> expr;
     bool IsSet() const { return color.isValid() || expr.has_value(); }
@@ -40,28 +40,28 @@ struct ReportObject {
     Kind kind = Kind::Text;
     int sourceLine = 0;
 
-    NumberSpec x, y, width, height;
+    NumberValue x, y, width, height;
     std::optional<Expression> visible;
 
     // Text
     QList<TextSegment> segments;
     TextStyle style;
-    ColorSpec textColor;
+    ColorValue textColor;
     bool stretch = false;
 
     // Text and Rect: frame, fill, shadow
     FrameStyle frame;
-    ColorSpec frameColor;
+    ColorValue frameColor;
     FillStyle fill;
-    ColorSpec fillColor;
-    ColorSpec fillEndColor;
+    ColorValue fillColor;
+    ColorValue fillEndColor;
     double shadowMm = 0;
     QColor shadowColor = Qt::gray;
 
     // Line: from (x, y) to (x2, y2); also the frame width of check boxes
-    NumberSpec x2, y2;
+    NumberValue x2, y2;
     double lineWidthMm = 0.2;
-    ColorSpec lineColor;
+    ColorValue lineColor;
 
     // Picture
     QString pictureName;
@@ -105,8 +105,8 @@ struct Band {
     // A column band inside a horizontal band: repeated once per column of
     // the data, from x on, each copy `width` wide.
     QList<Band> columnBands;
-    NumberSpec columnX;
-    NumberSpec columnWidth;
+    NumberValue columnX;
+    NumberValue columnWidth;
 };
 
 struct TemplatePage {

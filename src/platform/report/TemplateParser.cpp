@@ -139,16 +139,16 @@ private:
         return value;
     }
 
-    NumberSpec NumberOrExpr(QStringView name, double fallback, bool allowNegative = false)
+    NumberValue NumberOrExpr(QStringView name, double fallback, bool allowNegative = false)
     {
-        NumberSpec spec;
-        spec.value = fallback;
+        NumberValue result;
+        result.value = fallback;
         const QString text = Attr(name).trimmed();
         if (Has(name) && text.startsWith(QLatin1Char('=')))
-            spec.expr = ParseExpr(text.mid(1), name);
+            result.expr = ParseExpr(text.mid(1), name);
         else
-            spec.value = Number(name, fallback, allowNegative);
-        return spec;
+            result.value = Number(name, fallback, allowNegative);
+        return result;
     }
 
     bool Bool(QStringView name, bool fallback)
@@ -181,21 +181,21 @@ private:
                   .arg(Quoted(Attr(name)), name, list.join(QStringLiteral(", "))));
     }
 
-    ColorSpec Color(QStringView name)
+    ColorValue Color(QStringView name)
     {
-        ColorSpec spec;
+        ColorValue result;
         if (!Has(name))
-            return spec;
+            return result;
         const QString text = Attr(name).trimmed();
         if (text.startsWith(QLatin1Char('='))) {
-            spec.expr = ParseExpr(text.mid(1), name);
-            return spec;
+            result.expr = ParseExpr(text.mid(1), name);
+            return result;
         }
-        spec.color = ParseColorText(text);
-        if (!spec.color.isValid())
+        result.color = ParseColorText(text);
+        if (!result.color.isValid())
             Error(QStringLiteral("couleur %1 incorrecte pour %2 (#RRVVBB ou valeur Windows attendue)")
                       .arg(Quoted(text), name));
-        return spec;
+        return result;
     }
 
     Expression ParseExpr(const QString& source, QStringView where)
@@ -384,7 +384,7 @@ private:
             : Qt::Horizontal;
         object.shadowMm = Number(u"shadow", 0);
         if (Has(u"shadowcolor")) {
-            const ColorSpec shadow = Color(u"shadowcolor");
+            const ColorValue shadow = Color(u"shadowcolor");
             if (shadow.expr)
                 Error(QStringLiteral("la couleur de l'ombre s'écrit sans expression"));
             object.shadowColor = shadow.color;

@@ -87,19 +87,20 @@ QString RunGoldenCase(const QString& folder)
 
     const QJsonObject pictures = data.value(QStringLiteral("pictures")).toObject();
     engine.SetPictureProvider([pictures](const QString& name, const report::ValueOf& valueOf) {
-        const QJsonObject spec = pictures.value(name).toObject();
-        if (spec.contains(QStringLiteral("blob")))
-            return report::ImageFromBlob(spec.value(QStringLiteral("blob")).toString().toUtf8());
-        if (spec.contains(QStringLiteral("sizeFrom"))) {
+        const QJsonObject picture = pictures.value(name).toObject();
+        if (picture.contains(QStringLiteral("blob")))
+            return report::ImageFromBlob(picture.value(QStringLiteral("blob")).toString().toUtf8());
+        if (picture.contains(QStringLiteral("sizeFrom"))) {
             // The size comes from the printed row ("30x40"), as a photo
             // comes from the row's id.
-            const QStringList size = valueOf(spec.value(QStringLiteral("sizeFrom")).toString()).split(u'x');
+            const QStringList size
+                = valueOf(picture.value(QStringLiteral("sizeFrom")).toString()).split(u'x');
             return size.size() == 2 ? Filled(size.at(0).toInt(), size.at(1).toInt()) : QImage();
         }
-        if (spec.isEmpty())
+        if (picture.isEmpty())
             return QImage();
         return Filled(
-            spec.value(QStringLiteral("width")).toInt(), spec.value(QStringLiteral("height")).toInt());
+            picture.value(QStringLiteral("width")).toInt(), picture.value(QStringLiteral("height")).toInt());
     });
 
     try {
