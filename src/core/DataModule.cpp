@@ -54,6 +54,13 @@ bool TDataModule1::ReadServerName(SettingsScope scope)
     return true;
 }
 
+void TDataModule1::ReadStoredServerName()
+{
+    ReadServerName(SettingsScope::Machine);
+    if (m_serverName.trimmed().isEmpty())
+        ReadServerName(SettingsScope::User);
+}
+
 bool TDataModule1::CanWriteMachineKey() const
 {
     return m_settings.isWritable(SettingsScope::Machine);
@@ -93,9 +100,7 @@ ConnectionTarget TDataModule1::ResolveTarget() const
 
 void TDataModule1::ConnectToServer()
 {
-    ReadServerName(SettingsScope::Machine);
-    if (m_serverName.trimmed().isEmpty())
-        ReadServerName(SettingsScope::User);
+    ReadStoredServerName();
 
     // No name stored anywhere means the embedded database file, as an
     // installer would have set it; the question is asked through the link

@@ -30,6 +30,8 @@ public:
     // the machine scope when writable, else in the user scope.
     void AskServerName();
     bool ReadServerName(SettingsScope scope);
+    // The stored server name: the machine scope's, else the user scope's.
+    void ReadStoredServerName();
     bool CanWriteMachineKey() const;
     bool WriteServerName(SettingsScope scope);
 

@@ -35,16 +35,14 @@ Attempt offerNewDatabase(TDataModule1& dataModule, const ConnectionTarget& targe
 
 Attempt tryConnect(TDataModule1& dataModule, const NewDatabaseAsker& askNewDatabase, QString& error)
 {
-    dataModule.ReadServerName(SettingsScope::Machine);
-    if (dataModule.ServerName().trimmed().isEmpty())
-        dataModule.ReadServerName(SettingsScope::User);
+    dataModule.ReadStoredServerName();
     const ConnectionTarget target = dataModule.ResolveTarget();
 
     if (target.embedded && !QFile::exists(target.sqlitePath))
         return offerNewDatabase(dataModule, target, askNewDatabase, error);
 
     try {
-        dataModule.ConnectToServer();
+        dataModule.Connect(target);
     } catch (const EOrvoError& e) {
         error = e.message();
         return Attempt::Failed;

@@ -15,9 +15,7 @@ int RunInitDatabase(TDataModule1& dataModule, const QString& langue, QTextStream
     if (options.adminPassword.endsWith(QLatin1Char('\r')))
         options.adminPassword.chop(1);
 
-    dataModule.ReadServerName(SettingsScope::Machine);
-    if (dataModule.ServerName().trimmed().isEmpty())
-        dataModule.ReadServerName(SettingsScope::User);
+    dataModule.ReadStoredServerName();
     const ConnectionTarget target = dataModule.ResolveTarget();
     const bool newFile = target.backend == DatabaseBackend::SQLite && !QFile::exists(target.sqlitePath);
 
