@@ -52,3 +52,37 @@ std::optional<double> ParseDecimal(QStringView text)
         return std::nullopt;
     return value;
 }
+
+std::optional<double> ParseFloat(QStringView text)
+{
+    text = text.trimmed();
+    QStringView rest = WithoutSign(text);
+    const auto skipDigits = [&rest] {
+        qsizetype n = 0;
+        while (n < rest.size() && IsAsciiDigit(rest[n]))
+            ++n;
+        rest = rest.sliced(n);
+        return n;
+    };
+    qsizetype mantissaDigits = skipDigits();
+    if (!rest.isEmpty() && rest.front() == u',') {
+        rest = rest.sliced(1);
+        mantissaDigits += skipDigits();
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (!rest.isEmpty() && (rest.front() == u'e' || rest.front() == u'E')) {
+        rest = WithoutSign(rest.sliced(1));
+        if (skipDigits() == 0)
+            return std::nullopt;
+    }
+    if (!rest.isEmpty())
+        return std::nullopt;
+    QString normalised = text.toString();
+    normalised.replace(u',', u'.');
+    bool ok = false;
+    const double value = normalised.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}

@@ -17,3 +17,9 @@ std::optional<int> ParseInteger(QStringView text);
 // is read the same, so a value written with either reads alike. No exponent
 // and no thousands separator.
 std::optional<double> ParseDecimal(QStringView text);
+
+// A floating-point number as the user's workstation writes it: an optional
+// sign, digits with the decimal comma, and an optional exponent ("1,23E03"),
+// blanks around them ignored. A point is not a decimal separator here, so
+// "12.5" is not a number; nor are infinities and values out of range.
+std::optional<double> ParseFloat(QStringView text);

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/FieldValues.h"
+#include "core/NumberText.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -11,19 +12,7 @@
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
 
-#include <QLocale>
-
 namespace {
-
-// Grades are typed with a decimal comma; a point is taken too.
-bool readsAsNumber(const QString& text)
-{
-    bool ok = false;
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    QLocale::c().toDouble(normalized, &ok);
-    return ok;
-}
 
 QVariant nullText()
 {
@@ -294,7 +283,7 @@ QString TBulletinElevePeriode::CoteEducateurText() const
 
 void TBulletinElevePeriode::SetCoteEducateur(const QString& text)
 {
-    if (readsAsNumber(text)) {
+    if (ParseFloat(text)) {
         COTE_EDUCATEUR = text;
         COTE_EDUCATEUR2.clear();
     } else {

@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "core/Distributor.h"
 #include "core/Exceptions.h"
+#include "model/GradeScales.h"
 
 #include <QList>
 #include <QString>
@@ -69,8 +70,53 @@ public:
     TProfesseur* Professeur() const;
     QString NomProfesseur() const;
 
+    // Grade entry. Each stores into the row in memory (the caller touches
+    // the row and saves) or raises EIncorrectValue and leaves it unchanged.
+    // A number within the period's bounds (or the subject's annual cap), a
+    // not-graded form, or empty.
+    void SetCote(const QString& text);
+    // By the period's kind of behaviour grade: a number up to its maximum,
+    // a code of the card's scale, or nothing at all.
+    void SetCoteComportement(const QString& text);
+    // A code of the card's scale.
+    void SetCoteAttitude(const QString& text);
+
+    // The grade as every total counts it: a number with three significant
+    // digits; anything else as stored.
+    QString CoteText() const;
+    // The subject's maximum for the kind of the row's period.
+    double MaxPeriode() const;
+    // The maximum a grade of this period is counted against.
+    double MaxCote() const;
+    // Whether the stored grade is below half its maximum.
+    bool IsEchec() const;
+    // Whether the subject has an annual cap.
+    bool HasSeuil() const;
+    QString SeuilHint(const QString& currentCote) const;
+
+    // The subject's grades over the year and their maximum, with the rules
+    // of the model's kind.
+    float TotalAnnuel() const;
+    float TotalMax() const;
+    // Over the ordinary periods only (models of kind 5 or 7).
+    float TotalPeriodes() const;
+    float TotalMaxPeriodes() const;
+    bool IsEchecAnnuel() const;
+    // The annual total scaled to `base`; empty without a maximum.
+    QString ScaledTotalText(double base) const;
+    QString PourcentageText() const { return ScaledTotalText(100); }
+    QString TotalSur100Text() const { return ScaledTotalText(100); }
+    // Models of kind 6: the second and third periods count as one, the
+    // better of the second alone and the mean of the two.
+    QString CoteCombineeText() const;
+    bool IsEchecCombine() const;
+
 private:
     TMatiereClasse* cours(bool withFillesGarcons) const;
+    int typeTotal() const;
+    // This subject's row in the card's period at that position; null when
+    // none.
+    const TBulletinEleveMatiere* rowAt(int position) const;
 };
 
 // The subject rows of one period of a card.
@@ -140,6 +186,20 @@ public:
     // A number goes to COTE_EDUCATEUR, anything else (empty too) to
     // COTE_EDUCATEUR2; the other column is cleared.
     void SetCoteEducateur(const QString& text);
+
+    // Half the period's maximum grade.
+    float SeuilEchec() const;
+    QString CoteHint() const;
+    // The behaviour grades the period accepts, as one text.
+    QString ComportementHint() const;
+    int EchecCount() const;
+    float TotalPoints() const;
+    // Graded rows only, against their maxima: "62,5%"; empty without maxima.
+    QString PourcentageText() const;
+    // Of the rows of one subject category (TYPE_MATIERE).
+    float PourcentageCategorie(int category) const;
+    // Against the subjects' own period or assessment maxima.
+    float PourcentageMaxima() const;
 };
 
 // The periods of one card, in PERIODE_NUM order, each with its rows.
@@ -190,6 +250,18 @@ public:
     // Whether the model's final period (by the card's period count and the
     // model's kind) has begun on that date.
     bool IsFinalPeriodReached(TDateTime date) const;
+    // The number of the last period with a grade, else the first period's.
+    int LastGradedPeriodNum() const;
+
+    // The letter scale of behaviour and work-attitude grades.
+    TAppreciationScale Scale() const;
+    // Over the subjects' annual totals and maxima; 0 without maxima.
+    float Pourcentage() const;
+    float PourcentageCategorie(int category) const;
+    // The annual percentage as the banner shows it; empty without maxima.
+    QString PourcentageText() const;
+    // The subjects failed over the year.
+    int EchecCount() const;
 
 private:
     friend class TBulletinsEleves;

@@ -92,4 +92,33 @@ const DecimalCase decimalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseDecimalCases, ::testing::ValuesIn(decimalCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+class ParseFloatCases : public ::testing::TestWithParam<DecimalCase> { };
+
+TEST_P(ParseFloatCases, ReadsTheWorkstationsNotationOrNothing)
+{
+    EXPECT_EQ(ParseFloat(GetParam().text), GetParam().value);
+}
+
+const DecimalCase floatCases[] = {
+    {"Comma", QStringLiteral("12,5"), 12.5},
+    {"Integer", QStringLiteral("20"), 20},
+    {"BlanksAround", QStringLiteral(" 7,25 "), 7.25},
+    {"Negative", QStringLiteral("-1"), -1},
+    {"NoWholePart", QStringLiteral(",5"), 0.5},
+    {"NoFraction", QStringLiteral("2,"), 2},
+    {"ExponentOfTheGeneralFormat", QStringLiteral("1,23E03"), 1230},
+    {"NegativeExponent", QStringLiteral("5e-1"), 0.5},
+    {"Point", QStringLiteral("12.5"), std::nullopt},
+    {"TwoCommas", QStringLiteral("1,2,3"), std::nullopt},
+    {"ExponentWithoutDigits", QStringLiteral("1E"), std::nullopt},
+    {"ExponentWithoutMantissa", QStringLiteral("E3"), std::nullopt},
+    {"OutOfRange", QStringLiteral("1E999"), std::nullopt},
+    {"Infinity", QStringLiteral("inf"), std::nullopt},
+    {"NotGraded", QStringLiteral("NC"), std::nullopt},
+    {"Blank", QStringLiteral(" "), std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseFloatCases, ::testing::ValuesIn(floatCases),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

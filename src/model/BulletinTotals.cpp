@@ -1,0 +1,501 @@
+// The grade rules of a report card: what a row accepts, and the totals,
+// maxima, failures and percentages of a subject, a period and the card.
+// Every grade counts as CoteText shows it, rounded to three significant
+// digits; sums are kept in single precision as the printed cards always
+// were.
+#include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
+#include "core/NumberFormat.h"
+#include "core/NumberText.h"
+#include "core/TextCase.h"
+#include "model/BulletinEleve.h"
+#include "model/ClassesBulletins.h"
+#include "model/MatieresClasse.h"
+#include "model/ModelesBulletins.h"
+
+#include <cmath>
+
+namespace {
+
+const QString& CoteHintPrefix()
+{
+    static const QString prefix = QStringLiteral("La cote doit être comprise entre 0 et ");
+    return prefix;
+}
+
+bool IsKind5Or7(int typeTotal)
+{
+    return typeTotal == 5 || typeTotal == 7;
+}
+
+// The subject's maximum for a period kind; 0 for the kinds without one.
+double MaximumForKind(const TMatiereClasse* matiere, int typePeriode)
+{
+    if (!matiere)
+        return 0;
+    switch (typePeriode) {
+    case 1:
+        return matiere->MAX_PERIODE;
+    case 4:
+        return matiere->MAX_PERIODE2;
+    case 2:
+        return matiere->MAX_BILAN;
+    case 3:
+        return matiere->MAX_BILAN2;
+    default:
+        return 0;
+    }
+}
+
+std::optional<float> ValueOf(const TBulletinEleveMatiere* row)
+{
+    return row ? CoteValue(row->COTE) : std::nullopt;
+}
+
+}  // namespace
+
+// ---- the subject row -------------------------------------------------------
+
+int TBulletinEleveMatiere::typeTotal() const
+{
+    const TModeleBulletin* modele = Periode && Periode->Bulletin ? Periode->Bulletin->Modele() : nullptr;
+    return modele ? modele->TYPE_TOTAL : 0;
+}
+
+const TBulletinEleveMatiere* TBulletinEleveMatiere::rowAt(int position) const
+{
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    if (!bulletin || !bulletin->Periodes || position < 0 || position >= bulletin->Periodes->Total())
+        return nullptr;
+    const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(position);
+    return periode->Matieres ? periode->Matieres->FindById(Id) : nullptr;
+}
+
+void TBulletinEleveMatiere::SetCote(const QString& text)
+{
+    if (text.isEmpty()) {
+        COTE.clear();
+        return;
+    }
+    if (const std::optional<double> typed = ParseFloat(text)) {
+        const float value = static_cast<float>(*typed);
+        bool accepted = value >= 0;
+        const int kind = typeTotal();
+        const TMatiereClasse* matiere = MatiereClasse();
+        if (kind >= 5 && kind <= 7)
+            accepted = accepted && value <= MaxPeriode();
+        else if (!matiere || matiere->SEUIL == 0)
+            accepted = accepted && value <= (Periode ? Periode->CoteTotal() : 0);
+        else {
+            // The annual cap, the row's own former grade set aside.
+            const float former = static_cast<float>(ParseFloat(COTE).value_or(0));
+            accepted = accepted && float(matiere->SEUIL) >= value + TotalAnnuel() - former;
+        }
+        if (!accepted)
+            throw EIncorrectValue::Incorrecte();
+        COTE = text;
+        return;
+    }
+    if (!IsCodeNonCote(text))
+        throw EIncorrectValue::Incorrecte();
+    COTE = CodeNonCote;
+}
+
+void TBulletinEleveMatiere::SetCoteComportement(const QString& text)
+{
+    if (text.isEmpty()) {
+        COTE_COMPORTEMENT.clear();
+        return;
+    }
+    const QString upper = UpperAZ(text);
+    switch (Periode ? Periode->TypeCoteComport() : 0) {
+    case 1:
+        if (const std::optional<double> typed = ParseFloat(upper)) {
+            if (*typed < 0 || *typed > Periode->CoteCompor())
+                throw EIncorrectValue::Incorrecte();
+            COTE_COMPORTEMENT = upper;
+        } else if (IsCodeNonCote(upper)) {
+            COTE_COMPORTEMENT = CodeNonCote;
+        } else {
+            throw EIncorrectValue::Incorrecte();
+        }
+        break;
+    case 2:
+        if (IsCodeNonCote(upper))
+            COTE_COMPORTEMENT = CodeNonCote;
+        else if (Periode->Bulletin && Periode->Bulletin->Scale().Contains(upper))
+            COTE_COMPORTEMENT = upper;
+        else
+            throw EIncorrectValue::Inconnue();
+        break;
+    default:
+        break;
+    }
+}
+
+void TBulletinEleveMatiere::SetCoteAttitude(const QString& text)
+{
+    if (text.isEmpty()) {
+        COTE_AT.clear();
+        return;
+    }
+    const QString upper = UpperAZ(text);
+    if (IsCodeNonCote(upper))
+        COTE_AT = CodeNonCote;
+    else if (Periode && Periode->Bulletin && Periode->Bulletin->Scale().Contains(upper))
+        COTE_AT = upper;
+    else
+        throw EIncorrectValue::Inconnue();
+}
+
+QString TBulletinEleveMatiere::CoteText() const
+{
+    const std::optional<double> typed = ParseFloat(COTE);
+    return typed ? FormatCote(*typed) : COTE;
+}
+
+double TBulletinEleveMatiere::MaxPeriode() const
+{
+    const int kind = Periode ? Periode->TypePeriode : 0;
+    if (kind == 6)
+        return 50;
+    return MaximumForKind(MatiereClasse(), kind);
+}
+
+double TBulletinEleveMatiere::MaxCote() const
+{
+    if (IsKind5Or7(typeTotal()))
+        return MaxPeriode();
+    return Periode ? Periode->CoteTotal() : 0;
+}
+
+bool TBulletinEleveMatiere::IsEchec() const
+{
+    // A stored text that is no number (typed outside grade entry) is skipped
+    // like the totals skip it, instead of stopping a page or a print.
+    const std::optional<double> stored = ParseFloat(COTE);
+    if (!stored)
+        return false;
+    const float value = static_cast<float>(*stored);
+    if (IsKind5Or7(typeTotal()))
+        return value < float(MaxPeriode()) / 100 * 50;
+    return Periode && value < Periode->SeuilEchec();
+}
+
+bool TBulletinEleveMatiere::HasSeuil() const
+{
+    const TMatiereClasse* matiere = MatiereClasse();
+    return matiere && matiere->SEUIL > 0;
+}
+
+QString TBulletinEleveMatiere::SeuilHint(const QString& currentCote) const
+{
+    const TMatiereClasse* matiere = MatiereClasse();
+    const int seuil = matiere ? matiere->SEUIL : 0;
+    const int left
+        = seuil + ParseInteger(currentCote).value_or(0) - static_cast<int>(std::trunc(TotalAnnuel()));
+    return CoteHintPrefix() + QString::number(left);
+}
+
+float TBulletinEleveMatiere::TotalAnnuel() const
+{
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    if (!bulletin || !bulletin->Periodes)
+        return 0;
+    const int count = bulletin->Periodes->Total();
+    float total = 0;
+    for (int p = 0; p < count; ++p) {
+        if (bulletin->Periodes->GetItem(p)->TypePeriode != 6)
+            total += ValueOf(rowAt(p)).value_or(0);
+    }
+    const TModeleBulletin* modele = bulletin->Modele();
+    if (modele && modele->TYPE_TOTAL == 6) {
+        if (total != 0)
+            total -= ValueOf(rowAt(6)).value_or(0);
+        if (total != 0) {
+            const std::optional<float> g1 = ValueOf(rowAt(1));
+            const float g2 = ValueOf(rowAt(2)).value_or(0);
+            if (g1 && g2 > *g1)
+                total = total + (*g1 + g2) / 2 - *g1 - g2;
+            else
+                total -= g2;
+        }
+    }
+    // The one model that carries a grade over from an earlier card.
+    if (modele && modele->Id == 11) {
+        if (const TBulletinEleveMatiere* first = rowAt(0))
+            total += static_cast<float>(ParseFloat(first->COTE_2).value_or(0));
+    }
+    return total;
+}
+
+float TBulletinEleveMatiere::TotalMax() const
+{
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    if (!bulletin || !bulletin->Periodes)
+        return 0;
+    const int kind = typeTotal();
+    const TMatiereClasse* matiere = MatiereClasse();
+    const int count = bulletin->Periodes->Total();
+    const auto graded = [this](int position) { return ValueOf(rowAt(position)).has_value(); };
+    float total = 0;
+    for (int p = 0; p < count; ++p) {
+        const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(p);
+        if (!graded(p))
+            continue;
+        if (IsKind5Or7(kind))
+            total += static_cast<float>(MaximumForKind(matiere, periode->TypePeriode));
+        else if (periode->TypePeriode != 6)
+            total += static_cast<float>(periode->CoteTotal());
+    }
+    if (kind == 6 && total != 0) {
+        // The pair of the second and third periods counts with one maximum.
+        for (int position : {6, 2}) {
+            if (position < count && graded(position))
+                total -= static_cast<float>(bulletin->Periodes->GetItem(position)->CoteTotal());
+        }
+    }
+    return total;
+}
+
+float TBulletinEleveMatiere::TotalPeriodes() const
+{
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    if (!bulletin || !bulletin->Periodes || !IsKind5Or7(typeTotal()))
+        return 0;
+    float total = 0;
+    for (int p = 0; p < bulletin->Periodes->Total(); ++p) {
+        if (bulletin->Periodes->GetItem(p)->TypePeriode == 1)
+            total += ValueOf(rowAt(p)).value_or(0);
+    }
+    return total;
+}
+
+float TBulletinEleveMatiere::TotalMaxPeriodes() const
+{
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    const TMatiereClasse* matiere = MatiereClasse();
+    if (!bulletin || !bulletin->Periodes || !matiere || !IsKind5Or7(typeTotal()))
+        return 0;
+    float total = 0;
+    for (int p = 0; p < bulletin->Periodes->Total(); ++p) {
+        if (bulletin->Periodes->GetItem(p)->TypePeriode == 1 && ValueOf(rowAt(p)))
+            total += static_cast<float>(matiere->MAX_PERIODE);
+    }
+    return total;
+}
+
+bool TBulletinEleveMatiere::IsEchecAnnuel() const
+{
+    return TotalAnnuel() < TotalMax() / 100 * 50;
+}
+
+QString TBulletinEleveMatiere::ScaledTotalText(double base) const
+{
+    const float maximum = TotalMax();
+    if (maximum == 0)
+        return QString();
+    return FormatCote(static_cast<float>(base) / maximum * TotalAnnuel());
+}
+
+QString TBulletinEleveMatiere::CoteCombineeText() const
+{
+    if (typeTotal() != 6)
+        return QString();
+    const TBulletinEleveMatiere* first = rowAt(1);
+    const std::optional<float> g1 = ValueOf(first);
+    const std::optional<float> g2 = ValueOf(rowAt(2));
+    if (!g1) {
+        if (!g2 && first && first->CoteText() == CodeNonCote)
+            return CodeNonCote;
+        return QString();
+    }
+    return FormatCote(g2 && *g2 > *g1 ? (*g1 + *g2) / 2 : *g1);
+}
+
+bool TBulletinEleveMatiere::IsEchecCombine() const
+{
+    if (typeTotal() != 6)
+        return false;
+    const std::optional<double> combined = ParseFloat(CoteCombineeText());
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    if (!combined || !bulletin || !bulletin->Periodes || bulletin->Periodes->Total() < 2)
+        return false;
+    return static_cast<float>(*combined) < bulletin->Periodes->GetItem(1)->SeuilEchec();
+}
+
+// ---- the period ------------------------------------------------------------
+
+float TBulletinElevePeriode::SeuilEchec() const
+{
+    return static_cast<float>(CoteTotal()) / 100 * 50;
+}
+
+QString TBulletinElevePeriode::CoteHint() const
+{
+    return CoteHintPrefix() + FormatGeneral(CoteTotal());
+}
+
+QString TBulletinElevePeriode::ComportementHint() const
+{
+    switch (TypeCoteComport()) {
+    case 1:
+        return CoteHintPrefix() + FormatGeneral(CoteCompor()) + QStringLiteral(".\n\n")
+            + QStringLiteral("Pour ne pas coter cette matiere tapez le code : ") + CodeNonCote;
+    case 2: {
+        if (!Bulletin)
+            return QString();
+        const TAppreciationScale scale = Bulletin->Scale();
+        QString hint;
+        for (std::size_t i = 1; i < scale.Codes.size(); ++i)
+            hint += scale.Codes[i] + QStringLiteral(" (") + scale.Libelles[i] + QStringLiteral(")\n");
+        return hint;
+    }
+    default:
+        return QString();
+    }
+}
+
+int TBulletinElevePeriode::EchecCount() const
+{
+    int count = 0;
+    for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
+        if (Matieres->GetItem(i)->IsEchec())
+            ++count;
+    }
+    return count;
+}
+
+float TBulletinElevePeriode::TotalPoints() const
+{
+    float total = 0;
+    for (int i = 0; Matieres && i < Matieres->Total(); ++i)
+        total += ValueOf(Matieres->GetItem(i)).value_or(0);
+    return total;
+}
+
+QString TBulletinElevePeriode::PourcentageText() const
+{
+    const TModeleBulletin* modele = Bulletin ? Bulletin->Modele() : nullptr;
+    const bool ownMaxima = modele && IsKind5Or7(modele->TYPE_TOTAL);
+    float points = 0;
+    float maxima = 0;
+    for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
+        const TBulletinEleveMatiere* row = Matieres->GetItem(i);
+        if (const std::optional<float> value = ValueOf(row)) {
+            points += *value;
+            maxima += static_cast<float>(ownMaxima ? row->MaxCote() : CoteTotal());
+        }
+    }
+    if (maxima == 0)
+        return QString();
+    return FormatPourcentage(points / maxima * 100);
+}
+
+float TBulletinElevePeriode::PourcentageCategorie(int category) const
+{
+    float points = 0;
+    int count = 0;
+    for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
+        const TBulletinEleveMatiere* row = Matieres->GetItem(i);
+        const TMatiereClasse* matiere = row->MatiereClasse();
+        if (!matiere || matiere->TYPE_MATIERE != category)
+            continue;
+        if (const std::optional<float> value = ValueOf(row)) {
+            points += *value;
+            ++count;
+        }
+    }
+    const float maxima = static_cast<float>(count) * static_cast<float>(CoteTotal());
+    return maxima == 0 ? 0 : points / maxima * 100;
+}
+
+float TBulletinElevePeriode::PourcentageMaxima() const
+{
+    float points = 0;
+    float maxima = 0;
+    for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
+        const TBulletinEleveMatiere* row = Matieres->GetItem(i);
+        const std::optional<float> value = ValueOf(row);
+        const TMatiereClasse* matiere = row->MatiereClasse();
+        if (!value || !matiere)
+            continue;
+        points += *value;
+        maxima += static_cast<float>(TypePeriode == 1 ? matiere->MAX_PERIODE : matiere->MAX_BILAN);
+    }
+    return maxima == 0 ? 0 : points / maxima * 100;
+}
+
+// ---- the card --------------------------------------------------------------
+
+TAppreciationScale TBulletinEleve::Scale() const
+{
+    const TModeleBulletin* modele = Modele();
+    return AppreciationScale(modele ? modele->TYPE_TOTAL : 0, GlobalParams.ListeCotesEtendue);
+}
+
+int TBulletinEleve::LastGradedPeriodNum() const
+{
+    if (!Periodes || Periodes->Total() == 0)
+        return 0;
+    for (int p = Periodes->Total() - 1; p >= 0; --p) {
+        const TBulletinElevePeriode* periode = Periodes->GetItem(p);
+        for (int i = 0; periode->Matieres && i < periode->Matieres->Total(); ++i) {
+            if (!periode->Matieres->GetItem(i)->CoteText().isEmpty())
+                return periode->PERIODE_NUM;
+        }
+    }
+    return Periodes->GetItem(0)->PERIODE_NUM;
+}
+
+namespace {
+// The annual points and maxima of the card's subjects of one category, or of
+// all of them (category -1); the first period lists the card's subjects.
+std::pair<float, float> AnnualSums(const TBulletinEleve& bulletin, int category)
+{
+    float points = 0;
+    float maxima = 0;
+    if (!bulletin.Periodes || bulletin.Periodes->Total() == 0)
+        return {0, 0};
+    const TBulletinEleveMatieres* rows = bulletin.Periodes->GetItem(0)->Matieres.get();
+    for (int i = 0; rows && i < rows->Total(); ++i) {
+        const TBulletinEleveMatiere* row = rows->GetItem(i);
+        const TMatiereClasse* matiere = row->MatiereClasse();
+        if (category >= 0 && (!matiere || matiere->TYPE_MATIERE != category))
+            continue;
+        points += row->TotalAnnuel();
+        maxima += row->TotalMax();
+    }
+    return {points, maxima};
+}
+}  // namespace
+
+float TBulletinEleve::Pourcentage() const
+{
+    const auto [points, maxima] = AnnualSums(*this, -1);
+    return maxima == 0 ? 0 : points / maxima * 100;
+}
+
+float TBulletinEleve::PourcentageCategorie(int category) const
+{
+    const auto [points, maxima] = AnnualSums(*this, category);
+    return maxima == 0 ? 0 : points / maxima * 100;
+}
+
+QString TBulletinEleve::PourcentageText() const
+{
+    const auto [points, maxima] = AnnualSums(*this, -1);
+    return maxima == 0 ? QString() : FormatPourcentage(points / maxima * 100);
+}
+
+int TBulletinEleve::EchecCount() const
+{
+    int count = 0;
+    const TBulletinEleveMatieres* rows
+        = Periodes && Periodes->Total() > 0 ? Periodes->GetItem(0)->Matieres.get() : nullptr;
+    for (int i = 0; rows && i < rows->Total(); ++i) {
+        if (rows->GetItem(i)->IsEchecAnnuel())
+            ++count;
+    }
+    return count;
+}

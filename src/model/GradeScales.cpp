@@ -1,0 +1,78 @@
+#include "model/GradeScales.h"
+
+#include "core/LanguageGlobals.h"
+#include "core/NumberFormat.h"
+#include "core/NumberText.h"
+#include "core/TextCase.h"
+
+#include <algorithm>
+
+EIncorrectValue EIncorrectValue::Incorrecte()
+{
+    return EIncorrectValue(QStringLiteral("La valeur introduite est incorrecte"));
+}
+
+EIncorrectValue EIncorrectValue::Inconnue()
+{
+    return EIncorrectValue(QStringLiteral("Valeur inconnue"));
+}
+
+const std::array<QString, 4> CodesAppreciationFR3
+    = {QString(), QStringLiteral("I"), QStringLiteral("B"), QStringLiteral("TB")};
+const std::array<QString, 4> AppreciationsFR3
+    = {QString(), QStringLiteral("Insatisfaisant"), QStringLiteral("Bon"), QStringLiteral("Très bon")};
+const std::array<QString, 6> CodesAppreciationFR5 = {QString(), QStringLiteral("I"), QStringLiteral("F"),
+    QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("TB")};
+const std::array<QString, 6> AppreciationsFR5
+    = {QString(), QStringLiteral("Insatisfaisant"), QStringLiteral("Faible"), QStringLiteral("Satifaisant"),
+        QStringLiteral("Bon"), QStringLiteral("Très bon")};
+const std::array<QString, 6> CodesAppreciationDE5 = {QString(), QStringLiteral("U"), QStringLiteral("M"),
+    QStringLiteral("A"), QStringLiteral("G"), QStringLiteral("SG")};
+const std::array<QString, 6> AppreciationsDE5
+    = {QString(), QStringLiteral("Ungenügend"), QStringLiteral("Mangelhaft"), QStringLiteral("Ausreichend"),
+        QStringLiteral("Gut"), QStringLiteral("Sehr gut")};
+const std::array<QString, 5> CodesAppreciationDE4
+    = {QString(), QStringLiteral("U"), QStringLiteral("M"), QStringLiteral("G"), QStringLiteral("SG")};
+const std::array<QString, 5> AppreciationsDE4 = {QString(), QStringLiteral("Ungenügend"),
+    QStringLiteral("Mangelhaft"), QStringLiteral("Gut"), QStringLiteral("Sehr gut")};
+
+bool TAppreciationScale::Contains(const QString& code) const
+{
+    return !code.isEmpty() && std::find(Codes.begin(), Codes.end(), code) != Codes.end();
+}
+
+TAppreciationScale AppreciationScale(int typeTotal, bool listeEtendue)
+{
+    if (typeTotal == 3)
+        return {CodesAppreciationFR5, AppreciationsFR5};
+    if (typeTotal == 7)
+        return listeEtendue ? TAppreciationScale{CodesAppreciationDE5, AppreciationsDE5}
+                            : TAppreciationScale{CodesAppreciationDE4, AppreciationsDE4};
+    return {CodesAppreciationFR3, AppreciationsFR3};
+}
+
+bool IsCodeNonCote(const QString& text)
+{
+    const QString upper = UpperAZ(text);
+    return !upper.isEmpty()
+        && std::find(CodesNonCote.begin(), CodesNonCote.end(), upper) != CodesNonCote.end();
+}
+
+QString FormatCote(double value)
+{
+    return FormatGeneral(value, 3, 2);
+}
+
+std::optional<float> CoteValue(const QString& text)
+{
+    const std::optional<double> typed = ParseFloat(text);
+    if (!typed)
+        return std::nullopt;
+    // The grade counts as it is shown: 12,26 counts as 12,3.
+    return static_cast<float>(*ParseFloat(FormatCote(*typed)));
+}
+
+QString FormatPourcentage(double value)
+{
+    return FormatGeneral(value, 3, 2).rightJustified(3, u' ') + u'%';
+}

@@ -1,0 +1,479 @@
+#include "MemorySettings.h"
+#include "SchoolFixture.h"
+#include "TestDatabase.h"
+#include "core/DataModule.h"
+#include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
+#include "model/BulletinEleve.h"
+#include "model/ClassesBulletins.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/GradeScales.h"
+#include "model/MatieresClasse.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SchoolFixture;
+
+struct PeriodeSpec {
+    int type = 1;  // TYPE_PERIODE
+    double coteTotal = 20;
+    int typeComport = 0;
+    double coteCompor = 0;
+};
+
+struct MatiereSpec {
+    int seuil = 0;
+    int maxPeriode = 0;
+    int maxPeriode2 = 0;
+    int maxBilan = 0;
+    int maxBilan2 = 0;
+};
+
+// Alice's card in 2A/GEN of 2012, on a model and class card built by each
+// test: Math (10, category 0) and French (14, category 1), both top-level.
+class BulletinTotalsTest : public BackendTest {
+protected:
+    enum { Math = 10, Francais = 14, ClasseCard = 50 };
+
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSchoolSchema();
+        Build(db());
+        Exec(db(),
+            QStringLiteral(
+                "INSERT INTO MATIERES (MATIEREID, LIBELLE_OFFICIEL, TYPE_MATIERE, TYPE_SOUSMATIERE) VALUES "
+                "(1, 'Math', '0', '0'), (5, 'Français', '0', '0')"));
+        Exec(db(), QStringLiteral("UPDATE COUNTERS SET VALEUR = 100 WHERE TABLE_NAME = 'BULLETIN_ELEVE'"));
+        FillLanguageGlobals(QStringLiteral("F"));
+    }
+
+    void TearDown() override
+    {
+        m_ecole.reset();
+        ClearLanguageGlobals();
+        GlobalParams.ListeCotesEtendue = false;
+        BackendTest::TearDown();
+    }
+
+    QSqlDatabase db() { return dataModule().Database(); }
+
+    // Builds the grid, model and class card, then Alice's card.
+    TBulletinEleve* card(int typeTotal, const std::vector<PeriodeSpec>& periodes,
+        const MatiereSpec& math = {}, const MatiereSpec& francais = {}, int modeleId = 3)
+    {
+        const auto subject = [&](int id, int matiere, int pos, int category, const MatiereSpec& spec) {
+            Exec(db(),
+                QStringLiteral(
+                    "INSERT INTO MATIERES_CLASSES (MATIERESCLASSEID, MATIEREID, CODEETUDE, "
+                    "CODEGRILLE, ANNEESCOLAIRE, TYPE_MATIERE, TYPE_DIVISION, POS, SEUIL, MAX_PERIODE, "
+                    "MAX_PERIODE2, MAX_BILAN, MAX_BILAN2) "
+                    "VALUES (?, ?, '2A', 'GEN', ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
+                {id, matiere, Year2, category, pos, spec.seuil, spec.maxPeriode, spec.maxPeriode2,
+                    spec.maxBilan, spec.maxBilan2});
+        };
+        subject(Math, 1, 1, 0, math);
+        subject(Francais, 5, 2, 1, francais);
+        Exec(db(),
+            QStringLiteral("INSERT INTO BULLETIN_MODELE (MODELEID, LIBELLE, TYPE_TOTAL) VALUES (?, 'M', ?)"),
+            {modeleId, typeTotal});
+        Exec(db(),
+            QStringLiteral("INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, "
+                           "ANNEESCOLAIRE, MODELEID) VALUES (?, '2A', 'GEN', ?, ?)"),
+            {int(ClasseCard), Year2, modeleId});
+        for (int i = 0; i < int(periodes.size()); ++i) {
+            const PeriodeSpec& p = periodes[i];
+            Exec(db(),
+                QStringLiteral("INSERT INTO BULLETIN_MODELE_PERIODE (MODELEID, PERIODENUM, LIBELLE, "
+                               "TYPE_PERIODE) VALUES (?, ?, ?, ?)"),
+                {modeleId, i + 1, QStringLiteral("P%1").arg(i + 1), p.type});
+            Exec(db(),
+                QStringLiteral("INSERT INTO BULLETIN_CLASSE_PERIODE (BULLETINCLASSEID, LIBELLE, PERIODENUM, "
+                               "COTE_TOTAL, COTE_COMPOR, TYPE_COTE_COMPORT) VALUES (?, ?, ?, ?, ?, ?)"),
+                {int(ClasseCard), QStringLiteral("P%1").arg(i + 1), i + 1, p.coteTotal, p.coteCompor,
+                    p.typeComport});
+        }
+        m_ecole = std::make_unique<TEcole>(dataModule(), Year2);
+        TEleve* alice = m_ecole->FindEleve(Alice);
+        if (!alice)
+            return nullptr;
+        return alice->GenerateBulletin();
+    }
+
+    static TBulletinEleveMatiere* row(TBulletinEleve* bulletin, int position, int matiere)
+    {
+        return bulletin->Periodes->GetItem(position)->Matieres->FindById(matiere);
+    }
+    // Grades of one subject, position by position (stored as they are).
+    static void grades(TBulletinEleve* bulletin, int matiere, const QStringList& cotes)
+    {
+        for (int i = 0; i < cotes.size(); ++i)
+            row(bulletin, i, matiere)->COTE = cotes[i];
+    }
+
+    std::unique_ptr<TEcole> m_ecole;
+};
+
+// Tries a text on a row: the stored grade, or "!" and the message of a
+// refusal (the row then keeps its former grade).
+QString Typed(TBulletinEleveMatiere* matiere, const QString& text,
+    void (TBulletinEleveMatiere::*set)(const QString&), QString TBulletinEleveMatiere::*field)
+{
+    const QString before = matiere->*field;
+    try {
+        (matiere->*set)(text);
+    } catch (const EIncorrectValue& error) {
+        EXPECT_EQ(matiere->*field, before) << "a refused grade changed the row";
+        return u'!' + error.message();
+    }
+    return matiere->*field;
+}
+
+QString TypedCote(TBulletinEleveMatiere* matiere, const QString& text)
+{
+    return Typed(matiere, text, &TBulletinEleveMatiere::SetCote, &TBulletinEleveMatiere::COTE);
+}
+
+const QString Incorrecte = QStringLiteral("!La valeur introduite est incorrecte");
+const QString Inconnue = QStringLiteral("!Valeur inconnue");
+
+TEST_P(BulletinTotalsTest, AGradeIsWithinThePeriodMaximumOrANotGradedForm)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+    math->COTE = QStringLiteral("7");
+    const struct {
+        const char* typed;
+        QString result;
+    } cases[] = {
+        {"20", QStringLiteral("20")},
+        {"12,5", QStringLiteral("12,5")},
+        {"0", QStringLiteral("0")},
+        {"20,5", Incorrecte},
+        {"-1", Incorrecte},
+        {"12.5", Incorrecte},  // the decimal comma is the workstation's separator
+        {"douze", Incorrecte},
+        {" ", Incorrecte},
+        {"nc", QStringLiteral("NC")},
+        {"N.C.", QStringLiteral("NC")},
+        {"-", QStringLiteral("NC")},
+        {"nb", Incorrecte},  // the German form in a French school
+        {"", QString()},
+    };
+    for (const auto& c : cases) {
+        math->COTE = QStringLiteral("7");
+        EXPECT_EQ(TypedCote(math, QString::fromUtf8(c.typed)), c.result.isNull() ? QString() : c.result)
+            << c.typed;
+    }
+    EXPECT_EQ(bulletin->Periodes->GetItem(0)->CoteHint(),
+        QStringLiteral("La cote doit être comprise entre 0 et 20"));
+}
+
+TEST_P(BulletinTotalsTest, AGermanSchoolTakesItsOwnNotGradedForms)
+{
+    ClearLanguageGlobals();
+    FillLanguageGlobals(QStringLiteral("D"));
+    TBulletinEleve* bulletin = card(1, {{1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+    EXPECT_EQ(TypedCote(math, QStringLiteral("n.b.")), QStringLiteral("NB"));
+    EXPECT_EQ(TypedCote(math, QStringLiteral("nc")), Incorrecte);
+    EXPECT_EQ(math->COTE, QStringLiteral("NB"));
+}
+
+TEST_P(BulletinTotalsTest, AnAnnualCapBoundsTheSumOfTheSubjectsGrades)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 20}}, MatiereSpec{100});
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math, {QStringLiteral("30"), QStringLiteral("40"), QString()});
+    TBulletinEleveMatiere* third = row(bulletin, 2, Math);
+    EXPECT_TRUE(third->HasSeuil());
+    EXPECT_FALSE(row(bulletin, 0, Francais)->HasSeuil());
+    EXPECT_EQ(third->SeuilHint(QString()), QStringLiteral("La cote doit être comprise entre 0 et 30"));
+    EXPECT_EQ(TypedCote(third, QStringLiteral("31")), Incorrecte);
+    EXPECT_EQ(
+        TypedCote(third, QStringLiteral("30")), QStringLiteral("30"));  // the period's 20 does not apply
+
+    TBulletinEleveMatiere* second = row(bulletin, 1, Math);
+    EXPECT_EQ(second->SeuilHint(second->COTE), QStringLiteral("La cote doit être comprise entre 0 et 40"));
+    EXPECT_EQ(TypedCote(second, QStringLiteral("45")), Incorrecte);
+    EXPECT_EQ(TypedCote(second, QStringLiteral("40")), QStringLiteral("40"));
+}
+
+TEST_P(BulletinTotalsTest, KindsFiveToSevenBoundAGradeByTheSubjectsMaximumForThePeriodKind)
+{
+    MatiereSpec math;
+    math.maxPeriode = 25;
+    math.maxPeriode2 = 30;
+    math.maxBilan = 40;
+    math.maxBilan2 = 60;
+    TBulletinEleve* bulletin = card(5, {{1}, {4}, {2}, {3}, {6}, {5}}, math);
+    ASSERT_NE(bulletin, nullptr);
+    const struct {
+        int position;
+        const char* accepted;
+        const char* refused;
+    } cases[] = {
+        {0, "25", "26"}, {1, "30", "30,5"}, {2, "40", "41"}, {3, "60", "61"},
+        {4, "50", "51"},  // an exam period of kind 6 has the fixed maximum 50
+        {5, "0", "1"},    // kind 5 has no maximum at all
+    };
+    for (const auto& c : cases) {
+        TBulletinEleveMatiere* matiere = row(bulletin, c.position, Math);
+        EXPECT_EQ(TypedCote(matiere, QString::fromLatin1(c.refused)), Incorrecte) << c.position;
+        EXPECT_EQ(TypedCote(matiere, QString::fromLatin1(c.accepted)), QString::fromLatin1(c.accepted))
+            << c.position;
+    }
+}
+
+TEST_P(BulletinTotalsTest, BehaviourAndAttitudeGradesFollowThePeriodKindAndTheCardsScale)
+{
+    struct Case {
+        int typeTotal;
+        bool etendue;
+        int typeComport;
+        const char* typed;
+        QString comportement;
+        QString attitude;
+    };
+    const Case cases[] = {
+        {3, false, 2, "s", QStringLiteral("S"), QStringLiteral("S")}, {3, false, 2, "X", Inconnue, Inconnue},
+        {3, false, 2, "n.c.", QStringLiteral("NC"), QStringLiteral("NC")},
+        {1, false, 2, "tb", QStringLiteral("TB"), QStringLiteral("TB")},
+        {1, false, 2, "S", Inconnue, Inconnue},  // not in the three-level scale
+        {7, false, 2, "A", Inconnue, Inconnue},
+        {7, false, 2, "sg", QStringLiteral("SG"), QStringLiteral("SG")},
+        {7, true, 2, "A", QStringLiteral("A"), QStringLiteral("A")},
+        {1, false, 1, "10", QStringLiteral("10"), Inconnue}, {1, false, 1, "10,5", Incorrecte, Inconnue},
+        {1, false, 1, "-1", Incorrecte, Inconnue}, {1, false, 1, "B", Incorrecte, QStringLiteral("B")},
+        {1, false, 1, "nc", QStringLiteral("NC"), QStringLiteral("NC")},
+        {1, false, 0, "B", QStringLiteral("old"), QStringLiteral("B")},  // no behaviour grade: nothing stored
+    };
+    for (const Case& c : cases) {
+        m_ecole.reset();
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_ELEVE"));
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_CLASSE"));
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_MODELE_PERIODE"));
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_MODELE"));
+        Exec(db(), QStringLiteral("DELETE FROM MATIERES_CLASSES"));
+        GlobalParams.ListeCotesEtendue = c.etendue;
+        PeriodeSpec periode;
+        periode.typeComport = c.typeComport;
+        periode.coteCompor = 10;
+        TBulletinEleve* bulletin = card(c.typeTotal, {periode});
+        ASSERT_NE(bulletin, nullptr);
+        TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+        math->COTE_COMPORTEMENT = QStringLiteral("old");
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(Typed(math, typed, &TBulletinEleveMatiere::SetCoteComportement,
+                      &TBulletinEleveMatiere::COTE_COMPORTEMENT),
+            c.comportement)
+            << c.typeTotal << ' ' << c.typeComport << ' ' << c.typed;
+        EXPECT_EQ(
+            Typed(math, typed, &TBulletinEleveMatiere::SetCoteAttitude, &TBulletinEleveMatiere::COTE_AT),
+            c.attitude)
+            << c.typeTotal << ' ' << c.typed;
+        EXPECT_EQ(
+            Typed(math, QString(), &TBulletinEleveMatiere::SetCoteAttitude, &TBulletinEleveMatiere::COTE_AT),
+            QString());
+    }
+}
+
+TEST_P(BulletinTotalsTest, TheBehaviourHintDescribesWhatThePeriodAccepts)
+{
+    PeriodeSpec numeric{1, 20, 1, 10};
+    PeriodeSpec letters{1, 20, 2, 0};
+    TBulletinEleve* bulletin = card(3, {numeric, letters, {}});
+    ASSERT_NE(bulletin, nullptr);
+    EXPECT_EQ(bulletin->Periodes->GetItem(0)->ComportementHint(),
+        QStringLiteral(
+            "La cote doit être comprise entre 0 et 10.\n\nPour ne pas coter cette matiere tapez le "
+            "code : NC"));
+    EXPECT_EQ(bulletin->Periodes->GetItem(1)->ComportementHint(),
+        QStringLiteral("I (Insatisfaisant)\nF (Faible)\nS (Satifaisant)\nB (Bon)\nTB (Très bon)\n"));
+    EXPECT_EQ(bulletin->Periodes->GetItem(2)->ComportementHint(), QString());
+}
+
+TEST_P(BulletinTotalsTest, EveryGradeCountsRoundedToThreeSignificantDigits)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 2000}});
+    ASSERT_NE(bulletin, nullptr);
+    TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"12,26", "12,3"},
+        {"12,25", "12,3"},  // a tie goes up
+        {"12,24", "12,2"},
+        {"7", "7"},
+        {"0,5", "0,5"},
+        {"99,95", "100"},
+        {"1234", "1,23E03"},
+        {"NC", "NC"},
+        {"12.5", "12.5"},  // typed outside grade entry: shown as stored
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        math->COTE = QString::fromLatin1(c.stored);
+        EXPECT_EQ(math->CoteText(), QString::fromLatin1(c.shown)) << c.stored;
+    }
+    grades(bulletin, Math, {QStringLiteral("12,26")});
+    grades(bulletin, Francais, {QStringLiteral("1234")});
+    EXPECT_FLOAT_EQ(bulletin->Periodes->GetItem(0)->TotalPoints(), 12.3f + 1230.f);
+    EXPECT_FLOAT_EQ(math->TotalAnnuel(), 12.3f);
+}
+
+TEST_P(BulletinTotalsTest, PeriodPercentagesAndFailures)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math, {QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("NC")});
+    grades(bulletin, Francais, {QStringLiteral("15"), QString(), QStringLiteral("12.5")});
+    const TBulletinElevePeriode* first = bulletin->Periodes->GetItem(0);
+    const TBulletinElevePeriode* second = bulletin->Periodes->GetItem(1);
+    const TBulletinElevePeriode* third = bulletin->Periodes->GetItem(2);
+    EXPECT_EQ(first->PourcentageText(), QStringLiteral("62,5%"));
+    EXPECT_EQ(second->PourcentageText(), QStringLiteral("  5%"));
+    EXPECT_EQ(third->PourcentageText(), QString());  // nothing graded counts
+    EXPECT_FLOAT_EQ(first->SeuilEchec(), 10);
+    EXPECT_EQ(first->EchecCount(), 0);  // 10 out of 20 is not below half
+    EXPECT_EQ(second->EchecCount(), 1);
+    EXPECT_EQ(third->EchecCount(), 0);  // neither NC nor an odd stored text fails
+    EXPECT_FLOAT_EQ(first->PourcentageCategorie(1), 75);
+    EXPECT_FLOAT_EQ(first->PourcentageCategorie(4), 0);
+}
+
+TEST_P(BulletinTotalsTest, AnnualTotalsPercentagesAndFailuresOfTheCard)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 40}});
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math, {QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("NC")});
+    grades(bulletin, Francais, {QStringLiteral("NC"), QStringLiteral("NC"), QStringLiteral("NC")});
+    TBulletinEleveMatiere* math = row(bulletin, 2, Math);
+    TBulletinEleveMatiere* francais = row(bulletin, 0, Francais);
+    EXPECT_FLOAT_EQ(math->TotalAnnuel(), 18);
+    EXPECT_FLOAT_EQ(math->TotalMax(), 40);
+    EXPECT_TRUE(math->IsEchecAnnuel());
+    EXPECT_EQ(math->PourcentageText(), QStringLiteral("45"));
+    EXPECT_EQ(math->ScaledTotalText(20), QStringLiteral("9"));
+    // Not graded all year: nothing to count and not failed.
+    EXPECT_FLOAT_EQ(francais->TotalAnnuel(), 0);
+    EXPECT_FLOAT_EQ(francais->TotalMax(), 0);
+    EXPECT_EQ(francais->ScaledTotalText(100), QString());
+    EXPECT_FALSE(francais->IsEchecAnnuel());
+
+    EXPECT_FLOAT_EQ(bulletin->Pourcentage(), 45);
+    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral(" 45%"));
+    EXPECT_EQ(bulletin->EchecCount(), 1);
+    EXPECT_FLOAT_EQ(bulletin->PourcentageCategorie(0), 45);
+    EXPECT_FLOAT_EQ(bulletin->PourcentageCategorie(1), 0);
+    // The third period's 40 enters once French is graded there.
+    row(bulletin, 2, Francais)->COTE = QStringLiteral("30");
+    EXPECT_FLOAT_EQ(bulletin->Pourcentage(), 48.0f / 80 * 100);
+}
+
+TEST_P(BulletinTotalsTest, KindSixCountsTheSecondAndThirdPeriodsAsOne)
+{
+    struct Case {
+        const char* g1;
+        const char* g2;
+        float total;
+        float max;
+        const char* combined;
+        bool echecCombine;
+    };
+    const Case cases[] = {
+        {"8", "12", 10, 20, "10", false},
+        {"12", "8", 12, 20, "12", false},
+        {"NC", "8", 0, 0, "", false},
+        {"NC", "NC", 0, 0, "NC", false},
+        {"6", "", 6, 20, "6", true},
+        {"", "", 0, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        m_ecole.reset();
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_ELEVE"));
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_CLASSE"));
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_MODELE_PERIODE"));
+        Exec(db(), QStringLiteral("DELETE FROM BULLETIN_MODELE"));
+        Exec(db(), QStringLiteral("DELETE FROM MATIERES_CLASSES"));
+        TBulletinEleve* bulletin = card(6, {{1, 20}, {1, 20}, {1, 20}});
+        ASSERT_NE(bulletin, nullptr);
+        grades(bulletin, Math, {QString(), QString::fromLatin1(c.g1), QString::fromLatin1(c.g2)});
+        const TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+        EXPECT_FLOAT_EQ(math->TotalAnnuel(), c.total) << c.g1 << ' ' << c.g2;
+        EXPECT_FLOAT_EQ(math->TotalMax(), c.max) << c.g1 << ' ' << c.g2;
+        EXPECT_EQ(math->CoteCombineeText(), QString::fromLatin1(c.combined)) << c.g1 << ' ' << c.g2;
+        EXPECT_EQ(math->IsEchecCombine(), c.echecCombine) << c.g1 << ' ' << c.g2;
+    }
+}
+
+TEST_P(BulletinTotalsTest, KindSixLeavesOutTheSeventhPeriodAndExamPeriods)
+{
+    TBulletinEleve* bulletin = card(6, {{1, 20}, {1, 20}, {1, 20}, {1, 20}, {6, 50}, {1, 20}, {1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math,
+        {QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("14"),
+            QStringLiteral("40"), QStringLiteral("16"), QStringLiteral("18")});
+    const TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+    // 10 + (8 + 12) / 2 + 14 + 16: the exam of kind 6 and the seventh period set aside.
+    EXPECT_FLOAT_EQ(math->TotalAnnuel(), 50);
+    EXPECT_FLOAT_EQ(math->TotalMax(), 80);
+    EXPECT_EQ(row(bulletin, 0, Francais)->CoteCombineeText(), QString());
+}
+
+TEST_P(BulletinTotalsTest, KindsFiveAndSevenCountTheSubjectsOwnMaxima)
+{
+    MatiereSpec math;
+    math.maxPeriode = 25;
+    math.maxBilan = 50;
+    TBulletinEleve* bulletin = card(7, {{1}, {1}, {2}, {6}}, math);
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math,
+        {QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("30"), QStringLiteral("40")});
+    const TBulletinEleveMatiere* first = row(bulletin, 0, Math);
+    EXPECT_FLOAT_EQ(first->TotalAnnuel(), 60);  // the kind-6 period does not count
+    EXPECT_FLOAT_EQ(first->TotalMax(), 100);
+    EXPECT_FLOAT_EQ(first->TotalPeriodes(), 30);
+    EXPECT_FLOAT_EQ(first->TotalMaxPeriodes(), 50);
+    EXPECT_DOUBLE_EQ(first->MaxCote(), 25);
+    EXPECT_TRUE(row(bulletin, 1, Math)->IsEchec());  // 10 below half of 25
+    EXPECT_FALSE(first->IsEchec());
+    EXPECT_EQ(bulletin->Periodes->GetItem(0)->PourcentageText(), QStringLiteral(" 80%"));
+    EXPECT_FLOAT_EQ(bulletin->Periodes->GetItem(2)->PourcentageMaxima(), 60);
+    EXPECT_FLOAT_EQ(bulletin->Periodes->GetItem(0)->PourcentageMaxima(), 80);
+}
+
+TEST_P(BulletinTotalsTest, TheCarryOverModelAddsTheFirstPeriodsCarriedGrade)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}}, {}, {}, 11);
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math, {QStringLiteral("10"), QStringLiteral("12")});
+    row(bulletin, 0, Math)->COTE_2 = QStringLiteral("7,5");
+    EXPECT_FLOAT_EQ(row(bulletin, 1, Math)->TotalAnnuel(), 29.5f);
+}
+
+TEST_P(BulletinTotalsTest, TheLastGradedPeriodIsTheLastWithAnyGrade)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    EXPECT_EQ(bulletin->LastGradedPeriodNum(), 1);
+    row(bulletin, 1, Francais)->COTE = QStringLiteral("NC");
+    EXPECT_EQ(bulletin->LastGradedPeriodNum(), 2);
+    row(bulletin, 2, Math)->COTE = QStringLiteral("9");
+    EXPECT_EQ(bulletin->LastGradedPeriodNum(), 3);
+}
+
+ORVO_INSTANTIATE_BACKENDS(BulletinTotalsTest);
+
+}  // namespace
