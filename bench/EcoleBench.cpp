@@ -2,61 +2,24 @@
 // year, and the classes and grids built from them, for a generated school of
 // 1,500 pupils a year with 8 years of history, on SQLite. The statements
 // the connection runs are counted by SQLite itself.
+#include "BenchDatabase.h"
 #include "SchoolGenerator.h"
-#include "core/DataModule.h"
-#include "core/DatabaseCreator.h"
-#include "core/SettingsStore.h"
 #include "model/Ecole.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <memory>
 
 namespace {
 constexpr int FirstYear = 2005;
 constexpr int Years = 8;
 constexpr int LastYear = FirstYear + Years - 1;
 
-class NoSettings final : public SettingsStore {
-public:
-    QString value(SettingsScope, const QString&) const override { return {}; }
-    bool setValue(SettingsScope, const QString&, const QString&) override { return false; }
-    bool isWritable(SettingsScope) const override { return false; }
-};
-
 // One generated database for every benchmark of the run.
 struct GeneratedSchool {
-    QTemporaryDir dir;
-    NoSettings settings;
-    std::unique_ptr<TDataModule1> dataModule;
-    long long statements = 0;
+    BenchDatabase database;
 
-    GeneratedSchool()
-    {
-        ConnectionTarget target;
-        target.backend = DatabaseBackend::SQLite;
-        target.sqlitePath = dir.filePath(QStringLiteral("bench.sqlite"));
-        dataModule = std::make_unique<TDataModule1>(settings);
-        dataModule->Connect(target, true);
-        NewDatabaseOptions options;
-        options.adminPassword = QStringLiteral("bench");
-        DatabaseCreator(*dataModule).Create(options);
-        GenerateSchool(dataModule->Database(), 1500, FirstYear, Years);
-        const QVariant handle = dataModule->Database().driver()->handle();
-        auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_trace_v2(sqlite, SQLITE_TRACE_STMT, &GeneratedSchool::count, this);
-    }
-
-    static int count(unsigned, void* context, void*, void*)
-    {
-        ++static_cast<GeneratedSchool*>(context)->statements;
-        return 0;
-    }
+    GeneratedSchool() { GenerateSchool(database.db(), 1500, FirstYear, Years); }
 };
 
 GeneratedSchool& school()
@@ -70,15 +33,15 @@ static void BM_EcoleLoad(benchmark::State& state)
 {
     GeneratedSchool& s = school();
     int pupils = 0;
-    const long long before = s.statements;
+    const long long before = s.database.statements();
     for (auto _ : state) {
-        TEcole ecole(*s.dataModule, LastYear);
+        TEcole ecole(s.database.dataModule(), LastYear);
         pupils = ecole.Total();
         benchmark::DoNotOptimize(ecole.ClasseCount());
     }
     state.counters["pupils"] = pupils;
     state.counters["statements_per_load"]
-        = static_cast<double>(s.statements - before) / static_cast<double>(state.iterations());
+        = static_cast<double>(s.database.statements() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EcoleLoad)->Unit(benchmark::kMillisecond);
 
@@ -87,9 +50,9 @@ static void BM_EcoleSelectAlone(benchmark::State& state)
 {
     GeneratedSchool& s = school();
     int rows = 0;
-    const long long before = s.statements;
+    const long long before = s.database.statements();
     for (auto _ : state) {
-        QSqlQuery query(s.dataModule->Database());
+        QSqlQuery query(s.database.db());
         query.setForwardOnly(true);
         query.prepare(ElevesOfYearSql());
         for (int i = 0; i < 3; ++i)
@@ -101,6 +64,6 @@ static void BM_EcoleSelectAlone(benchmark::State& state)
     }
     state.counters["rows"] = rows;
     state.counters["statements_per_load"]
-        = static_cast<double>(s.statements - before) / static_cast<double>(state.iterations());
+        = static_cast<double>(s.database.statements() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EcoleSelectAlone)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/FieldValues.h"
 #include "core/NumberText.h"
+#include "core/QueryInternal.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -11,6 +12,8 @@
 #include "model/MatieresClasse.h"
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
+
+#include <QHash>
 
 namespace {
 
@@ -121,29 +124,51 @@ void TBulletinEleveMatieres::SetMaster(int bulletinId, int periodeNum)
     FilterValues = {FBulletinId, FPeriodeNum};
 }
 
+TBulletinEleveMatieres::TBulletinEleveMatieres(
+    TDataModule1& dataModule, TBulletinElevePeriode& periode, const QList<TBulletinEleveMatiere*>& rows)
+    : TMasterDetail(dataModule)
+    , FPeriode(periode)
+    , FBulletinId(periode.Bulletin ? periode.Bulletin->Id : -1)
+    , FPeriodeNum(periode.PERIODE_NUM)
+{
+    BuildQuery();
+    for (TBulletinEleveMatiere* item : rows) {
+        item->Periode = &FPeriode;
+        AppendLoaded(item);
+    }
+    putInGridOrder();
+}
+
+TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(const TRowReader& row, const TMatieresClasse* grid)
+{
+    const int id = row.Int(QStringLiteral("MATIEREID"));
+    TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
+    if (!matiere)
+        return nullptr;  // the subject left the grid: ignored, not deleted
+    auto* item = new TBulletinEleveMatiere;
+    item->Matiere = matiere;
+    item->Id = id;
+    item->MATIEREID = id;
+    item->COTE = row.Str(QStringLiteral("COTE"));
+    item->COTE_COMPORTEMENT = row.Str(QStringLiteral("COTE_COMPORTEMENT"));
+    item->COTE_AT = row.Str(QStringLiteral("COTE_AT"));
+    item->COTE_2 = row.Str(QStringLiteral("COTE_2"));
+    item->REMARQUES = row.Str(QStringLiteral("REMARQUES"));
+    item->MENTION_TYPE = row.Int(QStringLiteral("MENTION_TYPE"));
+    item->Ajourne = row.Str(QStringLiteral("AJOURNE")) == QLatin1String("1");
+    item->Differe = row.Str(QStringLiteral("DIFFERE")) == QLatin1String("1");
+    return item;
+}
+
 void TBulletinEleveMatieres::LoadItems(QSqlQuery& query)
 {
     const TMatieresClasse* grid = FPeriode.Bulletin ? FPeriode.Bulletin->MatieresClasse : nullptr;
     TRowReader row(query);
     while (query.next()) {
-        const int id = row.Int(QStringLiteral("MATIEREID"));
-        TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
-        if (!matiere)
-            continue;  // the subject left the grid: ignored, not deleted
-        auto* item = new TBulletinEleveMatiere;
-        item->Periode = &FPeriode;
-        item->Matiere = matiere;
-        item->Id = id;
-        item->MATIEREID = id;
-        item->COTE = row.Str(QStringLiteral("COTE"));
-        item->COTE_COMPORTEMENT = row.Str(QStringLiteral("COTE_COMPORTEMENT"));
-        item->COTE_AT = row.Str(QStringLiteral("COTE_AT"));
-        item->COTE_2 = row.Str(QStringLiteral("COTE_2"));
-        item->REMARQUES = row.Str(QStringLiteral("REMARQUES"));
-        item->MENTION_TYPE = row.Int(QStringLiteral("MENTION_TYPE"));
-        item->Ajourne = row.Str(QStringLiteral("AJOURNE")) == QLatin1String("1");
-        item->Differe = row.Str(QStringLiteral("DIFFERE")) == QLatin1String("1");
-        AppendLoaded(item);
+        if (TBulletinEleveMatiere* item = ReadRow(row, grid)) {
+            item->Periode = &FPeriode;
+            AppendLoaded(item);
+        }
     }
     putInGridOrder();
 }
@@ -327,10 +352,30 @@ void TBulletinElevePeriodes::LoadItems(QSqlQuery& query)
         AppendLoaded(periode);
         loaded.append(periode);
     }
-    // Rows are read once every period row is in: PostgreSQL drops the rest
-    // of a result when another query runs on the connection.
-    for (TBulletinElevePeriode* periode : loaded)
-        periode->Matieres = std::make_unique<TBulletinEleveMatieres>(DataModule(), *periode);
+    // The rows of every period in one statement, read once every period row
+    // is in: PostgreSQL drops the rest of a result when another query runs on
+    // the connection.
+    QHash<int, QList<TBulletinEleveMatiere*>> rows;
+    if (!loaded.isEmpty()) {
+        TQueryInternal detail(DataModule());
+        TQueryInternal& result
+            = detail.Run(QStringLiteral("SELECT * FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ? "
+                                        "ORDER BY PERIODE_NUM, MATIEREID"),
+                {FBulletin.Id});
+        TRowReader reader(result);
+        while (result.next()) {
+            if (TBulletinEleveMatiere* item
+                = TBulletinEleveMatieres::ReadRow(reader, FBulletin.MatieresClasse))
+                rows[reader.Int(QStringLiteral("PERIODE_NUM"))].append(item);
+        }
+    }
+    for (TBulletinElevePeriode* periode : loaded) {
+        periode->Matieres = std::make_unique<TBulletinEleveMatieres>(
+            DataModule(), *periode, rows.take(periode->PERIODE_NUM));
+    }
+    // Rows of a period number the card does not have are not listed.
+    for (const QList<TBulletinEleveMatiere*>& orphans : std::as_const(rows))
+        qDeleteAll(orphans);
 }
 
 void TBulletinElevePeriodes::WriteItem(int index, TRowWriter& row)
@@ -418,7 +463,9 @@ void TBulletinEleve::CreatePeriodes()
         periode->Id = periode->PERIODE_NUM;
         periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
         Periodes->Add(periode);
-        periode->Matieres = std::make_unique<TBulletinEleveMatieres>(Periodes->DataModule(), *periode);
+        // A new period has no stored rows to read.
+        periode->Matieres = std::make_unique<TBulletinEleveMatieres>(
+            Periodes->DataModule(), *periode, QList<TBulletinEleveMatiere*>());
         for (int m = 0; MatieresClasse && m < MatieresClasse->Total(); ++m) {
             TMatiereClasse* matiere = MatieresClasse->GetItem(m);
             if (!matiere->Parent)

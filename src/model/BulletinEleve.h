@@ -123,6 +123,13 @@ private:
 class TBulletinEleveMatieres : public TMasterDetail {
 public:
     TBulletinEleveMatieres(TDataModule1& dataModule, TBulletinElevePeriode& periode);
+    // The rows of the period read beforehand with those of the whole card;
+    // the collection takes them and reads nothing.
+    TBulletinEleveMatieres(
+        TDataModule1& dataModule, TBulletinElevePeriode& periode, const QList<TBulletinEleveMatiere*>& rows);
+
+    // A stored row of a card; null when its subject is no longer in the grid.
+    static TBulletinEleveMatiere* ReadRow(const TRowReader& row, const TMatieresClasse* grid);
 
     TBulletinEleveMatiere* GetItem(int index) const
     {

@@ -38,6 +38,12 @@ public:
 class TClasseBulletinPeriodes : public TMasterDetail {
 public:
     TClasseBulletinPeriodes(TDataModule1& dataModule, int classeBulletinId);
+    // The periods read beforehand with those of every card of the year; the
+    // list takes them and reads nothing.
+    TClasseBulletinPeriodes(
+        TDataModule1& dataModule, int classeBulletinId, const QList<TClasseBulletinPeriode*>& periodes);
+
+    static TClasseBulletinPeriode* ReadPeriode(const TRowReader& row);
 
     TClasseBulletinPeriode* GetItem(int index) const
     {

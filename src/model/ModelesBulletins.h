@@ -32,6 +32,12 @@ public:
 class TModeleBulletinPeriodes : public TMasterDetail {
 public:
     TModeleBulletinPeriodes(TDataModule1& dataModule, int modeleId);
+    // The periods read beforehand with those of every model; the list takes
+    // them and reads nothing.
+    TModeleBulletinPeriodes(
+        TDataModule1& dataModule, int modeleId, const QList<TModeleBulletinPeriode*>& periodes);
+
+    static TModeleBulletinPeriode* ReadPeriode(const TRowReader& row);
 
     TModeleBulletinPeriode* GetItem(int index) const
     {
