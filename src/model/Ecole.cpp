@@ -151,6 +151,29 @@ void TEcole::WriteItem(int index, TRowWriter& row)
     row.Set(QStringLiteral("DATE_NAISSANCE"), SetFieldDate(eleve->DATE_NAISSANCE));
 }
 
+void TEcole::loadEtudesOfYear()
+{
+    if (FEtudesOfYearLoaded)
+        return;
+    FEtudesOfYearLoaded = true;
+    QHash<int, TEleve*> waiting;
+    for (TBaseObject* item : std::as_const(Items)) {
+        auto* eleve = static_cast<TEleve*>(item);
+        if (!eleve->FEtudes && eleve->ETUDE_ID > 0)
+            waiting.insert(eleve->ETUDE_ID, eleve);
+    }
+    if (waiting.isEmpty())
+        return;
+    TQueryInternal query(DataModule());
+    query.Run(QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), {FYear});
+    TRowReader row(query);
+    while (query.next()) {
+        TEleve* eleve = waiting.take(row.Int(QStringLiteral("ETUDE_ID")));
+        if (eleve && row.Int(QStringLiteral("ELEVE_ID")) == eleve->Id)
+            eleve->FEtudes = std::make_unique<TEtudesSingle>(DataModule(), TEtudesTemplate::ReadEtude(row));
+    }
+}
+
 TEleve* TEcole::GetEleve(int index) const
 {
     return static_cast<TEleve*>(Item(index));

@@ -125,6 +125,7 @@ protected:
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
+    friend class TEleve;
     bool countsFor(const TEleve* eleve, int level, int type) const;
     // The pupil's current record for the statistics: his own when he has
     // read it, else the one of the school's load of the whole table, so
@@ -134,6 +135,11 @@ private:
     // has read them, else from the school's load of the whole table.
     const TDiplome* diplomeForCounts(TEleve* eleve, int typeCertificat);
     void dropFromLists(TEleve* eleve);
+    // Gives every pupil who has not read his record of the year yet the one
+    // of a single load of the year's records: the tree, the banner and the
+    // filters ask it of every pupil. Once per school.
+    void loadEtudesOfYear();
+    bool FEtudesOfYearLoaded = false;
 
     int FYear;
     bool FArchived;

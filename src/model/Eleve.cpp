@@ -100,6 +100,8 @@ bool TEleve::IsSorti()
 
 TEtudesSingle* TEleve::etudesSingle()
 {
+    if (!FEtudes && FOwner)
+        FOwner->loadEtudesOfYear();
     if (!FEtudes)
         FEtudes = std::make_unique<TEtudesSingle>(dataModule(), ETUDE_ID, Id);
     return FEtudes.get();

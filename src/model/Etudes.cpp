@@ -34,50 +34,54 @@ TEtude* TEtudesTemplate::Add(TEtude* etude)
     return static_cast<TEtude*>(AddOrTouch(etude));
 }
 
-void TEtudesTemplate::LoadItems(QSqlQuery& query)
+TEtude* TEtudesTemplate::ReadEtude(const TRowReader& row)
 {
-    TRowReader row(query);
     // The language columns come with a later version of the schema; an
     // older database loads without them.
     const bool hasLangues = row.Has(QStringLiteral("LANGUE_GEOGRAPHIE"))
         && row.Has(QStringLiteral("LANGUE_HISTOIRE")) && row.Has(QStringLiteral("SECTION_LANGUE"));
-    while (query.next()) {
-        auto* etude = new TEtude;
-        etude->Id = row.Int(QStringLiteral("ETUDE_ID"));
-        etude->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
-        etude->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-        etude->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
-        etude->DATE_INSCRIPTION = row.Date(QStringLiteral("DATE_INSCRIPTION"));
-        etude->ANNEE = row.Int(QStringLiteral("ANNEE"));
-        etude->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
-        etude->IMPLANTATION = row.Str(QStringLiteral("IMPLANTATION"));
-        etude->CODE_RELIGION = row.Str(QStringLiteral("CODE_RELIGION"));
-        etude->CODE_LANGUE = row.Str(QStringLiteral("CODE_LANGUE"));
-        etude->CODE_LANGUE_2 = row.Str(QStringLiteral("CODE_LANGUE_2"));
-        etude->CODE_LANGUE_3 = row.Str(QStringLiteral("CODE_LANGUE_3"));
-        etude->CODE_INTEXT = row.Str(QStringLiteral("CODE_INTEXT"));
-        etude->ANCIENNE_ECOLE = row.Str(QStringLiteral("ANCIENNE_ECOLE"));
-        etude->DATE_SORTIE = row.Date(QStringLiteral("DATE_SORTIE"));
-        etude->DATE_LIBRE = row.Date(QStringLiteral("DATE_LIBRE"));
-        etude->TYPE_LIBRE = row.Str(QStringLiteral("TYPE_LIBRE"));
-        etude->RESULTAT_SESSION1 = static_cast<std::uint8_t>(row.Int(QStringLiteral("RESULTAT_SESSION1")));
-        etude->RESULTAT_SESSION2 = static_cast<std::uint8_t>(row.Int(QStringLiteral("RESULTAT_SESSION2")));
-        etude->MENTION_BULLETIN = row.Str(QStringLiteral("MENTION_BULLETIN"));
-        etude->DISPENSE_CG = row.Str(QStringLiteral("DISPENSE_CG"));
-        etude->TYPE_RESULTAT = row.Int(QStringLiteral("TYPE_RESULTAT"));
-        etude->RESTRICTIONS = row.Str(QStringLiteral("RESTRICTIONS"));
-        etude->CONSEIL = row.Str(QStringLiteral("CONSEIL"));
-        etude->PROFID = row.IsNull(QStringLiteral("PROFID")) ? -1 : row.Int(QStringLiteral("PROFID"));
-        etude->RESTRICTION_FORME = row.Str(QStringLiteral("RESTRICTION_FORME"));
-        etude->RESTRICTION_SECTION = row.Str(QStringLiteral("RESTRICTION_SECTION"));
-        etude->RESTRICTION_SUBDIVIS = row.Str(QStringLiteral("RESTRICTION_SUBDIVIS"));
-        if (hasLangues) {
-            etude->LANGUE_GEOGRAPHIE = row.Str(QStringLiteral("LANGUE_GEOGRAPHIE"));
-            etude->LANGUE_HISTOIRE = row.Str(QStringLiteral("LANGUE_HISTOIRE"));
-            etude->SECTION_LANGUE = row.Str(QStringLiteral("SECTION_LANGUE"));
-        }
-        AppendLoaded(etude);
+    auto* etude = new TEtude;
+    etude->Id = row.Int(QStringLiteral("ETUDE_ID"));
+    etude->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
+    etude->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
+    etude->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
+    etude->DATE_INSCRIPTION = row.Date(QStringLiteral("DATE_INSCRIPTION"));
+    etude->ANNEE = row.Int(QStringLiteral("ANNEE"));
+    etude->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
+    etude->IMPLANTATION = row.Str(QStringLiteral("IMPLANTATION"));
+    etude->CODE_RELIGION = row.Str(QStringLiteral("CODE_RELIGION"));
+    etude->CODE_LANGUE = row.Str(QStringLiteral("CODE_LANGUE"));
+    etude->CODE_LANGUE_2 = row.Str(QStringLiteral("CODE_LANGUE_2"));
+    etude->CODE_LANGUE_3 = row.Str(QStringLiteral("CODE_LANGUE_3"));
+    etude->CODE_INTEXT = row.Str(QStringLiteral("CODE_INTEXT"));
+    etude->ANCIENNE_ECOLE = row.Str(QStringLiteral("ANCIENNE_ECOLE"));
+    etude->DATE_SORTIE = row.Date(QStringLiteral("DATE_SORTIE"));
+    etude->DATE_LIBRE = row.Date(QStringLiteral("DATE_LIBRE"));
+    etude->TYPE_LIBRE = row.Str(QStringLiteral("TYPE_LIBRE"));
+    etude->RESULTAT_SESSION1 = static_cast<std::uint8_t>(row.Int(QStringLiteral("RESULTAT_SESSION1")));
+    etude->RESULTAT_SESSION2 = static_cast<std::uint8_t>(row.Int(QStringLiteral("RESULTAT_SESSION2")));
+    etude->MENTION_BULLETIN = row.Str(QStringLiteral("MENTION_BULLETIN"));
+    etude->DISPENSE_CG = row.Str(QStringLiteral("DISPENSE_CG"));
+    etude->TYPE_RESULTAT = row.Int(QStringLiteral("TYPE_RESULTAT"));
+    etude->RESTRICTIONS = row.Str(QStringLiteral("RESTRICTIONS"));
+    etude->CONSEIL = row.Str(QStringLiteral("CONSEIL"));
+    etude->PROFID = row.IsNull(QStringLiteral("PROFID")) ? -1 : row.Int(QStringLiteral("PROFID"));
+    etude->RESTRICTION_FORME = row.Str(QStringLiteral("RESTRICTION_FORME"));
+    etude->RESTRICTION_SECTION = row.Str(QStringLiteral("RESTRICTION_SECTION"));
+    etude->RESTRICTION_SUBDIVIS = row.Str(QStringLiteral("RESTRICTION_SUBDIVIS"));
+    if (hasLangues) {
+        etude->LANGUE_GEOGRAPHIE = row.Str(QStringLiteral("LANGUE_GEOGRAPHIE"));
+        etude->LANGUE_HISTOIRE = row.Str(QStringLiteral("LANGUE_HISTOIRE"));
+        etude->SECTION_LANGUE = row.Str(QStringLiteral("SECTION_LANGUE"));
     }
+    return etude;
+}
+
+void TEtudesTemplate::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    while (query.next())
+        AppendLoaded(ReadEtude(row));
 }
 
 void TEtudesTemplate::WriteItem(int index, TRowWriter& row)
@@ -120,6 +124,15 @@ TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, int etudeId, int eleveId)
     , FEtudeId(etudeId)
 {
     Load();
+    RebuildOnRefresh = true;
+}
+
+TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, TEtude* etude)
+    : TEtudesTemplate(dataModule, etude->ELEVE_ID)
+    , FEtudeId(etude->Id)
+{
+    BuildQuery();
+    AppendLoaded(etude);
     RebuildOnRefresh = true;
 }
 

@@ -57,6 +57,9 @@ public:
 
     int EleveId() const { return FEleveId; }
 
+    // One stored record of the query's current row.
+    static TEtude* ReadEtude(const TRowReader& row);
+
 protected:
     TEtudesTemplate(TDataModule1& dataModule, int eleveId);
 
@@ -72,6 +75,9 @@ protected:
 class TEtudesSingle : public TEtudesTemplate {
 public:
     TEtudesSingle(TDataModule1& dataModule, int etudeId, int eleveId);
+    // The record read beforehand with those of the whole year; the list
+    // takes it and reads nothing.
+    TEtudesSingle(TDataModule1& dataModule, TEtude* etude);
 
     int EtudeId() const { return FEtudeId; }
 

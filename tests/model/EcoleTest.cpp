@@ -169,6 +169,25 @@ TEST_P(EcoleTest, SchoolOfEachYearListsItsPupilsClassesAndGrids)
     EXPECT_EQ(ids, (QList<int>{Bob2011, Bob2012A, Bob2012B}));
 }
 
+TEST_P(EcoleTest, TheFirstPupilAskedReadsEveryPupilsRecordOfTheYearAtOnce)
+{
+    TEcole ecole(dataModule(), Year2);
+    TEleve* alice = ecole.FindEleve(Alice);
+    TEleve* bob = ecole.FindEleve(Bob);
+    TEleve* emma = ecole.FindEleve(Emma);
+    ASSERT_TRUE(alice && bob && emma);
+    alice->Etude()->CODE_LANGUE = QStringLiteral("EN");  // a change not yet saved
+    EXPECT_FALSE(alice->IsSorti());
+    // Gone from the table after the first question: the others were read with it.
+    Exec(db(), QStringLiteral("DELETE FROM ETUDES WHERE ANNEE = ?"), {Year2});
+    EXPECT_EQ(bob->Etude()->Id, Bob2012B);
+    EXPECT_FALSE(bob->IsSorti());
+    EXPECT_EQ(emma->Etude()->Id, Emma2012);
+    EXPECT_EQ(emma->Etude()->CLASSE_CODE, QStringLiteral("2A"));
+    EXPECT_EQ(alice->Etude()->CODE_LANGUE, QStringLiteral("EN"));
+    EXPECT_EQ(alice->Etude()->State(), osNoChange);
+}
+
 TEST_P(EcoleTest, AGridFindsItsClassReportCardOfTheYear)
 {
     TEcole ecole(dataModule(), Year2);
