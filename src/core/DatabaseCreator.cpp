@@ -1,8 +1,12 @@
 #include "core/DatabaseCreator.h"
 
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/PasswordHash.h"
+#include "core/QueryInternal.h"
+#include "core/SchoolYear.h"
+#include "core/StandardReportCardModel.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -40,6 +44,17 @@ void DatabaseCreator::runStrict(const QString& resource)
         throw EDatabaseError(failureText(failures.first()));
 }
 
+int DatabaseCreator::currentSchoolYear()
+{
+    // The year the settings call current (PARAMETRE 15), which the pages
+    // move model periods into; today's school year if it is unreadable.
+    TQueryInternal query(m_dataModule);
+    query.Run(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = ?"), {15});
+    bool ok = false;
+    const int year = query.next() ? query.value(0).toString().trimmed().toInt(&ok) : 0;
+    return ok && year > 0 ? year : SchoolYearOf(CurrentClock().Today());
+}
+
 void DatabaseCreator::Create(const NewDatabaseOptions& options)
 {
     if (options.langue != QLatin1String("F") && options.langue != QLatin1String("D"))
@@ -73,6 +88,8 @@ void DatabaseCreator::Create(const NewDatabaseOptions& options)
         }
 
         runStrict(QStringLiteral(":/sql/reference_%1.sql").arg(options.langue));
+
+        StandardReportCardModel(m_dataModule).Seed(options.langue, currentSchoolYear());
 
         const int id = m_dataModule.NextId(QStringLiteral("UTILISATEUR"));
         if (id < 0)

@@ -13,9 +13,9 @@ struct NewDatabaseOptions {
 // Creates the whole schema of a new school database on the data module's
 // connection and runs every seed, in one transaction: the core tables, the
 // upgrade script (with the language set first, so that its language-bound
-// seeds follow it), the reference data of the language and the special
-// administrator account. A database that already holds tables is refused;
-// a failure leaves nothing behind.
+// seeds follow it), the reference data of the language, the standard
+// report-card model and the special administrator account. A database that
+// already holds tables is refused; a failure leaves nothing behind.
 class DatabaseCreator {
 public:
     explicit DatabaseCreator(TDataModule1& dataModule);
@@ -31,6 +31,7 @@ public:
 
 private:
     void runStrict(const QString& resource);
+    int currentSchoolYear();
 
     TDataModule1& m_dataModule;
 };
