@@ -299,6 +299,47 @@ TEST_P(BulletinEleveTest, RowsAreWrittenAndReadBackPostponedWinningOverDeferred)
     EXPECT_EQ(back->REM_TITULAIRE, QStringLiteral("Titulaire"));
 }
 
+TEST_P(BulletinEleveTest, EditingOneCardLeavesAnotherWithTheSameNumbers)
+{
+    TBulletinEleve* alice = m_ecole->FindEleve(Alice)->GenerateBulletin();
+    TBulletinEleve* emma = m_ecole->FindEleve(Emma)->GenerateBulletin();
+    ASSERT_TRUE(alice && emma);
+    TBulletinElevePeriode* emmaPeriode = emma->Periodes->GetItem(0);
+    emmaPeriode->Matieres->FindById(Math)->COTE = QStringLiteral("9");
+    emmaPeriode->Matieres->Add(emmaPeriode->Matieres->FindById(Math));
+    emmaPeriode->REM_TITULAIRE = QStringLiteral("Emma");
+    emma->Periodes->Add(emmaPeriode);
+    emma->Periodes->SaveAll();
+
+    TBulletinElevePeriode* periode = alice->Periodes->GetItem(0);
+    TBulletinEleveMatiere* row = periode->Matieres->FindById(Math);
+    row->COTE = QStringLiteral("17");
+    periode->Matieres->Add(row);
+    periode->REM_TITULAIRE = QStringLiteral("Alice");
+    alice->Periodes->Add(periode);
+    alice->Periodes->SaveAll();
+    // Removing a row deletes it from this card only.
+    periode->Matieres->Remove(periode->Matieres->FindById(Francais));
+    periode->Matieres->Save();
+
+    const auto cote = [&](int bulletinId, int matiere) {
+        return Scalar(db(),
+            QStringLiteral("SELECT COTE FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ? AND PERIODE_NUM = 1 "
+                           "AND MATIEREID = ?"),
+            {bulletinId, matiere});
+    };
+    EXPECT_EQ(cote(alice->Id, Math).toString(), QStringLiteral("17"));
+    EXPECT_EQ(cote(emma->Id, Math).toString(), QStringLiteral("9"));
+    EXPECT_FALSE(cote(alice->Id, Francais).isValid());
+    EXPECT_TRUE(cote(emma->Id, Francais).isValid());
+    EXPECT_EQ(Scalar(db(),
+                  QStringLiteral("SELECT REM_TITULAIRE FROM BULLETIN_ELEVE_PERIODE WHERE BULLETINID = ? AND "
+                                 "PERIODE_NUM = 1"),
+                  {emma->Id})
+                  .toString(),
+        QStringLiteral("Emma"));
+}
+
 TEST_P(BulletinEleveTest, ARowWhoseSubjectLeftTheGridIsIgnoredNotDeleted)
 {
     ASSERT_NE(m_ecole->FindEleve(Alice)->GenerateBulletin(), nullptr);
