@@ -1,0 +1,169 @@
+#include "shell/ParcoursExport.h"
+
+#include "core/Constants.h"
+#include "core/DateText.h"
+#include "model/Diplomes.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/Etudes.h"
+#include "model/MetaClasses.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSaveFile>
+
+namespace {
+
+// The letters of the decisions in the export; empty for the others.
+QString ResultatLetter(int resultat)
+{
+    switch (resultat) {
+    case 1:
+        return QStringLiteral("A");
+    case 2:
+        return QStringLiteral("B");
+    case 3:
+        return QStringLiteral("X");
+    case 4:
+        return QStringLiteral("C");
+    default:
+        return QString();
+    }
+}
+
+// "T" general and technical transition, "P" vocational, "Q" technical
+// qualification; a blank otherwise.
+QString FiliereLetter(int type)
+{
+    switch (type) {
+    case 1:
+    case 4:
+    case 10:
+        return QStringLiteral("T");
+    case 2:
+        return QStringLiteral("P");
+    case 3:
+        return QStringLiteral("Q");
+    default:
+        return QStringLiteral(" ");
+    }
+}
+
+QString CodeEnseignement(int type)
+{
+    if (type < 0 || type >= static_cast<int>(CodesEnseignement.size()))
+        return QString();
+    return CodesEnseignement.at(static_cast<std::size_t>(type)).toString();
+}
+
+// Windows-1252 bytes 0x80-0x9F; 0 where the code page has no character.
+constexpr char16_t Cp1252High[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+    0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+char Cp1252Byte(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<char>(code);
+    for (int i = 0; i < 32; ++i) {
+        if (Cp1252High[i] != 0 && Cp1252High[i] == code)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+}  // namespace
+
+QList<QStringList> ParcoursLines(TEcole* ecole)
+{
+    QList<QStringList> lines;
+    if (!ecole)
+        return lines;
+
+    // Every study record and diploma is read once for the whole school.
+    QHash<int, QList<const TEtude*>> etudesByEleve;
+    const TMetaEtudes* etudes = ecole->MetaEtudes();
+    for (int i = 0; i < etudes->Total(); ++i)
+        etudesByEleve[etudes->GetItem(i)->ELEVE_ID].append(etudes->GetItem(i));
+    ecole->MetaDiplome();
+    QList<TDiplome*> diplomes;
+
+    for (int e = 0; e < ecole->Total(); ++e) {
+        TEleve* eleve = ecole->GetEleve(e);
+        ecole->DiplomesOfEleve(eleve, diplomes);
+        for (const TEtude* etude : std::as_const(etudesByEleve)[eleve->Id]) {
+            const TMetaClasse* meta
+                = ecole->MetaClasses ? ecole->MetaClasses->FindByCode(etude->CLASSE_CODE) : nullptr;
+            const int niveau = meta ? meta->NIVEAU : 0;
+            const int type = meta ? meta->TYPE_ENSEIGNEMENT : 0;
+
+            QStringList fields{QString::number(etude->ANNEE), QString::number(etude->ANNEE + 1), eleve->NOM,
+                eleve->PRENOM, eleve->NISS, eleve->SEXE_TYPE, FormatDateOrEmpty(eleve->DATE_NAISSANCE),
+                QString::number(niveau), CodeEnseignement(type), FiliereLetter(type),
+                etude->CLASSE_CODE + QLatin1Char(' ') + etude->SOUS_CLASSE,
+                ResultatLetter(etude->RESULTAT_SESSION1), ResultatLetter(etude->RESULTAT_SESSION2)};
+            for (int typeCertificat = 1; typeCertificat <= 7; ++typeCertificat) {
+                bool any = false;
+                for (const TDiplome* diplome : std::as_const(diplomes)) {
+                    if (diplome->TYPE_CERTIFICAT == typeCertificat && diplome->ANNEE_SCOLAIRE == etude->ANNEE
+                        && (diplome->TYPE_RESULTAT_SESSION1 == 1 || diplome->TYPE_RESULTAT_SESSION2 == 1)) {
+                        fields.append(diplome->GetCertificatName());
+                        any = true;
+                    }
+                }
+                if (!any)
+                    fields.append(QStringLiteral(" "));
+            }
+            lines.append(fields);
+        }
+    }
+    return lines;
+}
+
+QString CsvLine(const QStringList& fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(';');
+        const QString& field = fields.at(i);
+        const bool quoted = field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"'))
+            || field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'));
+        if (!quoted) {
+            line += field;
+            continue;
+        }
+        QString escaped = field;
+        escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        line += QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
+    return line;
+}
+
+QByteArray ToWindows1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t code : text.toUcs4())
+        bytes.append(Cp1252Byte(code));
+    return bytes;
+}
+
+QString ExportParcours(TEcole* ecole, const QString& fileName)
+{
+    QByteArray content;
+    for (const QStringList& fields : ParcoursLines(ecole))
+        content += ToWindows1252(CsvLine(fields)) + "\r\n";
+
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return QString();
+    // Without a commit the temporary file goes and the target stays as it was.
+    return QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(fileName)
+        + QStringLiteral(" : ") + file.errorString();
+}
+
+QString ExportTermineMessage()
+{
+    return QStringLiteral("L'exportation de vos informations est terminée.");
+}
