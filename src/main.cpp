@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/SettingsStore.h"
+#include "model/Professeurs.h"
 #include "platform/widgets/QtDialogService.h"
 #include "shell/ConnectionPrompt.h"
 #include "shell/FrmLogin.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QPointer>
 #include <QTextStream>
 
 #include <cstdio>
@@ -39,10 +41,15 @@ int runProgram(TDataModule1& dataModule)
         return ConnectWithRetry(
             dm, [&dm] { return NewDatabaseDialog::Ask(dm.ResolveTarget().displayName()); });
     };
-    auto startSession = [&dataModule] {
-        FrmMain = new TFrmMain(dataModule);
-        FrmMain->setAttribute(Qt::WA_DeleteOnClose);
-        FrmMain->showMaximized();
+    QPointer<TFrmMain> mainWindow;
+    auto startSession = [&dataModule, &mainWindow] {
+        mainWindow = new TFrmMain(dataModule);
+        FrmMain = mainWindow;
+        mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+        mainWindow->showMaximized();
+        // A teacher lands on the grade page.
+        if (mainWindow && LoggedProfesseur)
+            mainWindow->OpenTeacherGradePage();
     };
 
     int result = 0;
@@ -53,6 +60,8 @@ int runProgram(TDataModule1& dataModule)
             login.show();
             result = QApplication::exec();
         }
+        // The pages go before the shared lists they point into.
+        delete mainWindow.data();
         FrmLogin = nullptr;
     }
     SetDialogService(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -16,7 +17,8 @@ class TTypesLibrarie;
 // The school's settings, read once from the numbered parameters when the
 // main window opens; every page reads them from here.
 struct TORVOGlobalParams {
-    // The school logo joins this record with the main window.
+    // The school logo, read when the main window opens; null when none.
+    QImage Logo;
 
     // The shared reference lists, owned here and freed by FreeGlobals.
     TAllPays* Pays = nullptr;

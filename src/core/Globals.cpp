@@ -25,10 +25,13 @@ bool ShowElevesRadies = false;
 bool ShowBandeau = false;
 int AnneeAffichee = 0;
 QStringList AnneesScolaires;
+QList<TEleve*> AlbumEleves;
 
 void FreeGlobals()
 {
-    // The current pupil and class belong to the school.
+    // The current pupil and class, and the album's pupils, belong to the
+    // school.
+    AlbumEleves.clear();
     CurrentEleve = nullptr;
     CurrentClasse = nullptr;
     delete CurrentEcole;

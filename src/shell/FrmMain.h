@@ -1,17 +1,173 @@
 #pragma once
 
+#include "core/Globals.h"
+#include "core/widgets/FormHosting.h"
 #include "core/widgets/OrvoForm.h"
+#include "shell/MainRibbon.h"
 
+#include <QList>
+#include <QPointer>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TBandeauEleve;
 class TDataModule1;
+class TEcole;
+class TEleve;
+class TKeyForwarder;
+class TTreeSearchEdit;
 
-// The main window of a session. Closing it ends the program.
+// Who logged in; decides the ribbon pages of the session.
+enum class TSessionRole { Utilisateur, Administrateur, Professeur };
+
+// The role of the session: a teacher's when a teacher logged in and no
+// user, the administrator's when the user's code upper-cased (a-z) is the
+// administrator code, else an ordinary user's.
+TSessionRole SessionRole();
+
+// The main window of a session: the ribbon of the role that logged in, the
+// class and pupil tree with its search box, the pupil banner and the panel
+// that hosts one working page at a time. Closing it ends the program.
 class TFrmMain : public TOrvoForm {
     Q_OBJECT
 public:
     explicit TFrmMain(TDataModule1& dataModule, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The opening: loads the settings, the reference lists and the school
+    // of the current year, shows the ribbon of the role and fills the tree.
+    // Runs once; the first showing of the window runs it. When loading
+    // fails the message is shown, the window closes and the program ends:
+    // answers false.
+    bool FormShow();
+    bool IsOpened() const { return FOpened; }
+    TSessionRole Role() const { return FRole; }
+
+    // Runs a ribbon command: hosts its page, then broadcasts its message.
+    // Nothing for a command whose page the program does not have yet.
+    void RunCommand(const TRibbonCommand& command);
+    // Hosts a page of class T for the command (its tree and banner rules)
+    // and answers it.
+    template <class T> T* HostPage(const TRibbonCommand& command);
+    // A teacher's session starts on the grade page: the teacher page's
+    // "Bulletin" command.
+    void OpenTeacherGradePage();
+
+    // The page the ribbon's commands reach: the template editor while its
+    // ribbon page is active, else the hosted page (null when none).
+    TOrvoForm* ActivePage() const;
+    QWidget* HostPanel() const { return PanMain; }
+
+    // Fills the class and pupil tree from CurrentEcole.
+    void FillTree();
+    // Makes the school of that year the displayed one (the school-year
+    // menu).
+    void SelectSchoolYear(int year);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    void WMEleveChanged() override;
+    void WMRebuildTree() override;
+    void WMSelectEleve() override;
+    void WMEleveRemoved() override;
+    void WMAnneeChanged() override;
+    void WMBandeauRefresh() override;
+    void WMEleveRefresh() override { }
 
 private:
-    TDataModule1& m_dataModule;
+    void buildLayout();
+    QWidget* buildTreePanel();
+    QWidget* buildRightPanel();
+    void buildActions();
+    void buildApplicationMenu();
+    void open();
+    void showRibbonOfRole();
+    void fillSchoolYearMenu();
+    void endSession(const QString& message);
+    void AdvToolBarChange();
+    void sendCommand(int command);
+    void printPage();
+    void exportParcours();
+    void treeChange(QTreeWidgetItem* node);
+    void selectNodeOf(TEleve* eleve);
+    void toggleRadies();
+    void toggleAjournes();
+    void pruneToAjournes();
+    void toggleBandeau();
+    void refreshBandeau();
+    // The hosted page changed: the schools kept for the previous one go.
+    void hostedPageChanged(const QPointer<TOrvoForm>& before);
+    void freeRetiredSchools();
+    QWidget* bannerPanel() const;
+
+    TDataModule1& FDataModule;
+    TSessionRole FRole = TSessionRole::Utilisateur;
+    bool FOpened = false;
+    bool FOpenFailed = false;
+    bool FInShowEvent = false;
+
+    TMainRibbon* AdvToolBar = nullptr;
+    QWidget* AdvQuickAccessToolBar1 = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnNew = nullptr;
+    QToolButton* btnEdit = nullptr;
+    QToolButton* btnDelete = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnMenu = nullptr;
+    QAction* Print = nullptr;
+    QAction* Save = nullptr;
+    QAction* New = nullptr;
+    QAction* Edit = nullptr;
+    QAction* Delete = nullptr;
+    QAction* Exporter = nullptr;
+    QAction* Quitter = nullptr;
+    QMenu* AdvPreviewMenu1 = nullptr;
+    QAction* mnuEleveRadie = nullptr;
+    QAction* mnuEleveAjourne = nullptr;
+    QAction* mnuBandeauEleve = nullptr;
+    QMenu* PopAnneeScolaire = nullptr;
+    QActionGroup* FYearGroup = nullptr;
+
+    QWidget* PanTree = nullptr;
+    QLabel* lblAnneeScolaire = nullptr;
+    QPushButton* btnAnneeScolaire = nullptr;
+    QTreeWidget* cxTreeView1 = nullptr;
+    TTreeSearchEdit* edSearch = nullptr;
+    QWidget* PanRight = nullptr;
+    TBandeauEleve* PanBandeau = nullptr;
+    QStackedWidget* FPages = nullptr;
+    QWidget* PanMain = nullptr;
+    QWidget* PanEditeur = nullptr;
+    TKeyForwarder* FKeys = nullptr;
+
+    // Schools replaced while a page that may still hold their pupils stayed
+    // hosted; freed with that page.
+    QList<TEcole*> FRetiredSchools;
 };
+
+template <class T> T* TFrmMain::HostPage(const TRibbonCommand& command)
+{
+    const QPointer<TOrvoForm> before = HostedForm(PanMain);
+    QPointer<T> created;
+    ShowFormInPanel(created, PanMain, command.bannerOption && ShowBandeau, bannerPanel(), PanTree,
+        !command.keepsTree, this);
+    hostedPageChanged(before);
+    return static_cast<T*>(HostedForm(PanMain));
+}
+
+// The opener of a ribbon command whose page needs nothing but hosting.
+template <class T> void OpenRibbonPage(TFrmMain& main, const TRibbonCommand& command)
+{
+    main.HostPage<T>(command);
+}
 
 extern TFrmMain* FrmMain;

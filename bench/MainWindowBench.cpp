@@ -1,0 +1,183 @@
+// From the login to the filled main window, for a generated school of 1,500
+// pupils a year with 8 years of history, on SQLite, offscreen: the login
+// window loads the users and teachers and checks the password, then the
+// main window opens (settings, reference lists, the school of the current
+// year, the tree). A second benchmark times the main window's opening
+// alone. The statements the connection runs are counted by SQLite itself.
+#include "BenchDatabase.h"
+#include "SchoolGenerator.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "model/Utilisateurs.h"
+#include "shell/FrmLogin.h"
+#include "shell/FrmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+constexpr int FirstYear = 2005;
+constexpr int Years = 8;
+constexpr int LastYear = FirstYear + Years - 1;
+const QString UserCode = QStringLiteral("SECRETARIAT");
+const QString UserPassword = QStringLiteral("BENCH");
+
+// Any dialog during the run is a failure of the benchmark.
+class NoDialogs final : public DialogService {
+public:
+    int taskDialog(const TaskDialogOptions& options) override { return fail(options.text); }
+    QString inputDialog(const InputDialogOptions& options) override { return fail(options.text), QString(); }
+    void messageBox(const QString& text) override { fail(text); }
+    int questionBox(const QString& text, QuestionButtons) override { return fail(text); }
+    QString openFileName(const FileDialogOptions& options) override
+    {
+        return fail(options.caption), QString();
+    }
+    QString saveFileName(const FileDialogOptions& options) override
+    {
+        return fail(options.caption), QString();
+    }
+
+    QString failure;
+
+private:
+    int fail(const QString& text)
+    {
+        failure = text;
+        return mrCancel;
+    }
+};
+
+// The widgets need a QApplication; another benchmark of the run may have
+// made a plain QGuiApplication first.
+bool EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "orvo_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// One generated database for every benchmark of this file, whose current
+// school year is the last generated one, with one ordinary user.
+struct GeneratedSchool {
+    BenchDatabase database;
+    NoDialogs dialogs;
+
+    GeneratedSchool()
+    {
+        SetDialogService(&dialogs);
+        GenerateSchool(database.db(), 1500, FirstYear, Years);
+        QSqlQuery query(database.db());
+        query.prepare(QStringLiteral("UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = 15"));
+        query.addBindValue(QString::number(LastYear));
+        query.exec();
+        TUtilisateurs users(database.dataModule());
+        auto* user = new TUtilisateur;
+        user->CODE_UTILISATEUR = UserCode;
+        user->SetPassword(UserPassword);
+        users.Add(user);
+        users.Save();
+    }
+};
+
+GeneratedSchool& school()
+{
+    static GeneratedSchool generated;
+    return generated;
+}
+
+void Report(benchmark::State& state, long long statements, int nodes)
+{
+    state.counters["statements"] = static_cast<double>(statements)
+        / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["tree_nodes"] = nodes;
+}
+
+int TreeNodes(TFrmMain& window)
+{
+    const auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("cxTreeView1"));
+    int nodes = tree->topLevelItemCount();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        nodes += tree->topLevelItem(i)->childCount();
+    return nodes;
+}
+}  // namespace
+
+static void BM_LoginToMainWindow(benchmark::State& state)
+{
+    if (!EnsureApplication()) {
+        state.SkipWithError("another benchmark made an application without widgets");
+        return;
+    }
+    GeneratedSchool& s = school();
+    int nodes = 0;
+    const long long before = s.database.statements();
+    for (auto _ : state) {
+        std::unique_ptr<TFrmMain> window;
+        {
+            TFrmLogin login(
+                s.database.dataModule(), [](TDataModule1&) { return true; },
+                [&window, &s] {
+                    window = std::make_unique<TFrmMain>(s.database.dataModule());
+                    window->show();
+                });
+            login.FormCreate();
+            login.show();
+            login.findChild<QComboBox*>(QStringLiteral("edNom"))->setEditText(UserCode);
+            login.findChild<QLineEdit*>(QStringLiteral("edMotdePasse"))->setText(UserPassword);
+            login.findChild<QPushButton*>(QStringLiteral("AdvGlowButton1"))->click();
+        }
+        if (!window || !window->IsOpened()) {
+            state.SkipWithError(("the session did not open: " + s.dialogs.failure.toStdString()).c_str());
+            break;
+        }
+        nodes = TreeNodes(*window);
+        state.PauseTiming();
+        window.reset();
+        FreeGlobals();
+        state.ResumeTiming();
+    }
+    Report(state, s.database.statements() - before, nodes);
+}
+BENCHMARK(BM_LoginToMainWindow)->Unit(benchmark::kMillisecond);
+
+// The main window's opening alone, the user already logged in.
+static void BM_MainWindowOpening(benchmark::State& state)
+{
+    if (!EnsureApplication()) {
+        state.SkipWithError("another benchmark made an application without widgets");
+        return;
+    }
+    GeneratedSchool& s = school();
+    TUtilisateur user;
+    user.CODE_UTILISATEUR = UserCode;
+    int nodes = 0;
+    const long long before = s.database.statements();
+    for (auto _ : state) {
+        LoggedUtilisateur = &user;
+        TFrmMain window(s.database.dataModule());
+        if (!window.FormShow()) {
+            state.SkipWithError(("the main window did not open: " + s.dialogs.failure.toStdString()).c_str());
+            break;
+        }
+        nodes = TreeNodes(window);
+        state.PauseTiming();
+        FreeGlobals();
+        state.ResumeTiming();
+    }
+    Report(state, s.database.statements() - before, nodes);
+}
+BENCHMARK(BM_MainWindowOpening)->Unit(benchmark::kMillisecond);

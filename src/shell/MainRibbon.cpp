@@ -1,0 +1,249 @@
+#include "shell/MainRibbon.h"
+
+#include "core/Messages.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+using P = TRibbonPageId;
+
+const std::array<TRibbonPage, 9> Pages{{
+    {P::Eleve, u"PgEleve", u"Elève"},
+    {P::Parametre, u"PgParametre", u"Paramètres"},
+    {P::Absence, u"PgAbsence", u"Absences"},
+    {P::Bulletin, u"PgBulletin", u"Bulletins"},
+    {P::Discipline, u"TabDiscipline", u"Discipline"},
+    {P::Etablissement, u"AdvPage3", u"Etablissement"},
+    {P::Professeur, u"PgProfesseur", u"Professeurs"},
+    {P::Editeur, u"PgEditor", u"Editeur"},
+    {P::Certificat, u"PgCertificat", u"Certificats"},
+}};
+
+constexpr bool Shown = true;
+constexpr bool Hidden = false;
+constexpr bool Option = true;
+constexpr bool Off = false;
+
+// A page plugs itself in by giving its row an opener, usually
+// &OpenRibbonPage<TFrmSomething> (shell/FrmMain.h), or a function of its own
+// when the page needs a Setup after hosting.
+const QList<TRibbonCommand> Commands{
+    {P::Eleve, u"atbEleve", u"", u"Signalétique", nullptr, u"AdvGlowButton2", u"TFrmSignaletique", Shown,
+        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Eleve, u"atbEleve", u"", u"Inscription", nullptr, u"AdvGlowButton7", u"TFrmInscription", Shown, Off,
+        0, nullptr},
+    {P::Eleve, u"atbEleve", u"", u"Suivi", nullptr, u"AdvGlowButton33", u"TFrmDocumentsEleves", Shown, Option,
+        WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Eleve, u"atbEleve", u"", u"Photos", nullptr, u"AdvGlowButton34", u"TFrmPhotos", Shown, Off,
+        WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Eleve, u"atbEleve", u"", u"Album Photo", nullptr, u"AdvGlowButton35", u"TFrmPhotoClasse", Shown, Off,
+        WM_ORVO_CLASSE_CHANGED, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Grille-Option", nullptr, u"btnGrille", u"TFrmGrille2", Hidden,
+        Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Classes", nullptr, u"AdvGlowButton6", u"TFrmClasse2", Hidden,
+        Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Utilisateurs", nullptr, u"AdvGlowButton9", u"TFrmUtilisateur",
+        Hidden, Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Traduction", nullptr, u"AdvGlowButton12", u"TFrmTraduction",
+        Hidden, Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Importation", nullptr, u"AdvGlowButton8", u"TFrmImport", Hidden,
+        Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des matières", u"MenuItem1",
+        u"TFrmAttribution", Hidden, Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des bulletins", u"MenuItem2",
+        u"TFrmAttributionBulletin", Hidden, Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Vérouillage des bulletins", u"MenuItem3",
+        u"TFrmBulletinVerouillage", Hidden, Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Technique", nullptr, u"AdvGlowButton5", u"TFrmTechnique", Hidden,
+        Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Ecole", nullptr, u"AdvGlowButton16", u"TFrmEcole", Hidden, Option,
+        0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Rapports", nullptr, u"AdvGlowButton26", u"TFrmRapport2", Hidden,
+        Option, 0, nullptr},
+    {P::Parametre, u"atbParametre", u"", u"Affichage", nullptr, u"AdvGlowButton38", u"TFrmAffichage", Hidden,
+        Option, 0, nullptr},
+    {P::Absence, u"atbRegistreAbsence", u"", u"Statistiques", nullptr, u"AdvGlowButton10",
+        u"TFrmStatistiqueAbsence", Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Absence, u"atbRegistreAbsence", u"", u"Registre", nullptr, u"AdvGlowButton11", u"TFrmAbsence", Shown,
+        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Bulletin, u"atbBulletin", u"", u"Professeur", nullptr, u"AdvGlowButton15", u"TFrmBulletinProfesseur",
+        Hidden, Option, 0, nullptr},
+    {P::Bulletin, u"atbBulletin", u"", u"Elève", nullptr, u"AdvGlowButton1", u"TFrmBulletinEleve", Shown,
+        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Bulletin, u"atbBulletin", u"", u"Délibération", nullptr, u"AdvGlowButton4", u"TFrmBulletinEleve",
+        Shown, Off, WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Bulletin, u"atbBulletin", u"", u"Vérification", nullptr, u"AdvGlowButton30", u"TFrmBulletinStatisque",
+        Hidden, Option, 0, nullptr},
+    {P::Bulletin, u"atbBulletin", u"", u"Classes", nullptr, u"AdvGlowButton36", u"TFrmBulletinClasse", Shown,
+        Option, WM_ORVO_CLASSE_CHANGED, nullptr},
+    {P::Discipline, u"atbDiscipline", u"", u"Registre", nullptr, u"AdvGlowButton31", u"TFrmDiscipline2",
+        Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+    {P::Discipline, u"atbDiscipline", u"", u"Sanctions", nullptr, u"AdvGlowButton32", u"TFrmGestionSanction3",
+        Hidden, Option, 0, nullptr},
+    {P::Etablissement, u"atbEtablissement", u"", u"Rapports", nullptr, u"AdvGlowButton19", u"TFrmRapport2",
+        Hidden, Option, 0, nullptr},
+    {P::Professeur, u"atbProfesseur", u"", u"Bulletin", nullptr, u"AdvGlowButton3", u"TFrmBulletinProfesseur",
+        Hidden, Option, 0, nullptr},
+    {P::Professeur, u"atbAbsence", u"Absences", u"Absences", nullptr, u"AdvGlowButton37",
+        u"TFrmBulletinProfesseur", Hidden, Option, 0, nullptr},
+    {P::Certificat, u"atbCertificat", u"", u"Certificat", nullptr, u"AdvGlowButton18", u"TFrmCertificat",
+        Hidden, Option, 0, nullptr},
+};
+
+QString Text(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+// The button that opens a menu of commands is named after its caption.
+QString MenuButtonName(const TRibbonCommand& command)
+{
+    return QStringLiteral("btn") + Text(command.caption);
+}
+}  // namespace
+
+const std::array<TRibbonPage, 9>& RibbonPages()
+{
+    return Pages;
+}
+
+const TRibbonPage& RibbonPage(TRibbonPageId id)
+{
+    return Pages[static_cast<std::size_t>(id)];
+}
+
+const QList<TRibbonCommand>& RibbonCommands()
+{
+    return Commands;
+}
+
+const TRibbonCommand* FindRibbonCommand(const QString& name)
+{
+    for (const TRibbonCommand& command : Commands) {
+        if (Text(command.name) == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+TMainRibbon::TMainRibbon(QWidget* parent)
+    : QTabWidget(parent)
+    , FUpDown(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("AdvToolBar"));
+    setDocumentMode(true);
+    for (const TRibbonPage& page : Pages) {
+        auto* widget = new QWidget(this);
+        widget->setObjectName(Text(page.name));
+        auto* layout = new QHBoxLayout(widget);
+        layout->setContentsMargins(4, 2, 4, 2);
+        layout->addStretch();
+        addTab(widget, Text(page.caption));
+    }
+    for (const TRibbonCommand& command : Commands)
+        addCommand(widget(IndexOf(command.page)), command);
+
+    FUpDown->setObjectName(QStringLiteral("btnUpDown"));
+    FUpDown->setAutoRaise(true);
+    connect(FUpDown, &QToolButton::clicked, this, [this] { SetFolded(!FFolded); });
+    setCornerWidget(FUpDown, Qt::TopRightCorner);
+    SetFolded(false);
+}
+
+int TMainRibbon::IndexOf(TRibbonPageId page) const
+{
+    return static_cast<int>(page);
+}
+
+TRibbonPageId TMainRibbon::ActivePage() const
+{
+    return static_cast<TRibbonPageId>(currentIndex());
+}
+
+void TMainRibbon::SetPageVisible(TRibbonPageId page, bool visible)
+{
+    setTabVisible(IndexOf(page), visible);
+}
+
+bool TMainRibbon::IsPageVisible(TRibbonPageId page) const
+{
+    return isTabVisible(IndexOf(page));
+}
+
+void TMainRibbon::SetActivePage(TRibbonPageId page)
+{
+    setCurrentIndex(IndexOf(page));
+}
+
+QGroupBox* TMainRibbon::Group(const QString& name) const
+{
+    return findChild<QGroupBox*>(name);
+}
+
+void TMainRibbon::SetFolded(bool folded)
+{
+    FFolded = folded;
+    if (folded) {
+        setFixedHeight(tabBar()->sizeHint().height());
+        FUpDown->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        FUpDown->setIcon(style()->standardIcon(QStyle::SP_TitleBarShadeButton));
+    }
+}
+
+QGroupBox* TMainRibbon::groupOf(QWidget* page, const TRibbonCommand& command)
+{
+    const QString name = Text(command.group);
+    if (auto* group = page->findChild<QGroupBox*>(name, Qt::FindDirectChildrenOnly))
+        return group;
+    auto* group = new QGroupBox(Text(command.groupCaption), page);
+    group->setObjectName(name);
+    group->setAlignment(Qt::AlignHCenter);
+    auto* buttons = new QHBoxLayout(group);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    auto* pageLayout = static_cast<QHBoxLayout*>(page->layout());
+    pageLayout->insertWidget(pageLayout->count() - 1, group);  // before the stretch
+    return group;
+}
+
+void TMainRibbon::addCommand(QWidget* page, const TRibbonCommand& command)
+{
+    QGroupBox* group = groupOf(page, command);
+    auto run = [this, &command] { emit commandTriggered(&command); };
+    if (!command.menuItem) {
+        auto* button = new QToolButton(group);
+        button->setObjectName(Text(command.name));
+        button->setText(Text(command.caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setEnabled(command.open != nullptr);
+        connect(button, &QToolButton::clicked, this, run);
+        group->layout()->addWidget(button);
+        return;
+    }
+    auto* button = group->findChild<QToolButton*>(MenuButtonName(command), Qt::FindDirectChildrenOnly);
+    if (!button) {
+        button = new QToolButton(group);
+        button->setObjectName(MenuButtonName(command));
+        button->setText(Text(command.caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(new QMenu(button));
+        button->setEnabled(false);
+        group->layout()->addWidget(button);
+    }
+    QAction* entry = button->menu()->addAction(Text(command.menuItem));
+    entry->setObjectName(Text(command.name));
+    entry->setEnabled(command.open != nullptr);
+    connect(entry, &QAction::triggered, this, run);
+    if (command.open)
+        button->setEnabled(true);
+}
