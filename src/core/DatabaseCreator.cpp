@@ -4,7 +4,6 @@
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/PasswordHash.h"
-#include "core/QueryInternal.h"
 #include "core/SchoolYear.h"
 #include "core/StandardReportCardModel.h"
 
@@ -44,17 +43,6 @@ void DatabaseCreator::runStrict(const QString& resource)
         throw EDatabaseError(failureText(failures.first()));
 }
 
-int DatabaseCreator::currentSchoolYear()
-{
-    // The year the settings call current (PARAMETRE 15), which the pages
-    // move model periods into; today's school year if it is unreadable.
-    TQueryInternal query(m_dataModule);
-    query.Run(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = ?"), {15});
-    bool ok = false;
-    const int year = query.next() ? query.value(0).toString().trimmed().toInt(&ok) : 0;
-    return ok && year > 0 ? year : SchoolYearOf(CurrentClock().Today());
-}
-
 void DatabaseCreator::Create(const NewDatabaseOptions& options)
 {
     if (options.langue != QLatin1String("F") && options.langue != QLatin1String("D"))
@@ -72,11 +60,19 @@ void DatabaseCreator::Create(const NewDatabaseOptions& options)
     try {
         runStrict(QStringLiteral(":/sql/schema.sql"));
 
-        QSqlQuery language(m_dataModule.Database());
-        language.prepare(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (16, ?)"));
-        language.addBindValue(options.langue);
-        if (!language.exec())
-            throw EDatabaseError(language.lastError().text());
+        // The language before the seeds that depend on it; the current school
+        // year is the one under way, where the upgrade script would seed an
+        // old default for a database that has none.
+        const int schoolYear = SchoolYearOf(CurrentClock().Today());
+        QSqlQuery parametre(m_dataModule.Database());
+        parametre.prepare(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (?, ?)"));
+        for (const auto& [id, value] :
+            {std::pair(16, options.langue), std::pair(15, QString::number(schoolYear))}) {
+            parametre.addBindValue(id);
+            parametre.addBindValue(value);
+            if (!parametre.exec())
+                throw EDatabaseError(parametre.lastError().text());
+        }
 
         // The upgrade script meets tables and columns that are there already;
         // anything else it refuses means the script and the schema disagree.
@@ -89,7 +85,7 @@ void DatabaseCreator::Create(const NewDatabaseOptions& options)
 
         runStrict(QStringLiteral(":/sql/reference_%1.sql").arg(options.langue));
 
-        StandardReportCardModel(m_dataModule).Seed(options.langue, currentSchoolYear());
+        StandardReportCardModel(m_dataModule).Seed(options.langue, schoolYear);
 
         const int id = m_dataModule.NextId(QStringLiteral("UTILISATEUR"));
         if (id < 0)

@@ -31,7 +31,6 @@ public:
 
 private:
     void runStrict(const QString& resource);
-    int currentSchoolYear();
 
     TDataModule1& m_dataModule;
 };

@@ -1,5 +1,6 @@
 #include "core/DatabaseCreator.h"
 #include "TestDatabase.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/PasswordHash.h"
@@ -13,13 +14,22 @@ namespace {
 
 class DatabaseCreatorTest : public BackendTest {
 protected:
+    void TearDown() override
+    {
+        SetCurrentClock(nullptr);
+        BackendTest::TearDown();
+    }
+
     void create(const QString& langue = QStringLiteral("F"))
     {
         NewDatabaseOptions options;
         options.langue = langue;
         options.adminPassword = QStringLiteral("Directeur2026");
+        SetCurrentClock(&m_clock);  // the school year 2026 - 2027 is under way
         DatabaseCreator(dataModule()).Create(options);
     }
+
+    ManualClock m_clock{EncodeDate(2027, 1, 15)};
 
     QStringList tables() const
     {
@@ -90,7 +100,7 @@ TEST_P(DatabaseCreatorTest, CreatesEveryTableWithItsSeeds)
     EXPECT_EQ(
         text(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 16")), QStringLiteral("F"));
     EXPECT_EQ(
-        text(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15")), QStringLiteral("2010"));
+        text(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15")), QStringLiteral("2026"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PARAMETRE WHERE PARAMETRE_ID = 17")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ATTESTATIONS")), 52);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PARAM_CERTIFICAT")), 19);

@@ -1,5 +1,6 @@
 #include "core/StandardReportCardModel.h"
 #include "TestDatabase.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/DatabaseCreator.h"
 #include "core/DateTime.h"
@@ -44,13 +45,22 @@ QByteArray Resource(const QString& path)
 
 class StandardReportCardModelTest : public BackendTest {
 protected:
+    void TearDown() override
+    {
+        SetCurrentClock(nullptr);
+        BackendTest::TearDown();
+    }
+
     void create(const QString& langue)
     {
         NewDatabaseOptions options;
         options.langue = langue;
         options.adminPassword = QStringLiteral("Directeur2026");
+        SetCurrentClock(&m_clock);  // created during 2010 - 2011
         DatabaseCreator(dataModule()).Create(options);
     }
+
+    ManualClock m_clock{EncodeDate(2010, 10, 1)};
 
     QSqlQuery select(const QString& sql)
     {
