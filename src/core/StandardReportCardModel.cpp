@@ -94,18 +94,18 @@ void StandardReportCardModel::Seed(const QString& langue, int schoolYear)
             "TYPE_COTE_COMPORT, DATE_DEBUT, DATE_FIN, OUVERT, TYPE_PERIODE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?)");
         int number = 0;
-        for (const PeriodSpec& spec : Periods) {
+        for (const PeriodSpec& seeded : Periods) {
             ++number;
             if (taken.contains(number))
                 continue;
             period.Run(insert,
-                {ModelId, number, QString::fromUtf8(german ? spec.labelD : spec.labelF), spec.maximum,
+                {ModelId, number, QString::fromUtf8(german ? seeded.labelD : seeded.labelF), seeded.maximum,
                     // No behaviour grade per subject: the educators' grade
                     // of the period is printed instead.
                     0, QStringLiteral("0"),
-                    SetFieldDate(InSchoolYear(schoolYear, spec.startMonth, spec.startDay)),
-                    SetFieldDate(InSchoolYear(schoolYear, spec.endMonth, spec.endDay)),
-                    SetFieldBool(number == 1), spec.kind});
+                    SetFieldDate(InSchoolYear(schoolYear, seeded.startMonth, seeded.startDay)),
+                    SetFieldDate(InSchoolYear(schoolYear, seeded.endMonth, seeded.endDay)),
+                    SetFieldBool(number == 1), seeded.kind});
         }
     }
 

@@ -70,15 +70,15 @@ protected:
     TBulletinEleve* card(int typeTotal, const std::vector<PeriodeSpec>& periodes,
         const MatiereSpec& math = {}, const MatiereSpec& francais = {}, int modeleId = 3)
     {
-        const auto subject = [&](int id, int matiere, int pos, int category, const MatiereSpec& spec) {
+        const auto subject = [&](int id, int matiere, int pos, int category, const MatiereSpec& maxima) {
             Exec(db(),
                 QStringLiteral(
                     "INSERT INTO MATIERES_CLASSES (MATIERESCLASSEID, MATIEREID, CODEETUDE, "
                     "CODEGRILLE, ANNEESCOLAIRE, TYPE_MATIERE, TYPE_DIVISION, POS, SEUIL, MAX_PERIODE, "
                     "MAX_PERIODE2, MAX_BILAN, MAX_BILAN2) "
                     "VALUES (?, ?, '2A', 'GEN', ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
-                {id, matiere, Year2, category, pos, spec.seuil, spec.maxPeriode, spec.maxPeriode2,
-                    spec.maxBilan, spec.maxBilan2});
+                {id, matiere, Year2, category, pos, maxima.seuil, maxima.maxPeriode, maxima.maxPeriode2,
+                    maxima.maxBilan, maxima.maxBilan2});
         };
         subject(Math, 1, 1, 0, math);
         subject(Francais, 5, 2, 1, francais);
