@@ -129,6 +129,19 @@ TEST_P(FrmMainOpeningTest, LoadsTheSettingsListsAndSchoolOfTheCurrentYear)
             QStringLiteral("  BERNARD Chloé")}));
 }
 
+TEST_P(FrmMainOpeningTest, ACurrentYearWithoutPupilsOpensOnAnEmptyTree)
+{
+    setParametre(15, QStringLiteral("2030"));
+    TFrmMain& window = openWindow();
+    EXPECT_TRUE(window.IsOpened());
+    ASSERT_NE(CurrentEcole, nullptr);
+    EXPECT_EQ(CurrentEcole->Year(), 2030);
+    EXPECT_EQ(CurrentEcole->Total(), 0);
+    EXPECT_EQ(treeTexts(), QStringList());
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("btnAnneeScolaire"))->text(),
+        QStringLiteral("Année Scolaire 2030 - 2031"));
+}
+
 TEST_P(FrmMainOpeningTest, TheLanguageChoosesCodesAndHolidays)
 {
     struct LanguageCase {
