@@ -64,6 +64,15 @@ protected:
 
     // Appends a loaded record (osNoChange) in LoadItems.
     void AppendLoaded(TBaseObject* record);
+    // In place of Load(), for a collection whose rows were read with those
+    // of other collections: builds the query (for the saves to come) and
+    // takes the records as loaded.
+    template <class T> void LoadFrom(const QList<T*>& records)
+    {
+        BuildQuery();
+        for (T* record : records)
+            AppendLoaded(record);
+    }
 
     // Set by BuildQuery. The default SELECT is "SELECT * FROM TableName
     // [WHERE Filter] ORDER BY OrderBy (the key by default)"; a collection

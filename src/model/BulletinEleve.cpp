@@ -1,9 +1,9 @@
 #include "model/BulletinEleve.h"
 
+#include "core/DetailRows.h"
 #include "core/Dialogs.h"
 #include "core/FieldValues.h"
 #include "core/NumberText.h"
-#include "core/QueryInternal.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -12,8 +12,6 @@
 #include "model/MatieresClasse.h"
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
-
-#include <QHash>
 
 namespace {
 
@@ -131,11 +129,9 @@ TBulletinEleveMatieres::TBulletinEleveMatieres(
     , FBulletinId(periode.Bulletin ? periode.Bulletin->Id : -1)
     , FPeriodeNum(periode.PERIODE_NUM)
 {
-    BuildQuery();
-    for (TBulletinEleveMatiere* item : rows) {
+    for (TBulletinEleveMatiere* item : rows)
         item->Periode = &FPeriode;
-        AppendLoaded(item);
-    }
+    LoadFrom(rows);
     putInGridOrder();
 }
 
@@ -352,30 +348,20 @@ void TBulletinElevePeriodes::LoadItems(QSqlQuery& query)
         AppendLoaded(periode);
         loaded.append(periode);
     }
-    // The rows of every period in one statement, read once every period row
-    // is in: PostgreSQL drops the rest of a result when another query runs on
-    // the connection.
-    QHash<int, QList<TBulletinEleveMatiere*>> rows;
-    if (!loaded.isEmpty()) {
-        TQueryInternal detail(DataModule());
-        TQueryInternal& result
-            = detail.Run(QStringLiteral("SELECT * FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ? "
-                                        "ORDER BY PERIODE_NUM, MATIEREID"),
-                {FBulletin.Id});
-        TRowReader reader(result);
-        while (result.next()) {
-            if (TBulletinEleveMatiere* item
-                = TBulletinEleveMatieres::ReadRow(reader, FBulletin.MatieresClasse))
-                rows[reader.Int(QStringLiteral("PERIODE_NUM"))].append(item);
-        }
-    }
+    // The rows of every period in one statement; rows of a period number the
+    // card does not have are not listed.
+    if (loaded.isEmpty())
+        return;
+    const TMatieresClasse* grid = FBulletin.MatieresClasse;
+    TDetailRows<TBulletinEleveMatiere> rows(DataModule(),
+        QStringLiteral(
+            "SELECT * FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ? ORDER BY PERIODE_NUM, MATIEREID"),
+        {FBulletin.Id}, QStringLiteral("PERIODE_NUM"),
+        [grid](const TRowReader& row) { return TBulletinEleveMatieres::ReadRow(row, grid); });
     for (TBulletinElevePeriode* periode : loaded) {
         periode->Matieres = std::make_unique<TBulletinEleveMatieres>(
-            DataModule(), *periode, rows.take(periode->PERIODE_NUM));
+            DataModule(), *periode, rows.Take(periode->PERIODE_NUM));
     }
-    // Rows of a period number the card does not have are not listed.
-    for (const QList<TBulletinEleveMatiere*>& orphans : std::as_const(rows))
-        qDeleteAll(orphans);
 }
 
 void TBulletinElevePeriodes::WriteItem(int index, TRowWriter& row)

@@ -1,10 +1,9 @@
 #include "model/ClassesBulletins.h"
 
+#include "core/DetailRows.h"
 #include "core/FieldValues.h"
-#include "core/QueryInternal.h"
 #include "model/ModelesBulletins.h"
 
-#include <QHash>
 #include <QList>
 
 TClasseBulletinPeriodes::TClasseBulletinPeriodes(TDataModule1& dataModule, int classeBulletinId)
@@ -33,22 +32,13 @@ TClasseBulletinPeriodes::TClasseBulletinPeriodes(
     : TMasterDetail(dataModule)
     , FClasseBulletinId(classeBulletinId)
 {
-    BuildQuery();
-    for (TClasseBulletinPeriode* periode : periodes)
-        AppendLoaded(periode);
+    LoadFrom(periodes);
 }
 
 TClasseBulletinPeriode* TClasseBulletinPeriodes::ReadPeriode(const TRowReader& row)
 {
     auto* periode = new TClasseBulletinPeriode;
-    periode->PERIODENUM = row.Int(QStringLiteral("PERIODENUM"));
-    periode->Id = periode->PERIODENUM;
-    periode->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
-    periode->DATE_DEBUT = row.Date(QStringLiteral("DATE_DEBUT"));
-    periode->DATE_FIN = row.Date(QStringLiteral("DATE_FIN"));
-    periode->COTE_TOTAL = row.Float(QStringLiteral("COTE_TOTAL"));
-    periode->COTE_COMPOR = row.Float(QStringLiteral("COTE_COMPOR"));
-    periode->TYPE_COTE_COMPORT = row.Int(QStringLiteral("TYPE_COTE_COMPORT"));
+    ReadPeriodeColumns(row, *periode);
     return periode;
 }
 
@@ -112,28 +102,17 @@ void TClassesBulletins::LoadItems(QSqlQuery& query)
         if (FModeles && !row.IsNull(QStringLiteral("MODELEID")))
             classe->Modele = FModeles->FindById(row.Int(QStringLiteral("MODELEID")));
     }
-    // The periods of every card of the year in one statement, read once
-    // every card row is in: PostgreSQL drops the rest of a result when
-    // another query runs on the connection.
-    QHash<int, QList<TClasseBulletinPeriode*>> periodes;
-    if (!loaded.isEmpty()) {
-        TQueryInternal detail(DataModule());
-        detail.Run(QStringLiteral("SELECT P.* FROM BULLETIN_CLASSE_PERIODE P JOIN BULLETIN_CLASSE C "
-                                  "ON C.BULLETINCLASSEID = P.BULLETINCLASSEID WHERE C.ANNEESCOLAIRE = ? "
-                                  "ORDER BY P.BULLETINCLASSEID, P.PERIODENUM"),
-            {FAnneeScolaire});
-        TRowReader reader(detail);
-        while (detail.next()) {
-            periodes[reader.Int(QStringLiteral("BULLETINCLASSEID"))].append(
-                TClasseBulletinPeriodes::ReadPeriode(reader));
-        }
-    }
-    for (TClasseBulletin* classe : loaded) {
+    // The periods of every card of the year in one statement.
+    if (loaded.isEmpty())
+        return;
+    TDetailRows<TClasseBulletinPeriode> periodes(DataModule(),
+        QStringLiteral("SELECT P.* FROM BULLETIN_CLASSE_PERIODE P JOIN BULLETIN_CLASSE C "
+                       "ON C.BULLETINCLASSEID = P.BULLETINCLASSEID WHERE C.ANNEESCOLAIRE = ? "
+                       "ORDER BY P.BULLETINCLASSEID, P.PERIODENUM"),
+        {FAnneeScolaire}, QStringLiteral("BULLETINCLASSEID"), &TClasseBulletinPeriodes::ReadPeriode);
+    for (TClasseBulletin* classe : loaded)
         classe->Periodes
-            = std::make_unique<TClasseBulletinPeriodes>(DataModule(), classe->Id, periodes.take(classe->Id));
-    }
-    for (const QList<TClasseBulletinPeriode*>& orphans : std::as_const(periodes))
-        qDeleteAll(orphans);
+            = std::make_unique<TClasseBulletinPeriodes>(DataModule(), classe->Id, periodes.Take(classe->Id));
 }
 
 void TClassesBulletins::WriteItem(int index, TRowWriter& row)

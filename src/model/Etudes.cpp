@@ -131,8 +131,7 @@ TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, TEtude* etude)
     : TEtudesTemplate(dataModule, etude->ELEVE_ID)
     , FEtudeId(etude->Id)
 {
-    BuildQuery();
-    AppendLoaded(etude);
+    LoadFrom(QList<TEtude*>{etude});
     RebuildOnRefresh = true;
 }
 

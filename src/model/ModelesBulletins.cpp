@@ -1,12 +1,11 @@
 #include "model/ModelesBulletins.h"
 
+#include "core/DetailRows.h"
 #include "core/Exceptions.h"
 #include "core/FieldValues.h"
-#include "core/QueryInternal.h"
 #include "core/SchoolYear.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -55,22 +54,13 @@ TModeleBulletinPeriodes::TModeleBulletinPeriodes(
     : TMasterDetail(dataModule)
     , FModeleId(modeleId)
 {
-    BuildQuery();
-    for (TModeleBulletinPeriode* periode : periodes)
-        AppendLoaded(periode);
+    LoadFrom(periodes);
 }
 
 TModeleBulletinPeriode* TModeleBulletinPeriodes::ReadPeriode(const TRowReader& row)
 {
     auto* periode = new TModeleBulletinPeriode;
-    periode->PERIODENUM = row.Int(QStringLiteral("PERIODENUM"));
-    periode->Id = periode->PERIODENUM;
-    periode->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
-    periode->DATE_DEBUT = row.Date(QStringLiteral("DATE_DEBUT"));
-    periode->DATE_FIN = row.Date(QStringLiteral("DATE_FIN"));
-    periode->COTE_TOTAL = row.Float(QStringLiteral("COTE_TOTAL"));
-    periode->COTE_COMPOR = row.Float(QStringLiteral("COTE_COMPOR"));
-    periode->TYPE_COTE_COMPORT = row.Int(QStringLiteral("TYPE_COTE_COMPORT"));
+    ReadPeriodeColumns(row, *periode);
     periode->Closed = !FieldIsTrue(row.Value(QStringLiteral("OUVERT")));
     periode->TYPE_PERIODE = row.Int(QStringLiteral("TYPE_PERIODE"));
     return periode;
@@ -206,24 +196,15 @@ void TModelesBulletins::LoadItems(QSqlQuery& query)
             modele->SetLayout(row.Bytes(QStringLiteral("LAYOUT")));
         modele->Obsolete = !row.IsNull(QStringLiteral("OBSOLETE"));
     }
-    // The periods of every model in one statement, read once every model row
-    // is in: PostgreSQL drops the rest of a result when another query runs
-    // on the connection.
-    QHash<int, QList<TModeleBulletinPeriode*>> periodes;
-    if (!loaded.isEmpty()) {
-        TQueryInternal detail(DataModule());
-        detail.Run(QStringLiteral("SELECT * FROM BULLETIN_MODELE_PERIODE ORDER BY MODELEID, PERIODENUM"));
-        TRowReader reader(detail);
-        while (detail.next())
-            periodes[reader.Int(QStringLiteral("MODELEID"))].append(
-                TModeleBulletinPeriodes::ReadPeriode(reader));
-    }
-    for (TModeleBulletin* modele : loaded) {
+    // The periods of every model in one statement.
+    if (loaded.isEmpty())
+        return;
+    TDetailRows<TModeleBulletinPeriode> periodes(DataModule(),
+        QStringLiteral("SELECT * FROM BULLETIN_MODELE_PERIODE ORDER BY MODELEID, PERIODENUM"), {},
+        QStringLiteral("MODELEID"), &TModeleBulletinPeriodes::ReadPeriode);
+    for (TModeleBulletin* modele : loaded)
         modele->Periodes
-            = std::make_unique<TModeleBulletinPeriodes>(DataModule(), modele->Id, periodes.take(modele->Id));
-    }
-    for (const QList<TModeleBulletinPeriode*>& orphans : std::as_const(periodes))
-        qDeleteAll(orphans);
+            = std::make_unique<TModeleBulletinPeriodes>(DataModule(), modele->Id, periodes.Take(modele->Id));
 }
 
 void TModelesBulletins::WriteItem(int index, TRowWriter& row)

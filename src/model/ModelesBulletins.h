@@ -27,6 +27,20 @@ public:
     int TYPE_PERIODE = 0;
 };
 
+// Reads the columns a class card's period shares with its model's; the Id
+// is the PERIODENUM.
+template <class TPeriode> void ReadPeriodeColumns(const TRowReader& row, TPeriode& periode)
+{
+    periode.PERIODENUM = row.Int(QStringLiteral("PERIODENUM"));
+    periode.Id = periode.PERIODENUM;
+    periode.LIBELLE = row.Str(QStringLiteral("LIBELLE"));
+    periode.DATE_DEBUT = row.Date(QStringLiteral("DATE_DEBUT"));
+    periode.DATE_FIN = row.Date(QStringLiteral("DATE_FIN"));
+    periode.COTE_TOTAL = row.Float(QStringLiteral("COTE_TOTAL"));
+    periode.COTE_COMPOR = row.Float(QStringLiteral("COTE_COMPOR"));
+    periode.TYPE_COTE_COMPORT = row.Int(QStringLiteral("TYPE_COTE_COMPORT"));
+}
+
 // The periods of one model, in PERIODENUM order: the rules that speak of the
 // first or n-th period count in this order.
 class TModeleBulletinPeriodes : public TMasterDetail {
