@@ -4,8 +4,8 @@
 // time per page is the figure to watch; the PDF export of the same pages
 // follows.
 #include "core/Clock.h"
-#include "platform/report/PdfExport.h"
-#include "platform/report/ReportEngine.h"
+#include "report/PdfExport.h"
+#include "report/ReportEngine.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -5,12 +5,12 @@
 #include "core/Globals.h"
 #include "core/SettingsStore.h"
 #include "model/Professeurs.h"
-#include "platform/widgets/QtDialogService.h"
 #include "shell/ConnectionPrompt.h"
 #include "shell/FrmLogin.h"
 #include "shell/FrmMain.h"
 #include "shell/InitDatabaseCommand.h"
 #include "shell/NewDatabaseDialog.h"
+#include "widgets/QtDialogService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

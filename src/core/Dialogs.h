@@ -8,7 +8,7 @@
 // The program's own dialogs. Every window and domain routine asks through
 // the current DialogService, so tests can answer the next dialog instead of
 // blocking in a modal loop. The widgets implementation lives in
-// platform/widgets; tests install tests/support/ScriptedDialogs.
+// widgets/; tests install tests/support/ScriptedDialogs.
 
 enum class TaskDialogIcon { Warning = 0, Error = 1, Information = 2, Question = 3 };
 

@@ -4,7 +4,7 @@
 
 // The numbered messages through which the windows of the program talk to
 // each other. They are delivered synchronously, by direct calls, to the
-// forms that declare them (core/widgets/OrvoForm.h).
+// forms that declare them (widgets/OrvoForm.h).
 
 inline constexpr int WM_USER = 0x0400;
 

@@ -1,8 +1,8 @@
 #include "documents/Form2.h"
 
-#include "core/widgets/FrmState.h"
 #include "documents/ReportPreviewSeam.h"
-#include "platform/report/AppendPages.h"
+#include "report/AppendPages.h"
+#include "widgets/FrmState.h"
 
 TNameValues& TForm2::AddRecord(
     const QString& templateName, const QImage& logo, const QByteArray& layout, int modelId)

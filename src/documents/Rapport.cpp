@@ -2,7 +2,7 @@
 
 #include "core/TextCase.h"
 #include "documents/ReportPreviewSeam.h"
-#include "platform/report/AppendPages.h"
+#include "report/AppendPages.h"
 
 TRapport::TRapport(const QString& reportName, TReportTree tree, const QByteArray& layout, QWidget* owner)
     : TRapport(reportName, 0, std::move(tree), layout, owner)

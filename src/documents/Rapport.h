@@ -3,8 +3,8 @@
 #include "documents/NameValues.h"
 #include "documents/ReportColumns.h"
 #include "documents/ReportTree.h"
-#include "platform/report/PageModel.h"
-#include "platform/report/ReportEngine.h"
+#include "report/PageModel.h"
+#include "report/ReportEngine.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "documents/RapportLot.h"
 
 #include "core/TextCase.h"
-#include "platform/report/AppendPages.h"
+#include "report/AppendPages.h"
 
 TRapportLot::TRapportLot(const QString& name, int modelId, const QByteArray& layout, const QImage& logo)
     : m_name(name)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/NameValues.h"
-#include "platform/report/PageModel.h"
-#include "platform/report/ReportEngine.h"
+#include "report/PageModel.h"
+#include "report/ReportEngine.h"
 
 #include <QByteArray>
 #include <QImage>

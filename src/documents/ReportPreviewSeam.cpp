@@ -1,6 +1,6 @@
 #include "documents/ReportPreviewSeam.h"
 
-#include "platform/widgets/ReportPreview.h"
+#include "widgets/ReportPreview.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/PageModel.h"
+#include "report/PageModel.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/NameValues.h"
-#include "platform/report/ReportData.h"
+#include "report/ReportData.h"
 
 #include <list>
 

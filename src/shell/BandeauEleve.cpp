@@ -1,12 +1,12 @@
 #include "shell/BandeauEleve.h"
 
 #include "core/Clock.h"
-#include "core/widgets/EcoleTree.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
 #include "model/Eleve.h"
 #include "model/Professeurs.h"
+#include "widgets/EcoleTree.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

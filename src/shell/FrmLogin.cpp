@@ -3,9 +3,9 @@
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/TextCase.h"
-#include "core/widgets/ItemListWidgets.h"
 #include "model/Professeurs.h"
 #include "model/Utilisateurs.h"
+#include "widgets/ItemListWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

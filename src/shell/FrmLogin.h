@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/OrvoForm.h"
+#include "widgets/OrvoForm.h"
 
 #include <functional>
 

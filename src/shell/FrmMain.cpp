@@ -9,10 +9,6 @@
 #include "core/LanguageGlobals.h"
 #include "core/NumberText.h"
 #include "core/TextCase.h"
-#include "core/widgets/ControlHelpers.h"
-#include "core/widgets/EcoleTree.h"
-#include "core/widgets/FormTranslation.h"
-#include "core/widgets/TreeSearchEdit.h"
 #include "model/Classe.h"
 #include "model/CodesDocuments.h"
 #include "model/Documents.h"
@@ -34,6 +30,10 @@
 #include "shell/BandeauEleve.h"
 #include "shell/MainInput.h"
 #include "shell/ParcoursExport.h"
+#include "widgets/ControlHelpers.h"
+#include "widgets/EcoleTree.h"
+#include "widgets/FormTranslation.h"
+#include "widgets/TreeSearchEdit.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Globals.h"
-#include "core/widgets/FormHosting.h"
-#include "core/widgets/OrvoForm.h"
 #include "shell/MainRibbon.h"
+#include "widgets/FormHosting.h"
+#include "widgets/OrvoForm.h"
 
 #include <QList>
 #include <QPointer>

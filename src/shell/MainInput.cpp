@@ -1,6 +1,6 @@
 #include "shell/MainInput.h"
 
-#include "core/widgets/OrvoForm.h"
+#include "widgets/OrvoForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

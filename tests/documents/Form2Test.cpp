@@ -1,7 +1,7 @@
 #include "documents/Form2.h"
 
 #include "ReportTestSupport.h"
-#include "platform/report/TemplateParser.h"
+#include "report/TemplateParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "documents/Rapport.h"
 
 #include "ReportTestSupport.h"
-#include "platform/report/TemplateParser.h"
+#include "report/TemplateParser.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

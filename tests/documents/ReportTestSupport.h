@@ -4,7 +4,7 @@
 // shown instead of opening a window, and the texts a document prints.
 
 #include "documents/ReportPreviewSeam.h"
-#include "platform/report/PageModel.h"
+#include "report/PageModel.h"
 
 #include <QList>
 #include <QStringList>

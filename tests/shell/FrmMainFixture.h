@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TestDatabase.h"
-#include "core/widgets/OrvoForm.h"
 #include "model/Professeurs.h"
 #include "model/Utilisateurs.h"
 #include "shell/FrmMain.h"
+#include "widgets/OrvoForm.h"
 
 #include <QList>
 #include <QStringList>

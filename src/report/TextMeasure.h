@@ -1,0 +1,35 @@
+#pragma once
+
+// Measures text for the layout on a fixed resolution, so that line breaks
+// and heights never depend on the screen of the workstation.
+
+#include "report/PageModel.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+
+namespace report {
+
+struct FittedText {
+    QList<TextRun> runs;  // the text that fits the box (all of it when stretched)
+    double heightMm = 0;  // the height that all of the text needs
+};
+
+class TextMeasure {
+public:
+    TextMeasure();
+
+    // Lays the runs out in a box `widthMm` wide (along the text's own
+    // direction). With `maxHeightMm` >= 0 the runs are cut after the last
+    // line that fits (at least one line is kept); a text that does not wrap
+    // is cut at the box's width.
+    FittedText Fit(const QList<TextRun>& runs, const TextStyle& style, double widthMm, double maxHeightMm);
+
+private:
+    QFont FontFor(const TextStyle& style, bool bold);
+
+    QHash<QString, QFont> m_fonts;
+};
+
+}  // namespace report

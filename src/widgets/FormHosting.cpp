@@ -1,0 +1,63 @@
+#include "widgets/FormHosting.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QVBoxLayout>
+
+TOrvoForm* HostedForm(QWidget* hostPanel)
+{
+    return hostPanel->findChild<TOrvoForm*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void FreeHostedForm(QWidget* hostPanel)
+{
+    // The close code may free the page itself.
+    QPointer<TOrvoForm> hosted = HostedForm(hostPanel);
+    if (hosted)
+        hosted->close();
+    delete hosted.data();
+}
+
+namespace FormHostingDetail {
+TOrvoForm* ReuseOrFreeHostedForm(
+    const std::type_info& formClass, QWidget* hostPanel, bool showBanner, QWidget* bannerPanel, bool hideTree)
+{
+    QCoreApplication::processEvents();
+    if (bannerPanel)
+        bannerPanel->setVisible(!hideTree && showBanner);
+    TOrvoForm* hosted = HostedForm(hostPanel);
+    if (hosted && typeid(*hosted) == formClass) {
+        hosted->show();
+        hosted->raise();
+        return hosted;
+    }
+    FreeHostedForm(hostPanel);
+    return nullptr;
+}
+
+void PlaceHostedForm(TOrvoForm* form, QWidget* hostPanel, QWidget* treePanel, bool hideTree)
+{
+    form->setParent(hostPanel);
+    form->move(0, 0);
+    QLayout* layout = hostPanel->layout();
+    if (!layout)
+        layout = new QVBoxLayout(hostPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(form);
+    form->show();
+    if (treePanel)
+        treePanel->setVisible(!hideTree);
+}
+}  // namespace FormHostingDetail
+
+bool SendCommandToActivePage(TOrvoForm* activePage, int command)
+{
+    const bool ribbonCommand = command == WM_ORVO_SAVE || command == WM_ORVO_NEW || command == WM_ORVO_EDIT
+        || command == WM_ORVO_DELETE;
+    if (!ribbonCommand || !activePage || !activePage->isVisibleTo(activePage->window())
+        || !activePage->Answers(command))
+        return false;
+    activePage->Dispatch(command);
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "widgets/QtDialogService.h"
+
+#include "widgets/InputDialog.h"
+#include "widgets/TaskDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QString AskFileName(const FileDialogOptions& options, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(DialogParent(), options.caption, options.directory, options.filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+}  // namespace
+
+int QtDialogService::taskDialog(const TaskDialogOptions& options)
+{
+    TaskDialog dialog(options, DialogParent());
+    return dialog.exec();
+}
+
+QString QtDialogService::inputDialog(const InputDialogOptions& options)
+{
+    InputDialog dialog(options, DialogParent());
+    dialog.exec();
+    return dialog.answer();
+}
+
+void QtDialogService::messageBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+        DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+int QtDialogService::questionBox(const QString& text, QuestionButtons buttons)
+{
+    QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == QuestionButtons::YesNoCancel)
+        standard |= QMessageBox::Cancel;
+    QMessageBox box(
+        QMessageBox::Question, QGuiApplication::applicationDisplayName(), text, standard, DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
+    if (buttons == QuestionButtons::YesNoCancel)
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    box.setDefaultButton(QMessageBox::Yes);
+    // Escape answers Cancel when there is one, else No (QMessageBox's choice).
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return mrCancel;
+    }
+}
+
+QString QtDialogService::openFileName(const FileDialogOptions& options)
+{
+    return AskFileName(options, QFileDialog::AcceptOpen);
+}
+
+QString QtDialogService::saveFileName(const FileDialogOptions& options)
+{
+    // A save dialog asks before replacing an existing file.
+    return AskFileName(options, QFileDialog::AcceptSave);
+}

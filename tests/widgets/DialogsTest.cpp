@@ -1,0 +1,412 @@
+#include "core/Dialogs.h"
+#include "widgets/QtDialogService.h"
+#include "widgets/TaskDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+// Runs `act` on the modal dialog once its event loop runs. A dialog that the
+// actions leave open is closed with the answer -1, so a failing test never
+// hangs in the modal loop.
+void WhenModal(std::function<void(QDialog*)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog is shown";
+            return;
+        }
+        act(dialog);
+        if (dialog->isVisible())
+            dialog->done(-1);
+    });
+}
+
+template <typename T> T* Child(QWidget* parent, const QString& name)
+{
+    T* child = parent->findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name.toStdString();
+    return child;
+}
+
+template <typename T> T* Child(QWidget* parent, const char* name)
+{
+    return Child<T>(parent, QString::fromLatin1(name));
+}
+
+void Click(QWidget* parent, const QString& name)
+{
+    if (auto* button = Child<QAbstractButton>(parent, name))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Click(QWidget* parent, const char* name)
+{
+    Click(parent, QString::fromLatin1(name));
+}
+
+// A click on the first characters of a label whose text begins with a link.
+void ClickLinkOf(QLabel* label)
+{
+    // A part just shown gets its geometry from the pending layout request.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect contents = label->contentsRect();
+    QTest::mouseClick(label, Qt::LeftButton, {},
+        QPoint(contents.left() + 3, contents.top() + label->fontMetrics().height() / 2));
+}
+
+QImage ImageOf(const QPixmap& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The program's dialogs shown for real, as the service installed.
+class QtDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { SetDialogService(&m_service); }
+    void TearDown() override { SetDialogService(nullptr); }
+
+    QtDialogService m_service;
+};
+
+// --- task dialog -------------------------------------------------------------
+
+TEST_F(QtDialogs, CustomButtonsAnswerFromOneHundredUp)
+{
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        QStringList captions;
+        WhenModal([&](QDialog* dialog) {
+            for (int i = 0; i < 3; ++i)
+                captions << Child<QPushButton>(dialog, QStringLiteral("taskButton%1").arg(i))->text();
+            Click(dialog, QStringLiteral("taskButton%1").arg(index));
+        });
+        const int answer = ShowTaskDialog(TaskDialogIcon::Warning, QStringLiteral("Titre"),
+            QStringLiteral("Texte"), {QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois")});
+        EXPECT_EQ(answer, mrCustom1 + index);
+        EXPECT_EQ(
+            captions, QStringList({QStringLiteral("Un"), QStringLiteral("Deux"), QStringLiteral("Trois")}));
+    }
+}
+
+TEST_F(QtDialogs, ConfirmationAnswersOuiOrNon)
+{
+    const std::pair<const char*, int> cases[] = {{"taskButton0", mrCustom1}, {"taskButton1", mrCustom2}};
+    for (const auto& [button, expected] : cases) {
+        SCOPED_TRACE(button);
+        QString heading, question, oui, non;
+        WhenModal([&](QDialog* dialog) {
+            heading = Child<QLabel>(dialog, "taskHeading")->text();
+            question = Child<QLabel>(dialog, "taskText")->text();
+            oui = Child<QPushButton>(dialog, "taskButton0")->text();
+            non = Child<QPushButton>(dialog, "taskButton1")->text();
+            Click(dialog, button);
+        });
+        EXPECT_EQ(ShowConfirmation(QStringLiteral("Supprimer l'élève ?")), expected);
+        EXPECT_EQ(heading, QStringLiteral("Confirmation"));
+        EXPECT_EQ(question, QStringLiteral("Supprimer l'élève ?"));
+        EXPECT_EQ(oui, QStringLiteral("Oui"));
+        EXPECT_EQ(non, QStringLiteral("Non"));
+    }
+}
+
+TEST_F(QtDialogs, ConfirmationCannotBeDismissed)
+{
+    bool openAfterEscape = false;
+    bool openAfterClose = false;
+    WhenModal([&](QDialog* dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        openAfterEscape = dialog->isVisible();
+        dialog->close();
+        openAfterClose = dialog->isVisible();
+        Click(dialog, "taskButton1");
+    });
+    EXPECT_EQ(ShowConfirmation(QStringLiteral("Continuer ?")), mrCustom2);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(openAfterClose);
+}
+
+TEST_F(QtDialogs, InformationHasOneButtonOk)
+{
+    QString heading;
+    QStringList buttons;
+    QImage icon;
+    WhenModal([&](QDialog* dialog) {
+        heading = Child<QLabel>(dialog, "taskHeading")->text();
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            buttons << button->text();
+        icon = ImageOf(Child<QLabel>(dialog, "taskIcon")->pixmap());
+        Click(dialog, "taskButton0");
+    });
+    ShowInformation(QStringLiteral("Les données ont été enregistrées."));
+    EXPECT_EQ(heading, QStringLiteral("Information"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("Ok")});
+    const int size = qApp->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    EXPECT_EQ(
+        icon, ImageOf(qApp->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size, size)));
+}
+
+TEST_F(QtDialogs, StandardOkAnswersOkAndEscapeToo)
+{
+    WhenModal([](QDialog* dialog) { Click(dialog, "okButton"); });
+    EXPECT_EQ(ShowTaskDialog(TaskDialogIcon::Error, QString(), QStringLiteral("Erreur")), mrOk);
+    WhenModal([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(ShowTaskDialog(TaskDialogIcon::Error, QString(), QStringLiteral("Erreur")), mrOk);
+}
+
+TEST_F(QtDialogs, LinkCallsTheHandlerAndTheDialogStaysOpen)
+{
+    QStringList links;
+    bool openAfterLink = false;
+    WhenModal([&](QDialog* dialog) {
+        ClickLinkOf(Child<QLabel>(dialog, "taskText"));
+        openAfterLink = dialog->isVisible();
+        Click(dialog, "detailToggle");
+        ClickLinkOf(Child<QLabel>(dialog, "detailText"));
+        Click(dialog, "taskButton0");
+    });
+    const int answer = ShowTaskDialog(
+        TaskDialogIcon::Error, QStringLiteral("Erreur de connexion au serveur ORVO"),
+        QStringLiteral("<a href=\"serveur\">Changer de serveur ORVO</a><BR>Le serveur ne répond pas."),
+        {QStringLiteral("Réessayer"), QStringLiteral("Annuler")},
+        [&links](const QString& link) { links << link; },
+        QStringLiteral("<a href=\"detail\">Message de la base de données</a>"));
+    EXPECT_EQ(answer, mrCustom1);
+    EXPECT_EQ(links, QStringList({QStringLiteral("serveur"), QStringLiteral("detail")}));
+    EXPECT_TRUE(openAfterLink);
+}
+
+TEST(TaskDialog, DetailToggleSwitchesItsCaption)
+{
+    TaskDialogOptions options;
+    options.text = QStringLiteral("Texte");
+    options.detail = QStringLiteral("Détail technique");
+    TaskDialog dialog(options);
+    dialog.show();
+    auto* toggle = Child<QToolButton>(&dialog, "detailToggle");
+    auto* detail = Child<QLabel>(&dialog, "detailText");
+    ASSERT_TRUE(toggle && detail);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Afficher plus d'informations"));
+    EXPECT_FALSE(detail->isVisible());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Afficher moins d'informations"));
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(detail->text(), QStringLiteral("Détail technique"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Afficher plus d'informations"));
+    EXPECT_FALSE(detail->isVisible());
+}
+
+TEST(TaskDialog, BlankDetailHasNoToggle)
+{
+    TaskDialogOptions options;
+    options.detail = QStringLiteral("  \n ");
+    TaskDialog dialog(options);
+    EXPECT_EQ(dialog.findChild<QToolButton*>(QStringLiteral("detailToggle")), nullptr);
+}
+
+TEST(TaskDialog, HeadingIsPlainTextAndHiddenWhenEmpty)
+{
+    TaskDialogOptions options;
+    options.heading = QStringLiteral("<img src=\"/etc/x.png\"><b>Dupont</b>");
+    TaskDialog dialog(options);
+    dialog.show();
+    auto* heading = Child<QLabel>(&dialog, "taskHeading");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(heading->isVisible());
+
+    TaskDialog noHeading(TaskDialogOptions{});
+    noHeading.show();
+    EXPECT_FALSE(Child<QLabel>(&noHeading, "taskHeading")->isVisible());
+}
+
+TEST(TaskDialog, TextLineBreaksAreKept)
+{
+    TaskDialogOptions options;
+    options.text = QStringLiteral("Première ligne\nSeconde ligne");
+    TaskDialog dialog(options);
+    EXPECT_EQ(Child<QLabel>(&dialog, "taskText")->text(), QStringLiteral("Première ligne<br>Seconde ligne"));
+}
+
+struct IconCase {
+    TaskDialogIcon kind;
+    QStyle::StandardPixmap pixmap;
+};
+
+TEST(TaskDialog, IconFollowsTheKind)
+{
+    const IconCase cases[] = {
+        {TaskDialogIcon::Warning, QStyle::SP_MessageBoxWarning},
+        {TaskDialogIcon::Error, QStyle::SP_MessageBoxCritical},
+        {TaskDialogIcon::Information, QStyle::SP_MessageBoxInformation},
+        {TaskDialogIcon::Question, QStyle::SP_MessageBoxQuestion},
+    };
+    const int size = qApp->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    for (const IconCase& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        TaskDialogOptions options;
+        options.icon = c.kind;
+        TaskDialog dialog(options);
+        EXPECT_EQ(ImageOf(Child<QLabel>(&dialog, "taskIcon")->pixmap()),
+            ImageOf(qApp->style()->standardIcon(c.pixmap).pixmap(size, size)));
+    }
+}
+
+// --- input dialog ------------------------------------------------------------
+
+struct InputCase {
+    const char* name;
+    std::function<void(QDialog*)> close;
+    QString answer;
+};
+
+TEST_F(QtDialogs, InputAnswersTheTypedTextOnlyWithOk)
+{
+    const InputCase cases[] = {
+        {"Ok", [](QDialog* dialog) { Click(dialog, "okButton"); }, QStringLiteral("SRV-ECOLE")},
+        {"Cancel", [](QDialog* dialog) { Click(dialog, "cancelButton"); }, QString()},
+        {"Escape", [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QString()},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString selected;
+        WhenModal([&](QDialog* dialog) {
+            auto* edit = Child<QLineEdit>(dialog, "inputEdit");
+            selected = edit->selectedText();
+            // The initial text is selected: typing replaces it.
+            QTest::keyClicks(edit, QStringLiteral("SRV-ECOLE"));
+            c.close(dialog);
+        });
+        EXPECT_EQ(ShowInputDialog(QStringLiteral("Serveur"), QStringLiteral("Nom du serveur ORVO :"),
+                      QString(), QStringLiteral("ancien"), QString()),
+            c.answer);
+        EXPECT_EQ(selected, QStringLiteral("ancien"));
+    }
+}
+
+TEST_F(QtDialogs, InputFooterShownOnlyWhenGiven)
+{
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("Le nom sera enregistré pour tous les utilisateurs."), true},
+        {QStringLiteral("   "), false},
+    };
+    for (const auto& [footer, shown] : cases) {
+        SCOPED_TRACE(footer.toStdString());
+        const QLabel* text = nullptr;
+        QString caption;
+        bool visible = false;
+        bool hasToggle = true;
+        WhenModal([&](QDialog* dialog) {
+            text = dialog->findChild<QLabel*>(QStringLiteral("footerText"));
+            visible = text && text->isVisible();
+            caption = text ? text->text() : QString();
+            hasToggle = dialog->findChild<QToolButton*>(QStringLiteral("detailToggle")) != nullptr;
+            Click(dialog, "okButton");
+        });
+        ShowInputDialog(QStringLiteral("Serveur"), QStringLiteral("Nom :"), QString(), QString(), footer);
+        EXPECT_EQ(visible, shown);
+        EXPECT_FALSE(hasToggle);
+        if (shown) {
+            EXPECT_EQ(caption, footer);
+        }
+    }
+}
+
+// --- plain message boxes and file pickers -------------------------------------
+
+struct QuestionCase {
+    const char* name;
+    QuestionButtons buttons;
+    std::function<void(QMessageBox*)> answer;
+    int expected;
+};
+
+TEST_F(QtDialogs, QuestionBoxAnswersInFrench)
+{
+    const auto click = [](QMessageBox::StandardButton which) {
+        return [which](QMessageBox* box) { QTest::mouseClick(box->button(which), Qt::LeftButton); };
+    };
+    const auto escape = [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); };
+    const QuestionCase cases[] = {
+        {"Yes", QuestionButtons::YesNo, click(QMessageBox::Yes), mrYes},
+        {"No", QuestionButtons::YesNo, click(QMessageBox::No), mrNo},
+        {"EscapeWithoutCancelIsNo", QuestionButtons::YesNo, escape, mrNo},
+        {"Cancel", QuestionButtons::YesNoCancel, click(QMessageBox::Cancel), mrCancel},
+        {"EscapeIsCancel", QuestionButtons::YesNoCancel, escape, mrCancel},
+    };
+    for (const QuestionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        WhenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            for (const QAbstractButton* button : box->buttons())
+                captions << button->text();
+            c.answer(box);
+        });
+        EXPECT_EQ(
+            Dialogs().questionBox(QStringLiteral("Enregistrer les modifications ?"), c.buttons), c.expected);
+        captions.sort();
+        QStringList expected{QStringLiteral("Non"), QStringLiteral("Oui")};
+        if (c.buttons == QuestionButtons::YesNoCancel)
+            expected.prepend(QStringLiteral("Annuler"));
+        EXPECT_EQ(captions, expected);
+    }
+}
+
+TEST_F(QtDialogs, MessageBoxShowsPlainText)
+{
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        format = box->textFormat();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    Dialogs().messageBox(QStringLiteral("Classe <5A> introuvable"));
+    EXPECT_EQ(shown, QStringLiteral("Classe <5A> introuvable"));
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST_F(QtDialogs, SavePickerAddsTheDefaultSuffix)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FileDialogOptions options;
+    options.caption = QStringLiteral("Sauvegarde");
+    options.directory = folder.path();
+    options.filter = QStringLiteral("Orvo backup file (*.orvo)");
+    options.defaultSuffix = QStringLiteral("orvo");
+
+    WhenModal([](QDialog* dialog) {
+        auto* picker = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        picker->selectFile(QStringLiteral("ecole"));
+        static_cast<QDialog*>(picker)->accept();
+    });
+    EXPECT_EQ(QDir::cleanPath(Dialogs().saveFileName(options)),
+        QDir(folder.path()).filePath(QStringLiteral("ecole.orvo")));
+
+    WhenModal([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(Dialogs().openFileName(options), QString());
+}
+}  // namespace
