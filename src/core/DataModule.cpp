@@ -225,6 +225,12 @@ bool TDataModule1::HasSchema() const
     return false;
 }
 
+void TDataModule1::CheckConnectionLost(const QSqlError& error)
+{
+    if (error.type() == QSqlError::ConnectionError || !Database().isOpen())
+        throw EConnectionLost(QStringLiteral("La connexion à la base de données ORVO a été perdue."));
+}
+
 int TDataModule1::NextId(const QString& counterName)
 {
     // One atomic statement: two workstations never get the same key.

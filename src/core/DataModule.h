@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,12 @@ public:
     // undo when it is rolled back (run in reverse order).
     void OnCommit(std::function<void()> action);
     void OnRollback(std::function<void()> action);
+
+    // To be called with the error of every failed statement on the shared
+    // connection, before raising the caller's own error: when the error means
+    // the connection is gone, reports it as EConnectionLost (nothing is
+    // repeated). Returns otherwise.
+    void CheckConnectionLost(const QSqlError& error);
 
     // Whether the school tables exist (a new database has none).
     bool HasSchema() const;

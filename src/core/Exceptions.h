@@ -38,3 +38,34 @@ class EDistributor : public EOrvoError {
 public:
     using EOrvoError::EOrvoError;
 };
+
+// The connection to the database was lost during a statement. Nothing was
+// repeated; the data module has tried to reconnect, so the user's next action
+// may work again.
+class EConnectionLost : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// The connection was lost while a COMMIT was on its way: the changes may or
+// may not be stored. Whoever saved must read its rows again.
+class ECommitUnknown : public EConnectionLost {
+public:
+    using EConnectionLost::EConnectionLost;
+};
+
+// A row written from memory was changed or deleted on another workstation
+// since this one read it. The save was rolled back and the records read
+// again.
+class EConcurrentChange : public EDistributor {
+public:
+    EConcurrentChange()
+        : EDistributor(Message())
+    {
+    }
+    static QString Message()
+    {
+        return QStringLiteral("Ces données ont été modifiées sur un autre poste depuis leur lecture. "
+                              "Elles ont été relues : vérifiez-les puis recommencez la modification.");
+    }
+};
