@@ -30,6 +30,11 @@ struct ServerNameCase {
     bool embedded;
 };
 
+void PrintTo(const ServerNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ServerNameMeaning : public ::testing::TestWithParam<ServerNameCase> { };
 
 TEST_P(ServerNameMeaning, GivesTheConnection)

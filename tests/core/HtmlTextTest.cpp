@@ -11,6 +11,11 @@ struct HtmlCase {
     QString html;
 };
 
+void PrintTo(const HtmlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HtmlFragments : public ::testing::TestWithParam<HtmlCase> { };
 
 TEST_P(HtmlFragments, AreWrittenExactly)

@@ -9,6 +9,11 @@ struct SplitCase {
     QStringList statements;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SqlScriptSplit : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(SqlScriptSplit, GivesTheStatements)

@@ -53,6 +53,11 @@ struct GroupingCase {
     std::size_t groups;
 };
 
+void PrintTo(const GroupingCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
+
 class Form2Grouping : public ::testing::TestWithParam<GroupingCase> { };
 
 TEST_P(Form2Grouping, GroupsFollowTheTemplateAndPrintInOrderOfFirstAppearance)

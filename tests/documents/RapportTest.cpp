@@ -96,6 +96,11 @@ struct FallbackCase {
     const char* printed;                // the line of the node under test
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
+
 class RapportFallback : public ::testing::TestWithParam<FallbackCase> { };
 
 TEST_P(RapportFallback, ReadsTheNearestRelativeOfItsLevel)

@@ -34,6 +34,11 @@ struct Case {
     const char* expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.source;
+}
+
 class ExpressionValues : public ::testing::TestWithParam<Case> { };
 
 TEST_P(ExpressionValues, Evaluates)

@@ -17,6 +17,11 @@ struct BadTemplate {
     const char* messagePart;
 };
 
+void PrintTo(const BadTemplate& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TemplateErrors : public ::testing::TestWithParam<BadTemplate> { };
 
 TEST_P(TemplateErrors, AreRefusedNamingTheLine)

@@ -96,6 +96,11 @@ std::string BackendName(const ::testing::TestParamInfo<DatabaseBackend>& info)
     return info.param == DatabaseBackend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void PrintTo(DatabaseBackend backend, std::ostream* os)
+{
+    *os << (backend == DatabaseBackend::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 void BackendTest::SetUp()
 {
     if (GetParam() == DatabaseBackend::PostgreSQL && !ScopedTestDatabase::postgresAvailable()) {

@@ -37,6 +37,9 @@ private:
 };
 
 std::string BackendName(const ::testing::TestParamInfo<DatabaseBackend>& info);
+// Prints a backend by its name, so CTest lists "SQLite" rather than the
+// bytes of the enum.
+void PrintTo(DatabaseBackend backend, std::ostream* os);
 
 // Base of the tests that run each case on SQLite and on PostgreSQL.
 class BackendTest : public ::testing::TestWithParam<DatabaseBackend> {
