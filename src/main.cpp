@@ -1,35 +1,33 @@
-// ORVO: start-up. The data module comes first (it does not connect), then
-// the connection to the school database, created on the first start.
+// ORVO: start-up. The command line is read first: what it asks without
+// windows runs under a QCoreApplication, with no display. Otherwise the data
+// module comes first (it does not connect), then the connection to the
+// school database, created on the first start, and the login window.
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/SettingsStore.h"
 #include "model/Professeurs.h"
+#include "shell/CommandLine.h"
 #include "shell/ConnectionPrompt.h"
 #include "shell/FrmLogin.h"
 #include "shell/FrmMain.h"
-#include "shell/InitDatabaseCommand.h"
+#include "shell/GuardedApplication.h"
 #include "shell/NewDatabaseDialog.h"
+#include "shell/QtTranslations.h"
 #include "widgets/QtDialogService.h"
 
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QPointer>
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace {
-// "--init-database" runs without a display.
-bool commandLineOnly(int argc, char** argv)
+int runCommand(const CommandLine& commandLine, TDataModule1& dataModule)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--init-database") == 0)
-            return true;
-    }
-    return false;
+    QTextStream input(stdin);
+    QTextStream output(stdout);
+    QTextStream errors(stderr);
+    return commandLine.run(dataModule, input, output, errors);
 }
 
 int runProgram(TDataModule1& dataModule)
@@ -68,51 +66,33 @@ int runProgram(TDataModule1& dataModule)
     return result;
 }
 
+// Runs with the data module of the settings, then frees the shared state.
+template <class Run> int withDataModule(Run&& run)
+{
+    QSettingsStore settings;
+    TDataModule1 dataModule(settings);
+    DataModule1 = &dataModule;
+    const int result = run(dataModule);
+    DataModule1 = nullptr;
+    FreeGlobals();
+    return result;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool cli = commandLineOnly(argc, argv);
-    std::unique_ptr<QCoreApplication> app
-        = cli ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tervolan"));
-    QCoreApplication::setApplicationName(QStringLiteral("ORVO2"));
-    if (!cli)
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("ORVO"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ORVO, administration d'une école secondaire"));
-    parser.addHelpOption();
-    const QCommandLineOption initOption(
-        QStringLiteral("init-database"), QStringLiteral("Crée une nouvelle base de données ORVO."));
-    const QCommandLineOption languageOption(QStringLiteral("language"),
-        QStringLiteral("Langue de l'école : F (par défaut) ou D."), QStringLiteral("F|D"),
-        QStringLiteral("F"));
-    const QCommandLineOption passwordOption(QStringLiteral("password-stdin"),
-        QStringLiteral("Lit le mot de passe de l'administrateur sur l'entrée standard."));
-    parser.addOptions({initOption, languageOption, passwordOption});
-    parser.process(*app);
-
-    QSettingsStore settings;
-    TDataModule1 dataModule(settings);
-    DataModule1 = &dataModule;
-
-    int result = 0;
-    if (cli) {
-        QTextStream input(stdin);
-        QTextStream errors(stderr);
-        if (parser.isSet(passwordOption)) {
-            result = RunInitDatabase(dataModule, parser.value(languageOption), input, errors);
-        } else {
-            errors << QStringLiteral("Indiquez le mot de passe de l'administrateur avec --password-stdin.")
-                   << Qt::endl;
-            result = 2;
-        }
-    } else {
-        result = runProgram(dataModule);
+    CommandLine commandLine(CommandLine::ArgumentsOf(argc, argv));
+    if (!commandLine.opensWindows()) {
+        QCoreApplication application(argc, argv);
+        SetApplicationIdentity();
+        const QtFrenchTexts qtTexts;
+        return withDataModule([&commandLine](TDataModule1& dm) { return runCommand(commandLine, dm); });
     }
 
-    DataModule1 = nullptr;
-    FreeGlobals();
-    return result;
+    GuardedApplication application(argc, argv);
+    SetApplicationIdentity();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ORVO"));
+    const QtFrenchTexts qtTexts;
+    commandLine.checkArgumentsOf(application);
+    return withDataModule(runProgram);
 }

@@ -1,6 +1,30 @@
 #include "core/ConnectionTarget.h"
 
+#include "core/Exceptions.h"
+
 #include <QStringList>
+
+namespace {
+// libpq's SSL modes, from the most lenient.
+const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+    QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+
+QString normalisedSslMode(const QString& mode)
+{
+    const QString trimmed = mode.trimmed().toLower();
+    return trimmed.isEmpty() ? QStringLiteral("prefer") : trimmed;
+}
+
+// A value of libpq's conninfo, quoted. The driver turns every ";" of its
+// options into a blank, so a value holding one cannot be passed.
+QString conninfoValue(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QStringLiteral("'%1'").arg(escaped);
+}
+}  // namespace
 
 QString ConnectionTarget::displayName() const
 {
@@ -32,6 +56,42 @@ bool ConnectionTarget::isLocalServer() const
             return false;
     }
     return true;
+}
+
+QString ConnectionTarget::postgresConnectOptions() const
+{
+    const QString mode = normalisedSslMode(sslMode);
+    if (!kSslModes.contains(mode))
+        throw EConnectionFailed(QStringLiteral("Le mode SSL « %1 » des réglages n'existe pas ; les modes "
+                                               "possibles sont : %2.")
+                                    .arg(sslMode.trimmed(), kSslModes.join(QStringLiteral(", "))));
+    QStringList options = {QStringLiteral("connect_timeout=10"), QStringLiteral("sslmode=") + mode};
+    if (!sslRootCert.trimmed().isEmpty()) {
+        if (sslRootCert.contains(QLatin1Char(';')))
+            throw EConnectionFailed(
+                QStringLiteral("Le chemin du certificat racine « %1 » ne peut pas contenir de point-virgule.")
+                    .arg(sslRootCert));
+        options.append(QStringLiteral("sslrootcert=") + conninfoValue(sslRootCert.trimmed()));
+    }
+    return options.join(QLatin1Char(';'));
+}
+
+bool ConnectionTarget::requiresSsl() const
+{
+    return kSslModes.indexOf(normalisedSslMode(sslMode)) >= kSslModes.indexOf(QStringLiteral("require"));
+}
+
+QString ConnectionTarget::sslFailureMessage(const QString& driverText) const
+{
+    if (!requiresSsl())
+        return {};
+    if (!driverText.contains(QLatin1String("SSL"), Qt::CaseInsensitive)
+        && !driverText.contains(QLatin1String("certificat"), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("La connexion chiffrée au serveur « %1 » que demandent les réglages (mode SSL "
+                          "« %2 ») n'a pas pu être établie : le serveur n'accepte pas le chiffrement, ou "
+                          "son certificat n'est pas reconnu.\n%3")
+        .arg(displayName(), normalisedSslMode(sslMode), driverText);
 }
 
 ConnectionTarget TargetForServerName(const QString& serverName, const QString& embeddedPath)

@@ -19,11 +19,27 @@ struct ConnectionTarget {
     QString databaseName = QStringLiteral("ORVO");
     QString user;
     QString password;
+    // libpq's sslmode: "disable", "allow", "prefer", "require", "verify-ca"
+    // or "verify-full"; and the file of the root certificates that verify
+    // the server (empty: libpq's ~/.postgresql/root.crt).
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert;
 
     // What the program shows of the target (never the account).
     QString displayName() const;
     // The host part of a PostgreSQL target is this workstation.
     bool isLocalServer() const;
+
+    // The QPSQL driver's connect options, which it hands on to libpq:
+    // the connection timeout and the SSL settings. Throws EConnectionFailed
+    // when the SSL mode is not one of libpq's.
+    QString postgresConnectOptions() const;
+    // Whether the SSL mode refuses a connection that is not encrypted.
+    bool requiresSsl() const;
+    // The message of a failed connection whose driver text tells of SSL or
+    // of the server's certificate while the settings require encryption;
+    // an empty text for any other failure.
+    QString sslFailureMessage(const QString& driverText) const;
 };
 
 // The meaning of the "Serveur" setting: no value means the embedded file

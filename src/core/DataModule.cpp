@@ -95,6 +95,8 @@ ConnectionTarget TDataModule1::ResolveTarget() const
     ConnectionTarget target = TargetForServerName(m_serverName, EmbeddedDatabasePath());
     target.user = m_settings.lookup(SettingKeys::DatabaseUser, kAccountUser);
     target.password = m_settings.lookup(SettingKeys::DatabasePassword, kAccountPassword);
+    target.sslMode = m_settings.lookup(SettingKeys::DatabaseSslMode, target.sslMode);
+    target.sslRootCert = m_settings.lookup(SettingKeys::DatabaseSslRootCert);
     return target;
 }
 
@@ -167,6 +169,7 @@ void TDataModule1::openSqlite(const ConnectionTarget& target, bool allowCreate)
 
 void TDataModule1::openPostgres(const ConnectionTarget& target)
 {
+    const QString options = target.postgresConnectOptions();
     const QString message = [&] {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         db.setHostName(target.host);
@@ -174,7 +177,7 @@ void TDataModule1::openPostgres(const ConnectionTarget& target)
         db.setDatabaseName(target.databaseName);
         db.setUserName(target.user);
         db.setPassword(target.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db.setConnectOptions(options);
         if (!db.open())
             return errorText(db.lastError());
         // The upgrade's "IF NOT EXISTS" would otherwise fill the terminal
@@ -184,6 +187,8 @@ void TDataModule1::openPostgres(const ConnectionTarget& target)
     }();
     if (!message.isNull()) {
         Disconnect();
+        if (const QString sslFailure = target.sslFailureMessage(message); !sslFailure.isEmpty())
+            throw EConnectionFailed(sslFailure);
         throw EConnectionFailed(
             QStringLiteral("Le serveur « %1 » refuse la connexion : %2").arg(target.displayName(), message));
     }

@@ -7,14 +7,40 @@
 #include "core/SchoolYear.h"
 #include "core/StandardReportCardModel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 namespace {
 QString failureText(const ScriptFailure& failure)
 {
     return QStringLiteral("%1\n%2").arg(failure.message, failure.statement.left(200));
+}
+
+// A name that no file has, in the folder of the file given. The reserved
+// file goes at once: SQLite creates the database with its usual permissions.
+QString unusedNameBeside(const QFileInfo& file)
+{
+    QTemporaryFile reserved(file.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(file.fileName())));
+    if (!reserved.open())
+        throw EConnectionFailed(QStringLiteral("Le dossier « %1 » n'accepte pas de nouveau fichier : %2")
+                                    .arg(file.absolutePath(), reserved.errorString()));
+    return reserved.fileName();
+}
+
+void createInPlace(
+    TDataModule1& dataModule, const ConnectionTarget& target, const NewDatabaseOptions& options)
+{
+    try {
+        dataModule.Connect(target, true);
+        DatabaseCreator(dataModule).Create(options);
+    } catch (...) {
+        dataModule.Disconnect();
+        throw;
+    }
 }
 }  // namespace
 
@@ -34,6 +60,14 @@ QStringList DatabaseCreator::ScriptLines(const QString& resource)
     if (!file.open(QIODevice::ReadOnly))
         throw EOrvoError(QStringLiteral("Le script « %1 » est introuvable.").arg(resource));
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+QString DatabaseCreator::CreatedMessage(const QString& location)
+{
+    return QStringLiteral("La base de données ORVO a été créée : %1\n"
+                          "Connectez-vous à ORVO avec le code « %2 » et le mot de passe de "
+                          "l'administrateur.")
+        .arg(location, AdministratorCode());
 }
 
 void DatabaseCreator::runStrict(const QString& resource)
@@ -104,4 +138,37 @@ void DatabaseCreator::Create(const NewDatabaseOptions& options)
         m_dataModule.Rollback();
         throw;
     }
+}
+
+void CreateSchoolDatabase(
+    TDataModule1& dataModule, const ConnectionTarget& target, const NewDatabaseOptions& options)
+{
+    // A server, or a file that exists already: one transaction leaves it as
+    // it was on failure.
+    if (target.backend != DatabaseBackend::SQLite || QFileInfo::exists(target.sqlitePath)) {
+        createInPlace(dataModule, target, options);
+        return;
+    }
+
+    const QFileInfo file(target.sqlitePath);
+    if (!QDir().mkpath(file.absolutePath()))
+        throw EConnectionFailed(
+            QStringLiteral("Le dossier « %1 » ne peut pas être créé.").arg(file.absolutePath()));
+    ConnectionTarget draft = target;
+    draft.sqlitePath = unusedNameBeside(file);
+    try {
+        createInPlace(dataModule, draft, options);
+        dataModule.Disconnect();
+        QFile built(draft.sqlitePath);
+        if (!built.rename(target.sqlitePath))
+            throw EConnectionFailed(
+                QStringLiteral("La base de données ne peut pas être enregistrée sous « %1 » : %2")
+                    .arg(target.sqlitePath, built.errorString()));
+    } catch (...) {
+        dataModule.Disconnect();
+        QFile::remove(draft.sqlitePath);
+        QFile::remove(draft.sqlitePath + QStringLiteral("-journal"));
+        throw;
+    }
+    dataModule.Connect(target);
 }

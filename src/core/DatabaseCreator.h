@@ -3,6 +3,7 @@
 #include <QString>
 
 class TDataModule1;
+struct ConnectionTarget;
 
 // What a new school database is created with.
 struct NewDatabaseOptions {
@@ -25,6 +26,9 @@ public:
 
     // The login code of the special administrator.
     static QString AdministratorCode();
+    // What the administrator is told once a database is created: where it
+    // is, and the code to log in with.
+    static QString CreatedMessage(const QString& location);
 
     // The lines of a script compiled into the program (":/sql/...").
     static QStringList ScriptLines(const QString& resource);
@@ -34,3 +38,12 @@ private:
 
     TDataModule1& m_dataModule;
 };
+
+// Creates a new school database at the target and leaves the data module
+// connected to it. A new SQLite file is built under a name of its own beside
+// the target and takes the target's name only once complete, so that a
+// failure, or the program stopped half-way, never leaves a half-created
+// database where the settings point. Throws EOrvoError with the reason; the
+// data module is disconnected then.
+void CreateSchoolDatabase(
+    TDataModule1& dataModule, const ConnectionTarget& target, const NewDatabaseOptions& options);

@@ -1,9 +1,12 @@
 #include "model/Professeurs.h"
 
+#include "core/Exceptions.h"
 #include "core/LanguageGlobals.h"
 #include "core/PasswordHash.h"
 #include "core/QueryInternal.h"
 #include "core/TextCase.h"
+
+#include <QDebug>
 
 TProfesseurs* AllProfesseurs = nullptr;
 TProfesseur* LoggedProfesseur = nullptr;
@@ -45,14 +48,20 @@ bool TProfesseur::CheckPassword(const QString& typed)
     if (!IsPasswordHash(MOT_PASSE) && Owner && Id != -1) {
         // A password of an older database, kept in clear: from now on only
         // its hash is stored. The old value in the condition leaves a change
-        // made meanwhile by another workstation alone.
-        const QString hash = HashPassword(typed);
-        TQueryInternal query(Owner->DataModule());
-        query.Run(
-            QStringLiteral("UPDATE PROFESSEUR SET MOT_PASSE = ? WHERE PROFESSEUR_ID = ? AND MOT_PASSE = ?"),
-            {hash, Id, MOT_PASSE});
-        if (query.numRowsAffected() > 0)
-            MOT_PASSE = hash;
+        // made meanwhile by another workstation alone. The password was
+        // right: a refused update does not refuse the login, and the next
+        // login tries again.
+        try {
+            const QString hash = HashPassword(typed);
+            TQueryInternal query(Owner->DataModule());
+            query.Run(QStringLiteral(
+                          "UPDATE PROFESSEUR SET MOT_PASSE = ? WHERE PROFESSEUR_ID = ? AND MOT_PASSE = ?"),
+                {hash, Id, MOT_PASSE});
+            if (query.numRowsAffected() > 0)
+                MOT_PASSE = hash;
+        } catch (const EOrvoError& error) {
+            qWarning().noquote() << "The password of a teacher stays in clear:" << error.message();
+        }
     }
     return true;
 }

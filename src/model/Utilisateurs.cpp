@@ -7,6 +7,8 @@
 #include "core/QueryInternal.h"
 #include "core/TextCase.h"
 
+#include <QDebug>
+
 TUtilisateurs* AllUtilisateurs = nullptr;
 TUtilisateur* LoggedUtilisateur = nullptr;
 
@@ -87,14 +89,20 @@ TUtilisateur* TUtilisateurs::Login(const QString& code, const QString& password)
         if (!IsPasswordHash(user->MOT_DE_PASSE)) {
             // A password of an older database, kept in clear: from now on
             // only its hash is stored. The old value in the condition leaves
-            // a change made meanwhile by another workstation alone.
-            const QString hash = HashPassword(password);
-            TQueryInternal query(DataModule());
-            query.Run(QStringLiteral("UPDATE UTILISATEUR SET MOT_DE_PASSE = ? "
-                                     "WHERE UTILISATEUR_ID = ? AND MOT_DE_PASSE = ?"),
-                {hash, user->Id, user->MOT_DE_PASSE});
-            if (query.numRowsAffected() > 0)
-                user->MOT_DE_PASSE = hash;
+            // a change made meanwhile by another workstation alone. The
+            // password was right: a refused update does not refuse the
+            // login, and the next login tries again.
+            try {
+                const QString hash = HashPassword(password);
+                TQueryInternal query(DataModule());
+                query.Run(QStringLiteral("UPDATE UTILISATEUR SET MOT_DE_PASSE = ? "
+                                         "WHERE UTILISATEUR_ID = ? AND MOT_DE_PASSE = ?"),
+                    {hash, user->Id, user->MOT_DE_PASSE});
+                if (query.numRowsAffected() > 0)
+                    user->MOT_DE_PASSE = hash;
+            } catch (const EOrvoError& error) {
+                qWarning().noquote() << "The password of a user stays in clear:" << error.message();
+            }
         }
         return user;
     }

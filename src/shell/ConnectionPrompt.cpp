@@ -10,27 +10,23 @@
 namespace {
 enum class Attempt { Connected, Failed, GaveUp };
 
-// Creates a new database at the target when the user asks for one.
+// Creates a new database at the target when the user asks for one; a
+// creation that fails leaves nothing behind.
 Attempt offerNewDatabase(TDataModule1& dataModule, const ConnectionTarget& target,
     const NewDatabaseAsker& askNewDatabase, QString& error)
 {
     const std::optional<NewDatabaseOptions> options = askNewDatabase();
     if (!options)
         return Attempt::GaveUp;
-    const bool newFile = target.backend == DatabaseBackend::SQLite && !QFile::exists(target.sqlitePath);
     try {
-        dataModule.Connect(target, true);
-        DatabaseCreator(dataModule).Create(*options);
-        return Attempt::Connected;
+        CreateSchoolDatabase(dataModule, target, *options);
     } catch (const EOrvoError& e) {
         error = e.message();
+        return Attempt::Failed;
     }
-    // A file made for a database that could not be created is not left
-    // behind.
-    dataModule.Disconnect();
-    if (newFile)
-        QFile::remove(target.sqlitePath);
-    return Attempt::Failed;
+    // Plain text: the location is shown as it is.
+    Dialogs().messageBox(DatabaseCreator::CreatedMessage(target.displayName()));
+    return Attempt::Connected;
 }
 
 Attempt tryConnect(TDataModule1& dataModule, const NewDatabaseAsker& askNewDatabase, QString& error)

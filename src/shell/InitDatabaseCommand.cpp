@@ -4,8 +4,9 @@
 #include "core/DatabaseCreator.h"
 #include "core/Exceptions.h"
 
-#include <QFile>
 #include <QTextStream>
+
+#include <exception>
 
 int RunInitDatabase(TDataModule1& dataModule, const QString& langue, QTextStream& input, QTextStream& errors)
 {
@@ -15,21 +16,19 @@ int RunInitDatabase(TDataModule1& dataModule, const QString& langue, QTextStream
     if (options.adminPassword.endsWith(QLatin1Char('\r')))
         options.adminPassword.chop(1);
 
-    dataModule.ReadStoredServerName();
-    const ConnectionTarget target = dataModule.ResolveTarget();
-    const bool newFile = target.backend == DatabaseBackend::SQLite && !QFile::exists(target.sqlitePath);
-
+    QString failure;
     try {
-        dataModule.Connect(target, true);
-        DatabaseCreator(dataModule).Create(options);
-    } catch (const EOrvoError& e) {
+        dataModule.ReadStoredServerName();
+        const ConnectionTarget target = dataModule.ResolveTarget();
+        CreateSchoolDatabase(dataModule, target, options);
         dataModule.Disconnect();
-        if (newFile)
-            QFile::remove(target.sqlitePath);
-        errors << e.message() << Qt::endl;
-        return 1;
+        errors << DatabaseCreator::CreatedMessage(target.displayName()) << Qt::endl;
+        return 0;
+    } catch (const EOrvoError& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
     }
-    errors << QStringLiteral("La base de données ORVO a été créée : %1").arg(target.displayName())
-           << Qt::endl;
-    return 0;
+    errors << QStringLiteral("La base de données ORVO n'a pas été créée : %1").arg(failure) << Qt::endl;
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "shell/MainInput.h"
 
+#include "shell/ExceptionGuard.h"
 #include "widgets/OrvoForm.h"
 
 #include <QAbstractSpinBox>
@@ -113,7 +114,9 @@ bool TKeyForwarder::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (const int code = ForwardedKeyCode(key->key(), key->modifiers())) {
         FForwarded = true;
-        BroadcastMessageParam(WM_ORVO_KEY, code);
+        // A handler's exception ends the broadcast, not the key: it is shown
+        // here, before it could unwind through Qt's delivery of the event.
+        RunGuarded([code] { BroadcastMessageParam(WM_ORVO_KEY, code); });
     }
     return false;
 }

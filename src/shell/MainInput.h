@@ -28,7 +28,9 @@ void SendControlExit(QWidget* window);
 // broadcasts WM_ORVO_KEY for the keys of ForwardedKeyCode. The key is not
 // consumed. A key is passed on only by a control that is not an editor: a
 // key typed into an editor stays there, while one that an editor refuses
-// (it lets the key go on to its parent) is passed on by the parent.
+// (it lets the key go on to its parent) is passed on by the parent. An
+// exception of a form's handler is shown (shell/ExceptionGuard.h) and the
+// key still reaches its control.
 class TKeyForwarder : public QObject {
     Q_OBJECT
 public:

@@ -24,8 +24,8 @@ NewDatabaseDialog::NewDatabaseDialog(const QString& location, QWidget* parent)
     intro->setWordWrap(true);
     intro->setText(QStringLiteral("Aucune base de données ORVO n'existe encore à l'emplacement :\n%1\n\n"
                                   "Indiquez la langue de l'école et le mot de passe de l'administrateur "
-                                  "pour la créer.")
-                       .arg(location));
+                                  "pour la créer. L'administrateur se connecte avec le code « %2 ».")
+                       .arg(location, DatabaseCreator::AdministratorCode()));
 
     m_language->setObjectName(QStringLiteral("language"));
     m_language->addItem(QStringLiteral("Français"), QStringLiteral("F"));
