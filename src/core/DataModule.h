@@ -97,6 +97,9 @@ public:
     QString EmbeddedDatabasePath() const;
     void SetEmbeddedDatabasePath(const QString& path) { m_embeddedPath = path; }
 
+    // The settings of the workstation the program runs with.
+    SettingsStore& Settings() const { return m_settings; }
+
 private:
     void openSqlite(const ConnectionTarget& target, bool allowCreate);
     void openPostgres(const ConnectionTarget& target);

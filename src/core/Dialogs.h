@@ -32,6 +32,10 @@ struct TaskDialogOptions {
     QStringList buttons;                              // custom buttons; empty leaves the standard OK
     QString detail;                                   // expandable part, shown when not blank
     std::function<void(const QString& link)> onLink;  // hyperlinks of the text
+    // The answer Escape and the window's close give when there are custom
+    // buttons (the answer of the button that cancels); mrNone: the dialog
+    // closes only by a button.
+    int dismissAnswer = mrNone;
 };
 
 struct InputDialogOptions {

@@ -14,9 +14,19 @@
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString())
+// A caption: always shown whole.
+QLabel* MakeCaption(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// A value of the pupil: plain text, cut with an ellipsis (the whole text in
+// its tooltip) when the banner is narrower than it.
+TElidedLabel* MakeValue(QWidget* parent, const char* name)
+{
+    auto* label = new TElidedLabel(parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }
@@ -25,6 +35,10 @@ QString NoPhotoText()
 {
     return QStringLiteral("aucune photo");
 }
+
+constexpr QSize PhotoSize(60, 80);
+// Between the class and age and the captions on their right.
+constexpr int ColumnGap = 12;
 
 // The card's annual percentage; empty for a pupil whose grid has no card
 // model or who has no card yet, so the banner never stops the broadcast
@@ -51,20 +65,23 @@ QString AgeText(TDateTime naissance, TDateTime reference)
 
 TBandeauEleve::TBandeauEleve(QWidget* parent)
     : QWidget(parent)
-    , FImagePhoto(MakeLabel(this, "ImagePhoto", NoPhotoText()))
-    , FLblNom(MakeLabel(this, "lblNom"))
-    , FLblClasse(MakeLabel(this, "lblClasse"))
-    , FLblAge(MakeLabel(this, "lblAge"))
-    , FLblPourcentageTotal(MakeLabel(this, "lblPourcentageTotal", QStringLiteral("Pourcentage annuel:")))
-    , FLblPourcentage(MakeLabel(this, "lblPourcentage"))
-    , FLblNomTitulaire(MakeLabel(this, "lblNomTitulaire", QStringLiteral("Nom du Titulaire:")))
-    , FLblTitulaire(MakeLabel(this, "lblTitulaire"))
+    , FImagePhoto(MakeCaption(this, "ImagePhoto", NoPhotoText()))
+    , FLblNom(MakeValue(this, "lblNom"))
+    , FLblClasse(MakeValue(this, "lblClasse"))
+    , FLblAge(MakeValue(this, "lblAge"))
+    , FLblPourcentageTotal(MakeCaption(this, "lblPourcentageTotal", QStringLiteral("Pourcentage annuel:")))
+    , FLblPourcentage(MakeValue(this, "lblPourcentage"))
+    , FLblNomTitulaire(MakeCaption(this, "lblNomTitulaire", QStringLiteral("Nom du Titulaire:")))
+    , FLblTitulaire(MakeValue(this, "lblTitulaire"))
+    , FNoPhotoCaption(NoPhotoText())
 {
     setObjectName(QStringLiteral("PanBandeau"));
 
-    // A passport-sized frame; LoadPhotoEleve fits the photo into it.
-    FImagePhoto->setFixedSize(60, 80);
+    // A passport-sized frame; LoadPhotoEleve fits the photo into it. Its
+    // caption wraps between its words rather than being cut.
+    FImagePhoto->setFixedSize(PhotoSize);
     FImagePhoto->setAlignment(Qt::AlignCenter);
+    FImagePhoto->setWordWrap(true);
     FImagePhoto->setFrameShape(QFrame::StyledPanel);
 
     QFont bold = FLblNom->font();
@@ -80,12 +97,13 @@ TBandeauEleve::TBandeauEleve(QWidget* parent)
     details->addWidget(FLblPourcentage, 1, 3);
     details->addWidget(FLblNomTitulaire, 2, 2, Qt::AlignRight);
     details->addWidget(FLblTitulaire, 2, 3);
-    details->setColumnStretch(1, 1);
+    details->setColumnStretch(0, 1);
+    details->setColumnMinimumWidth(1, ColumnGap);
     details->setColumnStretch(3, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(FImagePhoto);
+    layout->addWidget(FImagePhoto, 0, Qt::AlignTop);
     layout->addLayout(details, 1);
 }
 
@@ -93,8 +111,12 @@ void TBandeauEleve::Fill(TEleve* eleve)
 {
     if (!eleve)
         return;
+    // The caption the frame shows without a photo, as laid out or as the
+    // window's translation put it; showing a photo clears it.
+    if (FImagePhoto->pixmap().isNull())
+        FNoPhotoCaption = FImagePhoto->text();
     if (!LoadPhotoEleve(eleve, FImagePhoto))
-        FImagePhoto->setText(NoPhotoText());
+        FImagePhoto->setText(FNoPhotoCaption);
     FLblNom->setText(eleve->NomPrenom());
     const TClasse* classe = eleve->Classe();
     FLblClasse->setText(

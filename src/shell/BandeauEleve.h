@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QWidget>
 
@@ -8,7 +9,9 @@ class QLabel;
 class TEleve;
 
 // The pupil banner above the working pages: photo, name, class, age,
-// annual percentage and class teacher of one pupil.
+// annual percentage and class teacher of one pupil. Its captions always show
+// whole; a value wider than its room is cut with an ellipsis and shows whole
+// in its tooltip.
 //
 // Child object names: ImagePhoto, lblNom, lblClasse, lblAge,
 // lblPourcentageTotal, lblPourcentage, lblNomTitulaire, lblTitulaire.
@@ -24,21 +27,22 @@ public:
     void Fill(TEleve* eleve);
 
     QLabel* ImagePhoto() const { return FImagePhoto; }
-    QLabel* LblNom() const { return FLblNom; }
-    QLabel* LblClasse() const { return FLblClasse; }
-    QLabel* LblAge() const { return FLblAge; }
-    QLabel* LblPourcentage() const { return FLblPourcentage; }
-    QLabel* LblTitulaire() const { return FLblTitulaire; }
+    TElidedLabel* LblNom() const { return FLblNom; }
+    TElidedLabel* LblClasse() const { return FLblClasse; }
+    TElidedLabel* LblAge() const { return FLblAge; }
+    TElidedLabel* LblPourcentage() const { return FLblPourcentage; }
+    TElidedLabel* LblTitulaire() const { return FLblTitulaire; }
 
 private:
     QLabel* FImagePhoto;
-    QLabel* FLblNom;
-    QLabel* FLblClasse;
-    QLabel* FLblAge;
+    TElidedLabel* FLblNom;
+    TElidedLabel* FLblClasse;
+    TElidedLabel* FLblAge;
     QLabel* FLblPourcentageTotal;
-    QLabel* FLblPourcentage;
+    TElidedLabel* FLblPourcentage;
     QLabel* FLblNomTitulaire;
-    QLabel* FLblTitulaire;
+    TElidedLabel* FLblTitulaire;
+    QString FNoPhotoCaption;
 };
 
 // "N ans (dd/mm/yyyy)" of a birth date at a reference date; empty without

@@ -82,12 +82,18 @@ bool ConnectWithRetry(TDataModule1& dataModule, const NewDatabaseAsker& askNewDa
             + QStringLiteral("<BR>")
             + QStringLiteral(
                 "Actions:<BR><A href=\"A\">Cliquez ici afin de modifier le nom du serveur ORVO.</A>");
-        const int answer = ShowTaskDialog(
-            TaskDialogIcon::Error, QStringLiteral("Erreur de connexion au serveur ORVO"),
-            QStringLiteral("Un problème empêche ORVO de se connecter au serveur de base de donnée nommé : ")
-                + serverLabel(dataModule).toHtmlEscaped(),
-            {QStringLiteral("Réessayer"), QStringLiteral("Annuler")},
-            [&dataModule](const QString&) { dataModule.AskServerName(); }, detail);
+        TaskDialogOptions options;
+        options.icon = TaskDialogIcon::Error;
+        options.heading = QStringLiteral("Erreur de connexion au serveur ORVO");
+        options.text
+            = QStringLiteral("Un problème empêche ORVO de se connecter au serveur de base de donnée nommé : ")
+            + serverLabel(dataModule).toHtmlEscaped();
+        options.buttons = {QStringLiteral("Réessayer"), QStringLiteral("Annuler")};
+        // Escape and the window's close give up, as "Annuler" does.
+        options.dismissAnswer = mrCustom2;
+        options.detail = detail;
+        options.onLink = [&dataModule](const QString&) { dataModule.AskServerName(); };
+        const int answer = Dialogs().taskDialog(options);
         if (answer != mrCustom1)
             return false;
         QCoreApplication::processEvents();

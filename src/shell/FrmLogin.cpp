@@ -7,15 +7,18 @@
 #include "model/Utilisateurs.h"
 #include "widgets/ItemListWidgets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrmLogin* FrmLogin = nullptr;
@@ -28,21 +31,23 @@ TFrmLogin::TFrmLogin(
     , m_startSession(std::move(startSession))
     , edNom(new QComboBox(this))
     , edMotdePasse(new QLineEdit(this))
-    , AdvGlowButton1(new QPushButton(QStringLiteral("Valider"), this))
-    , AdvGlowButton2(new QPushButton(QStringLiteral("Annuler"), this))
+    , validateButton(new QPushButton(QStringLiteral("Valider"), this))
+    , cancelButton(new QPushButton(QStringLiteral("Annuler"), this))
 {
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("Identification"));
 
-    auto* Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(64, 64));
-    Image1->setAlignment(Qt::AlignCenter);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(64, 64));
+    picture->setAlignment(Qt::AlignCenter);
 
-    auto* cxLabel2 = new QLabel(QStringLiteral("Code Utilisateur:"), this);
-    cxLabel2->setObjectName(QStringLiteral("cxLabel2"));
-    auto* cxLabel3 = new QLabel(QStringLiteral("Mot de passe:"), this);
-    cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
+    auto* codeLabel = new QLabel(QStringLiteral("Code Utilisateur:"), this);
+    codeLabel->setObjectName(QStringLiteral("cxLabel2"));
+    codeLabel->setBuddy(edNom);
+    auto* passwordLabel = new QLabel(QStringLiteral("Mot de passe:"), this);
+    passwordLabel->setObjectName(QStringLiteral("cxLabel3"));
+    passwordLabel->setBuddy(edMotdePasse);
 
     // The teachers' names, or a user code typed freely: no drop-down at the
     // first letter and no completion.
@@ -51,32 +56,37 @@ TFrmLogin::TFrmLogin(
     edNom->setInsertPolicy(QComboBox::NoInsert);
     edNom->setCompleter(nullptr);
     edNom->setMinimumWidth(240);
-    connect(edNom, qOverload<int>(&QComboBox::activated), this,
-        [this](int index) { m_pickedTeacher = static_cast<TProfesseur*>(ComboBoxObject(edNom, index)); });
+    connect(edNom, qOverload<int>(&QComboBox::activated), this, &TFrmLogin::teacherChosen);
     connect(edNom->lineEdit(), &QLineEdit::textEdited, this, [this] { m_pickedTeacher = nullptr; });
+    // The list's closing tells a name picked from it from one reached with
+    // the arrow keys in the closed box.
+    edNom->view()->window()->installEventFilter(this);
 
     edMotdePasse->setObjectName(QStringLiteral("edMotdePasse"));
     edMotdePasse->setEchoMode(QLineEdit::Password);
     connect(edMotdePasse, &QLineEdit::textEdited, this, &TFrmLogin::upperCasePassword);
 
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setDefault(true);
-    AdvGlowButton1->setAutoDefault(true);
-    AdvGlowButton2->setObjectName(QStringLiteral("AdvGlowButton2"));
-    connect(AdvGlowButton1, &QPushButton::clicked, this, &TFrmLogin::AdvGlowButton1Click);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &TFrmLogin::AdvGlowButton2Click);
-    connect(edMotdePasse, &QLineEdit::returnPressed, this, &TFrmLogin::AdvGlowButton1Click);
+    // The object names are the buttons' names of old, by which tests find
+    // them. A focused button answers Enter itself; elsewhere Enter
+    // validates.
+    validateButton->setObjectName(QStringLiteral("AdvGlowButton1"));
+    validateButton->setDefault(true);
+    validateButton->setAutoDefault(true);
+    cancelButton->setObjectName(QStringLiteral("AdvGlowButton2"));
+    cancelButton->setAutoDefault(true);
+    connect(validateButton, &QPushButton::clicked, this, &TFrmLogin::AdvGlowButton1Click);
+    connect(cancelButton, &QPushButton::clicked, this, &TFrmLogin::AdvGlowButton2Click);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(cxLabel2, 0, 0);
+    fields->addWidget(codeLabel, 0, 0);
     fields->addWidget(edNom, 0, 1);
-    fields->addWidget(cxLabel3, 1, 0);
+    fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(edMotdePasse, 1, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(AdvGlowButton1);
-    buttons->addWidget(AdvGlowButton2);
+    buttons->addWidget(validateButton);
+    buttons->addWidget(cancelButton);
 
     auto* content = new QVBoxLayout;
     content->addLayout(fields);
@@ -84,9 +94,12 @@ TFrmLogin::TFrmLogin(
     content->addLayout(buttons);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(Image1);
+    layout->addWidget(picture);
     layout->addLayout(content);
 
+    setTabOrder(edNom, edMotdePasse);
+    setTabOrder(edMotdePasse, validateButton);
+    setTabOrder(validateButton, cancelButton);
     edNom->setFocus();
 }
 
@@ -127,6 +140,58 @@ void TFrmLogin::FormShow()
     m_pickedTeacher = nullptr;
 }
 
+void TFrmLogin::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier
+        || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (!plain) {
+        TOrvoForm::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A code typed in the name box is chosen: the password comes next.
+        if (edNom->isAncestorOf(focusWidget()) && edMotdePasse->text().isEmpty())
+            focusPassword();
+        else
+            validateButton->click();
+        break;
+    case Qt::Key_Escape:
+        cancelButton->click();
+        break;
+    default:
+        TOrvoForm::keyPressEvent(event);
+    }
+}
+
+bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == edNom->view()->window()) {
+        // The list reports its choice right after closing, within the same
+        // event; a list closed without a choice reports nothing.
+        m_listJustClosed = true;
+        QTimer::singleShot(0, this, [this] { m_listJustClosed = false; });
+    }
+    return TOrvoForm::eventFilter(watched, event);
+}
+
+void TFrmLogin::teacherChosen(int index)
+{
+    m_pickedTeacher = static_cast<TProfesseur*>(ComboBoxObject(edNom, index));
+    // A teacher picked from the list leads on to the password; browsing
+    // the closed box with the arrow keys stays in it.
+    if (m_listJustClosed && m_pickedTeacher)
+        focusPassword();
+    m_listJustClosed = false;
+}
+
+void TFrmLogin::focusPassword()
+{
+    edMotdePasse->setFocus(Qt::OtherFocusReason);
+    edMotdePasse->selectAll();
+}
+
 void TFrmLogin::upperCasePassword(const QString& text)
 {
     // Only a-z: the comparison folds no other letter.
@@ -141,8 +206,7 @@ void TFrmLogin::upperCasePassword(const QString& text)
 void TFrmLogin::refuse(const QString& message)
 {
     ShowTaskDialog(TaskDialogIcon::Warning, QString(), message);
-    edMotdePasse->selectAll();
-    edMotdePasse->setFocus();
+    focusPassword();
 }
 
 void TFrmLogin::AdvGlowButton1Click()

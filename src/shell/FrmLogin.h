@@ -5,6 +5,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class TDataModule1;
@@ -30,6 +31,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter validates (in the name box with no password yet, it moves on to
+    // the password); Escape quits, as "Annuler" does.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
@@ -37,15 +42,18 @@ private:
     void AdvGlowButton2Click();  // "Annuler"
     void refuse(const QString& message);
     void upperCasePassword(const QString& text);
+    void teacherChosen(int index);
+    void focusPassword();
 
     TDataModule1& m_dataModule;
     Connector m_connector;
     SessionStarter m_startSession;
     QComboBox* edNom;
     QLineEdit* edMotdePasse;
-    QPushButton* AdvGlowButton1;
-    QPushButton* AdvGlowButton2;
+    QPushButton* validateButton;
+    QPushButton* cancelButton;
     TProfesseur* m_pickedTeacher = nullptr;  // the teacher chosen from the list, until the text is edited
+    bool m_listJustClosed = false;           // the name box's list closed, its choice not yet reported
     bool m_filled = false;
 };
 

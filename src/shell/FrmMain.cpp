@@ -8,6 +8,7 @@
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
 #include "core/NumberText.h"
+#include "core/SettingsStore.h"
 #include "core/TextCase.h"
 #include "model/Classe.h"
 #include "model/CodesDocuments.h"
@@ -46,7 +47,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QThread>
 #include <QToolButton>
@@ -105,6 +108,15 @@ void EndApplication(int code)
         QCoreApplication::exit(code);
 }
 
+// Where the window's place and the tree's width are kept, for the user.
+const QString GeometryKey = QStringLiteral("FrmMain/Geometry");
+const QString SplitterKey = QStringLiteral("FrmMain/Splitter");
+
+// The window's size the first time (bounded by the screen), and the tree's.
+constexpr QSize DefaultWindowSize(1280, 860);
+constexpr int TreeWidth = 260;
+constexpr int TreeMinimumWidth = 160;
+
 QString YearCaption(int year)
 {
     return QString::number(year) + QStringLiteral(" - ") + QString::number(year + 1);
@@ -134,6 +146,7 @@ TFrmMain::TFrmMain(TDataModule1& dataModule, QWidget* parent)
     buildActions();
     buildApplicationMenu();
     buildLayout();
+    restoreLayout();
     FKeys = new TKeyForwarder(this);
 }
 
@@ -174,12 +187,12 @@ void TFrmMain::buildActions()
 
 void TFrmMain::buildApplicationMenu()
 {
-    AdvPreviewMenu1 = new QMenu(this);
-    AdvPreviewMenu1->setObjectName(QStringLiteral("AdvPreviewMenu1"));
-    AdvPreviewMenu1->addActions({New, Edit, Delete, Save, Print, Exporter});
-    AdvPreviewMenu1->addSeparator();
+    applicationMenu = new QMenu(this);
+    applicationMenu->setObjectName(QStringLiteral("AdvPreviewMenu1"));
+    applicationMenu->addActions({New, Edit, Delete, Save, Print, Exporter});
+    applicationMenu->addSeparator();
 
-    QMenu* affichage = AdvPreviewMenu1->addMenu(QStringLiteral("Affichage"));
+    QMenu* affichage = applicationMenu->addMenu(QStringLiteral("Affichage"));
     affichage->setObjectName(QStringLiteral("mnuAffichage"));
     QMenu* eleves = affichage->addMenu(QStringLiteral("Affichage des élèves"));
     mnuEleveRadie = eleves->addAction(QStringLiteral("Inclure les élèves radiés"));
@@ -204,8 +217,8 @@ void TFrmMain::buildApplicationMenu()
     FYearGroup = new QActionGroup(this);
     FYearGroup->setExclusive(true);
 
-    AdvPreviewMenu1->addSeparator();
-    AdvPreviewMenu1->addAction(Quitter);
+    applicationMenu->addSeparator();
+    applicationMenu->addAction(Quitter);
 }
 
 void TFrmMain::buildLayout()
@@ -224,15 +237,15 @@ void TFrmMain::buildLayout()
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
     btnMenu->setText(QStringLiteral("ORVO"));
     btnMenu->setPopupMode(QToolButton::InstantPopup);
-    btnMenu->setMenu(AdvPreviewMenu1);
+    btnMenu->setMenu(applicationMenu);
     cornerLayout->addWidget(btnMenu);
-    AdvQuickAccessToolBar1 = new QWidget(corner);
-    AdvQuickAccessToolBar1->setObjectName(QStringLiteral("AdvQuickAccessToolBar1"));
-    auto* quick = new QHBoxLayout(AdvQuickAccessToolBar1);
+    quickAccessBar = new QWidget(corner);
+    quickAccessBar->setObjectName(QStringLiteral("AdvQuickAccessToolBar1"));
+    auto* quick = new QHBoxLayout(quickAccessBar);
     quick->setContentsMargins(0, 0, 0, 0);
     quick->setSpacing(0);
     auto quickButton = [this, quick](QToolButton*& field, const QString& name, QAction* action) {
-        field = new QToolButton(AdvQuickAccessToolBar1);
+        field = new QToolButton(quickAccessBar);
         field->setObjectName(name);
         field->setDefaultAction(action);
         field->setAutoRaise(true);
@@ -244,26 +257,61 @@ void TFrmMain::buildLayout()
     quickButton(btnNew, QStringLiteral("btnNew"), New);
     quickButton(btnSave, QStringLiteral("btnSave"), Save);
     quickButton(btnPrint, QStringLiteral("btnPrint"), Print);
-    cornerLayout->addWidget(AdvQuickAccessToolBar1);
+    cornerLayout->addWidget(quickAccessBar);
     AdvToolBar->setCornerWidget(corner, Qt::TopLeftCorner);
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(buildTreePanel());
-    body->addWidget(buildRightPanel(), 1);
+    // The user moves the border between the tree and the pages; the pages
+    // take what the window gains.
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->setObjectName(QStringLiteral("splitter"));
+    FSplitter->setChildrenCollapsible(false);
+    FSplitter->addWidget(buildTreePanel());
+    FSplitter->addWidget(buildRightPanel());
+    FSplitter->setStretchFactor(0, 0);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({TreeWidth, DefaultWindowSize.width() - TreeWidth});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(AdvToolBar);
-    layout->addLayout(body, 1);
+    layout->addWidget(FSplitter, 1);
+}
+
+void TFrmMain::restoreLayout()
+{
+    const SettingsStore& settings = FDataModule.Settings();
+    const QByteArray geometry
+        = QByteArray::fromBase64(settings.value(SettingsScope::User, GeometryKey).toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // The first time, a window that the user can work in at once, even
+        // where no window manager maximises it.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), DefaultWindowSize);
+        resize(DefaultWindowSize.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint()));
+        move(available.center() - rect().center());
+    }
+    const QByteArray splitter
+        = QByteArray::fromBase64(settings.value(SettingsScope::User, SplitterKey).toLatin1());
+    if (!splitter.isEmpty())
+        FSplitter->restoreState(splitter);
+}
+
+void TFrmMain::saveLayout()
+{
+    SettingsStore& settings = FDataModule.Settings();
+    settings.setValue(SettingsScope::User, GeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    // A session without the tree keeps the border the user last set.
+    if (PanTree->isVisible())
+        settings.setValue(
+            SettingsScope::User, SplitterKey, QString::fromLatin1(FSplitter->saveState().toBase64()));
 }
 
 QWidget* TFrmMain::buildTreePanel()
 {
     PanTree = new QWidget(this);
     PanTree->setObjectName(QStringLiteral("PanTree"));
-    PanTree->setFixedWidth(260);
+    PanTree->setMinimumWidth(TreeMinimumWidth);
     auto* layout = new QVBoxLayout(PanTree);
     layout->setContentsMargins(4, 4, 4, 4);
 
@@ -278,21 +326,21 @@ QWidget* TFrmMain::buildTreePanel()
     layout->addWidget(lblAnneeScolaire);
     layout->addWidget(btnAnneeScolaire);
 
-    cxTreeView1 = new QTreeWidget(PanTree);
-    cxTreeView1->setObjectName(QStringLiteral("cxTreeView1"));
-    cxTreeView1->setHeaderHidden(true);
-    cxTreeView1->setColumnCount(1);
-    cxTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxTreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxTreeView1->header()->setStretchLastSection(true);
-    connect(cxTreeView1, &QTreeWidget::currentItemChanged, this,
+    ecoleTree = new QTreeWidget(PanTree);
+    ecoleTree->setObjectName(QStringLiteral("cxTreeView1"));
+    ecoleTree->setHeaderHidden(true);
+    ecoleTree->setColumnCount(1);
+    ecoleTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ecoleTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    ecoleTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ecoleTree->header()->setStretchLastSection(true);
+    connect(ecoleTree, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* node) { ShowingErrors([this, node] { treeChange(node); }); });
-    layout->addWidget(cxTreeView1, 1);
+    layout->addWidget(ecoleTree, 1);
 
     edSearch = new TTreeSearchEdit(PanTree);
     edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->SetTree(cxTreeView1);
+    edSearch->SetTree(ecoleTree);
     layout->addWidget(edSearch);
     return PanTree;
 }
@@ -458,6 +506,8 @@ void TFrmMain::fillSchoolYearMenu()
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
+    if (isVisible())
+        saveLayout();
     SendControlExit(this);
     TOrvoForm::closeEvent(event);
     EndApplication(FOpenFailed ? 1 : 0);
@@ -552,13 +602,13 @@ void TFrmMain::freeRetiredSchools()
 void TFrmMain::FillTree()
 {
     if (!CurrentEcole) {
-        cxTreeView1->clear();
+        ecoleTree->clear();
         return;
     }
     CurrentEcole->MetaClasses = GlobalParams.MetaClasses;
     CurrentEcole->Grilles = GlobalParams.Grilles;
     btnAnneeScolaire->setText(lblAnneeScolaire->text() + u' ' + CurrentEcole->SchoolYearLabel());
-    FillEcoleTree(CurrentEcole, cxTreeView1, true, EcoleTreeClasses, ShowElevesRadies);
+    FillEcoleTree(CurrentEcole, ecoleTree, true, EcoleTreeClasses, ShowElevesRadies);
     // The filter stays applied to every refill while it is checked.
     if (mnuEleveAjourne->isChecked())
         pruneToAjournes();
@@ -587,13 +637,13 @@ void TFrmMain::selectNodeOf(TEleve* eleve)
 {
     if (!eleve)
         return;
-    QTreeWidgetItem* node = FindNodeByData(cxTreeView1, QVariant::fromValue(eleve));
+    QTreeWidgetItem* node = FindNodeByData(ecoleTree, QVariant::fromValue(eleve));
     if (!node)
         return;
     // The selection follows the pupil without announcing him again.
-    const QSignalBlocker quiet(cxTreeView1);
-    cxTreeView1->setCurrentItem(node);
-    cxTreeView1->scrollToItem(node);
+    const QSignalBlocker quiet(ecoleTree);
+    ecoleTree->setCurrentItem(node);
+    ecoleTree->scrollToItem(node);
 }
 
 void TFrmMain::toggleRadies()
@@ -614,16 +664,16 @@ void TFrmMain::toggleAjournes()
 
 void TFrmMain::pruneToAjournes()
 {
-    const QSignalBlocker quiet(cxTreeView1);
-    for (int i = cxTreeView1->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* classNode = cxTreeView1->topLevelItem(i);
+    const QSignalBlocker quiet(ecoleTree);
+    for (int i = ecoleTree->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* classNode = ecoleTree->topLevelItem(i);
         for (int j = classNode->childCount() - 1; j >= 0; --j) {
             TEleve* eleve = NodeEleve(classNode->child(j));
             if (eleve && eleve->Etude()->RESULTAT_SESSION1 != ResultatAjourne)
                 delete classNode->child(j);
         }
     }
-    DeleteEmptyNodes(cxTreeView1, 0);
+    DeleteEmptyNodes(ecoleTree, 0);
 }
 
 void TFrmMain::SelectSchoolYear(int year)
@@ -701,19 +751,19 @@ void TFrmMain::WMSelectEleve()
     FillTree();
     if (!eleve)
         return;
-    if (QTreeWidgetItem* node = FindNodeByData(cxTreeView1, QVariant::fromValue(eleve))) {
-        cxTreeView1->setCurrentItem(node);
-        cxTreeView1->scrollToItem(node);
-        cxTreeView1->setFocus();
+    if (QTreeWidgetItem* node = FindNodeByData(ecoleTree, QVariant::fromValue(eleve))) {
+        ecoleTree->setCurrentItem(node);
+        ecoleTree->scrollToItem(node);
+        ecoleTree->setFocus();
     }
 }
 
 void TFrmMain::WMEleveRemoved()
 {
-    const QList<QTreeWidgetItem*> selected = cxTreeView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = ecoleTree->selectedItems();
     QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first();
     if (node && CurrentEleve && NodeEleve(node) == CurrentEleve) {
-        const QSignalBlocker quiet(cxTreeView1);
+        const QSignalBlocker quiet(ecoleTree);
         QTreeWidgetItem* classNode = node->parent();
         if (classNode && classNode->childCount() == 1)
             delete classNode;
@@ -754,6 +804,6 @@ void TFrmMain::exportParcours()
     const QString failure = ExportParcours(CurrentEcole, fileName);
     if (failure.isEmpty())
         ShowInformation(ExportTermineMessage());
-    else
-        ShowTaskDialog(TaskDialogIcon::Error, QString(), failure);
+    else  // the reason names the file: shown as it is, never as markup
+        ShowTaskDialog(TaskDialogIcon::Error, QString(), failure.toHtmlEscaped());
 }

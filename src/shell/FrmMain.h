@@ -13,6 +13,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
@@ -34,7 +35,10 @@ TSessionRole SessionRole();
 
 // The main window of a session: the ribbon of the role that logged in, the
 // class and pupil tree with its search box, the pupil banner and the panel
-// that hosts one working page at a time. Closing it ends the program.
+// that hosts one working page at a time, the tree and the pages split by a
+// border the user moves. It opens where the user left it (its place and the
+// tree's width are kept in the user's settings). Closing it ends the
+// program.
 class TFrmMain : public TOrvoForm {
     Q_OBJECT
 public:
@@ -85,6 +89,9 @@ protected:
 
 private:
     void buildLayout();
+    // The window's place and the tree's width as the user left them.
+    void restoreLayout();
+    void saveLayout();
     QWidget* buildTreePanel();
     QWidget* buildRightPanel();
     void buildActions();
@@ -116,7 +123,7 @@ private:
     bool FInShowEvent = false;
 
     TMainRibbon* AdvToolBar = nullptr;
-    QWidget* AdvQuickAccessToolBar1 = nullptr;
+    QWidget* quickAccessBar = nullptr;
     QToolButton* btnSave = nullptr;
     QToolButton* btnNew = nullptr;
     QToolButton* btnEdit = nullptr;
@@ -130,17 +137,18 @@ private:
     QAction* Delete = nullptr;
     QAction* Exporter = nullptr;
     QAction* Quitter = nullptr;
-    QMenu* AdvPreviewMenu1 = nullptr;
+    QMenu* applicationMenu = nullptr;
     QAction* mnuEleveRadie = nullptr;
     QAction* mnuEleveAjourne = nullptr;
     QAction* mnuBandeauEleve = nullptr;
     QMenu* PopAnneeScolaire = nullptr;
     QActionGroup* FYearGroup = nullptr;
 
+    QSplitter* FSplitter = nullptr;
     QWidget* PanTree = nullptr;
     QLabel* lblAnneeScolaire = nullptr;
     QPushButton* btnAnneeScolaire = nullptr;
-    QTreeWidget* cxTreeView1 = nullptr;
+    QTreeWidget* ecoleTree = nullptr;  // the class and pupil tree
     TTreeSearchEdit* edSearch = nullptr;
     QWidget* PanRight = nullptr;
     TBandeauEleve* PanBandeau = nullptr;

@@ -1,16 +1,26 @@
 #include "widgets/FormTranslation.h"
 
 #include "model/Traductions.h"
+#include "widgets/OrvoForm.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMovie>
 #include <QPicture>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -95,13 +105,27 @@ public:
     }
 
 private:
+    // Controls whose children are parts of the control itself (the edit of
+    // a spin box, the viewport of a list, the buttons of a calendar), never
+    // captions of the window.
+    static bool IsControl(const QWidget* widget)
+    {
+        return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+            || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget)
+            || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QLabel*>(widget)
+            || (qobject_cast<const QAbstractScrollArea*>(widget) && !qobject_cast<const QScrollArea*>(widget))
+            || qobject_cast<const QCalendarWidget*>(widget) || qobject_cast<const QProgressBar*>(widget)
+            || qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget)
+            || qobject_cast<const QToolBar*>(widget) || qobject_cast<const QTabBar*>(widget);
+    }
+
+    // Everything else holds captions: plain widgets and frames, and so the
+    // panels written as their subclasses (the pupil banner), group boxes,
+    // splitters, page controls, wizards. A form hosted inside another is a
+    // window of its own, translated when it is shown.
     static bool IsContainer(const QWidget* widget)
     {
-        const QMetaObject* type = widget->metaObject();
-        return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject
-            || qobject_cast<const QGroupBox*>(widget) || qobject_cast<const QTabWidget*>(widget)
-            || qobject_cast<const QStackedWidget*>(widget) || qobject_cast<const QScrollArea*>(widget)
-            || qobject_cast<const QWizard*>(widget) || qobject_cast<const QWizardPage*>(widget);
+        return !IsControl(widget) && !qobject_cast<const TOrvoForm*>(widget);
     }
 
     void visitControl(QWidget* control)

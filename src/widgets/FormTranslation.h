@@ -20,10 +20,13 @@ class TTraductions;
 //   grid's title row) and then its cells, one line each, trimmed. A column
 //   with no header item starts with its first row; a cell holding a line
 //   break counts as two lines.
-// Containers walked into: plain widgets and frames (panels), group boxes,
-// the pages of tab widgets, stacked widgets and wizards, the content of
-// scroll areas. Other controls (buttons, edits, lists, menus) are left
-// alone, and so is whatever is inside them.
+// Containers walked into: plain widgets and frames and the panels written
+// as their subclasses (the pupil banner), group boxes, splitters, the pages
+// of tab widgets, stacked widgets and wizards, the content of scroll areas.
+// Controls (buttons, edits, spin and combo boxes, lists, trees and tables,
+// text editors, sliders, calendars, menus, tool bars) are left alone, and so
+// is whatever is inside them; so is a form hosted inside the control, which
+// translates itself when it is shown.
 //
 // The control given is not itself translated: only what is inside it.
 

@@ -45,21 +45,21 @@ TFrmState::TFrmState(QWidget* parent)
     LblExplanation->setWordWrap(true);
     auto* current
         = NewLabel(QStringLiteral("Progression"), QStringLiteral("Elèves actuellement traité :"), group);
-    label1 = NewLabel(QStringLiteral("label1"), QString(), group);
+    currentItemLabel = NewLabel(QStringLiteral("label1"), QString(), group);
     auto* progressLabel
         = NewLabel(QStringLiteral("Label4"), QStringLiteral("Progression de l'opération :"), group);
-    ProgressBar1 = new QProgressBar(group);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    progressBar = new QProgressBar(group);
+    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
 
     auto* grid = new QGridLayout(group);
     grid->addWidget(picture, 0, 0, 4, 1);
     grid->addWidget(LblExplanation, 0, 1);
     grid->addWidget(current, 1, 1);
-    grid->addWidget(label1, 2, 1);
+    grid->addWidget(currentItemLabel, 2, 1);
     grid->addWidget(progressLabel, 3, 1);
-    grid->addWidget(ProgressBar1, 4, 0, 1, 2);
+    grid->addWidget(progressBar, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -84,9 +84,9 @@ void TFrmState::SetProgress(int position, int maximum, const QString& text)
 {
     // A range of 0..0 would turn the bar into an animated busy indicator.
     const int top = std::max(maximum, 1);
-    ProgressBar1->setMaximum(top);
+    progressBar->setMaximum(top);
     // QProgressBar ignores a value outside its range instead of bounding it.
-    ProgressBar1->setValue(maximum > 0 ? std::clamp(position, 0, top) : 0);
-    label1->setText(text);
+    progressBar->setValue(maximum > 0 ? std::clamp(position, 0, top) : 0);
+    currentItemLabel->setText(text);
     QApplication::processEvents();
 }

@@ -24,6 +24,6 @@ public:
 
 private:
     QLabel* LblExplanation;
-    QLabel* label1;
-    QProgressBar* ProgressBar1;
+    QLabel* currentItemLabel;
+    QProgressBar* progressBar;
 };

@@ -389,6 +389,7 @@ void TReportPreview::ExportToPdf()
     if (path.isEmpty())
         return;
     QString error;
+    // The message names the file: shown as it is, never as markup.
     if (!report::ExportPdf(m_document, path, &error))
-        ShowInformation(error);
+        ShowInformation(error.toHtmlEscaped());
 }

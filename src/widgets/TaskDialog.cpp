@@ -11,11 +11,12 @@
 TaskDialog::TaskDialog(const TaskDialogOptions& options, QWidget* parent)
     : QDialog(parent)
     , m_onLink(options.onLink)
-    , m_hasCustomButtons(!options.buttons.isEmpty())
+    , m_dismissAnswer(options.buttons.isEmpty() ? mrOk : options.dismissAnswer)
 {
     setObjectName(QStringLiteral("taskDialog"));
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    if (m_hasCustomButtons)
+    // A dialog that only a button may close offers no close button.
+    if (m_dismissAnswer == mrNone)
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     // A link keeps the dialog open: its handler acts (asks, opens) and the
@@ -39,7 +40,7 @@ TaskDialog::TaskDialog(const TaskDialogOptions& options, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    if (m_hasCustomButtons) {
+    if (!options.buttons.isEmpty()) {
         for (qsizetype i = 0; i < options.buttons.size(); ++i) {
             auto* button = new QPushButton(options.buttons.at(i), this);
             button->setObjectName(QStringLiteral("taskButton%1").arg(i));
@@ -61,8 +62,8 @@ TaskDialog::TaskDialog(const TaskDialogOptions& options, QWidget* parent)
 
 void TaskDialog::reject()
 {
-    // Escape and the window's close: only the standard OK has a meaning that
-    // a dismissal can stand for.
-    if (!m_hasCustomButtons)
-        done(mrOk);
+    // Escape and the window's close stand for the button that cancels, when
+    // the dialog has one.
+    if (m_dismissAnswer != mrNone)
+        done(m_dismissAnswer);
 }

@@ -8,9 +8,10 @@
 
 // The program's task dialog: icon, heading, content text with links, an
 // expandable detail and either custom buttons (answering mrCustom1, then
-// upwards) or the standard OK button (mrOk). With custom buttons the dialog
-// can only be closed by one of them; with the standard OK, Escape and the
-// window's close answer mrOk. exec() answers the button.
+// upwards) or the standard OK button (mrOk). With the standard OK, Escape
+// and the window's close answer mrOk; with custom buttons they answer the
+// options' dismiss answer, and without one the dialog can only be closed by
+// a button (it then has no close button). exec() answers the button.
 class TaskDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,5 +21,5 @@ public:
 
 private:
     std::function<void(const QString&)> m_onLink;
-    bool m_hasCustomButtons;
+    int m_dismissAnswer;
 };

@@ -6,10 +6,15 @@
 #include "core/LanguageGlobals.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Traductions.h"
+#include "widgets/FormTranslation.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QToolTip>
 
 #include <memory>
 
@@ -185,6 +190,62 @@ TEST_P(BandeauEleveTest, NoPupilChangesNothing)
     EXPECT_TRUE(photoShown());
     EXPECT_EQ(text("lblNom"), QStringLiteral("DUBOIS Alice"));
     EXPECT_EQ(text("lblPourcentage"), QStringLiteral(" 75%"));
+}
+
+// A narrow banner: the captions show whole, "aucune photo" wraps between
+// its words, a long name is cut with an ellipsis and shows whole in its
+// tooltip; the long name does not widen the banner.
+TEST_P(BandeauEleveTest, NoTextIsCutMidGlyph)
+{
+    TEleve* bob = m_ecole->FindEleve(Bob);
+    bob->NOM = QStringLiteral("VAN DEN BOSSCHE-DE WAELE DE LA CROIX");
+    bob->PRENOM = QStringLiteral("Marie-Charlotte Éléonore Bérénice");
+    m_bandeau.Fill(bob);
+    const int width = 420;
+    EXPECT_LE(m_bandeau.minimumSizeHint().width(), width);
+    m_bandeau.resize(width, m_bandeau.sizeHint().height());
+    m_bandeau.show();
+
+    for (const char* caption : {"lblPourcentageTotal", "lblNomTitulaire"}) {
+        const auto* label = m_bandeau.findChild<QLabel*>(QLatin1String(caption));
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
+    }
+
+    const QLabel* photo = m_bandeau.ImagePhoto();
+    ASSERT_EQ(photo->text(), QStringLiteral("aucune photo"));
+    EXPECT_TRUE(photo->wordWrap());
+    for (const QString& word : photo->text().split(u' '))
+        EXPECT_LE(photo->fontMetrics().horizontalAdvance(word), photo->contentsRect().width())
+            << word.toStdString();
+    EXPECT_LE(photo->heightForWidth(photo->width()), photo->height());
+
+    TElidedLabel* nom = m_bandeau.LblNom();
+    EXPECT_EQ(nom->text(), bob->NomPrenom());
+    ASSERT_TRUE(nom->IsElided());
+    EXPECT_LE(nom->geometry().right(), m_bandeau.contentsRect().right());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), nom->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(nom, &help);
+    EXPECT_EQ(QToolTip::text(), bob->NomPrenom());
+    QToolTip::hideText();
+}
+
+// The photo's caption as the window's translation made it stays after a
+// pupil with a photo.
+TEST_P(BandeauEleveTest, TheTranslatedNoPhotoCaptionOutlivesAPhoto)
+{
+    TTraductions traductions(dataModule());
+    auto* entry = new TTraduction;
+    entry->ORIGINAL = QStringLiteral("aucune photo");
+    entry->TRADUIT = QStringLiteral("kein Foto");
+    traductions.Add(entry);
+    TranslateForm(&m_bandeau, traductions);
+    EXPECT_EQ(text("ImagePhoto"), QStringLiteral("kein Foto"));
+
+    m_bandeau.Fill(m_ecole->FindEleve(Alice));
+    ASSERT_TRUE(photoShown());
+    m_bandeau.Fill(m_ecole->FindEleve(Bob));
+    EXPECT_FALSE(photoShown());
+    EXPECT_EQ(text("ImagePhoto"), QStringLiteral("kein Foto"));
 }
 
 TEST(AgeTextTest, WholeYearsAndTheBirthDate)

@@ -3,12 +3,22 @@
 #include "ScriptedDialogs.h"
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
+#include "widgets/QtDialogService.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -68,6 +78,48 @@ TEST_F(ConnectionPrompt, FailureShowsTheTaskDialogAndCancelEnds)
     EXPECT_FALSE(dm.IsConnected());
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(askedForNewDatabase, 0);
+}
+
+// The dialog as the program shows it: Escape and the window's close give up
+// as "Annuler" does, and the server's name shows as it was typed.
+TEST_F(ConnectionPrompt, TheShownDialogClosesWithEscapeOrItsCloseButton)
+{
+    const QString missing = dir.filePath(QStringLiteral("a<b & c>d/ORVO.sqlite"));
+    settings.machine.insert(SettingKeys::Serveur, missing);
+    QtDialogService shown;
+    SetDialogService(&shown);
+    const std::pair<const char*, std::function<void(QDialog*)>> ways[] = {
+        {"Escape", [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+        {"the window's close", [](QDialog* dialog) { dialog->close(); }},
+    };
+    for (const auto& [what, dismiss] : ways) {
+        SCOPED_TRACE(what);
+        bool closeButton = false;
+        bool closed = false;
+        QString text;
+        QTimer::singleShot(0, [&, dismiss = dismiss] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            closeButton
+                = !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+            QTextDocument shownText;
+            shownText.setHtml(dialog->findChild<QLabel*>(QStringLiteral("taskText"))->text());
+            text = shownText.toPlainText();
+            dismiss(dialog);
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->done(mrCustom2);  // never left hanging
+        });
+        EXPECT_FALSE(ConnectWithRetry(dm, refuseCreation()));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(closeButton);
+        EXPECT_EQ(text,
+            QStringLiteral("Un problème empêche ORVO de se connecter au serveur de base de donnée nommé : ")
+                + missing);
+        EXPECT_FALSE(dm.IsConnected());
+    }
+    SetDialogService(&dialogs);
 }
 
 TEST_F(ConnectionPrompt, RetryAfterTheLinkChangedTheServerConnectsToTheNewOne)

@@ -6,6 +6,7 @@
 #include "model/Professeurs.h"
 #include "model/Utilisateurs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
@@ -194,6 +195,85 @@ TEST_P(FrmLoginTest, ThePasswordShowsInCapitals)
     QTest::keyClicks(edMotdePasse, QStringLiteral("abC1z"));
     EXPECT_EQ(edMotdePasse->text(), QStringLiteral("ABC11Z").remove(4, 1));
     EXPECT_EQ(edMotdePasse->echoMode(), QLineEdit::Password);
+}
+
+// Enter and Escape as a desktop dialog answers them, wherever the focus is.
+TEST_P(FrmLoginTest, EnterValidatesAndEscapeQuits)
+{
+    struct Case {
+        const char* what;
+        const char* focus;  // object name of the focused control
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool loggedIn;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"Return in the password", "edMotdePasse", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"the keypad's Enter in the password", "edMotdePasse", Qt::Key_Enter, Qt::KeypadModifier, true,
+            false},
+        {"Return in the name box, the password typed", "edNom", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"Return on Valider", "AdvGlowButton1", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"Return on Annuler", "AdvGlowButton2", Qt::Key_Return, Qt::NoModifier, false, true},
+        {"Escape in the name box", "edNom", Qt::Key_Escape, Qt::NoModifier, false, true},
+        {"Escape in the password", "edMotdePasse", Qt::Key_Escape, Qt::NoModifier, false, true},
+        {"Escape on Valider", "AdvGlowButton1", Qt::Key_Escape, Qt::NoModifier, false, true},
+        {"Return with Ctrl does nothing", "edMotdePasse", Qt::Key_Return, Qt::ControlModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoggedUtilisateur = nullptr;
+        login->show();
+        m_dialogs.clear();
+        const int sessionsBefore = sessions;
+        typeCode(QStringLiteral("ADMIN"));
+        edMotdePasse->clear();
+        QTest::keyClicks(edMotdePasse, QStringLiteral("secret"));
+        auto* focused = login->findChild<QWidget*>(QString::fromLatin1(c.focus));
+        ASSERT_NE(focused, nullptr);
+        focused->setFocus();
+        QTest::keyClick(focused, c.key, c.modifiers);
+
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        EXPECT_EQ(sessions, sessionsBefore + (c.loggedIn ? 1 : 0));
+        EXPECT_EQ(LoggedUtilisateur != nullptr, c.loggedIn);
+        EXPECT_EQ(login->isVisible(), !c.loggedIn && !c.closed);
+    }
+}
+
+TEST_P(FrmLoginTest, ThePasswordTakesTheFocusOnceANameIsChosen)
+{
+    // Browsing the closed box with the arrow keys stays in it.
+    edNom->setFocus();
+    QTest::keyClick(edNom, Qt::Key_Down);
+    EXPECT_EQ(edNom->currentText(), QStringLiteral("Dupont Anne"));
+    EXPECT_EQ(login->focusWidget(), edNom);
+
+    // A teacher picked from the list: the password comes next.
+    edNom->showPopup();
+    QAbstractItemView* list = edNom->view();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(edNom->currentText(), QStringLiteral("Martin Paul"));
+    EXPECT_EQ(login->focusWidget(), edMotdePasse);
+    QTest::keyClicks(edMotdePasse, QStringLiteral("bleu"));
+    QTest::keyClick(edMotdePasse, Qt::Key_Return);
+    ASSERT_NE(LoggedProfesseur, nullptr);
+    EXPECT_EQ(LoggedProfesseur->Id, 2);
+
+    // A code typed and confirmed with Enter, no password yet: the password
+    // comes next, and nothing is refused.
+    LoggedProfesseur = nullptr;
+    login->show();
+    m_dialogs.clear();
+    typeCode(QStringLiteral("ADMIN"));
+    edMotdePasse->clear();
+    edNom->setFocus();
+    QTest::keyClick(edNom, Qt::Key_Return);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->focusWidget(), edMotdePasse);
 }
 
 TEST_P(FrmLoginTest, GivingUpTheConnectionLoadsNothing)

@@ -6,14 +6,18 @@
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "widgets/TaskDialog.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -294,6 +298,28 @@ TEST_P(FrmMainTreeTest, AnExportThatCannotBeWrittenSaysSoAndACancelledOneDoesNot
     m_dialogs.chooseNextFile(QString());
     trigger(QStringLiteral("Exporter"));
     EXPECT_EQ(m_dialogs.calls().size(), 1);
+}
+
+// The reason names the file; a task dialog's text is rich text (it may hold
+// links), so a path holding "<" or "&" must still show as it is.
+TEST_P(FrmMainTreeTest, TheFailedExportShowsItsPathAsPlainText)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("<b>x</b> & <i>y/parcours.csv"));
+    m_dialogs.clear();
+    m_dialogs.chooseNextFile(fileName);
+    trigger(QStringLiteral("Exporter"));
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    const ScriptedDialogs::Call& call = m_dialogs.last();
+
+    TaskDialogOptions options;
+    options.icon = call.icon;
+    options.text = call.text;
+    TaskDialog shown(options);
+    QTextDocument text;
+    text.setHtml(shown.findChild<QLabel*>(QStringLiteral("taskText"))->text());
+    EXPECT_TRUE(text.toPlainText().contains(QDir::toNativeSeparators(fileName)))
+        << text.toPlainText().toStdString();
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainTreeTest);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 // Runs `act` on the modal dialog once its event loop runs. A dialog that the
@@ -140,6 +141,31 @@ TEST_F(QtDialogs, ConfirmationCannotBeDismissed)
     EXPECT_EQ(ShowConfirmation(QStringLiteral("Continuer ?")), mrCustom2);
     EXPECT_TRUE(openAfterEscape);
     EXPECT_TRUE(openAfterClose);
+}
+
+// A dialog whose buttons include one that cancels: Escape and the window's
+// close button answer as that button does.
+TEST_F(QtDialogs, ADismissAnswerLetsEscapeAndTheCloseButtonCancel)
+{
+    const std::pair<const char*, std::function<void(QDialog*)>> ways[] = {
+        {"Escape", [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+        {"the window's close", [](QDialog* dialog) { dialog->close(); }},
+    };
+    TaskDialogOptions options;
+    options.icon = TaskDialogIcon::Error;
+    options.text = QStringLiteral("Le serveur ne répond pas.");
+    options.buttons = {QStringLiteral("Réessayer"), QStringLiteral("Annuler")};
+    options.dismissAnswer = mrCustom2;
+    for (const auto& [what, dismiss] : ways) {
+        SCOPED_TRACE(what);
+        WhenModal(dismiss);
+        EXPECT_EQ(Dialogs().taskDialog(options), mrCustom2);
+    }
+    const Qt::WindowFlags flags = TaskDialog(options).windowFlags();
+    EXPECT_TRUE(!flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint));
+
+    options.dismissAnswer = mrNone;
+    EXPECT_FALSE(TaskDialog(options).windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
 TEST_F(QtDialogs, InformationHasOneButtonOk)

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -481,6 +483,66 @@ TEST_P(FormTranslationTest, CollectCaptionsListsEachControlsTextsOnce)
     EXPECT_EQ(inGroup,
         (QStringList{QStringLiteral("Rue"), QStringLiteral("Actif"), QStringLiteral("Garçon"),
             QStringLiteral("Localité")}));
+}
+
+// Panels written as widget subclasses (a banner, a frame of the program's
+// own) and splitters hold captions like plain panels; controls and forms
+// hosted inside the window keep theirs.
+TEST_P(FormTranslationTest, PanelsWrittenAsSubclassesAreWalkedToo)
+{
+    class Banner : public QFrame {
+    public:
+        explicit Banner(QWidget* parent)
+            : QFrame(parent)
+            , caption(new QLabel(QStringLiteral("Nom"), this))
+        {
+        }
+        QLabel* caption;
+    };
+    class Panel : public QWidget {
+    public:
+        using QWidget::QWidget;
+    };
+    class Spin : public QSpinBox {
+    public:
+        explicit Spin(QWidget* parent)
+            : QSpinBox(parent)
+            , inner(new QLabel(QStringLiteral("Nom"), this))
+        {
+        }
+        QLabel* inner;
+    };
+    class Hosted : public TOrvoForm {
+    public:
+        explicit Hosted(QWidget* parent)
+            : TOrvoForm(parent)
+            , label(new QLabel(QStringLiteral("Nom"), this))
+        {
+        }
+        QLabel* label;
+    };
+
+    QWidget window;
+    auto* panel = new Panel(&window);
+    auto* banner = new Banner(panel);
+    auto* splitter = new QSplitter(&window);
+    auto* left = new QWidget;
+    auto* rue = new QLabel(QStringLiteral("Rue"), left);
+    splitter->addWidget(left);
+    auto* spin = new Spin(&window);
+    auto* hosted = new Hosted(&window);
+
+    QStringList captions;
+    CollectCaptions(&window, captions);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Nom"), QStringLiteral("Rue")}));
+
+    entries(
+        {{QStringLiteral("Nom"), QStringLiteral("Name")}, {QStringLiteral("Rue"), QStringLiteral("Straße")}});
+    TranslateForm(&window, *traductions);
+    EXPECT_EQ(banner->caption->text(), QStringLiteral("Name"));
+    EXPECT_EQ(rue->text(), QStringLiteral("Straße"));
+    EXPECT_EQ(spin->inner->text(), QStringLiteral("Nom"));
+    EXPECT_EQ(hosted->label->text(), QStringLiteral("Nom"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "widgets/ReportPreview.h"
 
 #include "ScriptedDialogs.h"
+#include "widgets/TaskDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -286,6 +288,28 @@ TEST(ReportPreview, ExportWritesThePdfAndIsNotAPrint)
         << dialogs.last().text.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(shown.preview.Printed());
+}
+
+// The message of a failed export names the file; the task dialog's text is
+// rich text, so a path holding "<" or "&" must still show as it is.
+TEST(ReportPreview, AFailedExportShowsItsPathAsPlainText)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("<b>Classe</b> & <i>1A/liste.pdf"));
+    ScriptedDialogs dialogs;
+    Shown shown(Pages(1));
+    dialogs.chooseNextFile(missing);
+    shown.click("btnExportPdf");
+    ASSERT_EQ(dialogs.calls().size(), 2);
+
+    TaskDialogOptions options;
+    options.heading = dialogs.last().heading;
+    options.text = dialogs.last().text;
+    TaskDialog dialog(options);
+    QTextDocument text;
+    text.setHtml(dialog.findChild<QLabel*>(QStringLiteral("taskText"))->text());
+    EXPECT_TRUE(text.toPlainText().contains(QDir::toNativeSeparators(missing)))
+        << text.toPlainText().toStdString();
 }
 
 TEST(ReportPreview, EmptyDocumentOffersNothingToPrint)

@@ -1,0 +1,133 @@
+// The main window as a desktop window: its size at the first opening, the
+// place and the tree's width it keeps for the user, and the translation of
+// every caption it holds, the pupil banner's included.
+#include "FrmMainFixture.h"
+#include "core/Globals.h"
+#include "widgets/FormTranslation.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace FrmMainTesting;
+
+namespace {
+
+class FrmMainLayoutTest : public FrmMainTest {
+protected:
+    // A window as the program makes it: the size is its own.
+    TFrmMain& showWindow()
+    {
+        window = std::make_unique<TFrmMain>(dataModule());
+        window->show();
+        EXPECT_TRUE(window->IsOpened());
+        return *window;
+    }
+
+    void closeWindow()
+    {
+        window->close();
+        window.reset();
+    }
+
+    QSplitter* splitter() const { return child<QSplitter>(QStringLiteral("splitter")); }
+};
+
+TEST_P(FrmMainLayoutTest, OpensAtAUsableSizeTheFirstTime)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    TFrmMain& main = showWindow();
+    EXPECT_GE(main.width(), available.width() * 8 / 10);
+    EXPECT_GE(main.height(), available.height() * 8 / 10);
+    // No larger than the screen, unless the window cannot be narrower.
+    const QSize bound = available.size().expandedTo(main.minimumSizeHint());
+    EXPECT_LE(main.width(), bound.width());
+    EXPECT_LE(main.height(), bound.height());
+    EXPECT_GE(child<QWidget>(QStringLiteral("PanTree"))->width(), 200);
+}
+
+TEST_P(FrmMainLayoutTest, ASecondWindowOpensAsTheUserLeftTheFirst)
+{
+    showWindow();
+    window->setGeometry(QRect(30, 20, 640, 480));
+    splitter()->setSizes({330, 310});
+    const QRect geometry = window->geometry();
+    const QList<int> sizes = splitter()->sizes();
+    ASSERT_EQ(sizes.value(0), 330);
+    closeWindow();
+    EXPECT_TRUE(m_settings.user.contains(QStringLiteral("FrmMain/Geometry")));
+    EXPECT_TRUE(m_settings.machine.isEmpty()) << "the user's own, not the workstation's";
+
+    showWindow();
+    EXPECT_EQ(window->geometry(), geometry);
+    EXPECT_EQ(splitter()->sizes(), sizes);
+
+    // The administrator's session has no tree: it keeps the border the user
+    // set, and the next session with the tree finds it.
+    closeWindow();
+    loginAsUser(QStringLiteral("vededurav"));
+    showWindow();
+    ASSERT_FALSE(child<QWidget>(QStringLiteral("PanTree"))->isVisible());
+    closeWindow();
+    loginAsUser(QStringLiteral("SECRETARIAT"));
+    showWindow();
+    EXPECT_EQ(splitter()->sizes(), sizes);
+}
+
+TEST_P(FrmMainLayoutTest, TheTreeAndThePagesAreSplitByABorderTheUserMoves)
+{
+    showWindow();
+    window->resize(700, 500);
+    auto* tree = child<QWidget>(QStringLiteral("PanTree"));
+    auto* pages = child<QWidget>(QStringLiteral("PanRight"));
+    ASSERT_EQ(tree->parentWidget(), splitter());
+    ASSERT_EQ(pages->parentWidget(), splitter());
+    splitter()->setSizes({400, 300});
+    EXPECT_EQ(tree->width(), 400);
+    splitter()->setSizes({0, 700});
+    EXPECT_GT(tree->width(), 0) << "the tree cannot vanish by a drag";
+
+    // The pages take what the window gains; the tree keeps its width.
+    splitter()->setSizes({250, 450});
+    window->resize(900, 500);
+    EXPECT_EQ(tree->width(), 250);
+}
+
+TEST_P(FrmMainLayoutTest, TheTranslationReachesTheBannersCaptions)
+{
+    // Harvested from a window that was never shown nor translated.
+    {
+        TFrmMain fresh(dataModule());
+        QStringList captions;
+        CollectCaptions(&fresh, captions);
+        for (const QString& caption :
+            {QStringLiteral("Année Scolaire"), QStringLiteral("Pourcentage annuel:"),
+                QStringLiteral("Nom du Titulaire:"), QStringLiteral("aucune photo")})
+            EXPECT_TRUE(captions.contains(caption)) << caption.toStdString();
+    }
+
+    int id = 0;
+    for (const auto& [original, traduit] : {std::pair{u"Pourcentage annuel:", u"Jahresprozentsatz:"},
+             {u"Nom du Titulaire:", u"Klassenlehrer:"}, {u"aucune photo", u"kein Foto"}}) {
+        QSqlQuery insert(dataModule().Database());
+        insert.prepare(
+            QStringLiteral("INSERT INTO TRADUCTION (TRADUCTION_ID, ORIGINAL, TRADUIT) VALUES (?, ?, ?)"));
+        insert.addBindValue(++id);
+        insert.addBindValue(QString::fromUtf16(original));
+        insert.addBindValue(QString::fromUtf16(traduit));
+        ASSERT_TRUE(insert.exec());
+    }
+    openWindow();
+    EXPECT_EQ(
+        child<QLabel>(QStringLiteral("lblPourcentageTotal"))->text(), QStringLiteral("Jahresprozentsatz:"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("lblNomTitulaire"))->text(), QStringLiteral("Klassenlehrer:"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("ImagePhoto"))->text(), QStringLiteral("kein Foto"));
+}
+
+ORVO_INSTANTIATE_BACKENDS(FrmMainLayoutTest);
+
+}  // namespace
