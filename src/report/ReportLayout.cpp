@@ -15,6 +15,10 @@ constexpr qsizetype MaxValueLength = 20000;
 // A report that runs to more pages than this has gone wrong.
 constexpr qsizetype MaxPages = 100000;
 constexpr double Epsilon = 0.001;
+// Computed positions and sizes stay within what a template may write.
+constexpr double MaxMm = 10000;
+// A band too wide for the page is scaled down, at most this far.
+constexpr double MinScale = 0.05;
 
 // One master record of another source, seen as the only one.
 class SingleRecord : public DataSource {
@@ -51,10 +55,209 @@ public:
     bool Lookup(const DataCursor&, const QString&, QString&) const override { return false; }
 };
 
+// What one object of a band printed, relative to the band's top-left
+// corner, with what it takes to split it at a page's end.
+struct RenderedObject {
+    // How the object continues when a page ends across it: a text between
+    // two of its lines, a frame or fill in two parts, a line in two
+    // segments; a picture, a check box or a turned text moves whole to the
+    // next page.
+    enum class Split { Lines, Clip, Segment, Whole };
+    Split split = Split::Clip;
+    QList<Primitive> items;
+    QRectF box;  // the object's box; a line's bounding box
+    // Text: the index of its primitive in items (-1: none), its lines and
+    // the margin between box and text.
+    qsizetype text = -1;
+    QList<FittedLine> lines;
+    double padding = 0;
+    bool toBandBottom = false;
+
+    void Translate(double dy)
+    {
+        box.translate(0, dy);
+        for (Primitive& p : items)
+            p.rect.translate(0, dy);
+    }
+};
+
 struct Rendered {
     double height = 0;
-    QList<Primitive> items;  // relative to the band's top-left corner
+    QList<RenderedObject> objects;
 };
+
+// Stretches an object that reaches the band's bottom down to `height`.
+void ReachBottom(RenderedObject& o, double height)
+{
+    if (!o.toBandBottom || o.box.bottom() >= height)
+        return;
+    o.box.setBottom(height);
+    for (qsizetype i = 0; i < o.items.size(); ++i)
+        o.items[i].rect.setBottom(i == o.text ? qMax(o.items[i].rect.top(), height - o.padding) : height);
+}
+
+// The runs' characters from `from` to `to`.
+QList<TextRun> SliceRuns(const QList<TextRun>& runs, qsizetype from, qsizetype to)
+{
+    QList<TextRun> slice;
+    qsizetype position = 0;
+    for (const TextRun& run : runs) {
+        const qsizetype start = qMax(from, position);
+        const qsizetype end = qMin(to, position + run.text.size());
+        if (start < end)
+            slice.append({run.text.mid(start - position, end - start), run.bold});
+        position += run.text.size();
+    }
+    return slice;
+}
+
+// A text that ends a page does not end in a line break or blanks.
+void TrimEnd(QList<TextRun>& runs)
+{
+    while (!runs.isEmpty()) {
+        QString& text = runs.last().text;
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        if (!text.isEmpty())
+            return;
+        runs.removeLast();
+    }
+}
+
+// Splits a text object at `cut`: the lines that end above it stay, the
+// others continue at the top of the next part (at least one line stays
+// when the text starts at the top, so that every split moves on).
+void SplitText(const RenderedObject& o, double cut, RenderedObject& first, RenderedObject& rest)
+{
+    const Primitive* text = o.text >= 0 ? &o.items.at(o.text) : nullptr;
+    qsizetype kept = 0;
+    qsizetype keptChars = 0;
+    if (text) {
+        double bottom = text->rect.top();
+        for (const FittedLine& line : o.lines) {
+            if (bottom + line.heightMm > cut + Epsilon && !(kept == 0 && o.box.top() <= Epsilon))
+                break;
+            bottom += line.heightMm;
+            keptChars += line.length;
+            ++kept;
+        }
+    }
+    double restLines = 0;
+    for (qsizetype i = kept; i < o.lines.size(); ++i)
+        restLines += o.lines.at(i).heightMm;
+    const double restHeight = qMax(o.box.bottom() - cut, restLines + 2 * o.padding);
+
+    first = o;
+    first.box.setBottom(cut);
+    first.lines = o.lines.mid(0, kept);
+    rest = o;
+    rest.box = QRectF(o.box.left(), 0, o.box.width(), restHeight);
+    rest.lines = o.lines.mid(kept);
+    for (qsizetype i = 0; i < o.items.size(); ++i) {
+        if (i == o.text)
+            continue;
+        first.items[i].rect.setBottom(cut);
+        rest.items[i].rect = QRectF(o.items.at(i).rect.left(), 0, o.items.at(i).rect.width(), restHeight);
+    }
+    if (!text)
+        return;
+    const qsizetype length = text->plainText().size();
+    Primitive& top = first.items[o.text];
+    top.runs = SliceRuns(text->runs, 0, keptChars);
+    TrimEnd(top.runs);
+    top.rect.setBottom(qMax(top.rect.top(), qMin(text->rect.bottom(), cut)));
+    Primitive& next = rest.items[o.text];
+    next.runs = SliceRuns(text->runs, keptChars, length);
+    next.rect
+        = QRectF(text->rect.left(), o.padding, text->rect.width(), qMax(0.0, restHeight - 2 * o.padding));
+    // A part without text keeps its frame and fill only.
+    if (top.runs.isEmpty()) {
+        first.items.removeAt(o.text);
+        first.text = -1;
+    }
+    if (next.runs.isEmpty()) {
+        rest.items.removeAt(o.text);
+        rest.text = -1;
+    }
+}
+
+// Splits a band that runs over the end of a page `cut` mm under its top:
+// what prints above the cut, and the rest, from its own top, for the next
+// page. Objects that move whole lower the cut to their top.
+std::pair<Rendered, Rendered> Split(const Rendered& band, double cut)
+{
+    for (bool lowered = true; lowered;) {
+        lowered = false;
+        for (const RenderedObject& o : band.objects) {
+            if (o.split == RenderedObject::Split::Whole && o.box.top() > Epsilon
+                && o.box.top() < cut - Epsilon && o.box.bottom() > cut + Epsilon) {
+                cut = o.box.top();
+                lowered = true;
+            }
+        }
+    }
+    Rendered first;
+    Rendered rest;
+    first.height = cut;
+    rest.height = band.height - cut;
+    for (const RenderedObject& o : band.objects) {
+        if (o.box.bottom() <= cut + Epsilon) {
+            first.objects.append(o);
+            continue;
+        }
+        if (o.box.top() >= cut - Epsilon) {
+            RenderedObject moved = o;
+            moved.Translate(-cut);
+            rest.objects.append(moved);
+            continue;
+        }
+        RenderedObject top = o;
+        RenderedObject bottom = o;
+        switch (o.split) {
+        case RenderedObject::Split::Lines:
+            SplitText(o, cut, top, bottom);
+            break;
+        case RenderedObject::Split::Segment: {
+            // From the end above the cut to the crossing, and on.
+            const QPointF a = o.items.first().rect.topLeft();
+            const QPointF b = o.items.first().rect.bottomRight();
+            const QPointF upper = a.y() <= b.y() ? a : b;
+            const QPointF lower = a.y() <= b.y() ? b : a;
+            const double t = (cut - upper.y()) / (lower.y() - upper.y());
+            const QPointF crossing = upper + t * (lower - upper);
+            top.items.first().rect = QRectF(upper, crossing);
+            top.box = QRectF(upper, crossing).normalized();
+            bottom.items.first().rect = QRectF(crossing, lower).translated(0, -cut);
+            bottom.box = bottom.items.first().rect.normalized();
+            break;
+        }
+        case RenderedObject::Split::Clip:
+        case RenderedObject::Split::Whole:
+            // A part of a frame or fill on each page; what cannot be split
+            // and starts at the top is cut at the page's end.
+            top.box.setBottom(cut);
+            for (Primitive& p : top.items)
+                p.rect.setBottom(cut);
+            bottom.box.setTop(cut);
+            for (Primitive& p : bottom.items)
+                p.rect.setTop(cut);
+            bottom.Translate(-cut);
+            if (o.split == RenderedObject::Split::Whole)
+                bottom.items.clear();
+            break;
+        }
+        first.objects.append(top);
+        if (!bottom.items.isEmpty() || bottom.toBandBottom)
+            rest.objects.append(bottom);
+    }
+    for (const RenderedObject& o : rest.objects)
+        rest.height = qMax(rest.height, o.box.bottom());
+    for (RenderedObject& o : first.objects)
+        ReachBottom(o, first.height);
+    for (RenderedObject& o : rest.objects)
+        ReachBottom(o, rest.height);
+    return {first, rest};
+}
 
 const BandType DataBands[3] = {BandType::Master, BandType::Detail, BandType::Subdetail};
 const BandType HeaderBands[3] = {BandType::MasterHeader, BandType::DetailHeader, BandType::SubdetailHeader};
@@ -71,8 +274,11 @@ public:
         for (qsizetype i = 0; i < m_tpl.fields.size(); ++i)
             m_fieldIndex.insert(m_tpl.fields.at(i).upperName, i);
         m_busy.resize(m_tpl.fields.size());
+        m_known.resize(m_tpl.fields.size());
+        m_values.resize(m_tpl.fields.size());
         m_context.language = input.language;
         m_context.resolve = [this](const QString& name) { return Resolve(name); };
+        m_context.budget = &m_budget;
         m_doc.title = input.title.isEmpty() ? m_tpl.title : input.title;
     }
 
@@ -90,6 +296,7 @@ public:
         for (int r = 0; r < records; ++r) {
             SingleRecord one(source, r);
             m_source = &one;
+            ForgetFields();
             m_pendingReset = true;
             for (const TemplatePage& page : m_tpl.pages)
                 LayoutPage(page);
@@ -113,6 +320,59 @@ public:
 private:
     // ------------------------------------------------------------ names
 
+    // Where the layout stands, as far as a computed field can tell: its
+    // value holds until one of these changes.
+    struct Where {
+        DataCursor cursor;
+        int line = 0;
+        int page = 0;
+        int group = 0;
+
+        bool operator==(const Where& o) const
+        {
+            return cursor.path == o.cursor.path && cursor.depth == o.cursor.depth
+                && cursor.column == o.cursor.column && line == o.line && page == o.page && group == o.group;
+        }
+    };
+
+    void ForgetFields()
+    {
+        m_known.fill(false);
+        m_valuesAt = Where{m_cursor, m_line, m_pageNumber, m_group};
+    }
+
+    // A computed field is evaluated once where the layout stands and then
+    // reused: fields that read other fields several times stay linear. A
+    // value read through a field that was reading itself (an empty text) is
+    // not kept: it depends on where the evaluation started.
+    QString FieldValue(qsizetype i)
+    {
+        const Where here{m_cursor, m_line, m_pageNumber, m_group};
+        if (!(here == m_valuesAt))
+            ForgetFields();
+        if (m_known.at(i))
+            return m_values.at(i);
+        if (m_busy.at(i)) {
+            ++m_cycles;
+            return {};
+        }
+        if (m_fieldDepth == 0)
+            m_budget.steps = 0;
+        // An evaluation past its budget ends the whole pass: nothing to
+        // restore when it throws.
+        const qint64 cyclesBefore = m_cycles;
+        m_busy[i] = true;
+        ++m_fieldDepth;
+        const QString value = m_tpl.fields.at(i).expr.Evaluate(m_context).ToText();
+        m_busy[i] = false;
+        --m_fieldDepth;
+        if (m_cycles == cyclesBefore) {
+            m_values[i] = value;
+            m_known[i] = true;
+        }
+        return value;
+    }
+
     QString Resolve(const QString& name)
     {
         if (name == u"DATE")
@@ -125,17 +385,10 @@ private:
             return QString::number(m_group < m_totals.size() ? m_totals.at(m_group) : m_pageNumber);
         if (name == u"LINE#")
             return QString::number(m_line);
+        // A field that reads itself, directly or not, reads empty.
         const auto field = m_fieldIndex.constFind(name);
-        if (field != m_fieldIndex.constEnd()) {
-            // A field that reads itself, directly or not, reads empty.
-            const qsizetype i = *field;
-            if (m_busy.at(i))
-                return {};
-            m_busy[i] = true;
-            const QString value = m_tpl.fields.at(i).expr.Evaluate(m_context).ToText();
-            m_busy[i] = false;
-            return value;
-        }
+        if (field != m_fieldIndex.constEnd())
+            return FieldValue(*field);
         const auto variable = m_in.variables.constFind(name);
         if (variable != m_in.variables.constEnd())
             return *variable;
@@ -145,10 +398,16 @@ private:
         return {};
     }
 
-    Value Eval(const Expression& e) { return e.Evaluate(m_context); }
+    // One evaluation of the template, with the fields it reads, has one
+    // budget.
+    Value Eval(const Expression& e)
+    {
+        m_budget.steps = 0;
+        return e.Evaluate(m_context);
+    }
     double Number(const NumberValue& attribute)
     {
-        return attribute.expr ? Eval(*attribute.expr).ToNumber() : attribute.value;
+        return attribute.expr ? qBound(-MaxMm, Eval(*attribute.expr).ToNumber(), MaxMm) : attribute.value;
     }
     QColor Color(const ColorValue& attribute, const QColor& fallback)
     {
@@ -165,13 +424,14 @@ private:
 
     // ------------------------------------------------------------ objects
 
-    void AddFrame(const ReportObject& o, const QRectF& rect, bool always, QList<Primitive>& out)
+    void AddFrame(const ReportObject& o, const QRectF& rect, double scale, bool always, QList<Primitive>& out)
     {
         Primitive p;
         p.kind = Primitive::Kind::Rect;
         p.rect = rect;
         p.frame = o.frame;
         p.frame.color = Color(o.frameColor, Qt::black);
+        p.frame.widthMm *= scale;
         if (o.fillColor.IsSet()) {
             p.fill.color = Color(o.fillColor, Qt::white);
             if (o.fillEndColor.IsSet()) {
@@ -182,107 +442,132 @@ private:
                 p.fill.kind = FillStyle::Kind::Solid;
             }
         }
-        p.shadowMm = o.shadowMm;
+        p.shadowMm = o.shadowMm * scale;
         p.shadowColor = o.shadowColor;
         if (always || p.frame.any() || p.fill.kind != FillStyle::Kind::None || p.shadowMm > 0)
             out.append(p);
     }
 
-    // Renders an object at (dx, 0) of a band; `limit` is how far down the
-    // band lets it grow (negative: without limit). Answers its bottom.
-    double RenderObject(const ReportObject& o, double dx, double limit, QList<Primitive>& out)
+    // Renders a text object in its box; `limit` is how far down the band
+    // lets it grow (negative: without limit).
+    void RenderText(const ReportObject& o, QRectF box, double scale, double limit, RenderedObject& out)
+    {
+        QList<TextRun> runs;
+        for (const TextSegment& s : o.segments) {
+            QString text = s.field ? Eval(*s.field).ToText() : s.literal;
+            if (text.size() > MaxValueLength)
+                text.truncate(MaxValueLength);
+            if (text.isEmpty())
+                continue;
+            if (!runs.isEmpty() && runs.last().bold == s.bold)
+                runs.last().text += text;
+            else
+                runs.append({text, s.bold});
+        }
+        TextStyle style = o.style;
+        style.color = Color(o.textColor, Qt::black);
+        style.fontSizePt *= scale;
+        const bool rotated = style.rotation != 0;
+        const double padding = qMin(o.paddingMm * scale, qMin(box.width(), box.height()) / 2);
+        const double along = (rotated ? box.height() : box.width()) - 2 * padding;
+        const double across = (rotated ? box.width() : box.height()) - 2 * padding;
+        const bool grows = o.stretch && !rotated;
+        double maxHeight = across;
+        if (grows)
+            maxHeight = limit < 0 ? -1.0 : qMax(across, limit - box.top() - 2 * padding);
+        // A box with no room across its text shows none of it.
+        FittedText fitted;
+        if (along > Epsilon)
+            fitted = m_measure.Fit(runs, style, along, maxHeight);
+        if (grows) {
+            const double height = box.height();
+            box.setHeight(qMax(height, fitted.heightMm + 2 * padding));
+            if (limit >= 0)
+                box.setHeight(qMin(box.height(), qMax(height, limit - box.top())));
+        }
+        out.split = rotated ? RenderedObject::Split::Whole : RenderedObject::Split::Lines;
+        out.box = box;
+        out.padding = padding;
+        out.toBandBottom = o.stretchToBand;
+        AddFrame(o, box, scale, false, out.items);
+        if (!fitted.runs.isEmpty()) {
+            Primitive p;
+            p.kind = Primitive::Kind::Text;
+            p.rect = box.adjusted(padding, padding, -padding, -padding);
+            p.runs = std::move(fitted.runs);
+            p.style = style;
+            out.text = out.items.size();
+            out.lines = std::move(fitted.lines);
+            out.items.append(std::move(p));
+        }
+    }
+
+    // Renders an object at (dx, 0) of a band, positions and sizes times
+    // `scale`; `limit` is how far down the band lets it grow (negative:
+    // without limit). Answers its bottom.
+    double RenderObject(const ReportObject& o, double dx, double scale, double limit, Rendered& band)
     {
         if (!Visible(o.visible))
             return 0;
-        const double x = Number(o.x) + dx;
-        const double y = Number(o.y);
-        const double w = qMax(0.0, Number(o.width));
-        double h = qMax(0.0, Number(o.height));
+        const double x = Number(o.x) * scale + dx;
+        const double y = Number(o.y) * scale;
+        const double w = qMax(0.0, Number(o.width)) * scale;
+        const double h = qMax(0.0, Number(o.height)) * scale;
+        RenderedObject out;
+        out.box = QRectF(x, y, w, h);
         switch (o.kind) {
-        case ReportObject::Kind::Text: {
-            QList<TextRun> runs;
-            for (const TextSegment& s : o.segments) {
-                QString text = s.field ? Eval(*s.field).ToText() : s.literal;
-                if (text.size() > MaxValueLength)
-                    text.truncate(MaxValueLength);
-                if (text.isEmpty())
-                    continue;
-                if (!runs.isEmpty() && runs.last().bold == s.bold)
-                    runs.last().text += text;
-                else
-                    runs.append({text, s.bold});
-            }
-            TextStyle style = o.style;
-            style.color = Color(o.textColor, Qt::black);
-            const bool rotated = style.rotation != 0;
-            const double along = rotated ? h : w;
-            const double across = rotated ? w : h;
-            double maxHeight = across;
-            if (o.stretch && !rotated)
-                maxHeight = limit < 0 ? -1.0 : qMax(across, limit - y);
-            FittedText fitted = m_measure.Fit(runs, style, along, maxHeight);
-            if (o.stretch && !rotated) {
-                h = qMax(h, fitted.heightMm);
-                if (limit >= 0)
-                    h = qMin(h, qMax(across, limit - y));
-            }
-            const QRectF rect(x, y, w, h);
-            AddFrame(o, rect, false, out);
-            if (!fitted.runs.isEmpty()) {
-                Primitive p;
-                p.kind = Primitive::Kind::Text;
-                p.rect = rect;
-                p.runs = std::move(fitted.runs);
-                p.style = style;
-                out.append(std::move(p));
-            }
-            return y + h;
-        }
+        case ReportObject::Kind::Text:
+            RenderText(o, out.box, scale, limit, out);
+            break;
         case ReportObject::Kind::Rect:
-            AddFrame(o, QRectF(x, y, w, h), true, out);
-            return y + h;
+            AddFrame(o, out.box, scale, true, out.items);
+            break;
         case ReportObject::Kind::Line: {
             Primitive p;
             p.kind = Primitive::Kind::Line;
-            const QPointF end(Number(o.x2) + dx, Number(o.y2));
+            const QPointF end(Number(o.x2) * scale + dx, Number(o.y2) * scale);
             p.rect = QRectF(QPointF(x, y), end);
             p.lineColor = Color(o.lineColor, Qt::black);
-            p.lineWidthMm = o.lineWidthMm;
-            out.append(p);
-            return qMax(y, end.y());
+            p.lineWidthMm = o.lineWidthMm * scale;
+            out.split = RenderedObject::Split::Segment;
+            out.box = p.rect.normalized();
+            out.items.append(p);
+            break;
         }
         case ReportObject::Kind::Picture: {
+            out.split = RenderedObject::Split::Whole;
             if (!m_in.pictures)
-                return y + h;
+                break;
             const QImage image = m_in.pictures(
                 o.pictureName, [this](const QString& name) { return Resolve(UpperAZ(name)); });
             if (image.isNull())
-                return y + h;
+                break;
             Primitive p;
             p.kind = Primitive::Kind::Image;
-            p.rect = QRectF(x, y, w, h);
+            p.rect = out.box;
             p.image = image;
             p.keepAspectRatio = o.keepAspectRatio;
             p.center = o.center;
-            out.append(std::move(p));
-            return y + h;
+            out.items.append(std::move(p));
+            break;
         }
         case ReportObject::Kind::CheckBox: {
+            out.split = RenderedObject::Split::Whole;
             Primitive box;
             box.kind = Primitive::Kind::Rect;
-            box.rect = QRectF(x, y, w, h);
+            box.rect = out.box;
             box.frame.left = box.frame.top = box.frame.right = box.frame.bottom = true;
             box.frame.color = Color(o.lineColor, Qt::black);
-            box.frame.widthMm = o.lineWidthMm;
-            out.append(box);
+            box.frame.widthMm = o.lineWidthMm * scale;
+            out.items.append(box);
             if (Eval(*o.checked).IsTrue()) {
                 auto line = [&](double x1, double y1, double x2, double y2) {
                     Primitive p;
                     p.kind = Primitive::Kind::Line;
                     p.rect = QRectF(QPointF(x + x1 * w, y + y1 * h), QPointF(x + x2 * w, y + y2 * h));
                     p.lineColor = box.frame.color;
-                    p.lineWidthMm = o.lineWidthMm;
-                    out.append(p);
+                    p.lineWidthMm = box.frame.widthMm;
+                    out.items.append(p);
                 };
                 if (o.checkMark) {
                     line(0.2, 0.55, 0.4, 0.8);
@@ -292,34 +577,78 @@ private:
                     line(0.2, 0.8, 0.8, 0.2);
                 }
             }
-            return y + h;
+            break;
         }
         }
-        return y + h;
+        if (out.items.isEmpty() && !out.toBandBottom)
+            return out.box.bottom();
+        band.objects.append(std::move(out));
+        return band.objects.last().box.bottom();
+    }
+
+    // How far right an object reaches, unscaled.
+    double RightEdge(const ReportObject& o)
+    {
+        if (!Visible(o.visible))
+            return 0;
+        if (o.kind == ReportObject::Kind::Line)
+            return qMax(Number(o.x), Number(o.x2));
+        return Number(o.x) + qMax(0.0, Number(o.width));
+    }
+
+    // A band whose columns come from the data (a column band) and that is
+    // wider than the page is scaled down as a whole, text included, so that
+    // no column is lost or runs off the paper.
+    double FitScale(const Band& band, double width)
+    {
+        if (band.columnBands.isEmpty() || width <= 0)
+            return 1;
+        double right = 0;
+        for (const ReportObject& o : band.objects)
+            right = qMax(right, RightEdge(o));
+        const int count = m_source ? m_source->ColumnCount() : 0;
+        for (const Band& column : band.columnBands) {
+            if (!Visible(column.visible))
+                continue;
+            double x = Number(column.columnX);
+            for (int c = 0; c < count; ++c) {
+                m_cursor.column = c;
+                for (const ReportObject& o : column.objects)
+                    right = qMax(right, x + RightEdge(o));
+                x += qMax(0.0, Number(column.columnWidth));
+                right = qMax(right, x);
+            }
+            m_cursor.column = -1;
+        }
+        return right > width + Epsilon ? qMax(MinScale, width / right) : 1.0;
     }
 
     Rendered Render(const Band& band, double width)
     {
+        const double scale = FitScale(band, width);
         Rendered r;
-        const double limit = band.stretch ? -1.0 : band.height;
-        double bottom = band.height;
+        const double height = band.height * scale;
+        const double limit = band.stretch ? -1.0 : height;
+        double bottom = height;
         for (const ReportObject& o : band.objects)
-            bottom = qMax(bottom, RenderObject(o, 0, limit, r.items));
+            bottom = qMax(bottom, RenderObject(o, 0, scale, limit, r));
         for (const Band& column : band.columnBands) {
             if (!Visible(column.visible))
                 continue;
             const int count = m_source ? m_source->ColumnCount() : 0;
-            double x = Number(column.columnX);
+            double x = Number(column.columnX) * scale;
             for (int c = 0; c < count && x < width - Epsilon; ++c) {
                 m_cursor.column = c;
-                const double w = Number(column.columnWidth);
+                const double w = Number(column.columnWidth) * scale;
                 for (const ReportObject& o : column.objects)
-                    bottom = qMax(bottom, RenderObject(o, x, limit, r.items));
+                    bottom = qMax(bottom, RenderObject(o, x, scale, limit, r));
                 x += qMax(0.0, w);
             }
             m_cursor.column = -1;
         }
-        r.height = band.stretch ? bottom : band.height;
+        r.height = band.stretch ? bottom : height;
+        for (RenderedObject& o : r.objects)
+            ReachBottom(o, r.height);
         return r;
     }
 
@@ -328,18 +657,20 @@ private:
     void Emit(const Rendered& r, double x0, double y0, double limit)
     {
         Page& page = m_doc.pages.last();
-        for (Primitive p : r.items) {
-            p.rect.translate(x0, y0);
-            if (p.kind == Primitive::Kind::Line) {
-                if (qMax(p.rect.top(), p.rect.bottom()) > limit + Epsilon)
-                    continue;
-            } else {
-                if (p.rect.top() >= limit - Epsilon)
-                    continue;
-                if (p.rect.bottom() > limit)
-                    p.rect.setBottom(limit);
+        for (const RenderedObject& o : r.objects) {
+            for (Primitive p : o.items) {
+                p.rect.translate(x0, y0);
+                if (p.kind == Primitive::Kind::Line) {
+                    if (qMax(p.rect.top(), p.rect.bottom()) > limit + Epsilon)
+                        continue;
+                } else {
+                    if (p.rect.top() >= limit - Epsilon)
+                        continue;
+                    if (p.rect.bottom() > limit)
+                        p.rect.setBottom(limit);
+                }
+                page.items.append(std::move(p));
             }
-            page.items.append(std::move(p));
         }
     }
 
@@ -348,7 +679,7 @@ private:
     void StartPage()
     {
         if (m_doc.pages.size() >= MaxPages)
-            throw EOrvoError(QStringLiteral("Le rapport dépasse %1 pages.").arg(MaxPages));
+            throw EReportError(QStringLiteral("Le rapport dépasse %1 pages.").arg(MaxPages));
         Page page;
         page.sizeMm = m_page->sizeMm;
         m_doc.pages.append(page);
@@ -395,7 +726,9 @@ private:
     }
 
     // Places a body band at the current position, on a new page when it
-    // does not fit (and the page already holds something).
+    // does not fit (and the page already holds something). A band that is
+    // still too long continues on the following pages; side by side in
+    // columns (`advance` false) it is cut at the page's end.
     double Place(const Band& band, double x, double width, bool advance = true)
     {
         Rendered r = Render(band, width);
@@ -405,6 +738,18 @@ private:
         } else if (m_y + r.height > m_bodyBottom + Epsilon && m_hasBody) {
             NewPage();
             r = Render(band, width);  // Page# and the like have moved on
+        }
+        while (advance && m_y + r.height > m_bodyBottom + Epsilon) {
+            const double room = m_bodyBottom - m_y;
+            if (room <= Epsilon)
+                break;  // the page's headers leave no room
+            auto [first, rest] = Split(r, room);
+            if (rest.height >= r.height - Epsilon)
+                break;
+            Emit(first, x, m_y, m_bodyBottom);
+            m_hasBody = true;
+            NewPage();
+            r = std::move(rest);
         }
         Emit(r, x, m_y, m_bodyBottom);
         if (advance)
@@ -580,6 +925,12 @@ private:
 
     QHash<QString, qsizetype> m_fieldIndex;
     QList<bool> m_busy;
+    QList<bool> m_known;
+    QList<QString> m_values;
+    Where m_valuesAt;
+    qint64 m_cycles = 0;
+    int m_fieldDepth = 0;
+    EvalBudget m_budget;
     EvalContext m_context;
 
     Document m_doc;
@@ -596,10 +947,8 @@ private:
     int m_line = 0;
 };
 
-Document Run(const LayoutInput& input, bool batch)
+Document Layout(const LayoutInput& input, bool batch)
 {
-    if (!input.layoutTemplate)
-        return {};
     EmptySource empty;
     const DataSource& source = input.source ? *input.source : empty;
     TextMeasure measure;
@@ -612,6 +961,22 @@ Document Run(const LayoutInput& input, bool batch)
     totals = first.GroupTotals();
     Pass second(input, measure, totals);
     return batch ? second.RunBatch(source) : second.RunReport(source);
+}
+
+// Stops a template that asks too much of an evaluation: the user sees
+// which template, and no page is printed.
+Document Run(const LayoutInput& input, bool batch)
+{
+    if (!input.layoutTemplate)
+        return {};
+    try {
+        return Layout(input, batch);
+    } catch (const EEvaluationLimit&) {
+        QString name = input.templateName;
+        if (name.isEmpty())
+            name = input.title.isEmpty() ? input.layoutTemplate->title : input.title;
+        throw EReportError(QStringLiteral("Le modèle %1 est trop complexe pour être imprimé.").arg(name));
+    }
 }
 
 }  // namespace
