@@ -1,6 +1,7 @@
 #include "report/ReportLayout.h"
 
 #include "core/TextCase.h"
+#include "report/RenderedBand.h"
 #include "report/TextMeasure.h"
 
 #include <cmath>
@@ -54,210 +55,6 @@ public:
     int RecordCount(const DataCursor&) const override { return 0; }
     bool Lookup(const DataCursor&, const QString&, QString&) const override { return false; }
 };
-
-// What one object of a band printed, relative to the band's top-left
-// corner, with what it takes to split it at a page's end.
-struct RenderedObject {
-    // How the object continues when a page ends across it: a text between
-    // two of its lines, a frame or fill in two parts, a line in two
-    // segments; a picture, a check box or a turned text moves whole to the
-    // next page.
-    enum class Split { Lines, Clip, Segment, Whole };
-    Split split = Split::Clip;
-    QList<Primitive> items;
-    QRectF box;  // the object's box; a line's bounding box
-    // Text: the index of its primitive in items (-1: none), its lines and
-    // the margin between box and text.
-    qsizetype text = -1;
-    QList<FittedLine> lines;
-    double padding = 0;
-    bool toBandBottom = false;
-
-    void Translate(double dy)
-    {
-        box.translate(0, dy);
-        for (Primitive& p : items)
-            p.rect.translate(0, dy);
-    }
-};
-
-struct Rendered {
-    double height = 0;
-    QList<RenderedObject> objects;
-};
-
-// Stretches an object that reaches the band's bottom down to `height`.
-void ReachBottom(RenderedObject& o, double height)
-{
-    if (!o.toBandBottom || o.box.bottom() >= height)
-        return;
-    o.box.setBottom(height);
-    for (qsizetype i = 0; i < o.items.size(); ++i)
-        o.items[i].rect.setBottom(i == o.text ? qMax(o.items[i].rect.top(), height - o.padding) : height);
-}
-
-// The runs' characters from `from` to `to`.
-QList<TextRun> SliceRuns(const QList<TextRun>& runs, qsizetype from, qsizetype to)
-{
-    QList<TextRun> slice;
-    qsizetype position = 0;
-    for (const TextRun& run : runs) {
-        const qsizetype start = qMax(from, position);
-        const qsizetype end = qMin(to, position + run.text.size());
-        if (start < end)
-            slice.append({run.text.mid(start - position, end - start), run.bold});
-        position += run.text.size();
-    }
-    return slice;
-}
-
-// A text that ends a page does not end in a line break or blanks.
-void TrimEnd(QList<TextRun>& runs)
-{
-    while (!runs.isEmpty()) {
-        QString& text = runs.last().text;
-        while (!text.isEmpty() && text.back().isSpace())
-            text.chop(1);
-        if (!text.isEmpty())
-            return;
-        runs.removeLast();
-    }
-}
-
-// Splits a text object at `cut`: the lines that end above it stay, the
-// others continue at the top of the next part (at least one line stays
-// when the text starts at the top, so that every split moves on).
-void SplitText(const RenderedObject& o, double cut, RenderedObject& first, RenderedObject& rest)
-{
-    const Primitive* text = o.text >= 0 ? &o.items.at(o.text) : nullptr;
-    qsizetype kept = 0;
-    qsizetype keptChars = 0;
-    if (text) {
-        double bottom = text->rect.top();
-        for (const FittedLine& line : o.lines) {
-            if (bottom + line.heightMm > cut + Epsilon && !(kept == 0 && o.box.top() <= Epsilon))
-                break;
-            bottom += line.heightMm;
-            keptChars += line.length;
-            ++kept;
-        }
-    }
-    double restLines = 0;
-    for (qsizetype i = kept; i < o.lines.size(); ++i)
-        restLines += o.lines.at(i).heightMm;
-    const double restHeight = qMax(o.box.bottom() - cut, restLines + 2 * o.padding);
-
-    first = o;
-    first.box.setBottom(cut);
-    first.lines = o.lines.mid(0, kept);
-    rest = o;
-    rest.box = QRectF(o.box.left(), 0, o.box.width(), restHeight);
-    rest.lines = o.lines.mid(kept);
-    for (qsizetype i = 0; i < o.items.size(); ++i) {
-        if (i == o.text)
-            continue;
-        first.items[i].rect.setBottom(cut);
-        rest.items[i].rect = QRectF(o.items.at(i).rect.left(), 0, o.items.at(i).rect.width(), restHeight);
-    }
-    if (!text)
-        return;
-    const qsizetype length = text->plainText().size();
-    Primitive& top = first.items[o.text];
-    top.runs = SliceRuns(text->runs, 0, keptChars);
-    TrimEnd(top.runs);
-    top.rect.setBottom(qMax(top.rect.top(), qMin(text->rect.bottom(), cut)));
-    Primitive& next = rest.items[o.text];
-    next.runs = SliceRuns(text->runs, keptChars, length);
-    next.rect
-        = QRectF(text->rect.left(), o.padding, text->rect.width(), qMax(0.0, restHeight - 2 * o.padding));
-    // A part without text keeps its frame and fill only.
-    if (top.runs.isEmpty()) {
-        first.items.removeAt(o.text);
-        first.text = -1;
-    }
-    if (next.runs.isEmpty()) {
-        rest.items.removeAt(o.text);
-        rest.text = -1;
-    }
-}
-
-// Splits a band that runs over the end of a page `cut` mm under its top:
-// what prints above the cut, and the rest, from its own top, for the next
-// page. Objects that move whole lower the cut to their top.
-std::pair<Rendered, Rendered> Split(const Rendered& band, double cut)
-{
-    for (bool lowered = true; lowered;) {
-        lowered = false;
-        for (const RenderedObject& o : band.objects) {
-            if (o.split == RenderedObject::Split::Whole && o.box.top() > Epsilon
-                && o.box.top() < cut - Epsilon && o.box.bottom() > cut + Epsilon) {
-                cut = o.box.top();
-                lowered = true;
-            }
-        }
-    }
-    Rendered first;
-    Rendered rest;
-    first.height = cut;
-    rest.height = band.height - cut;
-    for (const RenderedObject& o : band.objects) {
-        if (o.box.bottom() <= cut + Epsilon) {
-            first.objects.append(o);
-            continue;
-        }
-        if (o.box.top() >= cut - Epsilon) {
-            RenderedObject moved = o;
-            moved.Translate(-cut);
-            rest.objects.append(moved);
-            continue;
-        }
-        RenderedObject top = o;
-        RenderedObject bottom = o;
-        switch (o.split) {
-        case RenderedObject::Split::Lines:
-            SplitText(o, cut, top, bottom);
-            break;
-        case RenderedObject::Split::Segment: {
-            // From the end above the cut to the crossing, and on.
-            const QPointF a = o.items.first().rect.topLeft();
-            const QPointF b = o.items.first().rect.bottomRight();
-            const QPointF upper = a.y() <= b.y() ? a : b;
-            const QPointF lower = a.y() <= b.y() ? b : a;
-            const double t = (cut - upper.y()) / (lower.y() - upper.y());
-            const QPointF crossing = upper + t * (lower - upper);
-            top.items.first().rect = QRectF(upper, crossing);
-            top.box = QRectF(upper, crossing).normalized();
-            bottom.items.first().rect = QRectF(crossing, lower).translated(0, -cut);
-            bottom.box = bottom.items.first().rect.normalized();
-            break;
-        }
-        case RenderedObject::Split::Clip:
-        case RenderedObject::Split::Whole:
-            // A part of a frame or fill on each page; what cannot be split
-            // and starts at the top is cut at the page's end.
-            top.box.setBottom(cut);
-            for (Primitive& p : top.items)
-                p.rect.setBottom(cut);
-            bottom.box.setTop(cut);
-            for (Primitive& p : bottom.items)
-                p.rect.setTop(cut);
-            bottom.Translate(-cut);
-            if (o.split == RenderedObject::Split::Whole)
-                bottom.items.clear();
-            break;
-        }
-        first.objects.append(top);
-        if (!bottom.items.isEmpty() || bottom.toBandBottom)
-            rest.objects.append(bottom);
-    }
-    for (const RenderedObject& o : rest.objects)
-        rest.height = qMax(rest.height, o.box.bottom());
-    for (RenderedObject& o : first.objects)
-        ReachBottom(o, first.height);
-    for (RenderedObject& o : rest.objects)
-        ReachBottom(o, rest.height);
-    return {first, rest};
-}
 
 const BandType DataBands[3] = {BandType::Master, BandType::Detail, BandType::Subdetail};
 const BandType HeaderBands[3] = {BandType::MasterHeader, BandType::DetailHeader, BandType::SubdetailHeader};
@@ -505,7 +302,7 @@ private:
     // Renders an object at (dx, 0) of a band, positions and sizes times
     // `scale`; `limit` is how far down the band lets it grow (negative:
     // without limit). Answers its bottom.
-    double RenderObject(const ReportObject& o, double dx, double scale, double limit, Rendered& band)
+    double RenderObject(const ReportObject& o, double dx, double scale, double limit, RenderedBand& band)
     {
         if (!Visible(o.visible))
             return 0;
@@ -623,10 +420,10 @@ private:
         return right > width + Epsilon ? qMax(MinScale, width / right) : 1.0;
     }
 
-    Rendered Render(const Band& band, double width)
+    RenderedBand Render(const Band& band, double width)
     {
         const double scale = FitScale(band, width);
-        Rendered r;
+        RenderedBand r;
         const double height = band.height * scale;
         const double limit = band.stretch ? -1.0 : height;
         double bottom = height;
@@ -648,13 +445,13 @@ private:
         }
         r.height = band.stretch ? bottom : height;
         for (RenderedObject& o : r.objects)
-            ReachBottom(o, r.height);
+            ReachBandBottom(o, r.height);
         return r;
     }
 
     // Copies rendered items to the page at (x0, y0), cutting what lies
     // below `limit`.
-    void Emit(const Rendered& r, double x0, double y0, double limit)
+    void Emit(const RenderedBand& r, double x0, double y0, double limit)
     {
         Page& page = m_doc.pages.last();
         for (const RenderedObject& o : r.objects) {
@@ -701,7 +498,7 @@ private:
             const Band* band = m_page->Find(type);
             if (!band || !Visible(band->visible))
                 continue;
-            const Rendered r = Render(*band, m_page->PrintableWidth());
+            const RenderedBand r = Render(*band, m_page->PrintableWidth());
             Emit(r, m_page->marginLeft, m_y, m_bodyBottom);
             m_y += r.height;
         }
@@ -714,7 +511,7 @@ private:
         m_pageOpen = false;
         const Band* footer = m_page->Find(BandType::PageFooter);
         if (footer && Visible(footer->visible)) {
-            Rendered r = Render(*footer, m_page->PrintableWidth());
+            RenderedBand r = Render(*footer, m_page->PrintableWidth());
             Emit(r, m_page->marginLeft, m_bodyBottom, m_page->sizeMm.height());
         }
     }
@@ -731,7 +528,7 @@ private:
     // columns (`advance` false) it is cut at the page's end.
     double Place(const Band& band, double x, double width, bool advance = true)
     {
-        Rendered r = Render(band, width);
+        RenderedBand r = Render(band, width);
         if (!m_pageOpen) {
             StartPage();
             r = Render(band, width);
@@ -743,7 +540,7 @@ private:
             const double room = m_bodyBottom - m_y;
             if (room <= Epsilon)
                 break;  // the page's headers leave no room
-            auto [first, rest] = Split(r, room);
+            auto [first, rest] = SplitBand(r, room);
             if (rest.height >= r.height - Epsilon)
                 break;
             Emit(first, x, m_y, m_bodyBottom);
@@ -889,7 +686,7 @@ private:
                         NewPage();
                     rowHeight = 0;
                 } else {
-                    const Rendered probe = Render(band, columnWidth);
+                    const RenderedBand probe = Render(band, columnWidth);
                     if (rowTop + probe.height > m_bodyBottom + Epsilon) {
                         m_y = rowTop + rowHeight;
                         slot = 0;
@@ -901,7 +698,7 @@ private:
                     rowTop = m_y;
                     rowHeight = h;
                 } else {
-                    const Rendered r = Render(band, columnWidth);
+                    const RenderedBand r = Render(band, columnWidth);
                     Emit(r, m_page->marginLeft + slot * (columnWidth + band.columnGap), rowTop, m_bodyBottom);
                     rowHeight = qMax(rowHeight, r.height);
                 }
