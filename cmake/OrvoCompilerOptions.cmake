@@ -9,8 +9,12 @@ target_compile_definitions(orvo_compiler_options INTERFACE
     QT_NO_FOREACH)
 
 if(ORVO_SANITIZE)
-    set(_orvo_sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # float-cast-overflow is not part of "undefined": a double too large for
+    # the integer it is converted to is undefined behaviour all the same.
+    set(_orvo_sanitizers address,undefined,float-cast-overflow)
+    set(_orvo_sanitize -fsanitize=${_orvo_sanitizers} -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined,float-cast-overflow)
     # Sanitizers apply to every target so that objects agree on the runtime.
     add_compile_options(${_orvo_sanitize})
-    add_link_options(-fsanitize=address,undefined)
+    add_link_options(-fsanitize=${_orvo_sanitizers})
 endif()

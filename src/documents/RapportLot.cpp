@@ -10,6 +10,7 @@ TRapportLot::TRapportLot(const QString& name, int modelId, const QByteArray& lay
 {
     if (!layout.trimmed().isEmpty())
         m_engine.LoadTemplate(layout);
+    m_engine.SetTemplateName(name);
     m_engine.SetPictureProvider([this](const QString& picture, const report::ValueOf&) {
         return SameTextAZ(picture, QStringLiteral("MyLogo")) ? m_logo : QImage();
     });

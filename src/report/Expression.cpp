@@ -469,10 +469,6 @@ private:
     int m_depth = 0;
 };
 
-// Texts grow by concatenation only; this bound keeps a template from
-// building a text that exhausts memory.
-constexpr qsizetype MaxTextLength = 1 << 20;
-
 Value Eval(const Node& node, const EvalContext& context);
 
 double DateOf(const Value& value)
@@ -496,8 +492,9 @@ Value CallFunction(const Node& node, const EvalContext& context)
                                                         : Eval(*node.args.at(2), context);
     const Value first = Eval(*node.args.at(0), context);
     if (f == QLatin1String("ISODD") || f == QLatin1String("ISEVEN")) {
-        const qint64 n = qint64(std::floor(first.ToNumber()));
-        const bool odd = (n % 2) != 0;
+        // On the whole part, in floating point: no integer type holds every
+        // number a template can compute. Beyond 2^53 doubles are even.
+        const bool odd = std::fmod(std::floor(first.ToNumber()), 2.0) != 0;
         return Value::Number((f == QLatin1String("ISODD")) == odd ? 1 : 0);
     }
     if (f == QLatin1String("PARSEDATE")) {
@@ -529,6 +526,9 @@ int CompareValues(const Value& a, const Value& b)
 
 Value Eval(const Node& node, const EvalContext& context)
 {
+    if (++context.budget->steps > EvalBudget::MaxSteps)
+        throw EEvaluationLimit(
+            QStringLiteral("expression trop complexe (plus de %1 étapes)").arg(EvalBudget::MaxSteps));
     switch (node.kind) {
     case Node::Kind::Literal:
         return node.literal;
@@ -553,9 +553,12 @@ Value Eval(const Node& node, const EvalContext& context)
     const Value a = Eval(*node.args.at(0), context);
     const Value b = Eval(*node.args.at(1), context);
     if (op == QLatin1String("&")) {
-        QString text = a.ToText() + b.ToText();
-        text.truncate(MaxTextLength);
-        return Value::Text(text);
+        const QString left = a.ToText();
+        const QString right = b.ToText();
+        if (left.size() + right.size() > EvalBudget::MaxTextLength)
+            throw EEvaluationLimit(
+                QStringLiteral("texte trop long (plus de %1 caractères)").arg(EvalBudget::MaxTextLength));
+        return Value::Text(left + right);
     }
     if (op == QLatin1String("+"))
         return Value::Number(a.ToNumber() + b.ToNumber());
@@ -607,7 +610,12 @@ Expression Expression::Parse(const QString& source)
 
 Value Expression::Evaluate(const EvalContext& context) const
 {
-    return Eval(*m_root, context);
+    if (context.budget)
+        return Eval(*m_root, context);
+    EvalBudget budget;
+    EvalContext bounded = context;
+    bounded.budget = &budget;
+    return Eval(*m_root, bounded);
 }
 
 }  // namespace report

@@ -24,6 +24,22 @@ public:
     using EOrvoError::EOrvoError;
 };
 
+// An evaluation that ran past its budget of steps or built a text past the
+// longest allowed; whoever prints stops and names the template.
+class EEvaluationLimit : public EOrvoError {
+public:
+    using EOrvoError::EOrvoError;
+};
+
+// What one evaluation may spend, the names it reads included (a computed
+// field evaluates its own expression): a template whose fields read one
+// another over and over stops instead of hanging the program.
+struct EvalBudget {
+    static constexpr qint64 MaxSteps = 200000;
+    static constexpr qsizetype MaxTextLength = 1 << 20;
+    qint64 steps = 0;
+};
+
 // A value of the language: a text or a number. Names always give texts.
 class Value {
 public:
@@ -54,6 +70,9 @@ using NameResolver = std::function<QString(const QString& upperName)>;
 struct EvalContext {
     NameResolver resolve;
     QString language = QStringLiteral("F");  // day and month names: "D" German, else French
+    // Shared by the evaluations the resolver starts for the names it reads;
+    // none: each Evaluate() has a budget of its own.
+    EvalBudget* budget = nullptr;
 };
 
 class Expression {
@@ -65,6 +84,7 @@ public:
     // Throws EExpressionError.
     static Expression Parse(const QString& source);
 
+    // Throws EEvaluationLimit past the budget.
     Value Evaluate(const EvalContext& context) const;
     // The names the expression reads, upper-cased.
     const QSet<QString>& Names() const { return m_names; }

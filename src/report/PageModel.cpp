@@ -2,12 +2,16 @@
 
 #include <QTextStream>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
+// Rounded in floating point (qRound() converts to int, which not every
+// value fits); + 0.0 prints -0.0 as 0.0.
 QString mm(double value)
 {
-    return QString::number(qRound(value * 10.0) / 10.0, 'f', 1);
+    return QString::number(std::round(value * 10.0) / 10.0 + 0.0, 'f', 1);
 }
 
 QString rectText(const QRectF& r)

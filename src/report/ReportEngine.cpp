@@ -41,6 +41,7 @@ LayoutInput ReportEngine::MakeInput() const
     input.now = (m_clock ? *m_clock : CurrentClock()).Now();
     input.language = m_language;
     input.title = m_title;
+    input.templateName = m_templateName;
     return input;
 }
 

@@ -45,8 +45,12 @@ public:
     // Where Date and Time come from; the program's clock unless set.
     void SetClock(const Clock* clock) { m_clock = clock; }
     void SetTitle(const QString& title) { m_title = title; }
+    // The template's name in messages ("Le modèle … est trop complexe"); the
+    // title unless set.
+    void SetTemplateName(const QString& name) { m_templateName = name; }
 
     // Tree or column mode; an engine without a template gives no page.
+    // Both throw EReportError for a template that asks too much.
     Document Prepare() const;
     // The whole template once per master record of the source.
     Document PrepareBatch() const;
@@ -62,6 +66,7 @@ private:
     QString m_language;
     const Clock* m_clock = nullptr;
     QString m_title;
+    QString m_templateName;
 };
 
 }  // namespace report

@@ -48,6 +48,10 @@ struct ReportObject {
     TextStyle style;
     ColorValue textColor;
     bool stretch = false;
+    // Also grows down to the bottom of its band, so that the cells of a
+    // table row are as high as the row.
+    bool stretchToBand = false;
+    double paddingMm = 0;  // between the box and its text, every side
 
     // Text and Rect: frame, fill, shadow
     FrameStyle frame;

@@ -400,8 +400,8 @@ private:
             object.kind = ReportObject::Kind::Text;
             CheckAttributes({u"x", u"y", u"width", u"height", u"visible", u"font", u"size", u"bold",
                 u"italic", u"underline", u"color", u"align", u"valign", u"wrap", u"rotate", u"stretch",
-                u"frame", u"framecolor", u"framewidth", u"fill", u"gradient", u"gradientdirection", u"shadow",
-                u"shadowcolor"});
+                u"padding", u"frame", u"framecolor", u"framewidth", u"fill", u"gradient",
+                u"gradientdirection", u"shadow", u"shadowcolor"});
             ReadBox(object);
             ReadFrameAndFill(object, false);
             if (Has(u"font"))
@@ -421,7 +421,9 @@ private:
                 | vertical[Choice(u"valign", {u"top", u"middle", u"bottom"}, 0)];
             object.style.wordWrap = Bool(u"wrap", true);
             object.style.rotation = Choice(u"rotate", {u"0", u"90"}, 0) * 90;
-            object.stretch = Bool(u"stretch", false);
+            object.stretchToBand = Attr(u"stretch").trimmed().toLower() == u"band";
+            object.stretch = object.stretchToBand || Bool(u"stretch", false);
+            object.paddingMm = Number(u"padding", 0);
             ReadText(object);
             return object;
         }

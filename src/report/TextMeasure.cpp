@@ -68,6 +68,7 @@ FittedText TextMeasure::Fit(
         if (metrics.horizontalAdvance(text) <= widthPx) {
             result.runs = runs;
             result.heightMm = metrics.height() / PxPerMm;
+            result.lines.append({int(text.size()), result.heightMm});
             return result;
         }
     }
@@ -126,8 +127,12 @@ FittedText TextMeasure::Fit(
         if (maxPx >= 0 && i > 0 && used + line.height > maxPx)
             break;
         used += line.height;
-        for (int c = line.start; c < line.end; ++c)
+        int kept = 0;
+        for (int c = line.start; c < line.end; ++c) {
             keep[c] = maxPx < 0 || c < line.cut || text.at(c) == QLatin1Char('\n');
+            kept += keep[c] ? 1 : 0;
+        }
+        result.lines.append({kept, line.height / PxPerMm});
     }
     int position = 0;
     for (const TextRun& run : runs) {
@@ -144,12 +149,24 @@ FittedText TextMeasure::Fit(
             result.runs.append({kept, run.bold});
     }
     // A cut text does not end in a line break or blanks.
+    int chopped = 0;
     if (!result.runs.isEmpty()) {
         QString& last = result.runs.last().text;
-        while (!last.isEmpty() && last.back().isSpace() && position > 0 && !keep.last())
+        while (!last.isEmpty() && last.back().isSpace() && position > 0 && !keep.last()) {
             last.chop(1);
+            ++chopped;
+        }
         if (last.isEmpty())
             result.runs.removeLast();
+    }
+    // The lines hold what is left.
+    while (chopped > 0 && !result.lines.isEmpty()) {
+        FittedLine& line = result.lines.last();
+        const int taken = qMin(chopped, line.length);
+        line.length -= taken;
+        chopped -= taken;
+        if (chopped > 0)
+            result.lines.removeLast();
     }
     return result;
 }

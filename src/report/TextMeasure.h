@@ -11,9 +11,17 @@
 
 namespace report {
 
+// One line of fitted text: how many characters of the kept runs it holds
+// and how high it is.
+struct FittedLine {
+    int length = 0;
+    double heightMm = 0;
+};
+
 struct FittedText {
-    QList<TextRun> runs;  // the text that fits the box (all of it when stretched)
-    double heightMm = 0;  // the height that all of the text needs
+    QList<TextRun> runs;      // the text that fits the box (all of it when stretched)
+    double heightMm = 0;      // the height that all of the text needs
+    QList<FittedLine> lines;  // the lines of `runs`, top to bottom
 };
 
 class TextMeasure {

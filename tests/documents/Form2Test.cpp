@@ -199,3 +199,31 @@ TEST(Form2, TheTemplatesOwnNamesWinOverTheRecord)
     record.Add(QStringLiteral("NomEleve"), QStringLiteral("Anne"));
     EXPECT_EQ(Texts(batch.Prepare()), QStringList{QStringLiteral("Certificat:Anne")});
 }
+
+// A template whose fields read each other endlessly stops the whole batch
+// with a message naming it; no preview opens.
+TEST(Form2, ATooComplexTemplateStopsTheBatchWithItsName)
+{
+    // F1 reads F2 twice, F2 reads F3 twice... and F30 reads F1.
+    QString fields;
+    for (int i = 1; i <= 30; ++i)
+        fields += QStringLiteral(R"(<field name="F%1" value="[F%2] &amp; [F%2]"/>)").arg(i).arg(i % 30 + 1);
+    const QByteArray layout = QStringLiteral(R"(<report title="Interne">%1
+      <page><band type="master" height="5"><text width="150" height="5">[F1]</text></band></page>
+    </report>)")
+                                  .arg(fields)
+                                  .toUtf8();
+    TForm2 batch;
+    batch.InitBatch();
+    Fill(batch.AddRecord(QStringLiteral("Bon"), QImage(), Layout(QStringLiteral("B"))), QStringLiteral("1"));
+    Fill(batch.AddRecord(QStringLiteral("Bulletin en boucle"), QImage(), layout), QStringLiteral("2"));
+    RecordingPreview preview(true);
+    try {
+        batch.ShowBatch();
+        FAIL() << "printed";
+    } catch (const report::EReportError& e) {
+        EXPECT_EQ(
+            e.message(), QStringLiteral("Le modèle Bulletin en boucle est trop complexe pour être imprimé."));
+    }
+    EXPECT_TRUE(preview.shown.isEmpty());
+}

@@ -6,6 +6,7 @@
 #include "ReportTestSupport.h"
 #include "core/Clock.h"
 #include "core/DateTime.h"
+#include "report/TextMeasure.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,126 @@ TEST_P(ListTemplates, PrintTheSchoolTheTitleTheColumnsAndTheFooter)
     ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly))
         << "missing " << expectedFile.fileName().toStdString();
     EXPECT_EQ(QString::fromUtf8(expectedFile.readAll()).toStdString(), actual.toStdString());
+}
+
+namespace {
+
+// A list view with these column titles and widths (pixels) and rows.
+void Fill(
+    QTreeWidget& view, const QStringList& titles, const QList<int>& widths, const QList<QStringList>& rows)
+{
+    view.setColumnCount(int(titles.size()));
+    view.setHeaderLabels(titles);
+    view.header()->setStretchLastSection(false);
+    for (int i = 0; i < widths.size(); ++i)
+        view.setColumnWidth(i, widths.at(i));
+    for (const QStringList& row : rows)
+        new QTreeWidgetItem(&view, row);
+}
+
+const report::Primitive* FindText(const report::Page& page, const QString& text)
+{
+    for (const report::Primitive& item : page.items)
+        if (item.kind == report::Primitive::Kind::Text && item.plainText() == text)
+            return &item;
+    return nullptr;
+}
+
+// The frame a cell's text stands in.
+const report::Primitive* FrameOf(const report::Page& page, const report::Primitive& text)
+{
+    for (const report::Primitive& item : page.items)
+        if (item.kind == report::Primitive::Kind::Rect && item.rect.contains(text.rect.center())
+            && item.rect.width() < 150)
+            return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+// A long cell wraps between its words inside a margin; its row grows so
+// that every cell of the row is as high as the longest.
+TEST_P(ListTemplates, CellsWrapBetweenWordsInsideAMargin)
+{
+    const QString remark = QStringLiteral("Participe activement en classe et fait des progrès réguliers");
+    QTreeWidget view;
+    Fill(view, {QStringLiteral("N°"), QStringLiteral("Remarque"), QStringLiteral("Classe")}, {28, 100, 56},
+        {{QStringLiteral("1"), remark, QStringLiteral("1A")},
+            {QStringLiteral("2"), QStringLiteral("Bien"), QStringLiteral("1B")}});
+    TRapport rapport(QStringLiteral("Remarques"), TReportTree(), Resource(QString::fromLatin1(GetParam())));
+    rapport.AssignListView(view);
+    const report::Document document = rapport.Prepare();
+    ASSERT_EQ(document.pages.size(), 1);
+    const report::Page& page = document.pages.first();
+
+    const report::Primitive* cell = FindText(page, remark);
+    ASSERT_TRUE(cell) << "the remark is not printed whole";
+    const report::Primitive* frame = FrameOf(page, *cell);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(cell->rect, frame->rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    EXPECT_TRUE(cell->style.wordWrap);
+    const report::FittedText lines
+        = report::TextMeasure().Fit(cell->runs, cell->style, cell->rect.width(), -1);
+    ASSERT_GE(lines.lines.size(), 3);
+    qsizetype position = 0;
+    for (qsizetype i = 0; i + 1 < lines.lines.size(); ++i) {
+        position += lines.lines.at(i).length;
+        EXPECT_EQ(remark.at(position - 1), u' ') << "line " << i + 1 << " ends inside a word";
+    }
+    EXPECT_NEAR(cell->rect.height(), lines.heightMm, 0.01);
+
+    // The other cells of the row are as high; the next row starts below.
+    for (const char* other : {"1", "1A"}) {
+        const report::Primitive* text = FindText(page, QString::fromLatin1(other));
+        ASSERT_TRUE(text) << other;
+        const report::Primitive* otherFrame = FrameOf(page, *text);
+        ASSERT_TRUE(otherFrame) << other;
+        EXPECT_DOUBLE_EQ(otherFrame->rect.top(), frame->rect.top()) << other;
+        EXPECT_DOUBLE_EQ(otherFrame->rect.bottom(), frame->rect.bottom()) << other;
+    }
+    const report::Primitive* next = FindText(page, QStringLiteral("Bien"));
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(next->rect.top(), frame->rect.bottom() + 0.5, 0.001);
+}
+
+// A table wider than the page is scaled down as a whole: every column
+// prints, inside the printable width, in a smaller type.
+TEST_P(ListTemplates, AWideTableIsScaledDownWithEveryColumn)
+{
+    QStringList titles;
+    QStringList cells;
+    QList<int> widths;
+    for (int i = 1; i <= 16; ++i) {
+        titles.append(QStringLiteral("Titre %1").arg(i));
+        cells.append(QStringLiteral("Cellule %1").arg(i));
+        widths.append(100);
+    }
+    QTreeWidget view;
+    Fill(view, titles, widths, {cells});
+    TRapport rapport(QStringLiteral("Large"), TReportTree(), Resource(QString::fromLatin1(GetParam())));
+    rapport.AssignListView(view);
+    const report::Document document = rapport.Prepare();
+    ASSERT_EQ(document.pages.size(), 1);
+    const report::Page& page = document.pages.first();
+    const double right = page.sizeMm.width() - 10;
+    double previousRight = 10;
+    for (int i = 0; i < 16; ++i) {
+        const report::Primitive* title = FindText(page, titles.at(i));
+        const report::Primitive* cell = FindText(page, cells.at(i));
+        ASSERT_TRUE(title && cell) << "column " << i + 1 << " is lost";
+        EXPECT_LT(cell->style.fontSizePt, 10.0);
+        const report::Primitive* titleFrame = FrameOf(page, *title);
+        const report::Primitive* cellFrame = FrameOf(page, *cell);
+        ASSERT_TRUE(titleFrame && cellFrame);
+        // Side by side from the left margin to the right one, titles above
+        // their cells.
+        EXPECT_NEAR(cellFrame->rect.left(), previousRight, 0.001) << "column " << i + 1;
+        EXPECT_NEAR(titleFrame->rect.left(), cellFrame->rect.left(), 0.001);
+        EXPECT_NEAR(titleFrame->rect.width(), cellFrame->rect.width(), 0.001);
+        EXPECT_LE(cellFrame->rect.right(), right + 0.001);
+        previousRight = cellFrame->rect.right();
+    }
+    EXPECT_NEAR(previousRight, right, 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ListTemplates,

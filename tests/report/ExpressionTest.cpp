@@ -22,6 +22,9 @@ QString Evaluate(const QString& source, const QString& language = QStringLiteral
         {QStringLiteral("BLEU"), QStringLiteral("$FF0000")},
         {QStringLiteral("LINE#"), QStringLiteral("3")},
         {QStringLiteral("NEUF"), QStringLiteral("9")},
+        {QStringLiteral("ENORME"), QStringLiteral("1e300")},
+        {QStringLiteral("NAN"), QStringLiteral("nan")},
+        {QStringLiteral("INF"), QStringLiteral("-inf")},
     };
     EvalContext context;
     context.language = language;
@@ -69,6 +72,55 @@ INSTANTIATE_TEST_SUITE_P(Language, ExpressionValues,
         Case{"FormatDate(\"\", \"dd.mm.yyyy\")", ""}, Case{"Color([CouleurEchec])", "#ff0000"},
         Case{"Color([BLEU])", "#0000ff"}, Case{"Color(\"#00FF00\")", "#00ff00"}, Case{"Color(\"rouge\")", ""},
         Case{"\"il dit \"\"oui\"\"\"", "il dit \"oui\""}, Case{"0.5 + 0.25", "0,75"}));
+
+// IsOdd and IsEven look at the whole part of any number, far beyond what
+// an integer holds; a whole number past 2^53 is even (doubles there are);
+// what is not a number (NaN, infinity) counts as 0. Dates out of range are
+// no date. None of these converts a double to an integer it does not fit.
+INSTANTIATE_TEST_SUITE_P(Conversions, ExpressionValues,
+    ::testing::Values(Case{"IsOdd(2147483647)", "1"}, Case{"IsOdd(2147483648)", "0"},
+        Case{"IsOdd(2147483649)", "1"}, Case{"IsEven(-2147483649)", "0"}, Case{"IsOdd(-2147483649)", "1"},
+        Case{"IsOdd(4294967297)", "1"}, Case{"IsOdd(9223372036854775807)", "0"},
+        Case{"IsEven(9223372036854775808 * 4)", "1"}, Case{"IsOdd(-9223372036854775809 * 1000)", "0"},
+        Case{"IsOdd(2.5)", "0"}, Case{"IsOdd(-2.5)", "1"}, Case{"IsOdd(-0.5)", "1"},
+        Case{"IsOdd([ENORME])", "0"}, Case{"IsEven([ENORME] * -1)", "1"}, Case{"IsOdd([NAN])", "0"},
+        Case{"IsEven([NAN])", "1"}, Case{"IsEven([INF])", "1"}, Case{"IsOdd([ENORME] * [ENORME])", "0"},
+        Case{"FormatDate([ENORME], \"dd/mm/yyyy\")", ""}, Case{"FormatDate(-99999999999, \"yyyy\")", ""},
+        Case{"FormatDate([NAN], \"yyyy\")", ""}, Case{"[ENORME] * 10 > 1", "1"},
+        Case{"99999999999999999999 & \"\"", "1e+20"}));
+
+// A text may grow to a bound, not beyond: the evaluation stops.
+TEST(Expression, TextsLongerThanTheBoundStopTheEvaluation)
+{
+    const QString half(report::EvalBudget::MaxTextLength / 2, u'x');
+    EvalContext context;
+    context.resolve = [&](const QString&) { return half; };
+    EXPECT_EQ(Expression::Parse(QStringLiteral("[A] & [A]")).Evaluate(context).ToText().size(),
+        report::EvalBudget::MaxTextLength);
+    EXPECT_THROW(
+        Expression::Parse(QStringLiteral("[A] & [A] & \"!\"")).Evaluate(context), report::EEvaluationLimit);
+}
+
+// Steps are counted across the evaluations a resolver starts with the same
+// budget: a name that evaluates an expression reading itself again stops.
+TEST(Expression, StepsSharedThroughTheResolverStopEndlessReading)
+{
+    const Expression twice = Expression::Parse(QStringLiteral("[A] & [A]"));
+    report::EvalBudget budget;
+    EvalContext context;
+    context.budget = &budget;
+    int depth = 0;
+    context.resolve = [&](const QString&) {
+        if (depth > 40)
+            return QString();
+        ++depth;
+        const QString value = twice.Evaluate(context).ToText().left(1);
+        --depth;
+        return value;
+    };
+    EXPECT_THROW(twice.Evaluate(context), report::EEvaluationLimit);
+    EXPECT_GT(budget.steps, report::EvalBudget::MaxSteps);
+}
 
 TEST(Expression, FormatsDatesInTheGivenLanguage)
 {
