@@ -126,12 +126,12 @@ static void BM_ClassCardsOpenAndTotals(benchmark::State& state)
     grille->ClasseBulletin();
     const long long before = g.database.statements();
     for (auto _ : state) {
-        float sum = 0;
+        TDecimal sum;
         for (int i = 0; i < grille->EleveCount(); ++i) {
             TEleve* eleve = grille->GetEleve(i);
             eleve->FreeBulletins();
             TBulletinEleve* bulletin = eleve->Bulletin();
-            sum += bulletin->Pourcentage() + float(bulletin->EchecCount());
+            sum += bulletin->Pourcentage() + TDecimal(bulletin->EchecCount());
             for (int p = 0; p < bulletin->Periodes->Total(); ++p)
                 benchmark::DoNotOptimize(bulletin->Periodes->GetItem(p)->PourcentageText());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "core/Decimal.h"
 #include "core/Distributor.h"
 #include "core/Exceptions.h"
 #include "model/GradeScales.h"
@@ -95,15 +96,16 @@ public:
     QString SeuilHint(const QString& currentCote) const;
 
     // The subject's grades over the year and their maximum, with the rules
-    // of the model's kind.
-    float TotalAnnuel() const;
-    float TotalMax() const;
+    // of the model's kind; exact sums of the grades as CoteText shows them.
+    TDecimal TotalAnnuel() const;
+    TDecimal TotalMax() const;
     // Over the ordinary periods only (models of kind 5 or 7).
-    float TotalPeriodes() const;
-    float TotalMaxPeriodes() const;
+    TDecimal TotalPeriodes() const;
+    TDecimal TotalMaxPeriodes() const;
     bool IsEchecAnnuel() const;
-    // The annual total scaled to `base`; empty without a maximum.
-    QString ScaledTotalText(double base) const;
+    // The annual total scaled to `base`, rounded half up to three
+    // significant digits; empty without a maximum.
+    QString ScaledTotalText(int base) const;
     QString PourcentageText() const { return ScaledTotalText(100); }
     QString TotalSur100Text() const { return ScaledTotalText(100); }
     // Models of kind 6: the second and third periods count as one, the
@@ -195,18 +197,20 @@ public:
     void SetCoteEducateur(const QString& text);
 
     // Half the period's maximum grade.
-    float SeuilEchec() const;
+    TDecimal SeuilEchec() const;
     QString CoteHint() const;
     // The behaviour grades the period accepts, as one text.
     QString ComportementHint() const;
     int EchecCount() const;
-    float TotalPoints() const;
-    // Graded rows only, against their maxima: "62,5%"; empty without maxima.
+    TDecimal TotalPoints() const;
+    // Graded rows only, against their maxima, rounded half up once: "62,5%";
+    // empty without maxima.
     QString PourcentageText() const;
-    // Of the rows of one subject category (TYPE_MATIERE).
-    float PourcentageCategorie(int category) const;
-    // Against the subjects' own period or assessment maxima.
-    float PourcentageMaxima() const;
+    // Of the rows of one subject category (TYPE_MATIERE); 0 without any.
+    // Percentages are exact to the eighteen digits a decimal keeps.
+    TDecimal PourcentageCategorie(int category) const;
+    // Against the subjects' own period or assessment maxima; 0 without any.
+    TDecimal PourcentageMaxima() const;
 };
 
 // The periods of one card, in PERIODE_NUM order, each with its rows.
@@ -263,9 +267,10 @@ public:
     // The letter scale of behaviour and work-attitude grades.
     TAppreciationScale Scale() const;
     // Over the subjects' annual totals and maxima; 0 without maxima.
-    float Pourcentage() const;
-    float PourcentageCategorie(int category) const;
-    // The annual percentage as the banner shows it; empty without maxima.
+    TDecimal Pourcentage() const;
+    TDecimal PourcentageCategorie(int category) const;
+    // The annual percentage as the banner shows it, three significant
+    // digits rounded half up once: "45%", "0%" without maxima.
     QString PourcentageText() const;
     // The subjects failed over the year.
     int EchecCount() const;

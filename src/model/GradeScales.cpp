@@ -1,7 +1,6 @@
 #include "model/GradeScales.h"
 
 #include "core/LanguageGlobals.h"
-#include "core/NumberFormat.h"
 #include "core/NumberText.h"
 #include "core/TextCase.h"
 
@@ -58,21 +57,29 @@ bool IsCodeNonCote(const QString& text)
         && std::find(CodesNonCote.begin(), CodesNonCote.end(), upper) != CodesNonCote.end();
 }
 
-QString FormatCote(double value)
+QString FormatCote(TDecimal value)
 {
-    return FormatGeneral(value, 3, 2);
+    return value.ToGeneral(3, 2);
 }
 
-std::optional<float> CoteValue(const QString& text)
+std::optional<TDecimal> TypedValue(const QString& text, TRounding rounding)
 {
-    const std::optional<double> typed = ParseFloat(text);
-    if (!typed)
+    // Numeric means what ParseFloat reads (a value out of a double's range
+    // is no grade); the value itself comes from the digits.
+    if (!ParseFloat(text))
+        return std::nullopt;
+    return TDecimal::Parse(text, TDecimal::MaxDigits, rounding);
+}
+
+std::optional<TDecimal> CoteValue(const QString& text)
+{
+    if (!ParseFloat(text))
         return std::nullopt;
     // The grade counts as it is shown: 12,26 counts as 12,3.
-    return static_cast<float>(*ParseFloat(FormatCote(*typed)));
+    return TDecimal::Parse(text, 3);
 }
 
-QString FormatPourcentage(double value)
+QString FormatPourcentage(TDecimal value)
 {
-    return FormatGeneral(value, 3, 2).rightJustified(3, u' ') + u'%';
+    return FormatCote(value).rightJustified(3, u' ') + u'%';
 }
