@@ -6,10 +6,12 @@
 #include "core/Exceptions.h"
 #include "model/GradeScales.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TBulletinEleve;
 class TBulletinElevePeriode;
@@ -217,6 +219,14 @@ public:
 class TBulletinElevePeriodes : public TMasterDetail {
 public:
     TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin);
+    // The periods and rows of the card read beforehand with those of its
+    // whole class (rows by period number); the list takes them and reads
+    // nothing. Rows of a period the card does not have are freed.
+    TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin,
+        const QList<TBulletinElevePeriode*>& periodes, QHash<int, QList<TBulletinEleveMatiere*>> rows);
+
+    // A stored period of a card of that model, without its rows.
+    static TBulletinElevePeriode* ReadPeriode(const TRowReader& row, const TModeleBulletin* modele);
 
     TBulletinElevePeriode* GetItem(int index) const
     {
@@ -298,6 +308,13 @@ protected:
     TBulletinsEleves(TDataModule1& dataModule, int annee, TEcole* ecole, TMatieresClasse* matieres,
         TClasseBulletin* classeBulletin);
 
+    // A stored card of the pupil, without its periods.
+    static TBulletinEleve* ReadBulletin(const TRowReader& row, TEleve* eleve);
+    // The pupil object a stored card belongs to.
+    virtual TEleve* EleveOf(int eleveId) const;
+    // Binds a card the list takes to its class card and grid subjects.
+    void Bind(TBulletinEleve* bulletin);
+
     void BuildQuery() override;
     void LoadItems(QSqlQuery& query) override;
     void WriteItem(int index, TRowWriter& row) override;
@@ -309,15 +326,29 @@ protected:
     TClasseBulletin* FClasseBulletin;
 };
 
-// The cards of one pupil for one year and class card (one at most).
+// The cards of one pupil for one year and class card (one at most), bound
+// to that pupil object (a pupil enrolled twice in a year is two objects
+// with one id, each with his own cards).
 class TBulletinsElevesSingle : public TBulletinsEleves {
 public:
     TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve, TMatieresClasse* matieres,
         TClasseBulletin* classeBulletin, int annee);
 
+    // The cards of every listed pupil of one class card and year, each
+    // table (cards, periods, rows) read once for them all, however many
+    // pupils: one list per pupil object, in the order given. A second
+    // object with an id already listed reads his own cards.
+    static std::vector<std::unique_ptr<TBulletinsElevesSingle>> LoadClasse(TDataModule1& dataModule,
+        const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee);
+
 protected:
     void BuildQuery() override;
+    TEleve* EleveOf(int eleveId) const override;
 
 private:
+    // Takes cards read with the class's; reads nothing.
+    TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve, TMatieresClasse* matieres,
+        TClasseBulletin* classeBulletin, int annee, const QList<TBulletinEleve*>& bulletins);
+
     TEleve* FEleve;
 };
