@@ -135,8 +135,11 @@ void TGrilleClasse::LoadBulletins()
         return;
     std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists = TBulletinsElevesSingle::LoadClasse(
         FOwner->DataModule(), waiting, MatieresClasse(), classe, FOwner->Year());
-    for (qsizetype i = 0; i < waiting.size(); ++i)
-        waiting[i]->FBulletins = std::move(lists[i]);
+    // A pupil without a card holds no list, so that his card can be made.
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        if (lists[i]->Total() > 0)
+            waiting[i]->FBulletins = std::move(lists[i]);
+    }
 }
 
 void TGrilleClasse::AddEleve(TEleve* eleve)

@@ -268,6 +268,24 @@ TEST_P(BulletinsClasseTest, ACardReadWithItsClassIsSavedAsItsOwn)
         1);
 }
 
+TEST_P(BulletinsClasseTest, APupilWithoutCardCanHaveOneMade)
+{
+    for (const char* table : {"BULLETIN_ELEVE_MATIERE", "BULLETIN_ELEVE_PERIODE", "BULLETIN_ELEVE"})
+        Exec(db(), QStringLiteral("DELETE FROM %1 WHERE BULLETINID = 105").arg(QLatin1String(table)));
+    m_ecole = std::make_unique<TEcole>(dataModule(), Year);
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    classe->LoadBulletins();
+    TEleve* sans = m_ecole->FindEleve(5);
+    ASSERT_NE(sans, nullptr);
+    EXPECT_THROW(sans->Bulletin(), ENoBulletinEleve);
+    TBulletinEleve* made = sans->GenerateBulletin();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Eleve, sans);
+    EXPECT_EQ(made->Periodes->Total(), 2);
+    EXPECT_EQ(m_ecole->FindEleve(4)->Bulletin()->Id, 104);
+}
+
 TEST_P(BulletinsClasseTest, AGridWithoutClassCardReadsNothing)
 {
     TGrilleClasse* classe = grille(QStringLiteral("3C"));
