@@ -30,10 +30,11 @@ Wide PowerOfTen(int n)
 int DigitCount(Wide value)
 {
     int count = 1;
-    while (value >= 10) {
-        value /= 10;
+    // 64-bit divisions while the value fits: a 128-bit one is a library call.
+    for (; value > std::numeric_limits<std::uint64_t>::max(); value /= 10)
         ++count;
-    }
+    for (auto narrow = static_cast<std::uint64_t>(value); narrow >= 10; narrow /= 10)
+        ++count;
     return count;
 }
 
@@ -72,13 +73,15 @@ TDecimal FromWide(
         magnitude = magnitude / unit + (RoundsUp(remainder, unit, rounding) ? 1 : 0);
         exponent += drop;
     }
-    // A carry may add a digit (999 + 1): its trailing zero goes.
-    while (magnitude % 10 == 0) {
-        magnitude /= 10;
+    // Now at most 19 digits. A carry may add a digit (999 + 1): its
+    // trailing zero goes.
+    auto narrow = static_cast<std::uint64_t>(magnitude);
+    while (narrow % 10 == 0) {
+        narrow /= 10;
         ++exponent;
     }
     exponent = std::clamp<long long>(exponent, INT_MIN / 4, INT_MAX / 4);
-    const auto coefficient = static_cast<std::int64_t>(magnitude);
+    const auto coefficient = static_cast<std::int64_t>(narrow);
     return TDecimal(negative ? -coefficient : coefficient, static_cast<int>(exponent));
 }
 
@@ -93,9 +96,14 @@ std::optional<TDecimal> TDecimal::Parse(QStringView text, int significantDigits,
         negative = text.front() == u'-';
         text = text.sliced(1);
     }
-    // The significant digits of the mantissa, and the power of ten of its
-    // last digit.
-    QByteArray digits;
+    // The digits kept (leading zeros are none), the power of ten of the last
+    // one kept, and what the digits dropped past them say: rounded on the
+    // digits themselves, with no allocation (every grade of a class goes
+    // through here).
+    std::uint64_t kept = 0;
+    int keptCount = 0;
+    int firstDropped = -1;  // none dropped
+    bool nonZeroDropped = false;
     long long exponent = 0;
     qsizetype i = 0;
     int mantissaDigits = 0;
@@ -104,10 +112,20 @@ std::optional<TDecimal> TDecimal::Parse(QStringView text, int significantDigits,
         const QChar c = text[i];
         if (IsAsciiDigit(c)) {
             ++mantissaDigits;
-            if (!digits.isEmpty() || c != u'0')
-                digits.append(static_cast<char>(c.unicode()));
+            const int digit = c.unicode() - u'0';
             if (fraction)
                 --exponent;
+            if (keptCount == 0 && digit == 0)
+                continue;
+            if (keptCount < significantDigits) {
+                kept = kept * 10 + static_cast<std::uint64_t>(digit);
+                ++keptCount;
+                continue;
+            }
+            if (firstDropped < 0)
+                firstDropped = digit;
+            nonZeroDropped = nonZeroDropped || digit != 0;
+            ++exponent;
         } else if (c == u',' && !fraction) {
             fraction = true;
         } else {
@@ -131,35 +149,30 @@ std::optional<TDecimal> TDecimal::Parse(QStringView text, int significantDigits,
     }
     if (i < text.size())
         return std::nullopt;
-    if (digits.isEmpty())
+    if (keptCount == 0)
         return TDecimal();
-
-    // Rounded on the digits themselves: the kept ones, then what the first
-    // dropped one (or any of them) says.
     bool carry = false;
-    if (digits.size() > significantDigits) {
-        const QByteArray dropped = digits.sliced(significantDigits);
-        exponent += dropped.size();
-        digits.truncate(significantDigits);
-        switch (rounding) {
-        case TRounding::HalfUp:
-            carry = dropped.front() >= '5';
-            break;
-        case TRounding::Up:
-            carry = std::any_of(dropped.begin(), dropped.end(), [](char d) { return d != '0'; });
-            break;
-        case TRounding::Down:
-            break;
-        }
+    switch (rounding) {
+    case TRounding::HalfUp:
+        carry = firstDropped >= 5;
+        break;
+    case TRounding::Up:
+        carry = nonZeroDropped;
+        break;
+    case TRounding::Down:
+        break;
     }
-    const Wide magnitude = digits.toULongLong() + (carry ? 1 : 0);
-    return FromWide(negative, magnitude, exponent, significantDigits, TRounding::Down);
+    return FromWide(
+        negative, static_cast<Wide>(kept) + (carry ? 1 : 0), exponent, significantDigits, TRounding::Down);
 }
 
 std::optional<TDecimal> TDecimal::FromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    // Maxima are mostly whole numbers: no text needed for them.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return TDecimal(static_cast<std::int64_t>(value));
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     text.replace(u'.', u',');
     return Parse(text);

@@ -62,21 +62,33 @@ QString FormatCote(TDecimal value)
     return value.ToGeneral(3, 2);
 }
 
+namespace {
+// The number a text reads as, or none. Numeric means what ParseFloat reads:
+// a value past a double's range is no grade, so those few texts are
+// checked by it too.
+std::optional<TDecimal> NumberOf(const QString& text, int significantDigits, TRounding rounding)
+{
+    const std::optional<TDecimal> value = TDecimal::Parse(text, significantDigits, rounding);
+    if (!value || value->IsZero())
+        return value;
+    int magnitude = value->Exponent();
+    for (std::int64_t c = value->Coefficient(); c != 0; c /= 10)
+        ++magnitude;
+    if (magnitude > -300 && magnitude < 300)
+        return value;
+    return ParseFloat(text) ? value : std::nullopt;
+}
+}  // namespace
+
 std::optional<TDecimal> TypedValue(const QString& text, TRounding rounding)
 {
-    // Numeric means what ParseFloat reads (a value out of a double's range
-    // is no grade); the value itself comes from the digits.
-    if (!ParseFloat(text))
-        return std::nullopt;
-    return TDecimal::Parse(text, TDecimal::MaxDigits, rounding);
+    return NumberOf(text, TDecimal::MaxDigits, rounding);
 }
 
 std::optional<TDecimal> CoteValue(const QString& text)
 {
-    if (!ParseFloat(text))
-        return std::nullopt;
     // The grade counts as it is shown: 12,26 counts as 12,3.
-    return TDecimal::Parse(text, 3);
+    return NumberOf(text, 3, TRounding::HalfUp);
 }
 
 QString FormatPourcentage(TDecimal value)
