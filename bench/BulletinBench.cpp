@@ -1,8 +1,8 @@
 // The report cards of one class: a class of 30 pupils, 6 periods and 14
-// subjects, every card opened and every pupil's totals and percentages
-// computed, as the class pages and the printing do. The statements the
-// connection runs are counted by SQLite; the raw SELECTs of the same rows
-// give the floor.
+// subjects, every card opened together and every pupil's totals and
+// percentages computed, as the class pages and the printing do. The
+// statements the connection runs are counted by SQLite; the raw SELECTs of
+// the same rows give the floor.
 #include "BenchDatabase.h"
 #include "core/DateTime.h"
 #include "model/BulletinEleve.h"
@@ -126,12 +126,13 @@ static void BM_ClassCardsOpenAndTotals(benchmark::State& state)
     grille->ClasseBulletin();
     const long long before = g.database.statements();
     for (auto _ : state) {
-        float sum = 0;
+        for (int i = 0; i < grille->EleveCount(); ++i)
+            grille->GetEleve(i)->FreeBulletins();
+        grille->LoadBulletins();
+        TDecimal sum;
         for (int i = 0; i < grille->EleveCount(); ++i) {
-            TEleve* eleve = grille->GetEleve(i);
-            eleve->FreeBulletins();
-            TBulletinEleve* bulletin = eleve->Bulletin();
-            sum += bulletin->Pourcentage() + float(bulletin->EchecCount());
+            TBulletinEleve* bulletin = grille->GetEleve(i)->Bulletin();
+            sum += bulletin->Pourcentage() + TDecimal(bulletin->EchecCount());
             for (int p = 0; p < bulletin->Periodes->Total(); ++p)
                 benchmark::DoNotOptimize(bulletin->Periodes->GetItem(p)->PourcentageText());
         }
@@ -139,6 +140,7 @@ static void BM_ClassCardsOpenAndTotals(benchmark::State& state)
     }
     state.counters["statements_per_class"]
         = static_cast<double>(g.database.statements() - before) / static_cast<double>(state.iterations());
+    state.counters["pupils"] = grille->EleveCount();
 }
 BENCHMARK(BM_ClassCardsOpenAndTotals)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseObject.h"
+#include "core/Exceptions.h"
 #include "core/RowValues.h"
 
 #include <QList>
@@ -21,7 +22,13 @@ public:
     ~TDistributor() override;
 
     int Total() const { return static_cast<int>(Items.size()); }
-    TBaseObject* Item(int index) const { return Items.at(index); }
+    // Raises EListIndexError for an index out of the list.
+    TBaseObject* Item(int index) const
+    {
+        if (index < 0 || index >= Items.size())
+            throw EListIndexError(index);
+        return Items.at(index);
+    }
     int IndexOf(const TBaseObject* record) const;
 
     // Appends a record that is not listed (it becomes osNew and the

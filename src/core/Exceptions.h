@@ -69,3 +69,12 @@ public:
                               "Elles ont été relues : vérifiez-les puis recommencez la modification.");
     }
 };
+
+// A list was asked for an entry at an index it does not have.
+class EListIndexError : public EOrvoError {
+public:
+    explicit EListIndexError(qsizetype index)
+        : EOrvoError(QStringLiteral("Index de liste hors limites (%1)").arg(index))
+    {
+    }
+};

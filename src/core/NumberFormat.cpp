@@ -23,16 +23,23 @@ QString FormatGeneral(double value, int precision, int exponentDigits)
     while (digits.size() > 1 && digits.endsWith(u'0'))
         digits.chop(1);
     const int exponent = QStringView(scientific).sliced(e + 1).toInt();
-    const int integerDigits = exponent + 1;
+    return FormatGeneralDigits(value < 0, digits, exponent, precision, exponentDigits);
+}
 
+QString FormatGeneralDigits(
+    bool negative, QStringView digits, int exponent, int precision, int exponentDigits)
+{
+    precision = std::clamp(precision, 1, 18);
+    exponentDigits = std::clamp(exponentDigits, 0, 4);
+    const int integerDigits = exponent + 1;
     QString text;
-    if (value < 0)
+    if (negative)
         text += u'-';
     if (integerDigits > precision || integerDigits < -3) {
         text += digits[0];
         if (digits.size() > 1) {
             text += u',';
-            text += QStringView(digits).sliced(1);
+            text += digits.sliced(1);
         }
         text += u'E';
         if (exponent < 0)
@@ -46,9 +53,9 @@ QString FormatGeneral(double value, int precision, int exponentDigits)
         text += digits;
         text += QString(integerDigits - digits.size(), u'0');
     } else {
-        text += QStringView(digits).first(integerDigits);
+        text += digits.first(integerDigits);
         text += u',';
-        text += QStringView(digits).sliced(integerDigits);
+        text += digits.sliced(integerDigits);
     }
     return text;
 }

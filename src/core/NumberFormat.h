@@ -14,6 +14,11 @@
 // least `exponentDigits` digits (0-4), e.g. "1,23E03" for 1234 with 3 and 2.
 // Not-a-number and infinities give "NAN", "INF" and "-INF".
 QString FormatGeneral(double value, int precision = 15, int exponentDigits = 0);
+// The same layout for a number already rounded: its significant digits
+// without trailing zeros ("125") and the power of ten of the first one (1
+// for 12,5).
+QString FormatGeneralDigits(
+    bool negative, QStringView digits, int exponent, int precision, int exponentDigits);
 
 // The decimal text; empty for 0.
 QString IntToStrOrEmpty(int value);

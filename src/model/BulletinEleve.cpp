@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/FieldValues.h"
 #include "core/NumberText.h"
+#include "core/QueryInternal.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -328,23 +329,46 @@ void TBulletinElevePeriodes::BuildQuery()
     FilterValues = {FBulletin.Id};
 }
 
+TBulletinElevePeriodes::TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin,
+    const QList<TBulletinElevePeriode*>& periodes, QHash<int, QList<TBulletinEleveMatiere*>> rows)
+    : TMasterDetail(dataModule)
+    , FBulletin(bulletin)
+{
+    for (TBulletinElevePeriode* periode : periodes)
+        periode->Bulletin = &FBulletin;
+    LoadFrom(periodes);
+    for (TBulletinElevePeriode* periode : periodes) {
+        periode->Matieres
+            = std::make_unique<TBulletinEleveMatieres>(dataModule, *periode, rows.take(periode->PERIODE_NUM));
+    }
+    for (const QList<TBulletinEleveMatiere*>& orphans : std::as_const(rows))
+        qDeleteAll(orphans);
+}
+
+TBulletinElevePeriode* TBulletinElevePeriodes::ReadPeriode(
+    const TRowReader& row, const TModeleBulletin* modele)
+{
+    auto* periode = new TBulletinElevePeriode;
+    periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
+    periode->Id = periode->PERIODE_NUM;
+    periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
+    periode->REMARQUES_EDUCATEUR = row.Str(QStringLiteral("REMARQUES_EDUCATEUR"));
+    periode->COTE_EDUCATEUR = row.Str(QStringLiteral("COTE_EDUCATEUR"));
+    periode->COTE_EDUCATEUR2 = row.Str(QStringLiteral("COTE_EDUCATEUR2"));
+    periode->REMCOMPETDISCIPLINE = row.Str(QStringLiteral("REMCOMPETDISCIPLINE"));
+    periode->REM_TITULAIRE = row.Str(QStringLiteral("REM_TITULAIRE"));
+    periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
+    return periode;
+}
+
 void TBulletinElevePeriodes::LoadItems(QSqlQuery& query)
 {
     const TModeleBulletin* modele = FBulletin.Modele();
     TRowReader row(query);
     QList<TBulletinElevePeriode*> loaded;
     while (query.next()) {
-        auto* periode = new TBulletinElevePeriode;
+        TBulletinElevePeriode* periode = ReadPeriode(row, modele);
         periode->Bulletin = &FBulletin;
-        periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
-        periode->Id = periode->PERIODE_NUM;
-        periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
-        periode->REMARQUES_EDUCATEUR = row.Str(QStringLiteral("REMARQUES_EDUCATEUR"));
-        periode->COTE_EDUCATEUR = row.Str(QStringLiteral("COTE_EDUCATEUR"));
-        periode->COTE_EDUCATEUR2 = row.Str(QStringLiteral("COTE_EDUCATEUR2"));
-        periode->REMCOMPETDISCIPLINE = row.Str(QStringLiteral("REMCOMPETDISCIPLINE"));
-        periode->REM_TITULAIRE = row.Str(QStringLiteral("REM_TITULAIRE"));
-        periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
         AppendLoaded(periode);
         loaded.append(periode);
     }
@@ -529,17 +553,32 @@ void TBulletinsEleves::BuildQuery()
     FilterValues = {FAnnee};
 }
 
+TBulletinEleve* TBulletinsEleves::ReadBulletin(const TRowReader& row, TEleve* eleve)
+{
+    auto* bulletin = new TBulletinEleve(eleve);
+    bulletin->Id = row.Int(QStringLiteral("BULLETINID"));
+    return bulletin;
+}
+
+TEleve* TBulletinsEleves::EleveOf(int eleveId) const
+{
+    return FEcole ? FEcole->FindEleve(eleveId) : nullptr;
+}
+
+void TBulletinsEleves::Bind(TBulletinEleve* bulletin)
+{
+    bulletin->FDataModule = &DataModule();
+    bulletin->ClasseBulletin = FClasseBulletin;
+    bulletin->MatieresClasse = FMatieres;
+}
+
 void TBulletinsEleves::LoadItems(QSqlQuery& query)
 {
     TRowReader row(query);
     QList<TBulletinEleve*> loaded;
     while (query.next()) {
-        const int eleveId = row.Int(QStringLiteral("ELEVEID"));
-        auto* bulletin = new TBulletinEleve(FEcole ? FEcole->FindEleve(eleveId) : nullptr);
-        bulletin->Id = row.Int(QStringLiteral("BULLETINID"));
-        bulletin->ClasseBulletin = FClasseBulletin;
-        bulletin->MatieresClasse = FMatieres;
-        bulletin->FDataModule = &DataModule();
+        TBulletinEleve* bulletin = ReadBulletin(row, EleveOf(row.Int(QStringLiteral("ELEVEID"))));
+        Bind(bulletin);
         AppendLoaded(bulletin);
         loaded.append(bulletin);
     }
@@ -565,9 +604,7 @@ void TBulletinsEleves::AfterItemSaved(int index)
 TBulletinEleve* TBulletinsEleves::Add(TBulletinEleve* bulletin)
 {
     AddOrTouch(bulletin);
-    bulletin->FDataModule = &DataModule();
-    bulletin->ClasseBulletin = FClasseBulletin;
-    bulletin->MatieresClasse = FMatieres;
+    Bind(bulletin);
     return bulletin;
 }
 
@@ -584,4 +621,111 @@ void TBulletinsElevesSingle::BuildQuery()
     TBulletinsEleves::BuildQuery();
     Filter = QStringLiteral("ELEVEID = ? AND ANNEESCOLAIRE = ? AND BULLETINCLASSEID = ?");
     FilterValues = {FEleve ? FEleve->Id : -1, FAnnee, FClasseBulletin ? FClasseBulletin->Id : -1};
+}
+
+TEleve* TBulletinsElevesSingle::EleveOf(int) const
+{
+    return FEleve;
+}
+
+TBulletinsElevesSingle::TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve,
+    TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee,
+    const QList<TBulletinEleve*>& bulletins)
+    : TBulletinsEleves(dataModule, annee, eleve ? eleve->Owner() : nullptr, matieres, classeBulletin)
+    , FEleve(eleve)
+{
+    for (TBulletinEleve* bulletin : bulletins)
+        Bind(bulletin);
+    LoadFrom(bulletins);
+}
+
+namespace {
+// A subject row of a class's cards with the number of its period.
+struct TClasseRow {
+    int PeriodeNum = 0;
+    std::unique_ptr<TBulletinEleveMatiere> Row;
+};
+}  // namespace
+
+std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::LoadClasse(
+    TDataModule1& dataModule, const QList<TEleve*>& eleves, TMatieresClasse* matieres,
+    TClasseBulletin* classeBulletin, int annee)
+{
+    // Each id's cards go to the first object listed with it.
+    QHash<int, TEleve*> owners;
+    for (TEleve* eleve : eleves) {
+        if (!owners.contains(eleve->Id))
+            owners.insert(eleve->Id, eleve);
+    }
+    const int classeId = classeBulletin ? classeBulletin->Id : -1;
+    const QVariantList scope = {annee, classeId};
+    // The cards stay owned here until every one has its periods.
+    std::vector<std::unique_ptr<TBulletinEleve>> read;
+    QHash<int, QList<TBulletinEleve*>> bulletinsOf;
+    {
+        TQueryInternal query(dataModule);
+        query.Run(
+            QStringLiteral("SELECT * FROM BULLETIN_ELEVE WHERE ANNEESCOLAIRE = ? AND BULLETINCLASSEID = ? "
+                           "ORDER BY BULLETINID"),
+            scope);
+        TRowReader row(query);
+        while (query.next()) {
+            TEleve* eleve = owners.value(row.Int(QStringLiteral("ELEVEID")));
+            if (!eleve)
+                continue;  // a pupil of the class card no longer in this list
+            read.emplace_back(ReadBulletin(row, eleve));
+            TBulletinEleve* bulletin = read.back().get();
+            bulletin->ClasseBulletin = classeBulletin;
+            bulletin->MatieresClasse = matieres;
+            bulletinsOf[eleve->Id].append(bulletin);
+        }
+    }
+    if (!read.empty()) {
+        const TModeleBulletin* modele = classeBulletin ? classeBulletin->Modele : nullptr;
+        TDetailRows<TBulletinElevePeriode> periodes(dataModule,
+            QStringLiteral(
+                "SELECT P.* FROM BULLETIN_ELEVE_PERIODE P JOIN BULLETIN_ELEVE B "
+                "ON B.BULLETINID = P.BULLETINID WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ? "
+                "ORDER BY P.BULLETINID, P.PERIODE_NUM"),
+            scope, QStringLiteral("BULLETINID"),
+            [modele](const TRowReader& row) { return TBulletinElevePeriodes::ReadPeriode(row, modele); });
+        TDetailRows<TClasseRow> rows(dataModule,
+            QStringLiteral(
+                "SELECT M.* FROM BULLETIN_ELEVE_MATIERE M JOIN BULLETIN_ELEVE B "
+                "ON B.BULLETINID = M.BULLETINID WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ? "
+                "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID"),
+            scope, QStringLiteral("BULLETINID"), [matieres](const TRowReader& row) -> TClasseRow* {
+                TBulletinEleveMatiere* matiere = TBulletinEleveMatieres::ReadRow(row, matieres);
+                if (!matiere)
+                    return nullptr;
+                return new TClasseRow{
+                    row.Int(QStringLiteral("PERIODE_NUM")), std::unique_ptr<TBulletinEleveMatiere>(matiere)};
+            });
+        for (const std::unique_ptr<TBulletinEleve>& bulletin : read) {
+            QHash<int, QList<TBulletinEleveMatiere*>> byPeriode;
+            const QList<TClasseRow*> cardRows = rows.Take(bulletin->Id);
+            for (TClasseRow* classeRow : cardRows) {
+                byPeriode[classeRow->PeriodeNum].append(classeRow->Row.release());
+                delete classeRow;
+            }
+            bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(
+                dataModule, *bulletin, periodes.Take(bulletin->Id), std::move(byPeriode));
+        }
+    }
+    // Every card goes to its pupil's list first; then a second object of an
+    // id reads his own.
+    std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists(eleves.size());
+    for (std::unique_ptr<TBulletinEleve>& bulletin : read)
+        static_cast<void>(bulletin.release());
+    for (qsizetype i = 0; i < eleves.size(); ++i) {
+        if (owners.value(eleves[i]->Id) == eleves[i])
+            lists[i].reset(new TBulletinsElevesSingle(
+                dataModule, eleves[i], matieres, classeBulletin, annee, bulletinsOf.take(eleves[i]->Id)));
+    }
+    for (qsizetype i = 0; i < eleves.size(); ++i) {
+        if (!lists[i])
+            lists[i] = std::make_unique<TBulletinsElevesSingle>(
+                dataModule, eleves[i], matieres, classeBulletin, annee);
+    }
+    return lists;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "core/Decimal.h"
 #include "core/Distributor.h"
 #include "core/Exceptions.h"
 #include "model/GradeScales.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TBulletinEleve;
 class TBulletinElevePeriode;
@@ -95,15 +98,16 @@ public:
     QString SeuilHint(const QString& currentCote) const;
 
     // The subject's grades over the year and their maximum, with the rules
-    // of the model's kind.
-    float TotalAnnuel() const;
-    float TotalMax() const;
+    // of the model's kind; exact sums of the grades as CoteText shows them.
+    TDecimal TotalAnnuel() const;
+    TDecimal TotalMax() const;
     // Over the ordinary periods only (models of kind 5 or 7).
-    float TotalPeriodes() const;
-    float TotalMaxPeriodes() const;
+    TDecimal TotalPeriodes() const;
+    TDecimal TotalMaxPeriodes() const;
     bool IsEchecAnnuel() const;
-    // The annual total scaled to `base`; empty without a maximum.
-    QString ScaledTotalText(double base) const;
+    // The annual total scaled to `base`, rounded half up to three
+    // significant digits; empty without a maximum.
+    QString ScaledTotalText(int base) const;
     QString PourcentageText() const { return ScaledTotalText(100); }
     QString TotalSur100Text() const { return ScaledTotalText(100); }
     // Models of kind 6: the second and third periods count as one, the
@@ -195,24 +199,34 @@ public:
     void SetCoteEducateur(const QString& text);
 
     // Half the period's maximum grade.
-    float SeuilEchec() const;
+    TDecimal SeuilEchec() const;
     QString CoteHint() const;
     // The behaviour grades the period accepts, as one text.
     QString ComportementHint() const;
     int EchecCount() const;
-    float TotalPoints() const;
-    // Graded rows only, against their maxima: "62,5%"; empty without maxima.
+    TDecimal TotalPoints() const;
+    // Graded rows only, against their maxima, rounded half up once: "62,5%";
+    // empty without maxima.
     QString PourcentageText() const;
-    // Of the rows of one subject category (TYPE_MATIERE).
-    float PourcentageCategorie(int category) const;
-    // Against the subjects' own period or assessment maxima.
-    float PourcentageMaxima() const;
+    // Of the rows of one subject category (TYPE_MATIERE); 0 without any.
+    // Percentages are exact to the eighteen digits a decimal keeps.
+    TDecimal PourcentageCategorie(int category) const;
+    // Against the subjects' own period or assessment maxima; 0 without any.
+    TDecimal PourcentageMaxima() const;
 };
 
 // The periods of one card, in PERIODE_NUM order, each with its rows.
 class TBulletinElevePeriodes : public TMasterDetail {
 public:
     TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin);
+    // The periods and rows of the card read beforehand with those of its
+    // whole class (rows by period number); the list takes them and reads
+    // nothing. Rows of a period the card does not have are freed.
+    TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin,
+        const QList<TBulletinElevePeriode*>& periodes, QHash<int, QList<TBulletinEleveMatiere*>> rows);
+
+    // A stored period of a card of that model, without its rows.
+    static TBulletinElevePeriode* ReadPeriode(const TRowReader& row, const TModeleBulletin* modele);
 
     TBulletinElevePeriode* GetItem(int index) const
     {
@@ -263,9 +277,10 @@ public:
     // The letter scale of behaviour and work-attitude grades.
     TAppreciationScale Scale() const;
     // Over the subjects' annual totals and maxima; 0 without maxima.
-    float Pourcentage() const;
-    float PourcentageCategorie(int category) const;
-    // The annual percentage as the banner shows it; empty without maxima.
+    TDecimal Pourcentage() const;
+    TDecimal PourcentageCategorie(int category) const;
+    // The annual percentage as the banner shows it, three significant
+    // digits rounded half up once: "45%", "0%" without maxima.
     QString PourcentageText() const;
     // The subjects failed over the year.
     int EchecCount() const;
@@ -293,6 +308,13 @@ protected:
     TBulletinsEleves(TDataModule1& dataModule, int annee, TEcole* ecole, TMatieresClasse* matieres,
         TClasseBulletin* classeBulletin);
 
+    // A stored card of the pupil, without its periods.
+    static TBulletinEleve* ReadBulletin(const TRowReader& row, TEleve* eleve);
+    // The pupil object a stored card belongs to.
+    virtual TEleve* EleveOf(int eleveId) const;
+    // Binds a card the list takes to its class card and grid subjects.
+    void Bind(TBulletinEleve* bulletin);
+
     void BuildQuery() override;
     void LoadItems(QSqlQuery& query) override;
     void WriteItem(int index, TRowWriter& row) override;
@@ -304,15 +326,29 @@ protected:
     TClasseBulletin* FClasseBulletin;
 };
 
-// The cards of one pupil for one year and class card (one at most).
+// The cards of one pupil for one year and class card (one at most), bound
+// to that pupil object (a pupil enrolled twice in a year is two objects
+// with one id, each with his own cards).
 class TBulletinsElevesSingle : public TBulletinsEleves {
 public:
     TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve, TMatieresClasse* matieres,
         TClasseBulletin* classeBulletin, int annee);
 
+    // The cards of every listed pupil of one class card and year, each
+    // table (cards, periods, rows) read once for them all, however many
+    // pupils: one list per pupil object, in the order given. A second
+    // object with an id already listed reads his own cards.
+    static std::vector<std::unique_ptr<TBulletinsElevesSingle>> LoadClasse(TDataModule1& dataModule,
+        const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee);
+
 protected:
     void BuildQuery() override;
+    TEleve* EleveOf(int eleveId) const override;
 
 private:
+    // Takes cards read with the class's; reads nothing.
+    TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve, TMatieresClasse* matieres,
+        TClasseBulletin* classeBulletin, int annee, const QList<TBulletinEleve*>& bulletins);
+
     TEleve* FEleve;
 };

@@ -1,8 +1,8 @@
 // The grade rules of a report card: what a row accepts, and the totals,
 // maxima, failures and percentages of a subject, a period and the card.
-// Every grade counts as CoteText shows it, rounded to three significant
-// digits; sums are kept in single precision as the printed cards always
-// were.
+// Every grade counts as CoteText shows it, rounded half up to three
+// significant digits on the digits typed; sums, maxima and percentages are
+// exact decimals, rounded once where a text shows them.
 #include "core/GlobalParams.h"
 #include "core/LanguageGlobals.h"
 #include "core/NumberFormat.h"
@@ -12,8 +12,6 @@
 #include "model/ClassesBulletins.h"
 #include "model/MatieresClasse.h"
 #include "model/ModelesBulletins.h"
-
-#include <cmath>
 
 namespace {
 
@@ -26,6 +24,13 @@ const QString& CoteHintPrefix()
 bool IsKind5Or7(int typeTotal)
 {
     return typeTotal == 5 || typeTotal == 7;
+}
+
+// A maximum as the rules count it; the columns hold whole numbers or short
+// decimals.
+TDecimal Exact(double value)
+{
+    return TDecimal::FromDouble(value).value_or(TDecimal());
 }
 
 // The subject's maximum for a period kind; 0 for the kinds without one.
@@ -47,9 +52,15 @@ double MaximumForKind(const TMatiereClasse* matiere, int typePeriode)
     }
 }
 
-std::optional<float> ValueOf(const TBulletinEleveMatiere* row)
+std::optional<TDecimal> ValueOf(const TBulletinEleveMatiere* row)
 {
     return row ? CoteValue(row->COTE) : std::nullopt;
+}
+
+// points / maxima * 100, to the digits asked; 0 without maxima.
+TDecimal Percentage(TDecimal points, TDecimal maxima, int digits = TDecimal::MaxDigits)
+{
+    return TDecimal::Quotient(points * TDecimal(100), maxima, digits);
 }
 
 }  // namespace
@@ -77,19 +88,22 @@ void TBulletinEleveMatiere::SetCote(const QString& text)
         COTE.clear();
         return;
     }
-    if (const std::optional<double> typed = ParseFloat(text)) {
-        const float value = static_cast<float>(*typed);
-        bool accepted = value >= 0;
+    // The bounds read the number typed, not the grade it counts as; a
+    // number past the digits a decimal keeps is taken at its upper bound,
+    // so nothing above a maximum slips in.
+    if (const std::optional<TDecimal> typed = TypedValue(text, TRounding::Up)) {
+        const TDecimal value = *typed;
+        bool accepted = !value.IsNegative();
         const int kind = typeTotal();
         const TMatiereClasse* matiere = MatiereClasse();
         if (kind >= 5 && kind <= 7)
-            accepted = accepted && value <= MaxPeriode();
+            accepted = accepted && value <= Exact(MaxPeriode());
         else if (!matiere || matiere->SEUIL == 0)
-            accepted = accepted && value <= (Periode ? Periode->CoteTotal() : 0);
+            accepted = accepted && value <= Exact(Periode ? Periode->CoteTotal() : 0);
         else {
             // The annual cap, the row's own former grade set aside.
-            const float former = static_cast<float>(ParseFloat(COTE).value_or(0));
-            accepted = accepted && float(matiere->SEUIL) >= value + TotalAnnuel() - former;
+            const TDecimal former = CoteValue(COTE).value_or(TDecimal());
+            accepted = accepted && TDecimal(matiere->SEUIL) >= value + TotalAnnuel() - former;
         }
         if (!accepted)
             throw EIncorrectValue::Incorrecte();
@@ -110,8 +124,8 @@ void TBulletinEleveMatiere::SetCoteComportement(const QString& text)
     const QString upper = UpperAZ(text);
     switch (Periode ? Periode->TypeCoteComport() : 0) {
     case 1:
-        if (const std::optional<double> typed = ParseFloat(upper)) {
-            if (*typed < 0 || *typed > Periode->CoteCompor())
+        if (const std::optional<TDecimal> typed = TypedValue(upper, TRounding::Up)) {
+            if (typed->IsNegative() || *typed > Exact(Periode->CoteCompor()))
                 throw EIncorrectValue::Incorrecte();
             COTE_COMPORTEMENT = upper;
         } else if (IsCodeNonCote(upper)) {
@@ -150,8 +164,8 @@ void TBulletinEleveMatiere::SetCoteAttitude(const QString& text)
 
 QString TBulletinEleveMatiere::CoteText() const
 {
-    const std::optional<double> typed = ParseFloat(COTE);
-    return typed ? FormatCote(*typed) : COTE;
+    const std::optional<TDecimal> value = CoteValue(COTE);
+    return value ? FormatCote(*value) : COTE;
 }
 
 double TBulletinEleveMatiere::MaxPeriode() const
@@ -173,13 +187,14 @@ bool TBulletinEleveMatiere::IsEchec() const
 {
     // A stored text that is no number (typed outside grade entry) is skipped
     // like the totals skip it, instead of stopping a page or a print.
-    const std::optional<double> stored = ParseFloat(COTE);
+    // Below half the maximum: the number typed is taken at its lower bound
+    // past the digits a decimal keeps.
+    const std::optional<TDecimal> stored = TypedValue(COTE, TRounding::Down);
     if (!stored)
         return false;
-    const float value = static_cast<float>(*stored);
     if (IsKind5Or7(typeTotal()))
-        return value < float(MaxPeriode()) / 100 * 50;
-    return Periode && value < Periode->SeuilEchec();
+        return *stored < Exact(MaxPeriode()).Half();
+    return Periode && *stored < Periode->SeuilEchec();
 }
 
 bool TBulletinEleveMatiere::HasSeuil() const
@@ -192,31 +207,30 @@ QString TBulletinEleveMatiere::SeuilHint(const QString& currentCote) const
 {
     const TMatiereClasse* matiere = MatiereClasse();
     const int seuil = matiere ? matiere->SEUIL : 0;
-    const int left
-        = seuil + ParseInteger(currentCote).value_or(0) - static_cast<int>(std::trunc(TotalAnnuel()));
+    const int left = seuil + ParseInteger(currentCote).value_or(0) - TotalAnnuel().Truncated();
     return CoteHintPrefix() + QString::number(left);
 }
 
-float TBulletinEleveMatiere::TotalAnnuel() const
+TDecimal TBulletinEleveMatiere::TotalAnnuel() const
 {
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!bulletin || !bulletin->Periodes)
-        return 0;
+        return TDecimal();
     const int count = bulletin->Periodes->Total();
-    float total = 0;
+    TDecimal total;
     for (int p = 0; p < count; ++p) {
         if (bulletin->Periodes->GetItem(p)->TypePeriode != 6)
-            total += ValueOf(rowAt(p)).value_or(0);
+            total += ValueOf(rowAt(p)).value_or(TDecimal());
     }
     const TModeleBulletin* modele = bulletin->Modele();
     if (modele && modele->TYPE_TOTAL == 6) {
-        if (total != 0)
-            total -= ValueOf(rowAt(6)).value_or(0);
-        if (total != 0) {
-            const std::optional<float> g1 = ValueOf(rowAt(1));
-            const float g2 = ValueOf(rowAt(2)).value_or(0);
+        if (!total.IsZero())
+            total -= ValueOf(rowAt(6)).value_or(TDecimal());
+        if (!total.IsZero()) {
+            const std::optional<TDecimal> g1 = ValueOf(rowAt(1));
+            const TDecimal g2 = ValueOf(rowAt(2)).value_or(TDecimal());
             if (g1 && g2 > *g1)
-                total = total + (*g1 + g2) / 2 - *g1 - g2;
+                total = total + (*g1 + g2).Half() - *g1 - g2;
             else
                 total -= g2;
         }
@@ -224,78 +238,78 @@ float TBulletinEleveMatiere::TotalAnnuel() const
     // The one model that carries a grade over from an earlier card.
     if (modele && modele->Id == 11) {
         if (const TBulletinEleveMatiere* first = rowAt(0))
-            total += static_cast<float>(ParseFloat(first->COTE_2).value_or(0));
+            total += TypedValue(first->COTE_2).value_or(TDecimal());
     }
     return total;
 }
 
-float TBulletinEleveMatiere::TotalMax() const
+TDecimal TBulletinEleveMatiere::TotalMax() const
 {
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!bulletin || !bulletin->Periodes)
-        return 0;
+        return TDecimal();
     const int kind = typeTotal();
     const TMatiereClasse* matiere = MatiereClasse();
     const int count = bulletin->Periodes->Total();
     const auto graded = [this](int position) { return ValueOf(rowAt(position)).has_value(); };
-    float total = 0;
+    TDecimal total;
     for (int p = 0; p < count; ++p) {
         const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(p);
         if (!graded(p))
             continue;
         if (IsKind5Or7(kind))
-            total += static_cast<float>(MaximumForKind(matiere, periode->TypePeriode));
+            total += Exact(MaximumForKind(matiere, periode->TypePeriode));
         else if (periode->TypePeriode != 6)
-            total += static_cast<float>(periode->CoteTotal());
+            total += Exact(periode->CoteTotal());
     }
-    if (kind == 6 && total != 0) {
+    if (kind == 6 && !total.IsZero()) {
         // The pair of the second and third periods counts with one maximum.
         for (int position : {6, 2}) {
             if (position < count && graded(position))
-                total -= static_cast<float>(bulletin->Periodes->GetItem(position)->CoteTotal());
+                total -= Exact(bulletin->Periodes->GetItem(position)->CoteTotal());
         }
     }
     return total;
 }
 
-float TBulletinEleveMatiere::TotalPeriodes() const
+TDecimal TBulletinEleveMatiere::TotalPeriodes() const
 {
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!bulletin || !bulletin->Periodes || !IsKind5Or7(typeTotal()))
-        return 0;
-    float total = 0;
+        return TDecimal();
+    TDecimal total;
     for (int p = 0; p < bulletin->Periodes->Total(); ++p) {
         if (bulletin->Periodes->GetItem(p)->TypePeriode == 1)
-            total += ValueOf(rowAt(p)).value_or(0);
+            total += ValueOf(rowAt(p)).value_or(TDecimal());
     }
     return total;
 }
 
-float TBulletinEleveMatiere::TotalMaxPeriodes() const
+TDecimal TBulletinEleveMatiere::TotalMaxPeriodes() const
 {
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     const TMatiereClasse* matiere = MatiereClasse();
     if (!bulletin || !bulletin->Periodes || !matiere || !IsKind5Or7(typeTotal()))
-        return 0;
-    float total = 0;
+        return TDecimal();
+    TDecimal total;
     for (int p = 0; p < bulletin->Periodes->Total(); ++p) {
         if (bulletin->Periodes->GetItem(p)->TypePeriode == 1 && ValueOf(rowAt(p)))
-            total += static_cast<float>(matiere->MAX_PERIODE);
+            total += TDecimal(matiere->MAX_PERIODE);
     }
     return total;
 }
 
 bool TBulletinEleveMatiere::IsEchecAnnuel() const
 {
-    return TotalAnnuel() < TotalMax() / 100 * 50;
+    return TotalAnnuel() < TotalMax().Half();
 }
 
-QString TBulletinEleveMatiere::ScaledTotalText(double base) const
+QString TBulletinEleveMatiere::ScaledTotalText(int base) const
 {
-    const float maximum = TotalMax();
-    if (maximum == 0)
+    const TDecimal maximum = TotalMax();
+    if (maximum.IsZero())
         return QString();
-    return FormatCote(static_cast<float>(base) / maximum * TotalAnnuel());
+    return FormatCote(TDecimal::Quotient(TDecimal(base) * TotalAnnuel(), maximum, 3));
 }
 
 QString TBulletinEleveMatiere::CoteCombineeText() const
@@ -303,32 +317,32 @@ QString TBulletinEleveMatiere::CoteCombineeText() const
     if (typeTotal() != 6)
         return QString();
     const TBulletinEleveMatiere* first = rowAt(1);
-    const std::optional<float> g1 = ValueOf(first);
-    const std::optional<float> g2 = ValueOf(rowAt(2));
+    const std::optional<TDecimal> g1 = ValueOf(first);
+    const std::optional<TDecimal> g2 = ValueOf(rowAt(2));
     if (!g1) {
         if (!g2 && first && first->CoteText() == CodeNonCote)
             return CodeNonCote;
         return QString();
     }
-    return FormatCote(g2 && *g2 > *g1 ? (*g1 + *g2) / 2 : *g1);
+    return FormatCote(g2 && *g2 > *g1 ? (*g1 + *g2).Half() : *g1);
 }
 
 bool TBulletinEleveMatiere::IsEchecCombine() const
 {
     if (typeTotal() != 6)
         return false;
-    const std::optional<double> combined = ParseFloat(CoteCombineeText());
+    const std::optional<TDecimal> combined = CoteValue(CoteCombineeText());
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!combined || !bulletin || !bulletin->Periodes || bulletin->Periodes->Total() < 2)
         return false;
-    return static_cast<float>(*combined) < bulletin->Periodes->GetItem(1)->SeuilEchec();
+    return *combined < bulletin->Periodes->GetItem(1)->SeuilEchec();
 }
 
 // ---- the period ------------------------------------------------------------
 
-float TBulletinElevePeriode::SeuilEchec() const
+TDecimal TBulletinElevePeriode::SeuilEchec() const
 {
-    return static_cast<float>(CoteTotal()) / 100 * 50;
+    return Exact(CoteTotal()).Half();
 }
 
 QString TBulletinElevePeriode::CoteHint() const
@@ -366,11 +380,11 @@ int TBulletinElevePeriode::EchecCount() const
     return count;
 }
 
-float TBulletinElevePeriode::TotalPoints() const
+TDecimal TBulletinElevePeriode::TotalPoints() const
 {
-    float total = 0;
+    TDecimal total;
     for (int i = 0; Matieres && i < Matieres->Total(); ++i)
-        total += ValueOf(Matieres->GetItem(i)).value_or(0);
+        total += ValueOf(Matieres->GetItem(i)).value_or(TDecimal());
     return total;
 }
 
@@ -378,52 +392,51 @@ QString TBulletinElevePeriode::PourcentageText() const
 {
     const TModeleBulletin* modele = Bulletin ? Bulletin->Modele() : nullptr;
     const bool ownMaxima = modele && IsKind5Or7(modele->TYPE_TOTAL);
-    float points = 0;
-    float maxima = 0;
+    TDecimal points;
+    TDecimal maxima;
     for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
         const TBulletinEleveMatiere* row = Matieres->GetItem(i);
-        if (const std::optional<float> value = ValueOf(row)) {
+        if (const std::optional<TDecimal> value = ValueOf(row)) {
             points += *value;
-            maxima += static_cast<float>(ownMaxima ? row->MaxCote() : CoteTotal());
+            maxima += Exact(ownMaxima ? row->MaxCote() : CoteTotal());
         }
     }
-    if (maxima == 0)
+    if (maxima.IsZero())
         return QString();
-    return FormatPourcentage(points / maxima * 100);
+    return FormatPourcentage(Percentage(points, maxima, 3));
 }
 
-float TBulletinElevePeriode::PourcentageCategorie(int category) const
+TDecimal TBulletinElevePeriode::PourcentageCategorie(int category) const
 {
-    float points = 0;
+    TDecimal points;
     int count = 0;
     for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
         const TBulletinEleveMatiere* row = Matieres->GetItem(i);
         const TMatiereClasse* matiere = row->MatiereClasse();
         if (!matiere || matiere->TYPE_MATIERE != category)
             continue;
-        if (const std::optional<float> value = ValueOf(row)) {
+        if (const std::optional<TDecimal> value = ValueOf(row)) {
             points += *value;
             ++count;
         }
     }
-    const float maxima = static_cast<float>(count) * static_cast<float>(CoteTotal());
-    return maxima == 0 ? 0 : points / maxima * 100;
+    return Percentage(points, TDecimal(count) * Exact(CoteTotal()));
 }
 
-float TBulletinElevePeriode::PourcentageMaxima() const
+TDecimal TBulletinElevePeriode::PourcentageMaxima() const
 {
-    float points = 0;
-    float maxima = 0;
+    TDecimal points;
+    TDecimal maxima;
     for (int i = 0; Matieres && i < Matieres->Total(); ++i) {
         const TBulletinEleveMatiere* row = Matieres->GetItem(i);
-        const std::optional<float> value = ValueOf(row);
+        const std::optional<TDecimal> value = ValueOf(row);
         const TMatiereClasse* matiere = row->MatiereClasse();
         if (!value || !matiere)
             continue;
         points += *value;
-        maxima += static_cast<float>(TypePeriode == 1 ? matiere->MAX_PERIODE : matiere->MAX_BILAN);
+        maxima += TDecimal(TypePeriode == 1 ? matiere->MAX_PERIODE : matiere->MAX_BILAN);
     }
-    return maxima == 0 ? 0 : points / maxima * 100;
+    return Percentage(points, maxima);
 }
 
 // ---- the card --------------------------------------------------------------
@@ -451,12 +464,12 @@ int TBulletinEleve::LastGradedPeriodNum() const
 namespace {
 // The annual points and maxima of the card's subjects of one category, or of
 // all of them (category -1); the first period lists the card's subjects.
-std::pair<float, float> AnnualSums(const TBulletinEleve& bulletin, int category)
+std::pair<TDecimal, TDecimal> AnnualSums(const TBulletinEleve& bulletin, int category)
 {
-    float points = 0;
-    float maxima = 0;
+    TDecimal points;
+    TDecimal maxima;
     if (!bulletin.Periodes || bulletin.Periodes->Total() == 0)
-        return {0, 0};
+        return {points, maxima};
     const TBulletinEleveMatieres* rows = bulletin.Periodes->GetItem(0)->Matieres.get();
     for (int i = 0; rows && i < rows->Total(); ++i) {
         const TBulletinEleveMatiere* row = rows->GetItem(i);
@@ -470,22 +483,22 @@ std::pair<float, float> AnnualSums(const TBulletinEleve& bulletin, int category)
 }
 }  // namespace
 
-float TBulletinEleve::Pourcentage() const
+TDecimal TBulletinEleve::Pourcentage() const
 {
     const auto [points, maxima] = AnnualSums(*this, -1);
-    return maxima == 0 ? 0 : points / maxima * 100;
+    return Percentage(points, maxima);
 }
 
-float TBulletinEleve::PourcentageCategorie(int category) const
+TDecimal TBulletinEleve::PourcentageCategorie(int category) const
 {
     const auto [points, maxima] = AnnualSums(*this, category);
-    return maxima == 0 ? 0 : points / maxima * 100;
+    return Percentage(points, maxima);
 }
 
 QString TBulletinEleve::PourcentageText() const
 {
     const auto [points, maxima] = AnnualSums(*this, -1);
-    return maxima == 0 ? QString() : FormatPourcentage(points / maxima * 100);
+    return Percentage(points, maxima, 3).ToGeneral(3) + u'%';
 }
 
 int TBulletinEleve::EchecCount() const

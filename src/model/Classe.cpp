@@ -1,6 +1,7 @@
 #include "model/Classe.h"
 
 #include "core/Constants.h"
+#include "model/BulletinEleve.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -120,6 +121,25 @@ TClasseBulletin* TGrilleClasse::ClasseBulletin()
     if (!FClasseBulletin)
         FClasseBulletin = FOwner->ClassesBulletins()->Find(CLASSE_CODE, GRILLE_CODE);
     return FClasseBulletin;
+}
+
+void TGrilleClasse::LoadBulletins()
+{
+    TClasseBulletin* classe = ClasseBulletin();
+    QList<TEleve*> waiting;
+    for (TEleve* eleve : std::as_const(FEleves)) {
+        if (!eleve->FBulletins)
+            waiting.append(eleve);
+    }
+    if (!classe || waiting.isEmpty())
+        return;
+    std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists = TBulletinsElevesSingle::LoadClasse(
+        FOwner->DataModule(), waiting, MatieresClasse(), classe, FOwner->Year());
+    // A pupil without a card holds no list, so that his card can be made.
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        if (lists[i]->Total() > 0)
+            waiting[i]->FBulletins = std::move(lists[i]);
+    }
 }
 
 void TGrilleClasse::AddEleve(TEleve* eleve)

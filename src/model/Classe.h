@@ -73,6 +73,11 @@ public:
     // The class report card attributed to the grid for the year, looked up
     // in the school's class cards until one is found; null when none.
     TClasseBulletin* ClasseBulletin();
+    // Reads the current report cards of every pupil of the grid who holds
+    // none yet, with their periods and rows, in three statements whatever
+    // the number of pupils; each pupil's Bulletin then answers his own
+    // without reading. Nothing to read without a class card.
+    void LoadBulletins();
 
     QString Key;
     QString Implantation = QStringLiteral("A");

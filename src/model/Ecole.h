@@ -60,6 +60,7 @@ public:
     TMetaClasses* MetaClasses = nullptr;
     TGrilles* Grilles = nullptr;
 
+    // Raises EListIndexError for an index out of the list.
     TEleve* GetEleve(int index) const;
     TEleve* FindEleve(int id) const;
     TEleve* FindByCti(const QString& cti) const;

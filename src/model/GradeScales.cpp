@@ -1,7 +1,6 @@
 #include "model/GradeScales.h"
 
 #include "core/LanguageGlobals.h"
-#include "core/NumberFormat.h"
 #include "core/NumberText.h"
 #include "core/TextCase.h"
 
@@ -58,21 +57,41 @@ bool IsCodeNonCote(const QString& text)
         && std::find(CodesNonCote.begin(), CodesNonCote.end(), upper) != CodesNonCote.end();
 }
 
-QString FormatCote(double value)
+QString FormatCote(TDecimal value)
 {
-    return FormatGeneral(value, 3, 2);
+    return value.ToGeneral(3, 2);
 }
 
-std::optional<float> CoteValue(const QString& text)
+namespace {
+// The number a text reads as, or none. Numeric means what ParseFloat reads:
+// a value past a double's range is no grade, so those few texts are
+// checked by it too.
+std::optional<TDecimal> NumberOf(const QString& text, int significantDigits, TRounding rounding)
 {
-    const std::optional<double> typed = ParseFloat(text);
-    if (!typed)
-        return std::nullopt;
+    const std::optional<TDecimal> value = TDecimal::Parse(text, significantDigits, rounding);
+    if (!value || value->IsZero())
+        return value;
+    int magnitude = value->Exponent();
+    for (std::int64_t c = value->Coefficient(); c != 0; c /= 10)
+        ++magnitude;
+    if (magnitude > -300 && magnitude < 300)
+        return value;
+    return ParseFloat(text) ? value : std::nullopt;
+}
+}  // namespace
+
+std::optional<TDecimal> TypedValue(const QString& text, TRounding rounding)
+{
+    return NumberOf(text, TDecimal::MaxDigits, rounding);
+}
+
+std::optional<TDecimal> CoteValue(const QString& text)
+{
     // The grade counts as it is shown: 12,26 counts as 12,3.
-    return static_cast<float>(*ParseFloat(FormatCote(*typed)));
+    return NumberOf(text, 3, TRounding::HalfUp);
 }
 
-QString FormatPourcentage(double value)
+QString FormatPourcentage(TDecimal value)
 {
-    return FormatGeneral(value, 3, 2).rightJustified(3, u' ') + u'%';
+    return FormatCote(value).rightJustified(3, u' ') + u'%';
 }

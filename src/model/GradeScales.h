@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Decimal.h"
 #include "core/Exceptions.h"
 
 #include <QString>
@@ -44,12 +45,17 @@ TAppreciationScale AppreciationScale(int typeTotal, bool listeEtendue);
 bool IsCodeNonCote(const QString& text);
 
 // A grade as the totals count it: a number in the user's notation, rounded
-// to three significant digits. Empty for the not-graded code, an empty text
-// or anything else that is not a number.
-std::optional<float> CoteValue(const QString& text);
+// half up to three significant digits on the digits typed (12,35 counts as
+// 12,4). Empty for the not-graded code, an empty text or anything else that
+// is not a number.
+std::optional<TDecimal> CoteValue(const QString& text);
+// The number as a stored grade reads, to the precision a decimal keeps;
+// empty when the text is no number. The grade-entry bounds and the failure
+// test read the text itself, not the rounded grade.
+std::optional<TDecimal> TypedValue(const QString& text, TRounding rounding = TRounding::HalfUp);
 // A number written with three significant digits, the decimal comma and, past
 // three integer digits, an exponent of two digits ("1,23E03").
-QString FormatCote(double value);
+QString FormatCote(TDecimal value);
 // A percentage written as the cards print it: three significant digits in a
 // field of at least three characters, then "%" ("  5%", "62,5%").
-QString FormatPourcentage(double value);
+QString FormatPourcentage(TDecimal value);

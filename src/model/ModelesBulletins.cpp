@@ -148,11 +148,16 @@ void TModeleBulletin::AdaptPeriodsToYear(int year)
     QList<TMove> moves;
     for (int i = 0; i < Periodes->Total(); ++i) {
         TModeleBulletinPeriode* periode = Periodes->GetItem(i);
-        if (SchoolYearOf(periode->DATE_DEBUT) == year && SchoolYearOf(periode->DATE_FIN) == year)
+        // A date not set (0) stays unset; a period without dates is left
+        // as it is.
+        const bool hasDebut = periode->DATE_DEBUT != 0;
+        const bool hasFin = periode->DATE_FIN != 0;
+        if ((!hasDebut || SchoolYearOf(periode->DATE_DEBUT) == year)
+            && (!hasFin || SchoolYearOf(periode->DATE_FIN) == year))
             continue;
-        const auto debut = IntoSchoolYear(periode->DATE_DEBUT, year);
-        auto fin = IntoSchoolYear(periode->DATE_FIN, year);
-        if (debut && fin && SchoolYearOf(*fin) < SchoolYearOf(*debut))
+        const auto debut = hasDebut ? IntoSchoolYear(periode->DATE_DEBUT, year) : std::optional<TDateTime>(0);
+        auto fin = hasFin ? IntoSchoolYear(periode->DATE_FIN, year) : std::optional<TDateTime>(0);
+        if (hasDebut && hasFin && debut && fin && SchoolYearOf(*fin) < SchoolYearOf(*debut))
             fin = IntoSchoolYear(periode->DATE_FIN, year + 1);
         if (!debut || !fin)
             throw EOrvoError(QStringLiteral(

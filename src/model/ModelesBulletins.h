@@ -96,9 +96,10 @@ public:
     int PeriodType(int periodeNum) const;
     // Moves the dates of every period lying (even partly) outside school year
     // `year` into it, keeping day and month (29 February becomes 28 February
-    // in a year without it), and touches the moved periods. Every new date
-    // is computed before any is applied: on failure (a period without a
-    // date) it raises EOrvoError and nothing has changed.
+    // in a year without it), and touches the moved periods. A date not set
+    // (0) stays unset, so a period without dates is left as it is. Every new
+    // date is computed before any is applied: on failure (a date that is no
+    // day) it raises EOrvoError and nothing has changed.
     void AdaptPeriodsToYear(int year);
 
 private:

@@ -105,9 +105,9 @@ template <typename Pred> void DeleteClasseNodes(QTreeWidget* tree, Pred doomed)
     }
 }
 
-}  // namespace
-
-void FillEcoleTree(TEcole* ecole, QTreeWidget* tree, bool withEleves, int kind, bool withSortis)
+// Both fills: the tree view marks the pupils who left under a class, the
+// tree grid never does.
+void FillTree(TEcole* ecole, QTreeWidget* tree, bool withEleves, int kind, bool withSortis, bool markSortis)
 {
     const QSignalBlocker blocker(tree);
     const bool sorting = tree->isSortingEnabled();
@@ -122,7 +122,7 @@ void FillEcoleTree(TEcole* ecole, QTreeWidget* tree, bool withEleves, int kind, 
         for (int i = 0; i < ecole->ClasseCount(); ++i) {
             TClasse* classe = ecole->GetClasse(i);
             QTreeWidgetItem* node = MakeNode(classe->CLASSE_CODE + classe->SOUS_CLASSE, classe);
-            node->addChildren(EleveNodes(*classe, needSorties, withSortis, true));
+            node->addChildren(EleveNodes(*classe, needSorties, withSortis, markSortis));
             groups.append(node);
         }
     } else if (ecole && kind == EcoleTreeGrilles) {
@@ -139,6 +139,18 @@ void FillEcoleTree(TEcole* ecole, QTreeWidget* tree, bool withEleves, int kind, 
     tree->addTopLevelItems(groups);
     // Switching sorting back on re-sorts with the same order (TEcoleTreeItem).
     tree->setSortingEnabled(sorting);
+}
+
+}  // namespace
+
+void FillEcoleTree(TEcole* ecole, QTreeWidget* tree, bool withEleves, int kind, bool withSortis)
+{
+    FillTree(ecole, tree, withEleves, kind, withSortis, true);
+}
+
+void FillEcoleTreeGrid(TEcole* ecole, QTreeWidget* grid, bool withEleves, int kind, bool withSortis)
+{
+    FillTree(ecole, grid, withEleves, kind, withSortis, false);
 }
 
 void FilterClasseNodesByNiveau(QTreeWidget* tree, const QSet<int>& niveaux)

@@ -39,6 +39,11 @@ inline constexpr int NodeSortiRole = Qt::UserRole + 1;
 // only when withSortis is set, and is then marked (NodeSortiRole) when he
 // is under a class. Emits no selection signal while filling.
 void FillEcoleTree(TEcole* ecole, QTreeWidget* tree, bool withEleves, int kind, bool withSortis);
+// The same for a tree grid (a tree of several columns, such as the
+// enrolment and attribution pages show): the nodes' texts and objects go
+// in the first column, the grid keeps its columns and headers, and pupils
+// who left, when shown, are not marked.
+void FillEcoleTreeGrid(TEcole* ecole, QTreeWidget* grid, bool withEleves, int kind, bool withSortis);
 
 // Deletes every class node whose class level is not in the set (levels 0
 // to 15); a class of unknown level (-1) or above 15 always goes. Its pupil

@@ -142,6 +142,12 @@ QString TypedCote(TBulletinEleveMatiere* matiere, const QString& text)
     return Typed(matiere, text, &TBulletinEleveMatiere::SetCote, &TBulletinEleveMatiere::COTE);
 }
 
+// A number with every digit it keeps.
+QString Num(TDecimal value)
+{
+    return value.ToGeneral(TDecimal::MaxDigits);
+}
+
 const QString Incorrecte = QStringLiteral("!La valeur introduite est incorrecte");
 const QString Inconnue = QStringLiteral("!Valeur inconnue");
 
@@ -159,7 +165,9 @@ TEST_P(BulletinTotalsTest, AGradeIsWithinThePeriodMaximumOrANotGradedForm)
         {"12,5", QStringLiteral("12,5")},
         {"0", QStringLiteral("0")},
         {"20,5", Incorrecte},
+        {"20,0000000000000000001", Incorrecte},  // above the maximum, however little
         {"-1", Incorrecte},
+        {"-0,5", Incorrecte},
         {"12.5", Incorrecte},  // the decimal comma is the workstation's separator
         {"douze", Incorrecte},
         {" ", Incorrecte},
@@ -313,10 +321,21 @@ TEST_P(BulletinTotalsTest, EveryGradeCountsRoundedToThreeSignificantDigits)
         const char* shown;
     } cases[] = {
         {"12,26", "12,3"},
-        {"12,25", "12,3"},  // a tie goes up
+        // A tie goes up on the digits typed, which a double holds just below
+        // the tie.
+        {"12,25", "12,3"},
+        {"12,35", "12,4"},
+        {"14,45", "14,5"},
+        {"13,95", "14"},
+        {"1,005", "1,01"},
         {"12,24", "12,2"},
+        {"12,3499999999999999999", "12,3"},  // more digits than a double holds
+        {"12,2500000000000000001", "12,3"},
         {"7", "7"},
         {"0,5", "0,5"},
+        {"0,125", "0,125"},
+        {"0,1255", "0,126"},
+        {"0,0125", "0,0125"},
         {"99,95", "100"},
         {"1234", "1,23E03"},
         {"NC", "NC"},
@@ -329,8 +348,46 @@ TEST_P(BulletinTotalsTest, EveryGradeCountsRoundedToThreeSignificantDigits)
     }
     grades(bulletin, Math, {QStringLiteral("12,26")});
     grades(bulletin, Francais, {QStringLiteral("1234")});
-    EXPECT_FLOAT_EQ(bulletin->Periodes->GetItem(0)->TotalPoints(), 12.3f + 1230.f);
-    EXPECT_FLOAT_EQ(math->TotalAnnuel(), 12.3f);
+    EXPECT_EQ(Num(bulletin->Periodes->GetItem(0)->TotalPoints()), QStringLiteral("1242,3"));
+    EXPECT_EQ(Num(math->TotalAnnuel()), QStringLiteral("12,3"));
+}
+
+TEST_P(BulletinTotalsTest, TotalsAndPercentagesAreExactDecimalsRoundedOnce)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+
+    // Each grade counts as shown, before the sum: 12,4 + 12,3.
+    grades(bulletin, Math, {QStringLiteral("12,35"), QStringLiteral("12,25"), QString()});
+    grades(bulletin, Francais, {QStringLiteral("NC"), QStringLiteral("NC"), QStringLiteral("NC")});
+    EXPECT_EQ(Num(math->TotalAnnuel()), QStringLiteral("24,7"));
+
+    // Exactly half is no failure: 30 out of 60 in single precision fell
+    // below a half computed as 30,000002.
+    grades(bulletin, Math, {QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("10")});
+    EXPECT_FALSE(math->IsEchecAnnuel());
+    EXPECT_EQ(bulletin->EchecCount(), 0);
+    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral("50%"));
+
+    // 24,98 out of 40 is 62,45: rounded once, half up (single precision
+    // made it 62,4499969 and showed 62,4).
+    grades(bulletin, Math, {QStringLiteral("9,98"), QStringLiteral("15"), QString()});
+    EXPECT_EQ(Num(math->TotalAnnuel()), QStringLiteral("24,98"));
+    EXPECT_EQ(math->ScaledTotalText(100), QStringLiteral("62,5"));
+    EXPECT_EQ(Num(bulletin->Pourcentage()), QStringLiteral("62,45"));
+    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral("62,5%"));
+    grades(bulletin, Francais, {QStringLiteral("15"), QString(), QString()});
+    const TBulletinElevePeriode* first = bulletin->Periodes->GetItem(0);
+    EXPECT_EQ(Num(first->TotalPoints()), QStringLiteral("24,98"));
+    EXPECT_EQ(first->PourcentageText(), QStringLiteral("62,5%"));
+    EXPECT_EQ(Num(first->PourcentageCategorie(0)), QStringLiteral("49,9"));
+
+    // A card with nothing graded reads 0%.
+    grades(bulletin, Math, {QStringLiteral("NC"), QString(), QString()});
+    grades(bulletin, Francais, {QString(), QString(), QString()});
+    EXPECT_EQ(Num(bulletin->Pourcentage()), QStringLiteral("0"));
+    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral("0%"));
 }
 
 TEST_P(BulletinTotalsTest, PeriodPercentagesAndFailures)
@@ -345,12 +402,12 @@ TEST_P(BulletinTotalsTest, PeriodPercentagesAndFailures)
     EXPECT_EQ(first->PourcentageText(), QStringLiteral("62,5%"));
     EXPECT_EQ(second->PourcentageText(), QStringLiteral("  5%"));
     EXPECT_EQ(third->PourcentageText(), QString());  // nothing graded counts
-    EXPECT_FLOAT_EQ(first->SeuilEchec(), 10);
+    EXPECT_EQ(Num(first->SeuilEchec()), QStringLiteral("10"));
     EXPECT_EQ(first->EchecCount(), 0);  // 10 out of 20 is not below half
     EXPECT_EQ(second->EchecCount(), 1);
     EXPECT_EQ(third->EchecCount(), 0);  // neither NC nor an odd stored text fails
-    EXPECT_FLOAT_EQ(first->PourcentageCategorie(1), 75);
-    EXPECT_FLOAT_EQ(first->PourcentageCategorie(4), 0);
+    EXPECT_EQ(Num(first->PourcentageCategorie(1)), QStringLiteral("75"));
+    EXPECT_EQ(Num(first->PourcentageCategorie(4)), QStringLiteral("0"));
 }
 
 TEST_P(BulletinTotalsTest, AnnualTotalsPercentagesAndFailuresOfTheCard)
@@ -361,25 +418,25 @@ TEST_P(BulletinTotalsTest, AnnualTotalsPercentagesAndFailuresOfTheCard)
     grades(bulletin, Francais, {QStringLiteral("NC"), QStringLiteral("NC"), QStringLiteral("NC")});
     TBulletinEleveMatiere* math = row(bulletin, 2, Math);
     TBulletinEleveMatiere* francais = row(bulletin, 0, Francais);
-    EXPECT_FLOAT_EQ(math->TotalAnnuel(), 18);
-    EXPECT_FLOAT_EQ(math->TotalMax(), 40);
+    EXPECT_EQ(Num(math->TotalAnnuel()), QStringLiteral("18"));
+    EXPECT_EQ(Num(math->TotalMax()), QStringLiteral("40"));
     EXPECT_TRUE(math->IsEchecAnnuel());
     EXPECT_EQ(math->PourcentageText(), QStringLiteral("45"));
     EXPECT_EQ(math->ScaledTotalText(20), QStringLiteral("9"));
     // Not graded all year: nothing to count and not failed.
-    EXPECT_FLOAT_EQ(francais->TotalAnnuel(), 0);
-    EXPECT_FLOAT_EQ(francais->TotalMax(), 0);
+    EXPECT_EQ(Num(francais->TotalAnnuel()), QStringLiteral("0"));
+    EXPECT_EQ(Num(francais->TotalMax()), QStringLiteral("0"));
     EXPECT_EQ(francais->ScaledTotalText(100), QString());
     EXPECT_FALSE(francais->IsEchecAnnuel());
 
-    EXPECT_FLOAT_EQ(bulletin->Pourcentage(), 45);
-    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral(" 45%"));
+    EXPECT_EQ(Num(bulletin->Pourcentage()), QStringLiteral("45"));
+    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral("45%"));
     EXPECT_EQ(bulletin->EchecCount(), 1);
-    EXPECT_FLOAT_EQ(bulletin->PourcentageCategorie(0), 45);
-    EXPECT_FLOAT_EQ(bulletin->PourcentageCategorie(1), 0);
+    EXPECT_EQ(Num(bulletin->PourcentageCategorie(0)), QStringLiteral("45"));
+    EXPECT_EQ(Num(bulletin->PourcentageCategorie(1)), QStringLiteral("0"));
     // The third period's 40 enters once French is graded there.
     row(bulletin, 2, Francais)->COTE = QStringLiteral("30");
-    EXPECT_FLOAT_EQ(bulletin->Pourcentage(), 48.0f / 80 * 100);
+    EXPECT_EQ(Num(bulletin->Pourcentage()), QStringLiteral("60"));
 }
 
 TEST_P(BulletinTotalsTest, KindSixCountsTheSecondAndThirdPeriodsAsOne)
@@ -387,18 +444,21 @@ TEST_P(BulletinTotalsTest, KindSixCountsTheSecondAndThirdPeriodsAsOne)
     struct Case {
         const char* g1;
         const char* g2;
-        float total;
-        float max;
+        const char* total;
+        const char* max;
         const char* combined;
         bool echecCombine;
     };
     const Case cases[] = {
-        {"8", "12", 10, 20, "10", false},
-        {"12", "8", 12, 20, "12", false},
-        {"NC", "8", 0, 0, "", false},
-        {"NC", "NC", 0, 0, "NC", false},
-        {"6", "", 6, 20, "6", true},
-        {"", "", 0, 0, "", false},
+        {"8", "12", "10", "20", "10", false},
+        {"12", "8", "12", "20", "12", false},
+        {"NC", "8", "0", "0", "", false},
+        {"NC", "NC", "0", "0", "NC", false},
+        {"6", "", "6", "20", "6", true},
+        {"", "", "0", "0", "", false},
+        // The mean of the pair is exact, and rounded half up where shown.
+        {"12,3", "12,4", "12,35", "20", "12,4", false},
+        {"9,9", "10", "9,95", "20", "9,95", true},
     };
     for (const Case& c : cases) {
         m_ecole.reset();
@@ -411,8 +471,8 @@ TEST_P(BulletinTotalsTest, KindSixCountsTheSecondAndThirdPeriodsAsOne)
         ASSERT_NE(bulletin, nullptr);
         grades(bulletin, Math, {QString(), QString::fromLatin1(c.g1), QString::fromLatin1(c.g2)});
         const TBulletinEleveMatiere* math = row(bulletin, 0, Math);
-        EXPECT_FLOAT_EQ(math->TotalAnnuel(), c.total) << c.g1 << ' ' << c.g2;
-        EXPECT_FLOAT_EQ(math->TotalMax(), c.max) << c.g1 << ' ' << c.g2;
+        EXPECT_EQ(Num(math->TotalAnnuel()), QString::fromLatin1(c.total)) << c.g1 << ' ' << c.g2;
+        EXPECT_EQ(Num(math->TotalMax()), QString::fromLatin1(c.max)) << c.g1 << ' ' << c.g2;
         EXPECT_EQ(math->CoteCombineeText(), QString::fromLatin1(c.combined)) << c.g1 << ' ' << c.g2;
         EXPECT_EQ(math->IsEchecCombine(), c.echecCombine) << c.g1 << ' ' << c.g2;
     }
@@ -427,8 +487,8 @@ TEST_P(BulletinTotalsTest, KindSixLeavesOutTheSeventhPeriodAndExamPeriods)
             QStringLiteral("40"), QStringLiteral("16"), QStringLiteral("18")});
     const TBulletinEleveMatiere* math = row(bulletin, 0, Math);
     // 10 + (8 + 12) / 2 + 14 + 16: the exam of kind 6 and the seventh period set aside.
-    EXPECT_FLOAT_EQ(math->TotalAnnuel(), 50);
-    EXPECT_FLOAT_EQ(math->TotalMax(), 80);
+    EXPECT_EQ(Num(math->TotalAnnuel()), QStringLiteral("50"));
+    EXPECT_EQ(Num(math->TotalMax()), QStringLiteral("80"));
     EXPECT_EQ(row(bulletin, 0, Francais)->CoteCombineeText(), QString());
 }
 
@@ -442,16 +502,16 @@ TEST_P(BulletinTotalsTest, KindsFiveAndSevenCountTheSubjectsOwnMaxima)
     grades(bulletin, Math,
         {QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("30"), QStringLiteral("40")});
     const TBulletinEleveMatiere* first = row(bulletin, 0, Math);
-    EXPECT_FLOAT_EQ(first->TotalAnnuel(), 60);  // the kind-6 period does not count
-    EXPECT_FLOAT_EQ(first->TotalMax(), 100);
-    EXPECT_FLOAT_EQ(first->TotalPeriodes(), 30);
-    EXPECT_FLOAT_EQ(first->TotalMaxPeriodes(), 50);
+    EXPECT_EQ(Num(first->TotalAnnuel()), QStringLiteral("60"));  // the kind-6 period does not count
+    EXPECT_EQ(Num(first->TotalMax()), QStringLiteral("100"));
+    EXPECT_EQ(Num(first->TotalPeriodes()), QStringLiteral("30"));
+    EXPECT_EQ(Num(first->TotalMaxPeriodes()), QStringLiteral("50"));
     EXPECT_DOUBLE_EQ(first->MaxCote(), 25);
     EXPECT_TRUE(row(bulletin, 1, Math)->IsEchec());  // 10 below half of 25
     EXPECT_FALSE(first->IsEchec());
     EXPECT_EQ(bulletin->Periodes->GetItem(0)->PourcentageText(), QStringLiteral(" 80%"));
-    EXPECT_FLOAT_EQ(bulletin->Periodes->GetItem(2)->PourcentageMaxima(), 60);
-    EXPECT_FLOAT_EQ(bulletin->Periodes->GetItem(0)->PourcentageMaxima(), 80);
+    EXPECT_EQ(Num(bulletin->Periodes->GetItem(2)->PourcentageMaxima()), QStringLiteral("60"));
+    EXPECT_EQ(Num(bulletin->Periodes->GetItem(0)->PourcentageMaxima()), QStringLiteral("80"));
 }
 
 TEST_P(BulletinTotalsTest, TheCarryOverModelAddsTheFirstPeriodsCarriedGrade)
@@ -460,7 +520,7 @@ TEST_P(BulletinTotalsTest, TheCarryOverModelAddsTheFirstPeriodsCarriedGrade)
     ASSERT_NE(bulletin, nullptr);
     grades(bulletin, Math, {QStringLiteral("10"), QStringLiteral("12")});
     row(bulletin, 0, Math)->COTE_2 = QStringLiteral("7,5");
-    EXPECT_FLOAT_EQ(row(bulletin, 1, Math)->TotalAnnuel(), 29.5f);
+    EXPECT_EQ(Num(row(bulletin, 1, Math)->TotalAnnuel()), QStringLiteral("29,5"));
 }
 
 TEST_P(BulletinTotalsTest, TheLastGradedPeriodIsTheLastWithAnyGrade)

@@ -169,6 +169,30 @@ TEST_P(EcoleTest, SchoolOfEachYearListsItsPupilsClassesAndGrids)
     EXPECT_EQ(ids, (QList<int>{Bob2011, Bob2012A, Bob2012B}));
 }
 
+TEST_P(EcoleTest, IndexGettersCheckTheirIndex)
+{
+    TEcole ecole(dataModule(), Year1);
+    ASSERT_EQ(ecole.Total(), 4);
+    for (int index : {-1, 4, 1000}) {
+        SCOPED_TRACE(index);
+        // A pupil out of the list is the list's error, never a stray read.
+        EXPECT_THROW(ecole.GetEleve(index), EListIndexError);
+        EXPECT_EQ(ecole.GetClasse(index), nullptr);
+        EXPECT_EQ(ecole.GetGrille(index), nullptr);
+        EXPECT_EQ(ecole.GetClasse(0)->GetEleve(index), nullptr);
+        EXPECT_EQ(ecole.GetGrille(0)->GetEleve(index), nullptr);
+    }
+    try {
+        ecole.GetEleve(4);
+    } catch (const EListIndexError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Index de liste hors limites (4)"));
+    }
+    EXPECT_EQ(ecole.GetEleve(3), ecole.FindEleve(ecole.GetEleve(3)->Id));
+    // Every collection checks its index the same way.
+    EXPECT_THROW(ecole.ClassesBulletins()->GetItem(ecole.ClassesBulletins()->Total()), EListIndexError);
+    EXPECT_THROW(ecole.ModelesBulletins()->GetItem(-1), EListIndexError);
+}
+
 TEST_P(EcoleTest, TheFirstPupilAskedReadsEveryPupilsRecordOfTheYearAtOnce)
 {
     TEcole ecole(dataModule(), Year2);

@@ -257,12 +257,46 @@ TEST_P(ModelesBulletinsTest, AdaptedDatesAreSavedAndBlankPeriodsNotTouched)
     EXPECT_EQ(periodes.GetItem(3)->DATE_DEBUT, EncodeDate(2012, 9, 4));
 }
 
+TEST_P(ModelesBulletinsTest, APeriodWithoutDatesIsLeftAsItIs)
+{
+    Exec(db(),
+        QStringLiteral("UPDATE BULLETIN_MODELE_PERIODE SET DATE_DEBUT = NULL, DATE_FIN = NULL "
+                       "WHERE MODELEID = 3 AND PERIODENUM = 2"));
+    // A start and no end.
+    Exec(db(),
+        QStringLiteral(
+            "UPDATE BULLETIN_MODELE_PERIODE SET DATE_FIN = NULL WHERE MODELEID = 3 AND PERIODENUM = 3"));
+    auto modeles = load();
+    TModeleBulletin* general = modeles->FindById(3);
+    TModeleBulletinPeriodes& periodes = *general->Periodes;
+    general->AdaptPeriodsToYear(2015);
+    // The others move as ever.
+    EXPECT_EQ(periodes.GetItem(0)->DATE_DEBUT, EncodeDate(2015, 9, 1));
+    EXPECT_EQ(periodes.GetItem(0)->State(), osModified);
+    EXPECT_EQ(periodes.GetItem(1)->DATE_DEBUT, 0);
+    EXPECT_EQ(periodes.GetItem(1)->DATE_FIN, 0);
+    EXPECT_EQ(periodes.GetItem(1)->State(), osNoChange);
+    EXPECT_EQ(periodes.GetItem(2)->DATE_DEBUT, EncodeDate(2015, 9, 3));
+    EXPECT_EQ(periodes.GetItem(2)->DATE_FIN, 0);
+    EXPECT_EQ(periodes.GetItem(2)->State(), osModified);
+    modeles->Save();
+
+    auto reloaded = load();
+    const TModeleBulletinPeriodes& stored = *reloaded->FindById(3)->Periodes;
+    EXPECT_EQ(stored.GetItem(1)->DATE_DEBUT, 0);
+    EXPECT_EQ(stored.GetItem(2)->DATE_DEBUT, EncodeDate(2015, 9, 3));
+    EXPECT_EQ(stored.GetItem(2)->DATE_FIN, 0);
+    // Once in the year, nothing is left to move.
+    reloaded->FindById(3)->AdaptPeriodsToYear(2015);
+    EXPECT_FALSE(reloaded->FindById(3)->Periodes->IsModified());
+}
+
 TEST_P(ModelesBulletinsTest, AdaptPeriodsToYearFailureChangesNothing)
 {
     auto modeles = load();
     TModeleBulletin* general = modeles->FindById(3);
-    // The first period would move; the third has no end date.
-    general->Periodes->GetItem(2)->DATE_FIN = 0;
+    // The first period would move; the third ends on a value that is no day.
+    general->Periodes->GetItem(2)->DATE_FIN = 1e12;
     EXPECT_THROW(general->AdaptPeriodsToYear(2015), EOrvoError);
     for (int i = 0; i < general->Periodes->Total(); ++i) {
         SCOPED_TRACE(i);

@@ -147,11 +147,11 @@ TEST_P(BandeauEleveTest, FillsEachPupilAndEmptiesWhatHeLacks)
         const char* titulaire;
     };
     // Bob after Alice: nothing of hers may stay. The card's percentage
-    // comes as the card writes it, padded to three places.
+    // comes as the card writes it ("75%", no padding).
     const Case cases[] = {
-        {Alice, true, "DUBOIS Alice", "1A", "11 ans (15/05/2000)", " 75%", "LEGRAND Paul"},
+        {Alice, true, "DUBOIS Alice", "1A", "11 ans (15/05/2000)", "75%", "LEGRAND Paul"},
         {Bob, false, "MARTIN Bob", "2A", "", "", ""},  // no card model for his grid
-        {Alice, true, "DUBOIS Alice", "1A", "11 ans (15/05/2000)", " 75%", "LEGRAND Paul"},
+        {Alice, true, "DUBOIS Alice", "1A", "11 ans (15/05/2000)", "75%", "LEGRAND Paul"},
         {Chloe, false, "LEROY Chloé", "1B", "11 ans (02/01/2001)", "", ""},  // no card of hers
     };
     for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST_P(BandeauEleveTest, NoPupilChangesNothing)
     m_bandeau.Fill(nullptr);
     EXPECT_TRUE(photoShown());
     EXPECT_EQ(text("lblNom"), QStringLiteral("DUBOIS Alice"));
-    EXPECT_EQ(text("lblPourcentage"), QStringLiteral(" 75%"));
+    EXPECT_EQ(text("lblPourcentage"), QStringLiteral("75%"));
 }
 
 // A narrow banner: the captions show whole, "aucune photo" wraps between

@@ -281,6 +281,63 @@ TEST_P(EcoleTreeTest, GridsListTheirPupilsOnlyWhenAsked)
     EXPECT_EQ(NodeGrille(topNode(QStringLiteral("1ALAT"))), m_ecole->FindEleve(Martin)->Grille());
 }
 
+TEST_P(EcoleTreeTest, TheTreeGridHoldsTheSameNodesInItsFirstColumnWithoutMarks)
+{
+    QTreeWidget grid;
+    grid.setColumnCount(2);
+    grid.setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Professeur")});
+    struct Case {
+        int kind;
+        bool withEleves;
+        bool withSortis;
+    };
+    const Case cases[] = {
+        {EcoleTreeClasses, true, false},  // the class passage: pupils who left omitted
+        {EcoleTreeClasses, true, true},
+        {EcoleTreeGrilles, true, true},
+        {EcoleTreeGrilles, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "kind " << c.kind << " withEleves " << c.withEleves << " withSortis " << c.withSortis);
+        fill(c.kind, c.withEleves, c.withSortis);
+        const QStringList expected = paths();
+        FillEcoleTreeGrid(m_ecole.get(), &grid, c.withEleves, c.kind, c.withSortis);
+        EXPECT_EQ(grid.columnCount(), 2);
+        EXPECT_EQ(grid.headerItem()->text(1), QStringLiteral("Professeur"));
+        QStringList got;
+        int eleves = 0;
+        for (QTreeWidgetItemIterator it(&grid); *it; ++it) {
+            const QTreeWidgetItem* node = *it;
+            got.append(
+                node->parent() ? node->parent()->text(0) + QLatin1Char('/') + node->text(0) : node->text(0));
+            EXPECT_EQ(node->text(1), QString());
+            EXPECT_FALSE(node->data(0, NodeSortiRole).toBool()) << node->text(0).toStdString();
+            EXPECT_FALSE(node->font(0).italic()) << node->text(0).toStdString();
+            if (const TEleve* eleve = NodeEleve(node)) {
+                ++eleves;
+                EXPECT_EQ(eleve->NomPrenom(), node->text(0));
+                const bool inGroup = c.kind == EcoleTreeClasses
+                    ? eleve->Classe() == NodeClasse(node->parent())
+                    : eleve->Grille() == NodeGrille(node->parent());
+                EXPECT_TRUE(inGroup) << node->text(0).toStdString();
+            } else {
+                EXPECT_TRUE(
+                    c.kind == EcoleTreeClasses ? NodeClasse(node) != nullptr : NodeGrille(node) != nullptr);
+            }
+        }
+        EXPECT_EQ(got, expected);
+        const int sortis = 2;  // DURAND and PETIT
+        EXPECT_EQ(eleves, !c.withEleves ? 0 : m_ecole->Total() - (c.withSortis ? 0 : sortis));
+    }
+    // The pages find a pupil's row by its object.
+    TEleve* durand = m_ecole->FindEleve(Durand);
+    FillEcoleTreeGrid(m_ecole.get(), &grid, true, EcoleTreeClasses, true);
+    EXPECT_NE(FindNodeByData(&grid, QVariant::fromValue(durand)), nullptr);
+    FillEcoleTreeGrid(m_ecole.get(), &grid, true, EcoleTreeClasses, false);
+    EXPECT_EQ(FindNodeByData(&grid, QVariant::fromValue(durand)), nullptr);
+}
+
 TEST_P(EcoleTreeTest, RefillReplacesTheNodesAndKeepsTheOrderWithTheTreesOwnSorting)
 {
     fill(EcoleTreeGrilles, true, true);

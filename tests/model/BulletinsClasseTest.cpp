@@ -1,0 +1,299 @@
+#include "SchoolFixture.h"
+#include "TestDatabase.h"
+#include "core/DataModule.h"
+#include "core/DateTime.h"
+#include "model/BulletinEleve.h"
+#include "model/Classe.h"
+#include "model/ClassesBulletins.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SchoolFixture::Exec;
+
+constexpr int Year = 2020;
+
+// Counts the statements SQLite runs on a connection while it lives.
+class StatementCounter {
+public:
+    explicit StatementCounter(QSqlDatabase db)
+        : m_handle(*static_cast<sqlite3* const*>(db.driver()->handle().data()))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementCounter::count, this);
+    }
+    ~StatementCounter() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    StatementCounter(const StatementCounter&) = delete;
+    StatementCounter& operator=(const StatementCounter&) = delete;
+
+    int statements() const { return m_statements; }
+
+private:
+    static int count(unsigned, void* context, void*, void*)
+    {
+        ++static_cast<StatementCounter*>(context)->m_statements;
+        return 0;
+    }
+
+    sqlite3* m_handle;
+    int m_statements = 0;
+};
+
+// Classes on one model of two periods and a grid of two subjects (Math 10,
+// French 14): 3A/GEN with one pupil (id 1), 3B/GEN with five (ids 2 to 6),
+// 3D/GEN with five (ids 8 to 12), every pupil with his card, graded. Pupil
+// 6 has two open records in 3B/GEN (two pupil objects, one id); pupil 7 has
+// a card of 3B's class card but is now in 3C, which has no class card.
+class BulletinsClasseTest : public BackendTest {
+protected:
+    enum { Math = 10, Francais = 14 };
+
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSchoolSchema();
+        Exec(db(),
+            QStringLiteral(
+                "INSERT INTO MATIERES (MATIEREID, LIBELLE_OFFICIEL, TYPE_MATIERE, TYPE_SOUSMATIERE) "
+                "VALUES (1, 'Math', '0', '0'), (5, 'Français', '0', '0')"));
+        Exec(db(),
+            QStringLiteral("INSERT INTO BULLETIN_MODELE (MODELEID, LIBELLE, TYPE_TOTAL) VALUES (3, 'M', 1)"));
+        for (int num : {1, 2})
+            Exec(db(),
+                QStringLiteral(
+                    "INSERT INTO BULLETIN_MODELE_PERIODE (MODELEID, PERIODENUM, LIBELLE, TYPE_PERIODE) "
+                    "VALUES (3, ?, ?, 1)"),
+                {num, QStringLiteral("P%1").arg(num)});
+        classe(QStringLiteral("3A"), 1, {1});
+        classe(QStringLiteral("3B"), 2, {2, 3, 4, 5, 6});
+        classe(QStringLiteral("3D"), 4, {8, 9, 10, 11, 12});
+        etude(60, 6, QStringLiteral("3B"));  // pupil 6 twice
+        eleve(7, QStringLiteral("3C"));
+        bulletin(7, 2);
+        m_ecole = std::make_unique<TEcole>(dataModule(), Year);
+    }
+
+    void TearDown() override
+    {
+        m_ecole.reset();
+        BackendTest::TearDown();
+    }
+
+    QSqlDatabase db() { return dataModule().Database(); }
+
+    void etude(int etudeId, int eleveId, const QString& classeCode)
+    {
+        Exec(db(),
+            QStringLiteral("INSERT INTO ETUDES (ETUDE_ID, ELEVE_ID, ANNEE, CLASSE_CODE, GRILLE_CODE, "
+                           "DATE_INSCRIPTION) VALUES (?, ?, ?, ?, 'GEN', ?)"),
+            {etudeId, eleveId, Year, classeCode, DateTimeToSql(EncodeDate(Year, 9, 1))});
+    }
+    void eleve(int id, const QString& classeCode)
+    {
+        Exec(db(), QStringLiteral("INSERT INTO ELEVES (ELEVE_ID, NOM, PRENOM) VALUES (?, ?, 'X')"),
+            {id, QStringLiteral("NOM%1").arg(id)});
+        etude(id, id, classeCode);
+    }
+    // A card of the pupil for the class card, graded "<pupil>,<period>" in
+    // Math and "1<pupil>" in French.
+    void bulletin(int eleveId, int classeCard)
+    {
+        const int id = 100 + eleveId;
+        Exec(db(),
+            QStringLiteral(
+                "INSERT INTO BULLETIN_ELEVE (BULLETINID, ELEVEID, ANNEESCOLAIRE, BULLETINCLASSEID) "
+                "VALUES (?, ?, ?, ?)"),
+            {id, eleveId, Year, classeCard});
+        for (int num : {1, 2}) {
+            Exec(db(),
+                QStringLiteral("INSERT INTO BULLETIN_ELEVE_PERIODE (BULLETINID, PERIODE_NUM, REM_TITULAIRE) "
+                               "VALUES (?, ?, ?)"),
+                {id, num, QStringLiteral("R%1-%2").arg(eleveId).arg(num)});
+            for (int matiere : {int(Math), int(Francais)}) {
+                const QString cote = matiere == Math ? QStringLiteral("%1,%2").arg(eleveId).arg(num)
+                                                     : QStringLiteral("1%1").arg(eleveId);
+                Exec(db(),
+                    QStringLiteral(
+                        "INSERT INTO BULLETIN_ELEVE_MATIERE (BULLETINID, PERIODE_NUM, MATIEREID, COTE, "
+                        "MENTION_TYPE) VALUES (?, ?, ?, ?, 0)"),
+                    {id, num, matiere + classeCard * 100, cote});
+            }
+        }
+    }
+    void classe(const QString& code, int classeCard, const QList<int>& eleves)
+    {
+        for (const auto& [id, matiere, pos] : {std::tuple{Math, 1, 1}, std::tuple{Francais, 5, 2}}) {
+            Exec(db(),
+                QStringLiteral(
+                    "INSERT INTO MATIERES_CLASSES (MATIERESCLASSEID, MATIEREID, CODEETUDE, CODEGRILLE, "
+                    "ANNEESCOLAIRE, TYPE_MATIERE, TYPE_DIVISION, POS, SEUIL) "
+                    "VALUES (?, ?, ?, 'GEN', ?, 0, 0, ?, 0)"),
+                {id + classeCard * 100, matiere, code, Year, pos});
+        }
+        Exec(db(),
+            QStringLiteral(
+                "INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, "
+                "MODELEID) VALUES (?, ?, 'GEN', ?, 3)"),
+            {classeCard, code, Year});
+        for (int num : {1, 2})
+            Exec(db(),
+                QStringLiteral("INSERT INTO BULLETIN_CLASSE_PERIODE (BULLETINCLASSEID, LIBELLE, PERIODENUM, "
+                               "COTE_TOTAL) VALUES (?, ?, ?, 20)"),
+                {classeCard, QStringLiteral("P%1").arg(num), num});
+        for (int id : eleves) {
+            eleve(id, code);
+            bulletin(id, classeCard);
+        }
+    }
+
+    // The grid with its subjects and class card read, as a page has them.
+    TGrilleClasse* grille(const QString& code)
+    {
+        TGrilleClasse* found = m_ecole->FindGrille(code, QStringLiteral("GEN"));
+        if (found) {
+            found->MatieresClasse();
+            found->ClasseBulletin();
+        }
+        return found;
+    }
+
+    // What a card holds, period by period: the class teacher's remark and
+    // the grades in grid order.
+    static QStringList contents(const TBulletinEleve* bulletin)
+    {
+        QStringList list;
+        for (int p = 0; p < bulletin->Periodes->Total(); ++p) {
+            const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(p);
+            QString text = QString::number(periode->PERIODE_NUM) + u' ' + periode->REM_TITULAIRE;
+            for (int i = 0; i < periode->Matieres->Total(); ++i)
+                text += u' ' + periode->Matieres->GetItem(i)->CoteText();
+            list.append(text);
+        }
+        return list;
+    }
+
+    std::unique_ptr<TEcole> m_ecole;
+};
+
+TEST_P(BulletinsClasseTest, AClassesCardsAreReadInThreeStatementsWhateverItsSize)
+{
+    if (GetParam() != DatabaseBackend::SQLite)
+        GTEST_SKIP() << "SQLite counts the statements of its connection";
+    for (const auto& [code, pupils] :
+        {std::pair{QStringLiteral("3A"), 1}, std::pair{QStringLiteral("3D"), 5}}) {
+        SCOPED_TRACE(code.toStdString());
+        TGrilleClasse* classe = grille(code);
+        ASSERT_NE(classe, nullptr);
+        ASSERT_EQ(classe->EleveCount(), pupils);
+        StatementCounter counter(db());
+        classe->LoadBulletins();
+        // One statement per table: cards, periods, rows.
+        EXPECT_EQ(counter.statements(), 3);
+        TDecimal sum;
+        for (int i = 0; i < classe->EleveCount(); ++i) {
+            TBulletinEleve* bulletin = classe->GetEleve(i)->Bulletin();
+            sum += bulletin->Pourcentage();
+            EXPECT_FALSE(bulletin->PourcentageText().isEmpty());
+        }
+        EXPECT_EQ(counter.statements(), 3);  // the totals read nothing
+        EXPECT_FALSE(sum.IsZero());
+    }
+}
+
+TEST_P(BulletinsClasseTest, EachPupilObjectGetsHisOwnCardAsHisOwnReadingGivesIt)
+{
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    ASSERT_EQ(classe->EleveCount(), 6);
+    classe->LoadBulletins();
+    // The twin of pupil 6 is a second object of an id already listed.
+    QList<TBulletinEleve*> seen;
+    for (int i = 0; i < classe->EleveCount(); ++i) {
+        TEleve* eleve = classe->GetEleve(i);
+        SCOPED_TRACE(eleve->Id);
+        TBulletinEleve* bulletin = eleve->Bulletin();
+        EXPECT_EQ(bulletin->Eleve, eleve);  // his own object, even for the twin
+        EXPECT_FALSE(seen.contains(bulletin));
+        seen.append(bulletin);
+        EXPECT_EQ(bulletin->Id, 100 + eleve->Id);
+        EXPECT_EQ(bulletin->ClasseBulletin, classe->ClasseBulletin());
+        const QStringList loaded = contents(bulletin);
+        EXPECT_EQ(loaded.size(), 2);
+        EXPECT_EQ(loaded.value(0), QStringLiteral("1 R%1-1 %1,1 1%1").arg(eleve->Id));
+        // The pupil's own reading finds the same.
+        eleve->FreeBulletins();
+        EXPECT_EQ(contents(eleve->Bulletin()), loaded);
+        EXPECT_EQ(eleve->Bulletin()->Eleve, eleve);
+    }
+    // A pupil who holds his card keeps it: nothing is read again.
+    TBulletinEleve* held = classe->GetEleve(0)->Bulletin();
+    classe->LoadBulletins();
+    EXPECT_EQ(classe->GetEleve(0)->Bulletin(), held);
+}
+
+TEST_P(BulletinsClasseTest, ACardReadWithItsClassIsSavedAsItsOwn)
+{
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    classe->LoadBulletins();
+    TEleve* eleve = classe->GetEleve(1);
+    TBulletinElevePeriode* periode = eleve->Bulletin()->Periodes->GetItem(1);
+    TBulletinEleveMatiere* math = periode->Matieres->FindById(Math + 200);
+    ASSERT_NE(math, nullptr);
+    math->SetCote(QStringLiteral("12,35"));
+    periode->Matieres->Add(math);
+    periode->REM_TITULAIRE = QStringLiteral("Bien");
+    eleve->Bulletin()->Periodes->Add(periode);
+    eleve->Bulletin()->Periodes->SaveAll();
+
+    eleve->FreeBulletins();
+    const TBulletinElevePeriode* reread = eleve->Bulletin()->Periodes->GetItem(1);
+    EXPECT_EQ(reread->REM_TITULAIRE, QStringLiteral("Bien"));
+    EXPECT_EQ(reread->Matieres->FindById(Math + 200)->COTE, QStringLiteral("12,35"));
+    EXPECT_EQ(reread->Matieres->FindById(Math + 200)->CoteText(), QStringLiteral("12,4"));
+    // The other pupils' rows are untouched.
+    EXPECT_EQ(SchoolFixture::Scalar(
+                  db(), QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE WHERE COTE = '12,35'"))
+                  .toInt(),
+        1);
+}
+
+TEST_P(BulletinsClasseTest, APupilWithoutCardCanHaveOneMade)
+{
+    for (const char* table : {"BULLETIN_ELEVE_MATIERE", "BULLETIN_ELEVE_PERIODE", "BULLETIN_ELEVE"})
+        Exec(db(), QStringLiteral("DELETE FROM %1 WHERE BULLETINID = 105").arg(QLatin1String(table)));
+    m_ecole = std::make_unique<TEcole>(dataModule(), Year);
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    classe->LoadBulletins();
+    TEleve* sans = m_ecole->FindEleve(5);
+    ASSERT_NE(sans, nullptr);
+    EXPECT_THROW(sans->Bulletin(), ENoBulletinEleve);
+    TBulletinEleve* made = sans->GenerateBulletin();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Eleve, sans);
+    EXPECT_EQ(made->Periodes->Total(), 2);
+    EXPECT_EQ(m_ecole->FindEleve(4)->Bulletin()->Id, 104);
+}
+
+TEST_P(BulletinsClasseTest, AGridWithoutClassCardReadsNothing)
+{
+    TGrilleClasse* classe = grille(QStringLiteral("3C"));
+    ASSERT_NE(classe, nullptr);
+    classe->LoadBulletins();
+    EXPECT_THROW(classe->GetEleve(0)->Bulletin(), ENoModeleBulletinAssigned);
+}
+
+ORVO_INSTANTIATE_BACKENDS(BulletinsClasseTest);
+
+}  // namespace
