@@ -12,8 +12,9 @@
 
 #include <functional>
 
-// The program's single data module: the one database connection, the id
-// counters, the script runner and the server name.
+// The program's single data module: the shared database connection (and,
+// on PostgreSQL, the id counters' own), the script runner and the server
+// name.
 class TDataModule1 {
 public:
     explicit TDataModule1(SettingsStore& settings);
