@@ -3,6 +3,8 @@
 #
 #   pg-test-cluster.sh start <dir>   creates and starts it; prints the
 #                                    environment the tests read
+#   pg-test-cluster.sh restart <dir> stops it (ending every session, as a
+#                                    server restart does) and starts it again
 #   pg-test-cluster.sh stop <dir>    stops it and removes <dir>
 #
 # The superuser "orvo_test" connects without a password over the socket; the
@@ -44,6 +46,10 @@ HBA
     echo "ORVO_TEST_PGPORT=5432"
     echo "ORVO_TEST_PGUSER=orvo_test"
     ;;
+restart)
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -m fast restart >/dev/null \
+        || { cat "$dir/server.log" >&2; exit 1; }
+    ;;
 stop)
     if [ -d "$dir/data" ]; then
         as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
@@ -51,7 +57,7 @@ stop)
     rm -rf "$dir"
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2
+    echo "usage: $0 start|restart|stop <dir>" >&2
     exit 2
     ;;
 esac

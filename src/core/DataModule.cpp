@@ -7,11 +7,13 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <stdexcept>
 #include <utility>
 
 TDataModule1* DataModule1 = nullptr;
@@ -22,16 +24,53 @@ QAtomicInt connectionCounter;
 const QString kAccountUser = QStringLiteral("lusmrspxv");
 const QString kAccountPassword = QStringLiteral("Qm840317");
 
-QString errorText(const QSqlError& error)
+// The server names the account in some refusals ("password authentication
+// failed for user ..."): the account is never shown.
+QString WithoutAccount(QString text, const ConnectionTarget& target)
+{
+    for (const QString& secret : {target.user, target.password}) {
+        if (secret.isEmpty())
+            continue;
+        const QRegularExpression word(
+            QStringLiteral("(?<![\\w.-])%1(?![\\w.-])").arg(QRegularExpression::escape(secret)),
+            QRegularExpression::UseUnicodePropertiesOption);
+        text.replace(word, QStringLiteral("…"));
+    }
+    return text;
+}
+
+// A connection registered under that name, closed (a connection lost on the
+// server releases its socket before it opens again), or a new one. The same
+// driver serves the reopened connection, so that the queries made on it
+// stay usable.
+QSqlDatabase Reopenable(const QString& driver, const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return QSqlDatabase::addDatabase(driver, connectionName);
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    db.close();
+    return db;
+}
+
+void RemoveConnection(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+}  // namespace
+
+QString SqlErrorText(const QSqlError& error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
 }
-}  // namespace
 
 TDataModule1::TDataModule1(SettingsStore& settings)
     : m_settings(settings)
     , m_connectionName(QStringLiteral("orvo-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+    , m_countersConnectionName(m_connectionName + QStringLiteral("-counters"))
 {
 }
 
@@ -114,13 +153,23 @@ void TDataModule1::Connect(const ConnectionTarget& target, bool allowCreate)
 {
     Disconnect();
     m_target = target;
-    if (target.backend == DatabaseBackend::SQLite)
-        openSqlite(target, allowCreate);
-    else
-        openPostgres(target);
+    try {
+        openShared(allowCreate);
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
 }
 
-void TDataModule1::openSqlite(const ConnectionTarget& target, bool allowCreate)
+void TDataModule1::openShared(bool allowCreate)
+{
+    if (m_target.backend == DatabaseBackend::SQLite)
+        openSqlite(m_target, m_connectionName, allowCreate);
+    else
+        openPostgres(m_target, m_connectionName);
+}
+
+void TDataModule1::openSqlite(const ConnectionTarget& target, const QString& connectionName, bool allowCreate)
 {
     const QFileInfo file(target.sqlitePath);
     if (target.sqlitePath.trimmed().isEmpty())
@@ -142,36 +191,32 @@ void TDataModule1::openSqlite(const ConnectionTarget& target, bool allowCreate)
                     .arg(target.sqlitePath));
     }
 
+    QString message;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        QSqlDatabase db = Reopenable(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(target.sqlitePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            const QString message = errorText(db.lastError());
-            Disconnect();
+        if (!db.open())
             throw EConnectionFailed(QStringLiteral("La base de données « %1 » ne peut pas être ouverte : %2")
-                                        .arg(target.sqlitePath, message));
-        }
+                                        .arg(target.sqlitePath, SqlErrorText(db.lastError())));
         // Reading the catalogue fails on a file that is not an SQLite
         // database, before anything is written to it.
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QString message = errorText(probe.lastError());
-            probe = QSqlQuery();
-            Disconnect();
-            throw EConnectionFailed(
-                QStringLiteral("Le fichier « %1 » n'est pas une base de données ORVO : %2")
-                    .arg(target.sqlitePath, message));
-        }
-        probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        else
+            message = SqlErrorText(probe.lastError());
     }
+    if (!message.isNull())
+        throw EConnectionFailed(QStringLiteral("Le fichier « %1 » n'est pas une base de données ORVO : %2")
+                                    .arg(target.sqlitePath, message));
 }
 
-void TDataModule1::openPostgres(const ConnectionTarget& target)
+void TDataModule1::openPostgres(const ConnectionTarget& target, const QString& connectionName)
 {
     const QString options = target.postgresConnectOptions();
     const QString message = [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        QSqlDatabase db = Reopenable(QStringLiteral("QPSQL"), connectionName);
         db.setHostName(target.host);
         db.setPort(target.port);
         db.setDatabaseName(target.databaseName);
@@ -179,14 +224,13 @@ void TDataModule1::openPostgres(const ConnectionTarget& target)
         db.setPassword(target.password);
         db.setConnectOptions(options);
         if (!db.open())
-            return errorText(db.lastError());
+            return WithoutAccount(SqlErrorText(db.lastError()), target);
         // The upgrade's "IF NOT EXISTS" would otherwise fill the terminal
         // with notices.
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
         return QString();
     }();
     if (!message.isNull()) {
-        Disconnect();
         if (const QString sslFailure = target.sslFailureMessage(message); !sslFailure.isEmpty())
             throw EConnectionFailed(sslFailure);
         throw EConnectionFailed(
@@ -198,16 +242,27 @@ void TDataModule1::Disconnect()
 {
     m_transactionDepth = 0;
     m_rollbackOnly = false;
+    m_transactionLost = false;
     m_commitActions.clear();
     m_rollbackActions.clear();
-    if (!QSqlDatabase::contains(m_connectionName))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen())
-            db.close();
+    RemoveConnection(m_countersConnectionName);
+    RemoveConnection(m_connectionName);
+}
+
+bool TDataModule1::reconnect()
+{
+    // The counters' connection opens again at its next use.
+    if (QSqlDatabase::contains(m_countersConnectionName))
+        QSqlDatabase::database(m_countersConnectionName, false).close();
+    try {
+        openShared(false);
+        return true;
+    } catch (const EOrvoError&) {
+        // Still unreachable: the connection stays closed, and the next
+        // statement that fails on it tries again.
+        QSqlDatabase::database(m_connectionName, false).close();
+        return false;
     }
-    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 bool TDataModule1::IsConnected() const
@@ -230,35 +285,133 @@ bool TDataModule1::HasSchema() const
     return false;
 }
 
+bool TDataModule1::isBroken(const QSqlDatabase& db, const QSqlError& error) const
+{
+    if (!db.isOpen())
+        return true;
+    // QSQLite gives every failed step the type ConnectionError, a broken
+    // constraint too: an SQLite connection is lost with its file.
+    if (m_target.backend == DatabaseBackend::SQLite)
+        return !QFileInfo::exists(m_target.sqlitePath);
+    // QPSQL's isOpen() answers libpq's own status of the connection: false
+    // once a statement has met a server that restarted or went away.
+    return error.type() == QSqlError::ConnectionError;
+}
+
+QString TDataModule1::ConnectionLostMessage() const
+{
+    if (m_target.backend == DatabaseBackend::SQLite)
+        return QStringLiteral("Le fichier de base de données « %1 » n'est plus accessible : l'opération en "
+                              "cours n'a pas été effectuée. Recommencez-la lorsque le fichier sera de "
+                              "nouveau disponible.")
+            .arg(QDir::toNativeSeparators(m_target.sqlitePath));
+    return QStringLiteral("La connexion au serveur ORVO « %1 » a été interrompue : l'opération en cours n'a "
+                          "pas été effectuée. Recommencez-la ; la connexion est rétablie dès que le serveur "
+                          "répond.")
+        .arg(m_target.displayName());
+}
+
+QString TDataModule1::CommitUnknownMessage() const
+{
+    return QStringLiteral("La connexion au serveur ORVO « %1 » a été interrompue pendant l'enregistrement : "
+                          "les modifications ont peut-être été enregistrées. Vérifiez les données avant de "
+                          "les modifier à nouveau.")
+        .arg(m_target.displayName());
+}
+
 void TDataModule1::CheckConnectionLost(const QSqlError& error)
 {
-    if (error.type() == QSqlError::ConnectionError || !Database().isOpen())
-        throw EConnectionLost(QStringLiteral("La connexion à la base de données ORVO a été perdue."));
+    if (!isBroken(Database(), error))
+        return;
+    if (m_transactionDepth > 0) {
+        // Nothing more may run in the lost transaction, not even on an SQLite
+        // connection that still answers: closed, the connection refuses
+        // every statement until the transaction's end reconnects.
+        m_transactionLost = true;
+        Database().close();
+    } else {
+        reconnect();
+    }
+    throw EConnectionLost(ConnectionLostMessage());
+}
+
+void TDataModule1::EnsureOpen()
+{
+    if (m_transactionDepth > 0 || !QSqlDatabase::contains(m_connectionName) || Database().isOpen())
+        return;
+    if (!reconnect())
+        throw EConnectionLost(ConnectionLostMessage());
+}
+
+QSqlDatabase TDataModule1::countersDatabase()
+{
+    if (m_target.backend == DatabaseBackend::SQLite) {
+        EnsureOpen();
+        return Database();
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_countersConnectionName, false);
+    if (!db.isOpen())
+        openPostgres(m_target, m_countersConnectionName);
+    return QSqlDatabase::database(m_countersConnectionName, false);
+}
+
+int TDataModule1::takeIds(const QSqlDatabase& db, const QString& counterName, int count)
+{
+    // One atomic statement: two workstations never get the same key.
+    QSqlQuery query(db);
+    const bool prepared = query.prepare(
+        QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + ? WHERE TABLE_NAME = ? RETURNING VALEUR"));
+    if (prepared) {
+        query.addBindValue(count);
+        query.addBindValue(counterName);
+    }
+    if (!prepared || !query.exec()) {
+        const QSqlError error = query.lastError();
+        if (db.connectionName() == m_connectionName) {
+            CheckConnectionLost(error);
+        } else if (isBroken(db, error)) {
+            // The counters' connection holds no transaction: it opens again
+            // at the next key.
+            QSqlDatabase(db).close();
+            throw EConnectionLost(ConnectionLostMessage());
+        }
+        throw EDatabaseError(SqlErrorText(error));
+    }
+    if (!query.next())
+        throw EDatabaseError(
+            QStringLiteral("Le compteur de table ") + counterName + QStringLiteral(" n'existe pas !"));
+    return query.value(0).toInt() - count + 1;
 }
 
 int TDataModule1::NextId(const QString& counterName)
 {
-    // One atomic statement: two workstations never get the same key.
-    QSqlQuery query(Database());
-    query.prepare(
-        QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + 1 WHERE TABLE_NAME = ? RETURNING VALEUR"));
-    query.addBindValue(counterName);
-    if (!query.exec()) {
-        const QString message = errorText(query.lastError());
-        Dialogs().messageBox(message);
+    return NextIds(counterName, 1);
+}
+
+int TDataModule1::NextIds(const QString& counterName, int count)
+{
+    if (count < 1)
+        throw std::invalid_argument("NextIds: a block holds at least one key");
+    try {
+        return takeIds(countersDatabase(), counterName, count);
+    } catch (const EOrvoError& e) {
+        if (InTransaction())
+            throw;
+        Dialogs().messageBox(e.message());
         return -1;
     }
-    if (!query.next()) {
-        Dialogs().messageBox(
-            QStringLiteral("Le compteur de table ") + counterName + QStringLiteral(" n'existe pas !"));
-        return -1;
-    }
-    return query.value(0).toInt();
+}
+
+int TDataModule1::NextIdInTransaction(const QString& counterName)
+{
+    EnsureOpen();
+    return takeIds(Database(), counterName, 1);
 }
 
 QList<ScriptFailure> TDataModule1::RunScript(const QStringList& lines)
 {
     QList<ScriptFailure> failures;
+    EnsureOpen();
     QSqlDatabase db = Database();
     // Inside a transaction each statement runs under a savepoint, so that a
     // failing one (PostgreSQL aborts the whole transaction otherwise) is
@@ -274,7 +427,9 @@ QList<ScriptFailure> TDataModule1::RunScript(const QStringList& lines)
                 query.exec(QStringLiteral("RELEASE SAVEPOINT orvo_script"));
             continue;
         }
-        failures.append({statement, errorText(query.lastError()), query.lastError().nativeErrorCode()});
+        // A lost connection would fail every statement after this one.
+        CheckConnectionLost(query.lastError());
+        failures.append({statement, SqlErrorText(query.lastError()), query.lastError().nativeErrorCode()});
         if (guarded) {
             QSqlQuery undo(db);
             undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT orvo_script"));
@@ -287,9 +442,12 @@ QList<ScriptFailure> TDataModule1::RunScript(const QStringList& lines)
 void TDataModule1::FillSchoolYears(QStringList& years)
 {
     years.clear();
+    EnsureOpen();
     QSqlQuery query(Database());
-    if (!query.exec(QStringLiteral("select distinct ANNEE from ETUDES order by ANNEE")))
-        throw EDatabaseError(errorText(query.lastError()));
+    if (!query.exec(QStringLiteral("select distinct ANNEE from ETUDES order by ANNEE"))) {
+        CheckConnectionLost(query.lastError());
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+    }
     while (query.next())
         years.append(query.value(0).toString());
 }
@@ -307,31 +465,40 @@ QString TDataModule1::GetServerMachineName() const
 }
 
 bool TDataModule1::execTransactionStatement(
-    const QString& sqliteStatement, bool (QSqlDatabase::*driverCall)())
+    const QString& sqliteStatement, bool (QSqlDatabase::*driverCall)(), QSqlError& error)
 {
     QSqlDatabase db = Database();
     if (m_target.backend == DatabaseBackend::SQLite) {
         QSqlQuery query(db);
         if (query.exec(sqliteStatement))
             return true;
-        m_lastTransactionError = errorText(query.lastError());
+        error = query.lastError();
         return false;
     }
     if ((db.*driverCall)())
         return true;
-    m_lastTransactionError = errorText(db.lastError());
+    error = db.lastError();
     return false;
 }
 
 void TDataModule1::BeginTransaction()
 {
-    if (m_transactionDepth == 0) {
-        // SQLite: take the write lock at once, so that two connections never
-        // both read and then both wait to write.
-        if (!execTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction))
-            throw EDatabaseError(m_lastTransactionError);
-        m_rollbackOnly = false;
+    if (m_transactionDepth > 0) {
+        if (m_transactionLost)
+            throw EConnectionLost(ConnectionLostMessage());
+        ++m_transactionDepth;
+        return;
     }
+    EnsureOpen();
+    // SQLite: take the write lock at once, so that two connections never
+    // both read and then both wait to write.
+    QSqlError error;
+    if (!execTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction, error)) {
+        CheckConnectionLost(error);
+        throw EDatabaseError(SqlErrorText(error));
+    }
+    m_rollbackOnly = false;
+    m_transactionLost = false;
     ++m_transactionDepth;
 }
 
@@ -341,13 +508,35 @@ void TDataModule1::Commit()
         return;
     if (--m_transactionDepth > 0)
         return;
+    if (m_transactionLost) {
+        // The server ended the transaction with the connection: nothing of
+        // it is stored.
+        finishRollback();
+        throw EConnectionLost(ConnectionLostMessage());
+    }
     if (m_rollbackOnly) {
         finishRollback();
         throw EDatabaseError(QStringLiteral("La transaction a été annulée."));
     }
-    if (!execTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit)) {
-        const QString message = m_lastTransactionError;
+    QSqlError error;
+    if (!execTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit, error)) {
+        const bool lost = isBroken(Database(), error);
+        if (lost && m_target.backend == DatabaseBackend::PostgreSQL) {
+            // The answer went with the connection: the changes may be stored
+            // or not, so the records in memory are neither marked saved nor
+            // put back.
+            m_commitActions.clear();
+            m_rollbackActions.clear();
+            m_rollbackOnly = false;
+            reconnect();
+            throw ECommitUnknown(CommitUnknownMessage());
+        }
+        // SQLite's answer is certain: a commit that failed stored nothing.
+        const QString message = SqlErrorText(error);
+        m_transactionLost = lost;
         finishRollback();
+        if (lost)
+            throw EConnectionLost(ConnectionLostMessage());
         throw EDatabaseError(message);
     }
     const QList<std::function<void()>> actions = std::exchange(m_commitActions, {});
@@ -369,7 +558,15 @@ void TDataModule1::Rollback()
 
 void TDataModule1::finishRollback()
 {
-    execTransactionStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
+    // A lost transaction needs no ROLLBACK: the server dropped it with the
+    // connection, and closing an SQLite connection rolls back.
+    bool lost = m_transactionLost;
+    QSqlError error;
+    if (!lost && !execTransactionStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback, error))
+        lost = isBroken(Database(), error);
+    if (lost)
+        reconnect();
+    m_transactionLost = false;
     m_rollbackOnly = false;
     m_commitActions.clear();
     const QList<std::function<void()>> actions = std::exchange(m_rollbackActions, {});

@@ -12,8 +12,9 @@
 
 #include <functional>
 
-// The program's single data module: the one database connection, the id
-// counters, the script runner and the server name.
+// The program's single data module: the shared database connection (and,
+// on PostgreSQL, the id counters' own), the script runner and the server
+// name.
 class TDataModule1 {
 public:
     explicit TDataModule1(SettingsStore& settings);
@@ -43,8 +44,23 @@ public:
     void Disconnect();
     bool IsConnected() const;
 
-    // The next key of the named counter, or -1 after showing a message.
+    // The next key of the named counter. On PostgreSQL it is taken through
+    // a second connection of the data module, in a short transaction of its
+    // own, so that a save never holds a counter row while it waits (a
+    // rolled-back save leaves a gap); on SQLite, whose writers are
+    // serialised anyway, on the shared connection, inside the save's
+    // transaction. Outside a transaction a failure shows its message and
+    // answers -1; inside one it raises instead (EDatabaseError,
+    // EConnectionLost), so that no message waits for the user while the
+    // transaction holds locks.
     int NextId(const QString& counterName);
+    // A block of `count` (at least 1) consecutive keys in one statement, for
+    // work that creates many rows: answers the first. Fails as NextId.
+    int NextIds(const QString& counterName, int count);
+    // The next key, taken on the shared connection inside its transaction:
+    // for a database whose counters that transaction is creating, which no
+    // other connection sees yet. Raises on failure.
+    int NextIdInTransaction(const QString& counterName);
 
     // Runs a script statement by statement (SplitSqlScript). A failing
     // statement is passed over; the failures are answered to the caller.
@@ -61,7 +77,12 @@ public:
 
     // Transactions of the shared connection. Nested calls are counted: only
     // the outermost commit or rollback reaches the database, and an inner
-    // rollback makes the outermost commit fail.
+    // rollback makes the outermost commit fail. A transaction whose
+    // connection was lost runs nothing more: its outermost end reconnects,
+    // undoes the records in memory (the rollback actions) and, for a commit,
+    // raises EConnectionLost. A connection lost during the COMMIT itself
+    // leaves the outcome unknown: Commit reconnects, runs neither the commit
+    // nor the rollback actions and raises ECommitUnknown.
     void BeginTransaction();
     void Commit();
     void Rollback();
@@ -75,9 +96,21 @@ public:
 
     // To be called with the error of every failed statement on the shared
     // connection, before raising the caller's own error: when the error means
-    // the connection is gone, reports it as EConnectionLost (nothing is
-    // repeated). Returns otherwise.
+    // the connection is gone (the server restarted or cannot be reached, the
+    // database file is no longer there), raises EConnectionLost with one
+    // French message, having reconnected when no transaction is open, or
+    // else marked the transaction lost. Nothing is repeated. Returns
+    // otherwise.
     void CheckConnectionLost(const QSqlError& error);
+    // Before a statement on the shared connection: reopens it when an
+    // earlier reconnection failed and left it closed (the server or the
+    // file is back), and raises EConnectionLost when it still cannot open.
+    // Inside a transaction it leaves the connection alone.
+    void EnsureOpen();
+    // The messages of a lost connection and of a commit whose outcome is
+    // unknown, for the current target.
+    QString ConnectionLostMessage() const;
+    QString CommitUnknownMessage() const;
 
     // Whether the school tables exist (a new database has none).
     bool HasSchema() const;
@@ -101,22 +134,36 @@ public:
     SettingsStore& Settings() const { return m_settings; }
 
 private:
-    void openSqlite(const ConnectionTarget& target, bool allowCreate);
-    void openPostgres(const ConnectionTarget& target);
-    bool execTransactionStatement(const QString& sqliteStatement, bool (QSqlDatabase::*driverCall)());
+    // Both open the connection of that name, reopening the one registered
+    // under it (the queries made on it stay usable) or registering it.
+    void openSqlite(const ConnectionTarget& target, const QString& connectionName, bool allowCreate);
+    void openPostgres(const ConnectionTarget& target, const QString& connectionName);
+    void openShared(bool allowCreate);
+    bool reconnect();
+    bool isBroken(const QSqlDatabase& db, const QSqlError& error) const;
+    QSqlDatabase countersDatabase();
+    int takeIds(const QSqlDatabase& db, const QString& counterName, int count);
+    bool execTransactionStatement(
+        const QString& sqliteStatement, bool (QSqlDatabase::*driverCall)(), QSqlError& error);
     void finishRollback();
 
     SettingsStore& m_settings;
     QString m_connectionName;
+    // PostgreSQL only: the connection NextId takes its keys through, opened
+    // at its first use.
+    QString m_countersConnectionName;
     QString m_serverName;
     QString m_embeddedPath;
     ConnectionTarget m_target;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
-    QString m_lastTransactionError;
+    bool m_transactionLost = false;
     QList<std::function<void()>> m_commitActions;
     QList<std::function<void()>> m_rollbackActions;
 };
+
+// The database's own message of an error, else the driver's.
+QString SqlErrorText(const QSqlError& error);
 
 // The program's data module, created first at start-up.
 extern TDataModule1* DataModule1;

@@ -121,9 +121,8 @@ void DatabaseCreator::Create(const NewDatabaseOptions& options)
 
         StandardReportCardModel(m_dataModule).Seed(options.langue, schoolYear);
 
-        const int id = m_dataModule.NextId(QStringLiteral("UTILISATEUR"));
-        if (id < 0)
-            throw EDatabaseError(QStringLiteral("Le compteur des utilisateurs est inutilisable."));
+        // The counters exist only inside this transaction so far.
+        const int id = m_dataModule.NextIdInTransaction(QStringLiteral("UTILISATEUR"));
         QSqlQuery admin(m_dataModule.Database());
         admin.prepare(QStringLiteral("INSERT INTO UTILISATEUR (UTILISATEUR_ID, CODE_UTILISATEUR, "
                                      "MOT_DE_PASSE, COMPTEUR) VALUES (?, ?, ?, 0)"));

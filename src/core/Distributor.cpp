@@ -167,10 +167,10 @@ TDistributor::TWriteAction TDistributor::PositionFor(TBaseObject* record)
         return TWriteAction::Update;
     case osNew: {
         const int previousId = record->Id;
-        const int id = FDataModule.NextId(CounterName);
-        if (id == -1)
-            fail(QStringLiteral("aucun identifiant n'a pu être attribué au nouvel enregistrement."));
-        record->Id = id;
+        // Inside the save's transaction NextId raises the cause of a failure
+        // (a missing counter, the server or the file gone) instead of
+        // answering -1.
+        record->Id = FDataModule.NextId(CounterName);
         FDataModule.OnRollback([record, previousId] { record->Id = previousId; });
         return TWriteAction::Insert;
     }

@@ -7,19 +7,25 @@
 
 TQueryInternal::TQueryInternal(TDataModule1& dataModule)
     : QSqlQuery(dataModule.Database())
+    , m_dataModule(dataModule)
 {
 }
 
 TQueryInternal& TQueryInternal::Run(const QString& sql, const QVariantList& values)
 {
+    m_dataModule.EnsureOpen();
     if (!prepare(sql))
-        throw EDatabaseError(lastError().text());
+        fail();
     for (const QVariant& value : values)
         addBindValue(value);
-    if (!exec()) {
-        const QSqlError error = lastError();
-        const QString text = error.databaseText().trimmed();
-        throw EDatabaseError(text.isEmpty() ? error.text() : text);
-    }
+    if (!exec())
+        fail();
     return *this;
+}
+
+void TQueryInternal::fail()
+{
+    const QSqlError error = lastError();
+    m_dataModule.CheckConnectionLost(error);
+    throw EDatabaseError(SqlErrorText(error));
 }

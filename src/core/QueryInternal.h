@@ -13,7 +13,13 @@ class TQueryInternal : public QSqlQuery {
 public:
     explicit TQueryInternal(TDataModule1& dataModule);
 
-    // Prepares and runs a statement with its values; raises EDatabaseError
-    // with the database's message on failure.
+    // Prepares and runs a statement with its values; raises EConnectionLost
+    // when the connection is gone, else EDatabaseError with the database's
+    // message.
     TQueryInternal& Run(const QString& sql, const QVariantList& values = {});
+
+private:
+    [[noreturn]] void fail();
+
+    TDataModule1& m_dataModule;
 };

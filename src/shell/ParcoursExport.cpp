@@ -72,6 +72,22 @@ char Cp1252Byte(char32_t code)
     return '?';
 }
 
+// Writes every byte, or answers false with the file's error set. On a file
+// opened unbuffered a short write shows here, and the call after it fails
+// with the system's reason (a full disk, a size limit), where a buffered
+// write would leave QSaveFile to commit a cut file.
+bool WriteAll(QSaveFile& file, const QByteArray& content)
+{
+    qint64 written = 0;
+    while (written < content.size()) {
+        const qint64 count = file.write(content.constData() + written, content.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
 }  // namespace
 
 QList<QStringList> ParcoursLines(TEcole* ecole)
@@ -156,11 +172,11 @@ QString ExportParcours(TEcole* ecole, const QString& fileName)
         content += ToWindows1252(CsvLine(fields)) + "\r\n";
 
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(file, content) && file.commit())
         return QString();
     // Without a commit the temporary file goes and the target stays as it was.
-    return QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(fileName)
-        + QStringLiteral(" : ") + file.errorString();
+    return QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
+        .arg(QDir::toNativeSeparators(fileName), file.errorString());
 }
 
 QString ExportTermineMessage()

@@ -26,8 +26,8 @@ QByteArray ToWindows1252(const QString& text);
 
 // Writes the export to the file, replacing it only once every byte is
 // written. Answers an empty text on success, else the reason ("Impossible
-// d'écrire le fichier <name> : <system error>"), the file being left as it
-// was.
+// d'écrire le fichier « <name> » : <the system's reason>"), the file being
+// left as it was.
 QString ExportParcours(TEcole* ecole, const QString& fileName);
 
 // The message the window shows once the export is done.

@@ -4,15 +4,22 @@
 #include "TestDatabase.h"
 #include "core/ConnectionTarget.h"
 #include "core/Exceptions.h"
+#include "core/QueryInternal.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include <unistd.h>
@@ -273,6 +280,8 @@ TEST_F(PostgresConnection, ReportsWhatIsWrong)
         } catch (const EConnectionFailed& e) {
             EXPECT_TRUE(e.message().contains(c.target.displayName())) << c.what << ": " << e.what();
             EXPECT_FALSE(e.message().contains(QStringLiteral("pas-le-bon"))) << "the password leaked";
+            // The server names the account it refused; the program does not.
+            EXPECT_FALSE(e.message().contains(c.target.user)) << c.what << ": " << e.what();
         }
         EXPECT_FALSE(dm.IsConnected()) << c.what;
     }
@@ -373,6 +382,170 @@ TEST_P(DataModuleOnBackend, TwoWorkstationsNeverGetTheSameId)
     }
     EXPECT_EQ(all.size(), 2 * perWorkstation);
     EXPECT_EQ(counter(QStringLiteral("ELEVE")), 41 + 2 * perWorkstation);
+}
+
+TEST_P(DataModuleOnBackend, NextIdsTakesABlockOfKeysInOneStatement)
+{
+    createCounters();
+    TDataModule1& dm = dataModule();
+    EXPECT_EQ(dm.NextIds(QStringLiteral("ELEVE"), 5), 42);
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), 46);
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), 47);
+    EXPECT_EQ(dm.NextIds(QStringLiteral("ABSENT"), 3), -1);
+    EXPECT_EQ(m_dialogs.last().text, QStringLiteral("Le compteur de table ABSENT n'existe pas !"));
+    EXPECT_THROW(dm.NextIds(QStringLiteral("ELEVE"), 0), std::invalid_argument);
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), 47);
+}
+
+TEST_P(DataModuleOnBackend, InsideATransactionNextIdRaisesRatherThanShowAMessage)
+{
+    // A message box would keep the transaction's locks while it waits for
+    // the user.
+    createCounters();
+    TDataModule1& dm = dataModule();
+    dm.BeginTransaction();
+    for (const auto& take : {std::function<int()>([&dm] { return dm.NextId(QStringLiteral("ABSENT")); }),
+             std::function<int()>([&dm] { return dm.NextIds(QStringLiteral("ABSENT"), 2); })}) {
+        try {
+            take();
+            ADD_FAILURE() << "a missing counter gave a key";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Le compteur de table ABSENT n'existe pas !"));
+        }
+    }
+    dm.Rollback();
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+TEST_P(DataModuleOnBackend, ASaveHoldsNoCounterRowOnPostgresAndTakesItsKeysInItsTransactionOnSqlite)
+{
+    createCounters();
+    TDataModule1& dm = dataModule();
+    dm.BeginTransaction();
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), 42);
+    if (GetParam() == DatabaseBackend::PostgreSQL) {
+        // Another workstation gets its key while the save is still open.
+        MemorySettings settings;
+        TDataModule1 other(settings);
+        other.Connect(target());
+        QSqlQuery(other.Database()).exec(QStringLiteral("SET lock_timeout = '3s'"));
+        EXPECT_EQ(other.NextId(QStringLiteral("ELEVE")), 43);
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    }
+    dm.Rollback();
+    // PostgreSQL: the key was taken outside the save, a gap is left; SQLite:
+    // it went back with the save.
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), GetParam() == DatabaseBackend::PostgreSQL ? 43 : 41);
+}
+
+TEST_P(DataModuleOnBackend, ADatabaseBeingCreatedTakesItsFirstKeysInItsOwnTransaction)
+{
+    TDataModule1& dm = dataModule();
+    dm.BeginTransaction();
+    exec(QStringLiteral(
+        "CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(50) NOT NULL PRIMARY KEY, VALEUR INTEGER NOT NULL)"));
+    exec(QStringLiteral("INSERT INTO COUNTERS VALUES ('UTILISATEUR', 0)"));
+    EXPECT_EQ(dm.NextIdInTransaction(QStringLiteral("UTILISATEUR")), 1);
+    EXPECT_THROW(dm.NextIdInTransaction(QStringLiteral("ABSENT")), EDatabaseError);
+    dm.Commit();
+    EXPECT_EQ(counter(QStringLiteral("UTILISATEUR")), 1);
+}
+
+// Two workstations saving at once, each taking keys of two counters in the
+// opposite order of the other while its save is open: run as two processes
+// of this test program (the worker below), on one database.
+namespace TwoProcesses {
+constexpr int Saves = 30;
+constexpr int Block = 3;
+const char* const WorkerFilter = "--gtest_filter=DISABLED_NextIdWorker.*";
+
+ConnectionTarget TargetFromEnvironment()
+{
+    ConnectionTarget target;
+    if (qEnvironmentVariable("ORVO_IDS_BACKEND") == QLatin1String("sqlite")) {
+        target.sqlitePath = qEnvironmentVariable("ORVO_IDS_PATH");
+        return target;
+    }
+    target = ScopedTestDatabase::postgresAdminTarget(qEnvironmentVariable("ORVO_IDS_DATABASE"));
+    return target;
+}
+}  // namespace TwoProcesses
+
+TEST(DISABLED_NextIdWorker, SavesTakingKeysOfTwoCounters)
+{
+    const QString worker = qEnvironmentVariable("ORVO_IDS_WORKER");
+    if (worker.isEmpty())
+        GTEST_SKIP() << "run by TwoProcessesTakingKeysInTheirSaves";
+    const QString first = worker == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("B");
+    const QString second = worker == QLatin1String("0") ? QStringLiteral("B") : QStringLiteral("A");
+    MemorySettings settings;
+    ScriptedDialogs dialogs;
+    TDataModule1 dm(settings);
+    dm.Connect(TwoProcesses::TargetFromEnvironment());
+    const QString insert = QStringLiteral("INSERT INTO T_KEY (COUNTER, KEY_VALUE, WORKER) VALUES (?, ?, ?)");
+    for (int save = 0; save < TwoProcesses::Saves; ++save) {
+        dm.BeginTransaction();
+        const int key = dm.NextId(first);
+        TQueryInternal(dm).Run(insert, {first, key, worker});
+        // The save goes on while the other process takes its keys.
+        QThread::msleep(5);
+        const int block = dm.NextIds(second, TwoProcesses::Block);
+        for (int i = 0; i < TwoProcesses::Block; ++i)
+            TQueryInternal(dm).Run(insert, {second, block + i, worker});
+        dm.Commit();
+    }
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+TEST_P(DataModuleOnBackend, TwoProcessesTakingKeysInTheirSavesGetNoDuplicateAndNoDeadlock)
+{
+    exec(QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(50) NOT NULL PRIMARY KEY, "
+                        "VALEUR INTEGER NOT NULL)"));
+    exec(QStringLiteral("INSERT INTO COUNTERS VALUES ('A', 41), ('B', 41)"));
+    exec(QStringLiteral("CREATE TABLE T_KEY (COUNTER VARCHAR(10) NOT NULL, KEY_VALUE INTEGER NOT NULL, "
+                        "WORKER INTEGER NOT NULL, PRIMARY KEY (COUNTER, KEY_VALUE))"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (GetParam() == DatabaseBackend::SQLite) {
+        environment.insert(QStringLiteral("ORVO_IDS_BACKEND"), QStringLiteral("sqlite"));
+        environment.insert(QStringLiteral("ORVO_IDS_PATH"), target().sqlitePath);
+    } else {
+        environment.insert(QStringLiteral("ORVO_IDS_BACKEND"), QStringLiteral("pg"));
+        environment.insert(QStringLiteral("ORVO_IDS_DATABASE"), target().databaseName);
+    }
+    QProcess workers[2];
+    for (int i = 0; i < 2; ++i) {
+        environment.insert(QStringLiteral("ORVO_IDS_WORKER"), QString::number(i));
+        workers[i].setProcessEnvironment(environment);
+        workers[i].setProcessChannelMode(QProcess::MergedChannels);
+        workers[i].start(QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(TwoProcesses::WorkerFilter),
+                QStringLiteral("--gtest_also_run_disabled_tests")});
+    }
+    for (QProcess& worker : workers) {
+        // A deadlock would be broken by the server, failing one of them; a
+        // wait that never ends shows here.
+        EXPECT_TRUE(worker.waitForFinished(120000));
+        const QByteArray output = worker.readAll();
+        EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(worker.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+
+    // Every key once (the table's key refuses a duplicate), none lost: each
+    // counter handed out one key and one block per save of each process.
+    constexpr int perCounter = TwoProcesses::Saves * (1 + TwoProcesses::Block);
+    for (const QString& name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        QSqlQuery q(dataModule().Database());
+        q.prepare(
+            QStringLiteral("SELECT COUNT(*), MIN(KEY_VALUE), MAX(KEY_VALUE) FROM T_KEY WHERE COUNTER = ?"));
+        q.addBindValue(name);
+        ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+        EXPECT_EQ(q.value(0).toInt(), perCounter) << name.toStdString();
+        EXPECT_EQ(q.value(1).toInt(), 42) << name.toStdString();
+        EXPECT_EQ(q.value(2).toInt(), 41 + perCounter) << name.toStdString();
+        EXPECT_EQ(counter(name), 41 + perCounter) << name.toStdString();
+    }
 }
 
 TEST_P(DataModuleOnBackend, RunScriptPassesOverAFailingStatementAndReportsIt)

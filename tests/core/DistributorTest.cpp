@@ -235,6 +235,13 @@ protected:
             .value(0)
             .toInt();
     }
+    // The keys a failed save took: on PostgreSQL they are taken outside the
+    // save's transaction and stay taken (a gap); on SQLite they go back with
+    // the save.
+    int keysLeftByAFailedSave(int taken) const
+    {
+        return GetParam() == DatabaseBackend::PostgreSQL ? taken : 0;
+    }
 };
 
 TEST_P(DistributorTest, LoadsInKeyOrder)
@@ -336,7 +343,8 @@ TEST_P(DistributorTest, AFailingSaveChangesNothingAndCanBeTriedAgain)
     EXPECT_FALSE(dataModule().InTransaction());
     EXPECT_EQ(tableRows(),
         (QStringList{QStringLiteral("1:un"), QStringLiteral("2:deux"), QStringLiteral("3:trois")}));
-    EXPECT_EQ(counter(QStringLiteral("T_ITEM")), 10);
+    const int gap = keysLeftByAFailedSave(2);
+    EXPECT_EQ(counter(QStringLiteral("T_ITEM")), 10 + gap);
     EXPECT_EQ(items.GetItem(0)->State(), osModified);
     EXPECT_EQ(good->State(), osNew);
     EXPECT_EQ(good->Id, -1);
@@ -347,8 +355,8 @@ TEST_P(DistributorTest, AFailingSaveChangesNothingAndCanBeTriedAgain)
     bad->Nom = QStringLiteral("douze");
     items.Save();
     EXPECT_EQ(tableRows(),
-        (QStringList{QStringLiteral("1:UN"), QStringLiteral("2:deux"), QStringLiteral("11:onze"),
-            QStringLiteral("12:douze")}));
+        (QStringList{QStringLiteral("1:UN"), QStringLiteral("2:deux"),
+            QStringLiteral("%1:onze").arg(11 + gap), QStringLiteral("%1:douze").arg(12 + gap)}));
     EXPECT_FALSE(items.IsModified());
 }
 
@@ -357,8 +365,15 @@ TEST_P(DistributorTest, AMissingCounterIsAFailureNotASkip)
     exec(QStringLiteral("DELETE FROM COUNTERS WHERE TABLE_NAME = 'T_ITEM'"));
     TItems items(dataModule());
     TItem* fresh = items.Add(QStringLiteral("onze"));
-    EXPECT_THROW(items.Save(), EDistributor);
-    EXPECT_EQ(m_dialogs.last().text, QStringLiteral("Le compteur de table T_ITEM n'existe pas !"));
+    try {
+        items.Save();
+        ADD_FAILURE() << "the save went through";
+    } catch (const EDistributor& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Le compteur de table T_ITEM n'existe pas !")))
+            << e.what();
+    }
+    // No message box while the save's transaction holds its locks.
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
     EXPECT_EQ(fresh->State(), osNew);
     EXPECT_EQ(tableRows().size(), 3);
 }
@@ -476,13 +491,14 @@ TEST_P(DistributorTest, AMasterAndItsDetailsAreSavedAllOrNothing)
     EXPECT_EQ(master->State(), osNew);
     EXPECT_EQ(master->Id, -1);
     EXPECT_EQ(master->Details->GetItem(0)->State(), osNew);
-    EXPECT_EQ(counter(QStringLiteral("T_MASTER")), 0);
+    const int gap = keysLeftByAFailedSave(1);
+    EXPECT_EQ(counter(QStringLiteral("T_MASTER")), gap);
 
     bad->Libelle = QStringLiteral("a2");
     masters.Save();
-    EXPECT_EQ(master->Id, 1);
+    EXPECT_EQ(master->Id, 1 + gap);
     EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_ID, NUM, LIBELLE FROM T_DETAIL ORDER BY NUM")),
-        (QStringList{QStringLiteral("1:1:a1"), QStringLiteral("1:2:a2")}));
+        (QStringList{QStringLiteral("%1:1:a1").arg(1 + gap), QStringLiteral("%1:2:a2").arg(1 + gap)}));
     EXPECT_FALSE(master->Details->IsModified());
 }
 

@@ -209,8 +209,13 @@ TEST_P(BulletinEleveTest, AFailedCreationLeavesNothingBehindAndNothingHeld)
             count(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE WHERE ELEVEID = ?"), {int(Alice)}), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE_PERIODE")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE")), 0);
-        // Nothing is held: the next attempt tries again instead of answering null.
-        EXPECT_THROW(alice->GenerateBulletin(), EGenerateBulletinError);
+        // Nothing is held: the next attempt tries again instead of answering
+        // null. On PostgreSQL the key taken stays taken (a gap): the next
+        // attempt gets a free one.
+        if (c.cause || GetParam() == DatabaseBackend::SQLite)
+            EXPECT_THROW(alice->GenerateBulletin(), EGenerateBulletinError);
+        else
+            EXPECT_NE(alice->GenerateBulletin(), nullptr);
     }
 }
 

@@ -198,12 +198,16 @@ TEST_P(ClassesBulletinsTest, SavesACardWithItsPeriodsAllOrNothing)
             .toDouble(),
         30.5);
 
-    // Renumbered, the new period goes in with the rest.
+    // Renumbered, the new period goes in with the rest. On PostgreSQL the
+    // key the failed save took stays taken (a gap).
     twin->Id = twin->PERIODENUM = 3;
     cards.Save();
-    EXPECT_EQ(card->Id, 101);
+    const int id = GetParam() == DatabaseBackend::PostgreSQL ? 102 : 101;
+    EXPECT_EQ(card->Id, id);
     EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_CLASSE_PERIODE WHERE BULLETINCLASSEID = 101")),
+        Scalar(db(),
+            QStringLiteral("SELECT COUNT(*) FROM BULLETIN_CLASSE_PERIODE WHERE BULLETINCLASSEID = ?"), {id})
+            .toInt(),
         3);
     EXPECT_DOUBLE_EQ(
         Scalar(db(),

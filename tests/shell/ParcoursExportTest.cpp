@@ -10,9 +10,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -181,13 +185,67 @@ TEST_P(ParcoursExportTest, AnUnwritablePathFailsWithAMessageAndLeavesNoFile)
         SCOPED_TRACE(fileName.toStdString());
         const QString message = ExportParcours(m_ecole.get(), fileName);
         EXPECT_TRUE(message.startsWith(
-            QStringLiteral("Impossible d'écrire le fichier ") + fileName + QStringLiteral(" : ")))
+            QStringLiteral("Impossible d'écrire le fichier « ") + fileName + QStringLiteral(" » : ")))
             << message.toStdString();
-        EXPECT_GT(
-            message.size(), QStringLiteral("Impossible d'écrire le fichier  : ").size() + fileName.size());
+        EXPECT_GT(message.size(),
+            QStringLiteral("Impossible d'écrire le fichier «  » : ").size() + fileName.size());
         EXPECT_FALSE(QFileInfo::exists(fileName));
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
+}
+
+// Files may grow no larger than a few bytes while it lives, as on a full
+// disk: a write is cut short, and the next one fails.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        // Past the limit the system raises SIGXFSZ, which would end the test.
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
+TEST_P(ParcoursExportTest, AWriteCutShortNamesTheSystemsReasonAndLeavesTheFileAsItWas)
+{
+    const QString fileName = m_dir.filePath(QStringLiteral("parcours.csv"));
+    {
+        QFile old(fileName);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("ancien");
+    }
+    // The export is a few hundred bytes: past the limit both at once and
+    // after a first part.
+    for (const rlim_t limit : {rlim_t(0), rlim_t(40)}) {
+        SCOPED_TRACE(limit);
+        QString message;
+        {
+            ScopedFileSizeLimit small(limit);
+            ASSERT_TRUE(small.isSet());
+            message = ExportParcours(m_ecole.get(), fileName);
+        }
+        EXPECT_EQ(message,
+            QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
+                .arg(fileName, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        EXPECT_EQ(readAll(fileName), QByteArray("ancien"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("parcours.csv")});
+    }
 }
 
 ORVO_INSTANTIATE_BACKENDS(ParcoursExportTest);

@@ -1,0 +1,154 @@
+// The main window when the PostgreSQL server restarts between two actions:
+// one French message, and the next action works. The server is a cluster
+// of the test's own: the shared one serves other tests meanwhile.
+#include "FrmMainFixture.h"
+#include "core/DataModule.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace FrmMainTesting;
+
+namespace {
+
+// A throwaway cluster, started and restarted by the tests' cluster script.
+class OwnCluster {
+public:
+    OwnCluster()
+    {
+        // The server's account must reach its folder.
+        QFile::setPermissions(m_parent.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther);
+        m_started = run(QStringLiteral("start"));
+    }
+    ~OwnCluster() { run(QStringLiteral("stop")); }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    bool started() const { return m_started; }
+    QString folder() const { return m_parent.filePath(QStringLiteral("cluster")); }
+    bool restart() { return run(QStringLiteral("restart")); }
+    const QString& output() const { return m_output; }
+
+private:
+    bool run(const QString& action)
+    {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral(ORVO_PG_CLUSTER_SCRIPT), {action, folder()});
+        const bool done = script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit
+            && script.exitCode() == 0;
+        m_output = QString::fromLocal8Bit(script.readAll());
+        return done;
+    }
+
+    QTemporaryDir m_parent;
+    QString m_output;
+    bool m_started = false;
+};
+
+// Points the tests' database helpers at another cluster for one test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+class FrmMainLostConnectionTest : public FrmMainTest {
+protected:
+    void SetUp() override
+    {
+        if (!ScopedTestDatabase::postgresAvailable()) {
+            if (ScopedTestDatabase::postgresRequired())
+                FAIL() << "the PostgreSQL test cluster is not running";
+            GTEST_SKIP() << "no PostgreSQL test cluster";
+        }
+        m_cluster = std::make_unique<OwnCluster>();
+        ASSERT_TRUE(m_cluster->started()) << m_cluster->output().toStdString();
+        m_host = std::make_unique<ScopedVariable>("ORVO_TEST_PGHOST", m_cluster->folder());
+        m_port = std::make_unique<ScopedVariable>("ORVO_TEST_PGPORT", QStringLiteral("5432"));
+        m_user = std::make_unique<ScopedVariable>("ORVO_TEST_PGUSER", QStringLiteral("orvo_test"));
+        FrmMainTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        FrmMainTest::TearDown();
+        m_user.reset();
+        m_port.reset();
+        m_host.reset();
+        m_cluster.reset();
+    }
+
+    void select(const QString& text)
+    {
+        QTreeWidgetItem* item = node(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        tree()->setCurrentItem(item);
+    }
+
+    QString bannerName() const { return child<QLabel>(QStringLiteral("lblNom"))->text(); }
+
+    std::unique_ptr<OwnCluster> m_cluster;
+    std::unique_ptr<ScopedVariable> m_host;
+    std::unique_ptr<ScopedVariable> m_port;
+    std::unique_ptr<ScopedVariable> m_user;
+};
+
+TEST_P(FrmMainLostConnectionTest, AServerRestartBetweenTwoActionsGivesOneMessageThenTheNextActionWorks)
+{
+    openWindow();
+    // A page with the pupil banner over it: choosing a pupil reads his photo.
+    window->RunCommand(PluggedCommand<TTestPage>(QStringLiteral("AdvGlowButton2")));
+    trigger(QStringLiteral("mnuBandeauEleve"));
+    select(QStringLiteral("DUBOIS Alice"));
+    ASSERT_EQ(bannerName(), QStringLiteral("DUBOIS Alice"));
+    m_dialogs.clear();
+
+    ASSERT_TRUE(m_cluster->restart()) << m_cluster->output().toStdString();
+
+    select(QStringLiteral("MARTIN Bob"));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::Message);
+    EXPECT_EQ(m_dialogs.last().text,
+        QStringLiteral("La connexion au serveur ORVO « %1 » a été interrompue : l'opération en cours n'a pas "
+                       "été effectuée. Recommencez-la ; la connexion est rétablie dès que le serveur répond.")
+            .arg(target().displayName()));
+
+    m_dialogs.clear();
+    select(QStringLiteral("DURAND Hugo"));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.last().text.toStdString();
+    EXPECT_EQ(bannerName(), QStringLiteral("DURAND Hugo"));
+}
+
+// The restart of a server is a PostgreSQL matter.
+INSTANTIATE_TEST_SUITE_P(
+    Backends, FrmMainLostConnectionTest, ::testing::Values(DatabaseBackend::PostgreSQL), BackendName);
+
+}  // namespace
