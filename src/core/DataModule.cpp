@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "core/SettingsStore.h"
 
 #include <QAtomicInt>
@@ -162,6 +163,7 @@ void TDataModule1::openSqlite(const ConnectionTarget& target, bool allowCreate)
                     .arg(target.sqlitePath, message));
         }
         probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        RegisterFrenchCollation(db);
     }
 }
 
