@@ -1,5 +1,6 @@
 #include "model/Professeurs.h"
 
+#include "core/FrenchCollation.h"
 #include "core/LanguageGlobals.h"
 #include "core/PasswordHash.h"
 #include "core/QueryInternal.h"
@@ -68,7 +69,7 @@ void TProfesseurs::BuildQuery()
     TableName = QStringLiteral("PROFESSEUR");
     KeyField = QStringLiteral("PROFESSEUR_ID");
     CounterName = QStringLiteral("PROFESSEURS");
-    OrderBy = QStringLiteral("NOM NULLS FIRST, PRENOM NULLS FIRST, PROFESSEUR_ID");
+    OrderBy = QStringLiteral("NOM %1 NULLS FIRST, PRENOM %1 NULLS FIRST, PROFESSEUR_ID").arg(FrenchCollate());
 }
 
 void TProfesseurs::LoadItems(QSqlQuery& query)
