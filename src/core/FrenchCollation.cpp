@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -17,10 +19,24 @@ const QCollator& Collator()
     return collator;
 }
 
+// SQLite hands over UTF-8; names are short, so they are decoded on the
+// stack: a sort compares each row many times.
+using Utf16Buffer = QVarLengthArray<QChar, 128>;
+
+QStringView DecodeUtf8(const void* text, int length, Utf16Buffer& buffer)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    buffer.resize(decoder.requiredSpace(length));
+    const QChar* end
+        = decoder.appendToBuffer(buffer.data(), QByteArrayView(static_cast<const char*>(text), length));
+    return QStringView(buffer.data(), end - buffer.data());
+}
+
 int CompareUtf8(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    return CompareFrench(QString::fromUtf8(static_cast<const char*>(a), lengthA),
-        QString::fromUtf8(static_cast<const char*>(b), lengthB));
+    Utf16Buffer bufferA;
+    Utf16Buffer bufferB;
+    return CompareFrench(DecodeUtf8(a, lengthA, bufferA), DecodeUtf8(b, lengthB, bufferB));
 }
 
 }  // namespace

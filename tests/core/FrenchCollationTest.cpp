@@ -61,18 +61,29 @@ TEST(FrenchCollation, AnSqliteConnectionSortsOnceRegistered)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(dir.filePath(QStringLiteral("t.sqlite")));
         ASSERT_TRUE(db.open());
+        // A text longer than the usual names as well.
+        const QString longText = QStringLiteral("É") + QString(300, QLatin1Char('a'));
+        const QStringList texts
+            = {QStringLiteral("Zoé"), QStringLiteral("étage"), longText, QStringLiteral("Ecole")};
         QSqlQuery query(db);
-        const QString select = QStringLiteral("SELECT X FROM (SELECT 'Zoé' AS X UNION ALL SELECT 'étage' "
-                                              "UNION ALL SELECT 'Ecole') ORDER BY X %1")
-                                   .arg(FrenchCollate());
-        EXPECT_FALSE(query.exec(select));
+        const QString select
+            = QStringLiteral("SELECT X FROM (SELECT ? AS X UNION ALL SELECT ? UNION ALL SELECT ? "
+                             "UNION ALL SELECT ?) ORDER BY X %1")
+                  .arg(FrenchCollate());
+        const auto run = [&] {
+            query.prepare(select);
+            for (const QString& text : texts)
+                query.addBindValue(text);
+            return query.exec();
+        };
+        EXPECT_FALSE(run());
         ASSERT_TRUE(RegisterFrenchCollation(db));
-        ASSERT_TRUE(query.exec(select)) << query.lastError().text().toStdString();
-        QStringList texts;
+        ASSERT_TRUE(run()) << query.lastError().text().toStdString();
+        QStringList sorted;
         while (query.next())
-            texts.append(query.value(0).toString());
-        EXPECT_EQ(
-            texts, (QStringList{QStringLiteral("Ecole"), QStringLiteral("étage"), QStringLiteral("Zoé")}));
+            sorted.append(query.value(0).toString());
+        EXPECT_EQ(sorted,
+            (QStringList{longText, QStringLiteral("Ecole"), QStringLiteral("étage"), QStringLiteral("Zoé")}));
     }
     QSqlDatabase::removeDatabase(name);
 }
