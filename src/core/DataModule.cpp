@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "core/SettingsStore.h"
 
 #include <QAtomicInt>
@@ -202,9 +203,10 @@ void TDataModule1::openSqlite(const ConnectionTarget& target, const QString& con
         // Reading the catalogue fails on a file that is not an SQLite
         // database, before anything is written to it.
         QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             probe.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        else
+            RegisterFrenchCollation(db);
+        } else
             message = SqlErrorText(probe.lastError());
     }
     if (!message.isNull())

@@ -1,5 +1,7 @@
 #include "model/Documents.h"
 
+#include "core/FrenchCollation.h"
+
 #include <QMetaType>
 
 #include <cmath>
@@ -39,6 +41,8 @@ void TDocuments::BuildQuery()
     TableName = QStringLiteral("DOCUMENTS");
     KeyField = QStringLiteral("DOCUMENT_ID");
     CounterName = QStringLiteral("DOCUMENT");
+    // The pages list the templates by name; the key settles equal names.
+    OrderBy = QStringLiteral("NOM %1, DOCUMENT_ID").arg(FrenchCollate());
 }
 
 void TDocuments::LoadItems(QSqlQuery& query)

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/FieldValues.h"
+#include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
 #include "core/QueryInternal.h"
 #include "core/SchoolYear.h"
@@ -34,8 +35,9 @@ const QString SelectEleves = QStringLiteral(
     "E.DATE_SORTIE = (SELECT MAX(X.DATE_SORTIE) FROM ETUDES X WHERE X.ELEVE_ID = E.ELEVE_ID AND X.ANNEE = ?) "
     "AND NOT EXISTS (SELECT 1 FROM ETUDES Y WHERE Y.ELEVE_ID = E.ELEVE_ID AND Y.ANNEE = ? "
     "AND Y.DATE_SORTIE IS NULL))) "
-    "ORDER BY E.CLASSE_CODE NULLS FIRST, E.SOUS_CLASSE NULLS FIRST, ELEVES.NOM NULLS FIRST, "
-    "ELEVES.PRENOM NULLS FIRST, ELEVES.ELEVE_ID, E.ETUDE_ID");
+    "ORDER BY E.CLASSE_CODE %1 NULLS FIRST, E.SOUS_CLASSE %1 NULLS FIRST, ELEVES.NOM %1 NULLS FIRST, "
+    "ELEVES.PRENOM %1 NULLS FIRST, ELEVES.ELEVE_ID, E.ETUDE_ID")
+                                 .arg(FrenchCollate());
 
 QVariant flagOrNull(bool flag)
 {

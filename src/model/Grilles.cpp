@@ -1,5 +1,7 @@
 #include "model/Grilles.h"
 
+#include "core/FrenchCollation.h"
+
 TGrilles::TGrilles(TDataModule1& dataModule)
     : TDistributor(dataModule)
 {
@@ -12,7 +14,8 @@ void TGrilles::BuildQuery()
     KeyField = QStringLiteral("GRILLE_ID");
     CounterName = QStringLiteral("GRILLE");
     // The key settles the order of grids of the same codes.
-    OrderBy = QStringLiteral("CLASSE_CODE, GRILLE_CODE, GRILLE_ID");
+    OrderBy = QStringLiteral("CLASSE_CODE %1 NULLS FIRST, GRILLE_CODE %1 NULLS FIRST, GRILLE_ID")
+                  .arg(FrenchCollate());
 }
 
 void TGrilles::LoadItems(QSqlQuery& query)

@@ -1,5 +1,7 @@
 #include "model/Localites.h"
 
+#include "core/FrenchCollation.h"
+
 TLocalites::TLocalites(TDataModule1& dataModule)
     : TDistributor(dataModule)
 {
@@ -12,7 +14,7 @@ void TLocalites::BuildQuery()
     KeyField = QStringLiteral("LOCALITE_ID");
     CounterName = QStringLiteral("LOCALITE");
     // The key settles the order of localities of the same name.
-    OrderBy = QStringLiteral("NOM, LOCALITE_ID");
+    OrderBy = QStringLiteral("NOM %1 NULLS FIRST, LOCALITE_ID").arg(FrenchCollate());
 }
 
 void TLocalites::LoadItems(QSqlQuery& query)

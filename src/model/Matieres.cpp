@@ -1,5 +1,6 @@
 #include "model/Matieres.h"
 
+#include "core/FrenchCollation.h"
 #include "core/NumberText.h"
 #include "core/QueryInternal.h"
 #include "core/TextCase.h"
@@ -49,7 +50,7 @@ void TMatieres::BuildQuery()
     TableName = QStringLiteral("MATIERES");
     KeyField = QStringLiteral("MATIEREID");
     CounterName = QStringLiteral("MATIERES");
-    OrderBy = QStringLiteral("LIBELLE_OFFICIEL NULLS FIRST, MATIEREID");
+    OrderBy = QStringLiteral("LIBELLE_OFFICIEL %1 NULLS FIRST, MATIEREID").arg(FrenchCollate());
 }
 
 void TMatieres::LoadItems(QSqlQuery& query)

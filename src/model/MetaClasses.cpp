@@ -1,5 +1,7 @@
 #include "model/MetaClasses.h"
 
+#include "core/FrenchCollation.h"
+
 TMetaClasses::TMetaClasses(TDataModule1& dataModule)
     : TDistributor(dataModule)
 {
@@ -12,7 +14,7 @@ void TMetaClasses::BuildQuery()
     KeyField = QStringLiteral("METACLASSE_ID");
     CounterName = QStringLiteral("METACLASSE");
     // The key settles the order of classes of the same code.
-    OrderBy = QStringLiteral("CLASSE_CODE, METACLASSE_ID");
+    OrderBy = QStringLiteral("CLASSE_CODE %1 NULLS FIRST, METACLASSE_ID").arg(FrenchCollate());
 }
 
 void TMetaClasses::LoadItems(QSqlQuery& query)

@@ -3,6 +3,7 @@
 #include "core/DetailRows.h"
 #include "core/Exceptions.h"
 #include "core/FieldValues.h"
+#include "core/FrenchCollation.h"
 #include "core/SchoolYear.h"
 
 #include <QDate>
@@ -183,7 +184,8 @@ void TModelesBulletins::BuildQuery()
     TableName = QStringLiteral("BULLETIN_MODELE");
     KeyField = QStringLiteral("MODELEID");
     CounterName = QStringLiteral("BULLETIN_MODELE");
-    OrderBy = QStringLiteral("TYPE_ENSEIGNEMENT NULLS FIRST, LIBELLE NULLS FIRST, MODELEID");
+    OrderBy = QStringLiteral("TYPE_ENSEIGNEMENT NULLS FIRST, LIBELLE %1 NULLS FIRST, MODELEID")
+                  .arg(FrenchCollate());
 }
 
 void TModelesBulletins::LoadItems(QSqlQuery& query)

@@ -1,5 +1,7 @@
 #include "model/Pays.h"
 
+#include "core/FrenchCollation.h"
+
 TAllPays::TAllPays(TDataModule1& dataModule)
     : TDistributor(dataModule)
 {
@@ -12,7 +14,7 @@ void TAllPays::BuildQuery()
     KeyField = QStringLiteral("PAYS_ID");
     CounterName = QStringLiteral("PAYS");
     // The key settles the order of countries of the same name.
-    OrderBy = QStringLiteral("NOM, PAYS_ID");
+    OrderBy = QStringLiteral("NOM %1 NULLS FIRST, PAYS_ID").arg(FrenchCollate());
 }
 
 void TAllPays::LoadItems(QSqlQuery& query)

@@ -1,6 +1,7 @@
 #include "model/Professeurs.h"
 
 #include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "core/LanguageGlobals.h"
 #include "core/PasswordHash.h"
 #include "core/QueryInternal.h"
@@ -77,7 +78,7 @@ void TProfesseurs::BuildQuery()
     TableName = QStringLiteral("PROFESSEUR");
     KeyField = QStringLiteral("PROFESSEUR_ID");
     CounterName = QStringLiteral("PROFESSEURS");
-    OrderBy = QStringLiteral("NOM NULLS FIRST, PRENOM NULLS FIRST, PROFESSEUR_ID");
+    OrderBy = QStringLiteral("NOM %1 NULLS FIRST, PRENOM %1 NULLS FIRST, PROFESSEUR_ID").arg(FrenchCollate());
 }
 
 void TProfesseurs::LoadItems(QSqlQuery& query)

@@ -1,5 +1,6 @@
 #include "model/Traductions.h"
 
+#include "core/FrenchCollation.h"
 #include "core/TextCase.h"
 
 #include <QSet>
@@ -24,7 +25,7 @@ void TTraductions::BuildQuery()
 void TTraductions::LoadItems(QSqlQuery& query)
 {
     struct Loaded {
-        QByteArray key;  // ORIGINAL in UTF-8, the order of a binary collation
+        QString key;  // ORIGINAL
         TTraduction* traduction;
     };
     std::vector<Loaded> loaded;
@@ -34,12 +35,12 @@ void TTraductions::LoadItems(QSqlQuery& query)
         traduction->Id = row.Int(QStringLiteral("TRADUCTION_ID"));
         traduction->ORIGINAL = row.Str(QStringLiteral("ORIGINAL"));
         traduction->TRADUIT = row.Str(QStringLiteral("TRADUIT"));
-        loaded.push_back({traduction->ORIGINAL.toUtf8(), traduction});
+        loaded.push_back({traduction->ORIGINAL, traduction});
     }
-    // The servers' collations order accented and upper-case letters
-    // differently; the exact characters do not.
+    // In French order, as every list of texts; the first entry of texts
+    // that differ only by case is the one in lower case.
     std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
-        const int order = a.key.compare(b.key);
+        const int order = CompareFrench(a.key, b.key);
         return order != 0 ? order < 0 : a.traduction->Id < b.traduction->Id;
     });
     for (const Loaded& entry : loaded)

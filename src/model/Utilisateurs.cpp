@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "core/PasswordHash.h"
 #include "core/QueryInternal.h"
 #include "core/TextCase.h"
@@ -45,6 +46,7 @@ void TUtilisateurs::BuildQuery()
     TableName = QStringLiteral("UTILISATEUR");
     KeyField = QStringLiteral("UTILISATEUR_ID");
     CounterName = QStringLiteral("UTILISATEUR");
+    OrderBy = QStringLiteral("CODE_UTILISATEUR %1 NULLS FIRST, UTILISATEUR_ID").arg(FrenchCollate());
 }
 
 void TUtilisateurs::LoadItems(QSqlQuery& query)
@@ -82,10 +84,16 @@ void TUtilisateurs::Delete(TUtilisateur* user)
 
 TUtilisateur* TUtilisateurs::Login(const QString& code, const QString& password)
 {
+    // The list is in the order of the codes, where "admin" comes before
+    // "ADMIN": of several accounts that match, the lowest key wins.
+    TUtilisateur* found = nullptr;
     for (int i = 0; i < Total(); ++i) {
         TUtilisateur* user = GetItem(i);
-        if (!SameTextAZ(user->CODE_UTILISATEUR, code) || !VerifyPassword(user->MOT_DE_PASSE, password))
-            continue;
+        if ((!found || user->Id < found->Id) && SameTextAZ(user->CODE_UTILISATEUR, code)
+            && VerifyPassword(user->MOT_DE_PASSE, password))
+            found = user;
+    }
+    if (TUtilisateur* user = found) {
         if (!IsPasswordHash(user->MOT_DE_PASSE)) {
             // A password of an older database, kept in clear: from now on
             // only its hash is stored. The old value in the condition leaves

@@ -1,7 +1,8 @@
 #include "widgets/ControlHelpers.h"
 
+#include "core/FrenchCollation.h"
+
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
@@ -63,12 +64,6 @@ QList<QWidget*> ControlsIn(QWidget* container, bool skipTagged)
     if (container)
         CollectControls(container, skipTagged, controls);
     return controls;
-}
-
-const QCollator& TextCollator()
-{
-    static const QCollator collator(QLocale(QLocale::French, QLocale::France));
-    return collator;
 }
 
 QString TextOf(const QTreeWidgetItem* item, int column)
@@ -142,7 +137,7 @@ void ClearListView(QTreeWidget* listView)
 
 int CompareListItemsByColumn(const QTreeWidgetItem* a, const QTreeWidgetItem* b, int column)
 {
-    return TextCollator().compare(TextOf(a, column), TextOf(b, column));
+    return CompareFrench(TextOf(a, column), TextOf(b, column));
 }
 
 void SetAllListItemsChecked(QTreeWidget* listView, bool checked)
@@ -161,11 +156,9 @@ void SortFirstColumn(QTableWidget* grid)
     cells.reserve(grid->rowCount());
     for (int row = 0; row < grid->rowCount(); ++row)
         cells.append(grid->takeItem(row, 0));
-    const QCollator& collator = TextCollator();
-    std::stable_sort(
-        cells.begin(), cells.end(), [&collator](const QTableWidgetItem* a, const QTableWidgetItem* b) {
-            return collator.compare(a ? a->text() : QString(), b ? b->text() : QString()) < 0;
-        });
+    std::stable_sort(cells.begin(), cells.end(), [](const QTableWidgetItem* a, const QTableWidgetItem* b) {
+        return FrenchLess(a ? a->text() : QString(), b ? b->text() : QString());
+    });
     for (int row = 0; row < cells.size(); ++row) {
         if (cells.at(row))
             grid->setItem(row, 0, cells.at(row));

@@ -1,12 +1,12 @@
 #include "widgets/EcoleTree.h"
 
+#include "core/FrenchCollation.h"
 #include "core/TextCase.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/MetaClasses.h"
 
-#include <QCollator>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -19,12 +19,6 @@
 
 namespace {
 
-const QCollator& TreeCollator()
-{
-    static const QCollator collator(QLocale(QLocale::French, QLocale::France));
-    return collator;
-}
-
 // A node that orders by its text as French text, so the tree's own sorting,
 // when switched on, keeps the order the fill gave.
 class TEcoleTreeItem : public QTreeWidgetItem {
@@ -34,7 +28,7 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return TreeCollator().compare(text(column), other.text(column)) < 0;
+        return FrenchLess(text(column), other.text(column));
     }
 };
 
@@ -48,11 +42,9 @@ template <typename T> QTreeWidgetItem* MakeNode(const QString& text, T* object)
 // Sorts once, before the nodes reach the tree; equal texts keep their order.
 void SortNodes(QList<QTreeWidgetItem*>& nodes)
 {
-    const QCollator& collator = TreeCollator();
-    std::stable_sort(
-        nodes.begin(), nodes.end(), [&collator](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-            return collator.compare(a->text(0), b->text(0)) < 0;
-        });
+    std::stable_sort(nodes.begin(), nodes.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return FrenchLess(a->text(0), b->text(0));
+    });
 }
 
 void MarkSorti(QTreeWidgetItem* node)

@@ -20,9 +20,9 @@ class TGrilleClasse;
 // QVariant::fromValue<TEleve*>, so FindNodeByData (ControlHelpers.h) with
 // QVariant::fromValue(eleve) finds a pupil's node.
 //
-// Texts are ordered alphabetically as French text (a French QCollator:
-// accents and case are secondary differences, so "Émile" sorts with the
-// E's and "dupont" next to "DUPONT"); equal texts keep the school's order.
+// Texts are ordered alphabetically as French text (CompareFrench, the order
+// of the lists read from the database: "Émile" sorts with the E's and
+// "dupont" next to "DUPONT"); equal texts keep the school's order.
 // The nodes keep that order when the tree's own sorting is switched on.
 
 // Node kinds of FillEcoleTree.

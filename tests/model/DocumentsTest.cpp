@@ -68,7 +68,8 @@ TEST_P(DocumentsTest, SavedTemplatesReadBackWithTheirContentMarginsAndFlag)
 
     TDocuments documents(dataModule());
     ASSERT_EQ(documents.Total(), 3);
-    const TDocument* lettre = documents.GetItem(0);
+    // Listed by name: "Brut", "Lettre d'absence", "Sans contenu".
+    const TDocument* lettre = documents.GetItem(1);
     EXPECT_EQ(lettre->Nom, QStringLiteral("Lettre d'absence"));
     EXPECT_EQ(lettre->TypeDoc, 2);
     EXPECT_TRUE(lettre->Memorise);
@@ -77,9 +78,9 @@ TEST_P(DocumentsTest, SavedTemplatesReadBackWithTheirContentMarginsAndFlag)
     EXPECT_FLOAT_EQ(lettre->MargeBas, 1.5F);
     EXPECT_FLOAT_EQ(lettre->MargeGauche, 3.32F);
     EXPECT_FLOAT_EQ(lettre->MargeDroite, 0.25F);
-    EXPECT_FALSE(documents.GetItem(1)->Memorise);
-    EXPECT_TRUE(documents.GetItem(1)->GetContent().isEmpty());
-    EXPECT_EQ(documents.GetItem(2)->GetContent(), binary);
+    EXPECT_FALSE(documents.GetItem(2)->Memorise);
+    EXPECT_TRUE(documents.GetItem(2)->GetContent().isEmpty());
+    EXPECT_EQ(documents.GetItem(0)->GetContent(), binary);
 }
 
 TEST_P(DocumentsTest, OnlyMemoriseOneReadsAsMemorisedAndNullsReadEmpty)
@@ -129,8 +130,9 @@ TEST_P(DocumentsTest, ChangesAndDeletionsReachTheTable)
 
 TEST_P(DocumentsTest, FillByTypeListsOneModuleInCollectionOrder)
 {
-    const char* rows[][3] = {{"1", "Inscription A", "1"}, {"2", "Absence A", "2"}, {"3", "Sans module", "0"},
-        {"4", "Absence B", "2"}};
+    // Listed by name, in French order: "absence A" before "Absence B".
+    const char* rows[][3] = {{"1", "Inscription A", "1"}, {"2", "Absence B", "2"}, {"3", "Sans module", "0"},
+        {"4", "absence A", "2"}};
     for (const auto& row : rows) {
         exec(QStringLiteral("INSERT INTO DOCUMENTS (DOCUMENT_ID, NOM, TYPE_DOC) VALUES (%1, '%2', %3)")
                  .arg(QLatin1String(row[0]), QLatin1String(row[1]), QLatin1String(row[2])));
@@ -139,10 +141,10 @@ TEST_P(DocumentsTest, FillByTypeListsOneModuleInCollectionOrder)
     TItemList list = {{QStringLiteral("ancien"), nullptr}};
     documents.FillByType(2, list);
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list.at(0).Text, QStringLiteral("Absence A"));
-    EXPECT_EQ(list.at(0).Object, documents.GetItem(1));
+    EXPECT_EQ(list.at(0).Text, QStringLiteral("absence A"));
+    EXPECT_EQ(list.at(0).Object, documents.GetItem(0));
     EXPECT_EQ(list.at(1).Text, QStringLiteral("Absence B"));
-    EXPECT_EQ(list.at(1).Object, documents.GetItem(3));
+    EXPECT_EQ(list.at(1).Object, documents.GetItem(1));
 
     documents.FillByType(0, list);
     ASSERT_EQ(list.size(), 1);

@@ -84,8 +84,7 @@ TEST_P(TraductionsTest, TranslateTakesTheFirstEntryWithATranslation)
         {3, QStringLiteral("ELÈVE"), QStringLiteral("Pupil with È")},
         {4, QStringLiteral("elève"), QStringLiteral("Schüler")},
         {5, QStringLiteral("Adresse"), QStringLiteral(" Address  ")},
-        // Exact characters order the entries: "CLASSE" before "Classe"
-        // although its key is higher.
+        // French order: "Classe" before "CLASSE", whatever the keys.
         {21, QStringLiteral("Classe"), QStringLiteral("Class (mixed)")},
         {20, QStringLiteral("CLASSE"), QStringLiteral("Class (upper)")},
         // The same text twice: the lower key first, whatever the storage order.
@@ -119,7 +118,7 @@ TEST_P(TraductionsTest, TranslateTakesTheFirstEntryWithATranslation)
         {QStringLiteral("Remarque "), QStringLiteral("Remark")},
         // The translation as stored.
         {QStringLiteral("adresse"), QStringLiteral(" Address  ")},
-        {QStringLiteral("classe"), QStringLiteral("Class (upper)")},
+        {QStringLiteral("classe"), QStringLiteral("Class (mixed)")},
         {QStringLiteral("Date"), QStringLiteral("Datum 30")},
         {QStringLiteral("Sexe"), QStringLiteral("Geschlecht")},
         {QStringLiteral("NOM\nPRéNOM"), QStringLiteral("Name\nVorname")},
@@ -131,7 +130,7 @@ TEST_P(TraductionsTest, TranslateTakesTheFirstEntryWithATranslation)
         EXPECT_EQ(traductions.Translate(c.text), c.expected) << c.text.toStdString();
 }
 
-TEST_P(TraductionsTest, EntriesAreInTheOrderOfTheirExactTextThenKey)
+TEST_P(TraductionsTest, EntriesAreInTheFrenchOrderOfTheirTextThenKey)
 {
     insert({
         {1, QStringLiteral("élève"), QStringLiteral("a")},
@@ -147,9 +146,9 @@ TEST_P(TraductionsTest, EntriesAreInTheOrderOfTheirExactTextThenKey)
     std::vector<int> ids;
     for (int i = 0; i < traductions.Total(); ++i)
         ids.push_back(traductions.GetItem(i)->Id);
-    // NULL reads as empty; upper case before lower case before accented
-    // letters.
-    EXPECT_EQ(ids, (std::vector<int>{7, 5, 4, 9, 2, 3, 6, 1}));
+    // NULL reads as empty; accents and case weigh less than the letters,
+    // lower case first.
+    EXPECT_EQ(ids, (std::vector<int>{7, 4, 9, 5, 3, 1, 6, 2}));
 }
 
 TEST_P(TraductionsTest, AddMissingOriginalsAddsTheNewTrimmedTextsAndSavesThem)

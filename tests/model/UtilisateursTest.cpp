@@ -22,6 +22,9 @@ protected:
         addUser(7, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("secret")));
         addUser(2, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("secret")));
         addUser(3, QStringLiteral("ADMIN"), HashOnce(QStringLiteral("autre")));
+        // Listed before the others (French order puts lower case first),
+        // but not first in key order.
+        addUser(8, QStringLiteral("admin"), HashOnce(QStringLiteral("secret")));
         addUser(4, QStringLiteral("marie"), QStringLiteral("Lapin"));  // an older database: in clear
         addUser(5, QStringLiteral("VIDE"), QStringLiteral("   "));
         addUser(6, QStringLiteral("Élise"), HashOnce(QStringLiteral("x")));
