@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Distributor.h"
 #include "core/QueryInternal.h"
 #include "core/RowValues.h"
 
@@ -25,8 +26,10 @@ public:
         query.Run(sql, values);
         TRowReader row(query);
         while (query.next()) {
-            if (T* record = read(row))
+            if (T* record = read(row)) {
+                TDistributor::KeepReadRow(record, row);
                 m_rows[row.Int(masterColumn)].append(record);
+            }
         }
     }
     ~TDetailRows()

@@ -135,13 +135,14 @@ TBulletinEleveMatieres::TBulletinEleveMatieres(
     putInGridOrder();
 }
 
-TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(const TRowReader& row, const TMatieresClasse* grid)
+TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(
+    const TRowReader& row, const TMatieresClasse* grid, TBulletinEleveMatiere* into)
 {
     const int id = row.Int(QStringLiteral("MATIEREID"));
     TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
     if (!matiere)
         return nullptr;  // the subject left the grid: ignored, not deleted
-    auto* item = new TBulletinEleveMatiere;
+    auto* item = into ? into : new TBulletinEleveMatiere;
     item->Matiere = matiere;
     item->Id = id;
     item->MATIEREID = id;
@@ -156,16 +157,17 @@ TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(const TRowReader& row, co
     return item;
 }
 
-void TBulletinEleveMatieres::LoadItems(QSqlQuery& query)
+TBaseObject* TBulletinEleveMatieres::ReadItem(const TRowReader& row, TBaseObject* record)
 {
     const TMatieresClasse* grid = FPeriode.Bulletin ? FPeriode.Bulletin->MatieresClasse : nullptr;
-    TRowReader row(query);
-    while (query.next()) {
-        if (TBulletinEleveMatiere* item = ReadRow(row, grid)) {
-            item->Periode = &FPeriode;
-            AppendLoaded(item);
-        }
-    }
+    TBulletinEleveMatiere* item = ReadRow(row, grid, static_cast<TBulletinEleveMatiere*>(record));
+    if (item)
+        item->Periode = &FPeriode;
+    return item;
+}
+
+void TBulletinEleveMatieres::ItemsLoaded(const QList<TBaseObject*>&)
+{
     putInGridOrder();
 }
 
@@ -328,28 +330,30 @@ void TBulletinElevePeriodes::BuildQuery()
     FilterValues = {FBulletin.Id};
 }
 
-void TBulletinElevePeriodes::LoadItems(QSqlQuery& query)
+TBaseObject* TBulletinElevePeriodes::ReadItem(const TRowReader& row, TBaseObject* record)
 {
     const TModeleBulletin* modele = FBulletin.Modele();
-    TRowReader row(query);
-    QList<TBulletinElevePeriode*> loaded;
-    while (query.next()) {
-        auto* periode = new TBulletinElevePeriode;
-        periode->Bulletin = &FBulletin;
-        periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
-        periode->Id = periode->PERIODE_NUM;
-        periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
-        periode->REMARQUES_EDUCATEUR = row.Str(QStringLiteral("REMARQUES_EDUCATEUR"));
-        periode->COTE_EDUCATEUR = row.Str(QStringLiteral("COTE_EDUCATEUR"));
-        periode->COTE_EDUCATEUR2 = row.Str(QStringLiteral("COTE_EDUCATEUR2"));
-        periode->REMCOMPETDISCIPLINE = row.Str(QStringLiteral("REMCOMPETDISCIPLINE"));
-        periode->REM_TITULAIRE = row.Str(QStringLiteral("REM_TITULAIRE"));
-        periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
-        AppendLoaded(periode);
-        loaded.append(periode);
-    }
+    auto* periode = record ? static_cast<TBulletinElevePeriode*>(record) : new TBulletinElevePeriode;
+    periode->Bulletin = &FBulletin;
+    periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
+    periode->Id = periode->PERIODE_NUM;
+    periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
+    periode->REMARQUES_EDUCATEUR = row.Str(QStringLiteral("REMARQUES_EDUCATEUR"));
+    periode->COTE_EDUCATEUR = row.Str(QStringLiteral("COTE_EDUCATEUR"));
+    periode->COTE_EDUCATEUR2 = row.Str(QStringLiteral("COTE_EDUCATEUR2"));
+    periode->REMCOMPETDISCIPLINE = row.Str(QStringLiteral("REMCOMPETDISCIPLINE"));
+    periode->REM_TITULAIRE = row.Str(QStringLiteral("REM_TITULAIRE"));
+    periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
+    return periode;
+}
+
+void TBulletinElevePeriodes::ItemsLoaded(const QList<TBaseObject*>& added)
+{
     // The rows of every period in one statement; rows of a period number the
     // card does not have are not listed.
+    QList<TBulletinElevePeriode*> loaded;
+    for (TBaseObject* record : added)
+        loaded.append(static_cast<TBulletinElevePeriode*>(record));
     if (loaded.isEmpty())
         return;
     const TMatieresClasse* grid = FBulletin.MatieresClasse;
@@ -529,22 +533,24 @@ void TBulletinsEleves::BuildQuery()
     FilterValues = {FAnnee};
 }
 
-void TBulletinsEleves::LoadItems(QSqlQuery& query)
+TBaseObject* TBulletinsEleves::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    QList<TBulletinEleve*> loaded;
-    while (query.next()) {
-        const int eleveId = row.Int(QStringLiteral("ELEVEID"));
-        auto* bulletin = new TBulletinEleve(FEcole ? FEcole->FindEleve(eleveId) : nullptr);
-        bulletin->Id = row.Int(QStringLiteral("BULLETINID"));
-        bulletin->ClasseBulletin = FClasseBulletin;
-        bulletin->MatieresClasse = FMatieres;
-        bulletin->FDataModule = &DataModule();
-        AppendLoaded(bulletin);
-        loaded.append(bulletin);
-    }
-    for (TBulletinEleve* bulletin : loaded)
+    const int eleveId = row.Int(QStringLiteral("ELEVEID"));
+    TEleve* eleve = FEcole ? FEcole->FindEleve(eleveId) : nullptr;
+    auto* bulletin = record ? static_cast<TBulletinEleve*>(record) : new TBulletinEleve(eleve);
+    bulletin->Id = row.Int(QStringLiteral("BULLETINID"));
+    bulletin->ClasseBulletin = FClasseBulletin;
+    bulletin->MatieresClasse = FMatieres;
+    bulletin->FDataModule = &DataModule();
+    return bulletin;
+}
+
+void TBulletinsEleves::ItemsLoaded(const QList<TBaseObject*>& added)
+{
+    for (TBaseObject* record : added) {
+        auto* bulletin = static_cast<TBulletinEleve*>(record);
         bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(DataModule(), *bulletin);
+    }
 }
 
 void TBulletinsEleves::WriteItem(int index, TRowWriter& row)

@@ -129,7 +129,8 @@ public:
         TDataModule1& dataModule, TBulletinElevePeriode& periode, const QList<TBulletinEleveMatiere*>& rows);
 
     // A stored row of a card; null when its subject is no longer in the grid.
-    static TBulletinEleveMatiere* ReadRow(const TRowReader& row, const TMatieresClasse* grid);
+    static TBulletinEleveMatiere* ReadRow(
+        const TRowReader& row, const TMatieresClasse* grid, TBulletinEleveMatiere* into = nullptr);
 
     TBulletinEleveMatiere* GetItem(int index) const
     {
@@ -153,7 +154,8 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
@@ -224,7 +226,8 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
@@ -294,7 +297,8 @@ protected:
         TClasseBulletin* classeBulletin);
 
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
 

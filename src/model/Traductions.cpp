@@ -21,29 +21,33 @@ void TTraductions::BuildQuery()
     OrderBy = QStringLiteral("ORIGINAL, TRADUCTION_ID");
 }
 
-void TTraductions::LoadItems(QSqlQuery& query)
+TBaseObject* TTraductions::ReadItem(const TRowReader& row, TBaseObject* record)
+{
+    auto* traduction = record ? static_cast<TTraduction*>(record) : new TTraduction;
+    traduction->Id = row.Int(QStringLiteral("TRADUCTION_ID"));
+    traduction->ORIGINAL = row.Str(QStringLiteral("ORIGINAL"));
+    traduction->TRADUIT = row.Str(QStringLiteral("TRADUIT"));
+    return traduction;
+}
+
+void TTraductions::ItemsLoaded(const QList<TBaseObject*>&)
 {
     struct Loaded {
         QByteArray key;  // ORIGINAL in UTF-8, the order of a binary collation
-        TTraduction* traduction;
+        TBaseObject* traduction;
     };
     std::vector<Loaded> loaded;
-    TRowReader row(query);
-    while (query.next()) {
-        auto* traduction = new TTraduction;
-        traduction->Id = row.Int(QStringLiteral("TRADUCTION_ID"));
-        traduction->ORIGINAL = row.Str(QStringLiteral("ORIGINAL"));
-        traduction->TRADUIT = row.Str(QStringLiteral("TRADUIT"));
-        loaded.push_back({traduction->ORIGINAL.toUtf8(), traduction});
-    }
+    loaded.reserve(Items.size());
+    for (TBaseObject* record : std::as_const(Items))
+        loaded.push_back({static_cast<TTraduction*>(record)->ORIGINAL.toUtf8(), record});
     // The servers' collations order accented and upper-case letters
     // differently; the exact characters do not.
-    std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
+    std::stable_sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
         const int order = a.key.compare(b.key);
         return order != 0 ? order < 0 : a.traduction->Id < b.traduction->Id;
     });
-    for (const Loaded& entry : loaded)
-        AppendLoaded(entry.traduction);
+    for (qsizetype i = 0; i < Items.size(); ++i)
+        Items[i] = loaded[static_cast<size_t>(i)].traduction;
 }
 
 void TTraductions::WriteItem(int index, TRowWriter& row)
