@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RowValues.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -33,5 +35,8 @@ public:
 protected:
     // Written directly by the persistence code only.
     TObjectState FState = osNoChange;
+    // The row as this workstation last read or wrote it: an UPDATE or
+    // DELETE applies only where the row still holds it.
+    TRowSnapshot FReadRow;
     friend class TDistributor;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Distributor.h"
 #include "core/QueryInternal.h"
 #include "core/RowValues.h"
 
@@ -7,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+
+#include <type_traits>
 
 // The detail rows of several masters read in one statement, grouped by the
 // master key of each row, for the masters' collections to take. Rows no
@@ -25,8 +28,13 @@ public:
         query.Run(sql, values);
         TRowReader row(query);
         while (query.next()) {
-            if (T* record = read(row))
+            if (T* record = read(row)) {
+                // A record of a collection keeps what was read of its row;
+                // a wrapper's reader does it for the record it wraps.
+                if constexpr (std::is_base_of_v<TBaseObject, T>)
+                    TDistributor::KeepReadRow(record, row);
                 m_rows[row.Int(masterColumn)].append(record);
+            }
         }
     }
     ~TDetailRows()

@@ -2,16 +2,44 @@
 
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
+#include "core/TableColumns.h"
 
+#include <QSet>
 #include <QSqlError>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString errorText(const QSqlError& error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// A unique or foreign key refused the row.
+bool isKeyRefusal(const QSqlError& error)
+{
+    static const QSet<QString> codes{// PostgreSQL
+        QStringLiteral("23505"), QStringLiteral("23503"),
+        // SQLite's extended codes: foreign key, primary key, unique
+        QStringLiteral("787"), QStringLiteral("1555"), QStringLiteral("2067")};
+    const QString code = error.nativeErrorCode();
+    if (codes.contains(code))
+        return true;
+    // SQLite's primary code 19 covers every constraint, NOT NULL and CHECK too.
+    const QString text = error.databaseText();
+    return code == QLatin1String("19")
+        && (text.contains(QLatin1String("UNIQUE constraint")) || text.contains(QLatin1String("FOREIGN KEY")));
+}
+
+QString commitUnknownMessage(bool reread)
+{
+    return reread
+        ? QStringLiteral("La connexion a été perdue pendant l'enregistrement : les données ont été "
+                         "relues, vérifiez-les.")
+        : QStringLiteral("La connexion a été perdue pendant l'enregistrement : il n'est pas certain "
+                         "que les modifications aient été enregistrées. Vérifiez les données.");
 }
 }  // namespace
 
@@ -27,6 +55,7 @@ TDistributor::~TDistributor()
     for (auto it = Items.rbegin(); it != Items.rend(); ++it)
         delete *it;
     qDeleteAll(Removed);
+    qDeleteAll(FGone);
 }
 
 int TDistributor::IndexOf(const TBaseObject* record) const
@@ -37,6 +66,24 @@ int TDistributor::IndexOf(const TBaseObject* record) const
 void TDistributor::fail(const QString& message) const
 {
     throw EDistributor(QStringLiteral("Table %1 : %2").arg(TableName, message));
+}
+
+void TDistributor::checkConnection(const QSqlError& error)
+{
+    // Qt's SQLite driver reports every statement that fails while it runs
+    // (a constraint too) as a connection error; a file has no connection to
+    // lose while it is open.
+    if (FDataModule.Backend() == DatabaseBackend::SQLite && error.type() == QSqlError::ConnectionError)
+        FDataModule.CheckConnectionLost(QSqlError(
+            error.driverText(), error.databaseText(), QSqlError::StatementError, error.nativeErrorCode()));
+    else
+        FDataModule.CheckConnectionLost(error);
+}
+
+void TDistributor::failStatement(const QSqlQuery& query)
+{
+    checkConnection(query.lastError());
+    fail(errorText(query.lastError()));
 }
 
 QString TDistributor::selectStatement() const
@@ -63,22 +110,63 @@ void TDistributor::Load()
 
 void TDistributor::Open()
 {
-    Query.finish();
+    // A new query each time: after a reconnection the former one belongs
+    // to a connection that is gone.
+    Query = QSqlQuery(FDataModule.Database());
     Query.setForwardOnly(true);
     if (!Query.prepare(selectStatement()))
-        fail(errorText(Query.lastError()));
+        failStatement(Query);
     const QVariantList& values = SelectSQL.isEmpty() ? FilterValues : SelectValues;
     for (const QVariant& value : values)
         Query.addBindValue(value);
     BeforeOpen(Query);
     if (!Query.exec())
-        fail(errorText(Query.lastError()));
+        failStatement(Query);
 }
+
+void TDistributor::LoadItems(QSqlQuery& query)
+{
+    TRowReader row(query);
+    FLoadColumns = row.Columns();
+    QList<TBaseObject*> added;
+    while (query.next()) {
+        if (TBaseObject* record = ReadItem(row, nullptr)) {
+            AppendLoaded(record, row);
+            added.append(record);
+        }
+    }
+    ItemsLoaded(added);
+}
+
+TBaseObject* TDistributor::ReadItem(const TRowReader&, TBaseObject*)
+{
+    fail(QStringLiteral("cette liste ne peut pas être relue."));
+}
+
+void TDistributor::ItemsLoaded(const QList<TBaseObject*>&) { }
 
 void TDistributor::AppendLoaded(TBaseObject* record)
 {
     record->FState = osNoChange;
     Items.append(record);
+}
+
+void TDistributor::AppendLoaded(TBaseObject* record, const TRowReader& row)
+{
+    KeepReadRow(record, row);
+    AppendLoaded(record);
+}
+
+void TDistributor::KeepReadRow(TBaseObject* record, const TRowReader& row)
+{
+    record->FReadRow = row.Snapshot();
+}
+
+void TDistributor::KeepStoredValue(TBaseObject* record, const QString& column, const QVariant& value)
+{
+    const int position = record->FReadRow.IndexOf(column);
+    if (position >= 0)
+        record->FReadRow.Values[position] = value;
 }
 
 TBaseObject* TDistributor::AddOrTouch(TBaseObject* record)
@@ -127,32 +215,178 @@ QSqlQuery& TDistributor::prepared(const QString& sql)
     if (found == m_statements.end()) {
         QSqlQuery query(FDataModule.Database());
         if (!query.prepare(sql))
-            fail(errorText(query.lastError()));
+            failStatement(query);
         found = m_statements.insert(sql, query);
     }
     return *found;
 }
 
-void TDistributor::deleteRow(TBaseObject* record)
+bool TDistributor::isCounter(const QString& column) const
 {
-    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(TableName, KeyField);
-    if (!Filter.isEmpty())
-        sql += QStringLiteral(" AND (%1)").arg(Filter);
+    return Counters.contains(column, Qt::CaseInsensitive);
+}
+
+void TDistributor::addReadChecks(
+    const TBaseObject* record, const TRowWriter& written, QString& sql, QVariantList& values)
+{
+    const TRowSnapshot& read = record->FReadRow;
+    if (read.IsEmpty())
+        return;
+    const TTableColumns& table = TableColumns(FDataModule.Database(), TableName);
+    // NULL-safe equality: "= ?" never matches a NULL, and PostgreSQL cannot
+    // type a bare "? IS NULL".
+    const QString same = FDataModule.Backend() == DatabaseBackend::PostgreSQL
+        ? QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?")
+        : QStringLiteral(" AND %1 IS ?");
+    QSet<QString> seen;
+    for (int i = 0; i < read.Columns->size(); ++i) {
+        const QString& column = read.Columns->at(i);
+        // The whole row on purpose: values of one row belong together. Not
+        // the columns of other tables a join read, nor counters, nor a
+        // picture that is not written.
+        if (!table.Has(column) || isCounter(column) || seen.contains(column)
+            || column.compare(KeyField, Qt::CaseInsensitive) == 0)
+            continue;
+        if (table.IsBinary(column) && !written.Has(column))
+            continue;
+        seen.insert(column);
+        sql += same.arg(column);
+        values.append(read.Values.at(i));
+    }
+}
+
+void TDistributor::keepWritten(TBaseObject* record, QSqlQuery& query)
+{
+    // The row as stored (empty texts, scales and dates as the database
+    // keeps them); the columns of other tables keep what was read.
+    const TRowSnapshot stored = TRowReader(query).Snapshot();
+    query.finish();
+    TRowSnapshot merged = record->FReadRow;
+    if (merged.IsEmpty()) {
+        merged = stored;
+    } else {
+        for (int i = 0; i < stored.Columns->size(); ++i) {
+            const int position = merged.IndexOf(stored.Columns->at(i));
+            if (position >= 0)
+                merged.Values[position] = stored.Values.at(i);
+        }
+    }
+    TRowSnapshot previous = std::exchange(record->FReadRow, std::move(merged));
+    const int rereads = FRereads;
+    FDataModule.OnRollback([this, record, previous = std::move(previous), rereads] {
+        // Unless the collection was read again meanwhile.
+        if (FRereads == rereads)
+            record->FReadRow = previous;
+    });
+    // The fields take the stored values when the row holds every column the
+    // collection reads.
+    const bool complete = !FLoadColumns
+        || std::all_of(FLoadColumns->cbegin(), FLoadColumns->cend(),
+            [&](const QString& column) { return record->FReadRow.Columns->contains(column); });
+    if (complete)
+        ReadItem(TRowReader(record->FReadRow), record);
+}
+
+void TDistributor::insertRow(TBaseObject* record, const TRowWriter& row)
+{
+    QStringList names;
+    QVariantList values;
+    for (const auto& column : row.Columns()) {
+        if (isCounter(column.first))
+            continue;
+        names.append(column.first);
+        values.append(column.second);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
+                            .arg(TableName, names.join(QStringLiteral(", ")),
+                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     QSqlQuery& query = prepared(sql);
-    query.addBindValue(record->Id);
-    for (const QVariant& value : FilterValues)
+    for (const QVariant& value : std::as_const(values))
+        query.addBindValue(value);
+    if (!query.exec()) {
+        checkConnection(query.lastError());
+        if (IsDetail() && isKeyRefusal(query.lastError()))
+            throw EConcurrentChange();
+        fail(errorText(query.lastError()));
+    }
+    if (query.next())
+        keepWritten(record, query);
+}
+
+void TDistributor::updateRow(TBaseObject* record, const TRowWriter& row)
+{
+    const TRowSnapshot& read = record->FReadRow;
+    QStringList assignments;
+    QVariantList values;
+    for (const auto& column : row.Columns()) {
+        // A column that was not read is not written: its value in memory
+        // says nothing of the row.
+        if (isCounter(column.first) || (!read.IsEmpty() && read.IndexOf(column.first) < 0))
+            continue;
+        assignments.append(column.first + QStringLiteral(" = ?"));
+        values.append(column.second);
+    }
+    if (assignments.isEmpty())
+        assignments.append(QStringLiteral("%1 = %1").arg(KeyField));
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(TableName, assignments.join(QStringLiteral(", ")), KeyField);
+    values.append(record->Id);
+    if (!Filter.isEmpty()) {
+        sql += QStringLiteral(" AND (%1)").arg(Filter);
+        values.append(FilterValues);
+    }
+    addReadChecks(record, row, sql, values);
+    sql += QStringLiteral(" RETURNING *");
+    QSqlQuery& query = prepared(sql);
+    for (const QVariant& value : std::as_const(values))
         query.addBindValue(value);
     if (!query.exec())
-        fail(errorText(query.lastError()));
-    // A row already gone (deleted by another workstation) is as good as
-    // deleted.
+        failStatement(query);
+    // No row: changed or deleted on another workstation since it was read.
+    if (!query.next()) {
+        query.finish();
+        throw EConcurrentChange();
+    }
+    keepWritten(record, query);
+}
+
+void TDistributor::deleteRow(TBaseObject* record, const TRowWriter& row)
+{
+    QString where = QStringLiteral("%1 = ?").arg(KeyField);
+    QVariantList keyValues{record->Id};
+    if (!Filter.isEmpty()) {
+        where += QStringLiteral(" AND (%1)").arg(Filter);
+        keyValues.append(FilterValues);
+    }
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(TableName, where);
+    QVariantList values = keyValues;
+    addReadChecks(record, row, sql, values);
+    QSqlQuery& query = prepared(sql);
+    for (const QVariant& value : std::as_const(values))
+        query.addBindValue(value);
+    if (!query.exec())
+        failStatement(query);
+    if (query.numRowsAffected() > 0 || values.size() == keyValues.size())
+        return;
+    // Nothing deleted: a row already gone (deleted by another workstation)
+    // is as good as deleted; a row still there was changed since it was
+    // read. Only this failure path costs a statement.
+    QSqlQuery& probe = prepared(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(TableName, where));
+    for (const QVariant& value : std::as_const(keyValues))
+        probe.addBindValue(value);
+    if (!probe.exec())
+        failStatement(probe);
+    const bool present = probe.next();
+    probe.finish();
+    if (present)
+        throw EConcurrentChange();
 }
 
 void TDistributor::applyDeletions()
 {
     for (auto it = Removed.crbegin(); it != Removed.crend(); ++it) {
         TBaseObject* record = *it;
-        deleteRow(record);
+        deleteRow(record, TRowWriter());
         FDataModule.OnCommit([this, record] {
             Removed.removeOne(record);
             delete record;
@@ -210,48 +444,26 @@ void TDistributor::BeforeRequery() { }
 
 void TDistributor::BeforeOpen(QSqlQuery&) { }
 
+void TDistributor::CommitSave()
+{
+    FDataModule.Commit();
+}
+
 void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row)
 {
-    if (action == TWriteAction::Delete) {
-        deleteRow(record);
-        return;
+    switch (action) {
+    case TWriteAction::Insert:
+        insertRow(record, row);
+        break;
+    case TWriteAction::Update:
+        updateRow(record, row);
+        break;
+    case TWriteAction::Delete:
+        deleteRow(record, row);
+        break;
+    case TWriteAction::None:
+        break;
     }
-    const auto& columns = row.Columns();
-    QStringList names;
-    for (const auto& column : columns)
-        names.append(column.first);
-
-    if (action == TWriteAction::Insert) {
-        const QString sql
-            = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(TableName, names.join(QStringLiteral(", ")),
-                      QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        QSqlQuery& query = prepared(sql);
-        for (const auto& column : columns)
-            query.addBindValue(column.second);
-        if (!query.exec())
-            fail(errorText(query.lastError()));
-        return;
-    }
-
-    QStringList assignments;
-    for (const QString& name : names)
-        assignments.append(name + QStringLiteral(" = ?"));
-    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                      .arg(TableName, assignments.join(QStringLiteral(", ")), KeyField);
-    if (!Filter.isEmpty())
-        sql += QStringLiteral(" AND (%1)").arg(Filter);
-    QSqlQuery& query = prepared(sql);
-    for (const auto& column : columns)
-        query.addBindValue(column.second);
-    query.addBindValue(record->Id);
-    for (const QVariant& value : FilterValues)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(errorText(query.lastError()));
-    if (query.numRowsAffected() == 0)
-        fail(QStringLiteral("l'enregistrement %1 n'existe plus : un autre poste l'a supprimé.")
-                 .arg(record->Id));
 }
 
 bool TDistributor::Save()
@@ -275,7 +487,29 @@ bool TDistributor::Save()
             AfterItemSaved(index);
         }
         m_statements.clear();
-        FDataModule.Commit();
+        CommitSave();
+    } catch (const ECommitUnknown&) {
+        // Neither the commit nor the rollback actions ran: what is stored
+        // is only known by reading it again. Putting the records back to
+        // "new" would store them twice at the next save.
+        m_statements.clear();
+        throw ECommitUnknown(commitUnknownMessage(rereadQuietly(true)));
+    } catch (const EConnectionLost&) {
+        FDataModule.Rollback();
+        // Statements prepared on the lost connection are released now, out
+        // of any transaction, not inside a later one on the new connection.
+        if (!FDataModule.InTransaction())
+            m_statements.clear();
+        throw;
+    } catch (const EConcurrentChange&) {
+        FDataModule.Rollback();
+        // PostgreSQL refuses every command inside the failed transaction:
+        // the rows are read once the outermost one is rolled back.
+        if (FDataModule.InTransaction())
+            FDataModule.OnRollback([this] { rereadQuietly(false); });
+        else
+            rereadQuietly(false);
+        throw;
     } catch (const EDistributor&) {
         // The prepared statements are released later, out of the failed
         // transaction (PostgreSQL refuses every command inside it).
@@ -290,6 +524,77 @@ bool TDistributor::Save()
     }
     Refresh();
     return true;
+}
+
+bool TDistributor::rereadQuietly(bool matchNew)
+{
+    m_statements.clear();
+    try {
+        reread(matchNew);
+        return true;
+    } catch (const EOrvoError&) {
+        // The records stay as they are; the caller's message says why.
+        return false;
+    }
+}
+
+void TDistributor::Reread()
+{
+    reread(false);
+}
+
+void TDistributor::reread(bool matchNew)
+{
+    if (KeyField.isEmpty())
+        return;
+    BeforeRequery();
+    BuildQuery();
+    Open();
+    TRowReader row(Query);
+    FLoadColumns = row.Columns();
+    QHash<int, TBaseObject*> known;
+    for (TBaseObject* record : std::as_const(Items)) {
+        if (matchNew || record->FState != osNew)
+            known.insert(record->Id, record);
+    }
+    for (TBaseObject* record : std::as_const(Removed))
+        known.insert(record->Id, record);
+
+    QList<TBaseObject*> items;
+    QList<TBaseObject*> added;
+    QSet<const TBaseObject*> found;
+    while (Query.next()) {
+        TBaseObject* existing = known.take(row.Int(KeyField));
+        TBaseObject* record = ReadItem(row, existing);
+        if (!record)
+            continue;
+        record->FState = osNoChange;
+        KeepReadRow(record, row);
+        items.append(record);
+        found.insert(record);
+        if (record != existing)
+            added.append(record);
+    }
+    Query.finish();
+
+    for (TBaseObject* record : std::as_const(Items)) {
+        if (found.contains(record))
+            continue;
+        if (record->FState == osNew)
+            items.append(record);  // never stored: still to be inserted
+        else
+            FGone.append(record);
+    }
+    for (TBaseObject* record : std::as_const(Removed)) {
+        if (!found.contains(record))
+            FGone.append(record);
+    }
+    Items = items;
+    Removed.clear();
+    if (ListIndex >= Total())
+        ListIndex = -1;
+    ++FRereads;
+    ItemsLoaded(added);
 }
 
 void TDistributor::Refresh()

@@ -5,6 +5,7 @@
 #include "core/RowValues.h"
 
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -13,9 +14,15 @@ class TDataModule1;
 
 // A collection of the records of one SELECT: loads them when it is created
 // and writes the changes back when its owner calls Save. A concrete
-// collection supplies its query (BuildQuery), the loading of the rows
-// (LoadItems) and the writing of one record (WriteItem), and calls Load() at
+// collection supplies its query (BuildQuery), the reading of one row
+// (ReadItem) and the writing of one record (WriteItem), and calls Load() at
 // the end of its constructor. It owns its records, the removed ones too.
+//
+// Each record keeps what was read of its row. An UPDATE or DELETE applies
+// only where the row still holds every value read of the table's columns
+// (the check rides in its WHERE); a row changed or deleted on another
+// workstation since fails the whole save with EConcurrentChange, and the
+// collection is read again in place.
 class TDistributor : public TBaseObject {
 public:
     explicit TDistributor(TDataModule1& dataModule);
@@ -43,9 +50,24 @@ public:
     // the inserts and updates in list order, each record's children after
     // it (AfterItemSaved). All or nothing: on failure the database is as
     // before, the records keep their states and EDistributor is raised. A
-    // record that cannot be written (no id, gone from the table) is a
-    // failure, never skipped.
+    // record that cannot be written (no id) is a failure, never skipped; a
+    // row deleted elsewhere whose deletion was pending counts as deleted.
+    // After a save each written record holds what its row now holds.
+    //
+    // A row changed elsewhere since it was read (or deleted, when it was to
+    // be updated), or a detail row refused by a key, raises
+    // EConcurrentChange: once the outermost transaction is rolled back the
+    // collection is read again in place. When the answer to the COMMIT is
+    // lost (ECommitUnknown) the collection is read again at once: a record
+    // whose row is there is stored, a new one whose row is absent is new
+    // again.
     bool Save();
+    // Reads the collection again into the same objects: a record whose row
+    // is found (by its key) takes its values and is unchanged; a row gone
+    // elsewhere takes its record out of the list (the object lives as long
+    // as the collection, for the pages that still point to it); a row added
+    // elsewhere is listed; records appended and never stored stay pending.
+    void Reread();
     void Refresh();
     void Cancel();
     bool IsModified() const;
@@ -65,12 +87,28 @@ protected:
     virtual void WriteItem(int index, TRowWriter& row);
     virtual void BuildQuery() = 0;
     virtual void AfterItemSaved(int index);
-    virtual void LoadItems(QSqlQuery& query) = 0;
+    // Reads every row through ReadItem, then calls ItemsLoaded.
+    virtual void LoadItems(QSqlQuery& query);
     virtual void BeforeRequery();
     virtual void BeforeOpen(QSqlQuery& query);
 
-    // Appends a loaded record (osNoChange) in LoadItems.
+    // Reads the current row into `record`, or into a new record when it is
+    // null, and answers it (null skips the row). Called on loading, on
+    // reading again in place, and after a save with the row as stored, so
+    // it sets every field it reads and nothing else.
+    virtual TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record);
+    // The records just created by reading (their children are made here).
+    virtual void ItemsLoaded(const QList<TBaseObject*>& added);
+    // Whether the rows hang on a master: an insert refused by a key then
+    // means the master or the row changed elsewhere.
+    virtual bool IsDetail() const { return !FilterValues.isEmpty(); }
+    // Ends the save's transaction; a seam for the tests of a lost answer.
+    virtual void CommitSave();
+
+    // Appends a loaded record (osNoChange) in LoadItems; with the row, what
+    // was read of it is kept for the check of its next UPDATE or DELETE.
     void AppendLoaded(TBaseObject* record);
+    void AppendLoaded(TBaseObject* record, const TRowReader& row);
     // In place of Load(), for a collection whose rows were read with those
     // of other collections: builds the query (for the saves to come) and
     // takes the records as loaded.
@@ -92,6 +130,9 @@ protected:
     QString Filter;
     QVariantList FilterValues;
     QString OrderBy;
+    // Columns that only atomic statements move (a running number): never
+    // written from memory nor compared.
+    QStringList Counters;
     QString SelectSQL;
     QVariantList SelectValues;
     bool RebuildOnRefresh = false;
@@ -100,16 +141,40 @@ protected:
     QList<TBaseObject*> Items;
     QList<TBaseObject*> Removed;
 
+public:
+    // Keeps what was read of a row for a record read outside LoadItems (the
+    // detail rows of several masters read at once).
+    static void KeepReadRow(TBaseObject* record, const TRowReader& row);
+    // Notes a value this workstation stored in the record's row by a
+    // statement of its own, so that the next save does not take it for a
+    // change made elsewhere.
+    static void KeepStoredValue(TBaseObject* record, const QString& column, const QVariant& value);
+
 private:
     QString selectStatement() const;
     void applyDeletions();
     void postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row);
-    void deleteRow(TBaseObject* record);
+    void insertRow(TBaseObject* record, const TRowWriter& row);
+    void updateRow(TBaseObject* record, const TRowWriter& row);
+    void deleteRow(TBaseObject* record, const TRowWriter& row);
+    // The "column IS value" conditions of the values read of a row.
+    void addReadChecks(
+        const TBaseObject* record, const TRowWriter& written, QString& sql, QVariantList& values);
+    bool isCounter(const QString& column) const;
+    void keepWritten(TBaseObject* record, QSqlQuery& query);
+    void reread(bool matchNew);
+    bool rereadQuietly(bool matchNew);
+    void checkConnection(const QSqlError& error);
+    void failStatement(const QSqlQuery& query);
     QSqlQuery& prepared(const QString& sql);
     [[noreturn]] void fail(const QString& message) const;
 
     TDataModule1& FDataModule;
     QHash<QString, QSqlQuery> m_statements;  // prepared once per Save
+    std::shared_ptr<const QStringList> FLoadColumns;
+    // Records whose rows went elsewhere; freed with the collection.
+    QList<TBaseObject*> FGone;
+    int FRereads = 0;
 };
 
 // A collection whose rows' keys the caller fills (detail rows keyed by their
@@ -121,4 +186,5 @@ public:
 
 protected:
     TWriteAction PositionFor(TBaseObject* record) override;
+    bool IsDetail() const override { return true; }
 };

@@ -7,7 +7,11 @@
 #include <QPair>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
+
+#include <memory>
 
 class QSqlQuery;
 
@@ -24,12 +28,24 @@ private:
     QList<QPair<QString, QVariant>> m_columns;
 };
 
-// Reads the columns of the current row of a query by name, without regard to
-// case (PostgreSQL answers column names in lower case). The positions are
-// looked up once per query, not once per row.
+// What was read of one row: its columns (upper case, shared by the rows of
+// one statement) and their values. Dates are kept as the text the program
+// writes, so that they can be bound back and compared exactly.
+struct TRowSnapshot {
+    std::shared_ptr<const QStringList> Columns;
+    QVariantList Values;
+
+    bool IsEmpty() const { return !Columns || Columns->isEmpty(); }
+    int IndexOf(const QString& column) const;
+};
+
+// Reads the columns of the current row of a query, or of a snapshot, by
+// name, without regard to case (PostgreSQL answers column names in lower
+// case). The positions are looked up once per reader, not once per row.
 class TRowReader {
 public:
     explicit TRowReader(const QSqlQuery& query);
+    explicit TRowReader(const TRowSnapshot& snapshot);
 
     QVariant Value(const QString& column) const;
     bool IsNull(const QString& column) const;
@@ -40,10 +56,16 @@ public:
     QByteArray Bytes(const QString& column) const;
     bool Has(const QString& column) const;
 
+    // The current row as read.
+    TRowSnapshot Snapshot() const;
+    const std::shared_ptr<const QStringList>& Columns() const { return m_columns; }
+
 private:
     int indexOf(const QString& column) const;
+    QVariant valueAt(int position) const;
 
-    const QSqlQuery& m_query;
-    QSqlRecord m_record;
+    const QSqlQuery* m_query = nullptr;
+    const TRowSnapshot* m_snapshot = nullptr;
+    std::shared_ptr<const QStringList> m_columns;
     mutable QHash<QString, int> m_positions;
 };

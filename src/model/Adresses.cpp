@@ -18,30 +18,27 @@ void TAdresses::BuildQuery()
     FilterValues = {FEleveId};
 }
 
-void TAdresses::LoadItems(QSqlQuery& query)
+TBaseObject* TAdresses::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* adresse = new TAdresse;
-        adresse->Id = row.Int(QStringLiteral("ADRESSE_ID"));
-        adresse->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
-        adresse->ADRESSE = row.Str(QStringLiteral("ADRESSE"));
-        adresse->NUMERO = row.Str(QStringLiteral("NUMERO"));
-        adresse->BOITE = row.Str(QStringLiteral("BOITE"));
-        adresse->CODE_POSTAL = row.Str(QStringLiteral("CODE_POSTAL"));
-        adresse->LOCALITE = row.Str(QStringLiteral("LOCALITE"));
-        adresse->CODE_PAYS = row.Str(QStringLiteral("CODE_PAYS"));
-        adresse->TITRE_RESPONSABLE = row.Int(QStringLiteral("TITRE_RESPONSABLE"));
-        adresse->NOM_RESPONSABLE = row.Str(QStringLiteral("NOM_RESPONSABLE"));
-        adresse->PRENOM_RESPONSABLE = row.Str(QStringLiteral("PRENOM_RESPONSABLE"));
-        adresse->TEL_DOMICILE = row.Str(QStringLiteral("TEL_DOMICILE"));
-        adresse->TEL_BUREAU = row.Str(QStringLiteral("TEL_BUREAU"));
-        adresse->TEL_GSM = row.Str(QStringLiteral("TEL_GSM"));
-        adresse->EMAIL = row.Str(QStringLiteral("EMAIL"));
-        adresse->QUALITE_RESPONSABLE = row.Int(QStringLiteral("QUALITE_RESPONSABLE"));
-        adresse->TYPE_ADRESSE = static_cast<std::uint8_t>(row.Int(QStringLiteral("TYPE_ADRESSE")));
-        AppendLoaded(adresse);
-    }
+    auto* adresse = record ? static_cast<TAdresse*>(record) : new TAdresse;
+    adresse->Id = row.Int(QStringLiteral("ADRESSE_ID"));
+    adresse->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
+    adresse->ADRESSE = row.Str(QStringLiteral("ADRESSE"));
+    adresse->NUMERO = row.Str(QStringLiteral("NUMERO"));
+    adresse->BOITE = row.Str(QStringLiteral("BOITE"));
+    adresse->CODE_POSTAL = row.Str(QStringLiteral("CODE_POSTAL"));
+    adresse->LOCALITE = row.Str(QStringLiteral("LOCALITE"));
+    adresse->CODE_PAYS = row.Str(QStringLiteral("CODE_PAYS"));
+    adresse->TITRE_RESPONSABLE = row.Int(QStringLiteral("TITRE_RESPONSABLE"));
+    adresse->NOM_RESPONSABLE = row.Str(QStringLiteral("NOM_RESPONSABLE"));
+    adresse->PRENOM_RESPONSABLE = row.Str(QStringLiteral("PRENOM_RESPONSABLE"));
+    adresse->TEL_DOMICILE = row.Str(QStringLiteral("TEL_DOMICILE"));
+    adresse->TEL_BUREAU = row.Str(QStringLiteral("TEL_BUREAU"));
+    adresse->TEL_GSM = row.Str(QStringLiteral("TEL_GSM"));
+    adresse->EMAIL = row.Str(QStringLiteral("EMAIL"));
+    adresse->QUALITE_RESPONSABLE = row.Int(QStringLiteral("QUALITE_RESPONSABLE"));
+    adresse->TYPE_ADRESSE = static_cast<std::uint8_t>(row.Int(QStringLiteral("TYPE_ADRESSE")));
+    return adresse;
 }
 
 void TAdresses::WriteItem(int index, TRowWriter& row)

@@ -15,23 +15,20 @@ void TAttestations::BuildQuery()
     Filter = QStringLiteral("OBSOLETE IS NULL");
 }
 
-void TAttestations::LoadItems(QSqlQuery& query)
+TBaseObject* TAttestations::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* attestation = new TAttestation;
-        attestation->Id = row.Int(QStringLiteral("ATTESTATION_ID"));
-        attestation->CODECLASSE = row.Str(QStringLiteral("CODECLASSE"));
-        attestation->NIVEAU = row.Int(QStringLiteral("NIVEAU"));
-        attestation->TYPE_ENSEIGNEMENT = row.Int(QStringLiteral("TYPE_ENSEIGNEMENT"));
-        attestation->TYPE_RESULTAT = row.Int(QStringLiteral("TYPE_RESULTAT"));
-        attestation->LIBELLE_COURT = row.Str(QStringLiteral("LIBELLE_COURT"));
-        attestation->LIBELLE_OFFICIEL = row.Str(QStringLiteral("LIBELLE_OFFICIEL"));
-        attestation->NUMERO_ANNEXE = row.Str(QStringLiteral("NUMERO_ANNEXE"));
-        attestation->REMARQUES = row.Str(QStringLiteral("REMARQUES"));
-        attestation->OPTIONS_TYPE = row.Int(QStringLiteral("OPTIONS_TYPE"));
-        AppendLoaded(attestation);
-    }
+    auto* attestation = record ? static_cast<TAttestation*>(record) : new TAttestation;
+    attestation->Id = row.Int(QStringLiteral("ATTESTATION_ID"));
+    attestation->CODECLASSE = row.Str(QStringLiteral("CODECLASSE"));
+    attestation->NIVEAU = row.Int(QStringLiteral("NIVEAU"));
+    attestation->TYPE_ENSEIGNEMENT = row.Int(QStringLiteral("TYPE_ENSEIGNEMENT"));
+    attestation->TYPE_RESULTAT = row.Int(QStringLiteral("TYPE_RESULTAT"));
+    attestation->LIBELLE_COURT = row.Str(QStringLiteral("LIBELLE_COURT"));
+    attestation->LIBELLE_OFFICIEL = row.Str(QStringLiteral("LIBELLE_OFFICIEL"));
+    attestation->NUMERO_ANNEXE = row.Str(QStringLiteral("NUMERO_ANNEXE"));
+    attestation->REMARQUES = row.Str(QStringLiteral("REMARQUES"));
+    attestation->OPTIONS_TYPE = row.Int(QStringLiteral("OPTIONS_TYPE"));
+    return attestation;
 }
 
 std::bitset<16> TAttestations::ResultTypesOf(int niveau, int typeEnseignement) const

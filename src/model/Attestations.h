@@ -35,7 +35,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
 
 private:
     int FAnneeScolaire;

@@ -136,13 +136,14 @@ TBulletinEleveMatieres::TBulletinEleveMatieres(
     putInGridOrder();
 }
 
-TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(const TRowReader& row, const TMatieresClasse* grid)
+TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(
+    const TRowReader& row, const TMatieresClasse* grid, TBulletinEleveMatiere* into)
 {
     const int id = row.Int(QStringLiteral("MATIEREID"));
     TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
     if (!matiere)
         return nullptr;  // the subject left the grid: ignored, not deleted
-    auto* item = new TBulletinEleveMatiere;
+    auto* item = into ? into : new TBulletinEleveMatiere;
     item->Matiere = matiere;
     item->Id = id;
     item->MATIEREID = id;
@@ -157,16 +158,17 @@ TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(const TRowReader& row, co
     return item;
 }
 
-void TBulletinEleveMatieres::LoadItems(QSqlQuery& query)
+TBaseObject* TBulletinEleveMatieres::ReadItem(const TRowReader& row, TBaseObject* record)
 {
     const TMatieresClasse* grid = FPeriode.Bulletin ? FPeriode.Bulletin->MatieresClasse : nullptr;
-    TRowReader row(query);
-    while (query.next()) {
-        if (TBulletinEleveMatiere* item = ReadRow(row, grid)) {
-            item->Periode = &FPeriode;
-            AppendLoaded(item);
-        }
-    }
+    TBulletinEleveMatiere* item = ReadRow(row, grid, static_cast<TBulletinEleveMatiere*>(record));
+    if (item)
+        item->Periode = &FPeriode;
+    return item;
+}
+
+void TBulletinEleveMatieres::ItemsLoaded(const QList<TBaseObject*>&)
+{
     putInGridOrder();
 }
 
@@ -346,9 +348,9 @@ TBulletinElevePeriodes::TBulletinElevePeriodes(TDataModule1& dataModule, TBullet
 }
 
 TBulletinElevePeriode* TBulletinElevePeriodes::ReadPeriode(
-    const TRowReader& row, const TModeleBulletin* modele)
+    const TRowReader& row, const TModeleBulletin* modele, TBulletinElevePeriode* into)
 {
-    auto* periode = new TBulletinElevePeriode;
+    auto* periode = into ? into : new TBulletinElevePeriode;
     periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
     periode->Id = periode->PERIODE_NUM;
     periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
@@ -361,19 +363,21 @@ TBulletinElevePeriode* TBulletinElevePeriodes::ReadPeriode(
     return periode;
 }
 
-void TBulletinElevePeriodes::LoadItems(QSqlQuery& query)
+TBaseObject* TBulletinElevePeriodes::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    const TModeleBulletin* modele = FBulletin.Modele();
-    TRowReader row(query);
-    QList<TBulletinElevePeriode*> loaded;
-    while (query.next()) {
-        TBulletinElevePeriode* periode = ReadPeriode(row, modele);
-        periode->Bulletin = &FBulletin;
-        AppendLoaded(periode);
-        loaded.append(periode);
-    }
+    TBulletinElevePeriode* periode
+        = ReadPeriode(row, FBulletin.Modele(), static_cast<TBulletinElevePeriode*>(record));
+    periode->Bulletin = &FBulletin;
+    return periode;
+}
+
+void TBulletinElevePeriodes::ItemsLoaded(const QList<TBaseObject*>& added)
+{
     // The rows of every period in one statement; rows of a period number the
     // card does not have are not listed.
+    QList<TBulletinElevePeriode*> loaded;
+    for (TBaseObject* record : added)
+        loaded.append(static_cast<TBulletinElevePeriode*>(record));
     if (loaded.isEmpty())
         return;
     const TMatieresClasse* grid = FBulletin.MatieresClasse;
@@ -553,9 +557,9 @@ void TBulletinsEleves::BuildQuery()
     FilterValues = {FAnnee};
 }
 
-TBulletinEleve* TBulletinsEleves::ReadBulletin(const TRowReader& row, TEleve* eleve)
+TBulletinEleve* TBulletinsEleves::ReadBulletin(const TRowReader& row, TEleve* eleve, TBulletinEleve* into)
 {
-    auto* bulletin = new TBulletinEleve(eleve);
+    auto* bulletin = into ? into : new TBulletinEleve(eleve);
     bulletin->Id = row.Int(QStringLiteral("BULLETINID"));
     return bulletin;
 }
@@ -572,18 +576,20 @@ void TBulletinsEleves::Bind(TBulletinEleve* bulletin)
     bulletin->MatieresClasse = FMatieres;
 }
 
-void TBulletinsEleves::LoadItems(QSqlQuery& query)
+TBaseObject* TBulletinsEleves::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    QList<TBulletinEleve*> loaded;
-    while (query.next()) {
-        TBulletinEleve* bulletin = ReadBulletin(row, EleveOf(row.Int(QStringLiteral("ELEVEID"))));
-        Bind(bulletin);
-        AppendLoaded(bulletin);
-        loaded.append(bulletin);
-    }
-    for (TBulletinEleve* bulletin : loaded)
+    TBulletinEleve* bulletin = ReadBulletin(
+        row, EleveOf(row.Int(QStringLiteral("ELEVEID"))), static_cast<TBulletinEleve*>(record));
+    Bind(bulletin);
+    return bulletin;
+}
+
+void TBulletinsEleves::ItemsLoaded(const QList<TBaseObject*>& added)
+{
+    for (TBaseObject* record : added) {
+        auto* bulletin = static_cast<TBulletinEleve*>(record);
         bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(DataModule(), *bulletin);
+    }
 }
 
 void TBulletinsEleves::WriteItem(int index, TRowWriter& row)
@@ -675,6 +681,7 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                 continue;  // a pupil of the class card no longer in this list
             read.emplace_back(ReadBulletin(row, eleve));
             TBulletinEleve* bulletin = read.back().get();
+            TDistributor::KeepReadRow(bulletin, row);
             bulletin->ClasseBulletin = classeBulletin;
             bulletin->MatieresClasse = matieres;
             bulletinsOf[eleve->Id].append(bulletin);
@@ -698,6 +705,7 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                 TBulletinEleveMatiere* matiere = TBulletinEleveMatieres::ReadRow(row, matieres);
                 if (!matiere)
                     return nullptr;
+                TDistributor::KeepReadRow(matiere, row);
                 return new TClasseRow{
                     row.Int(QStringLiteral("PERIODE_NUM")), std::unique_ptr<TBulletinEleveMatiere>(matiere)};
             });

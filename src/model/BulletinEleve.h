@@ -133,7 +133,8 @@ public:
         TDataModule1& dataModule, TBulletinElevePeriode& periode, const QList<TBulletinEleveMatiere*>& rows);
 
     // A stored row of a card; null when its subject is no longer in the grid.
-    static TBulletinEleveMatiere* ReadRow(const TRowReader& row, const TMatieresClasse* grid);
+    static TBulletinEleveMatiere* ReadRow(
+        const TRowReader& row, const TMatieresClasse* grid, TBulletinEleveMatiere* into = nullptr);
 
     TBulletinEleveMatiere* GetItem(int index) const
     {
@@ -157,7 +158,8 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
@@ -225,8 +227,10 @@ public:
     TBulletinElevePeriodes(TDataModule1& dataModule, TBulletinEleve& bulletin,
         const QList<TBulletinElevePeriode*>& periodes, QHash<int, QList<TBulletinEleveMatiere*>> rows);
 
-    // A stored period of a card of that model, without its rows.
-    static TBulletinElevePeriode* ReadPeriode(const TRowReader& row, const TModeleBulletin* modele);
+    // A stored period of a card of that model, without its rows, read into
+    // `into` or a new period.
+    static TBulletinElevePeriode* ReadPeriode(
+        const TRowReader& row, const TModeleBulletin* modele, TBulletinElevePeriode* into = nullptr);
 
     TBulletinElevePeriode* GetItem(int index) const
     {
@@ -238,7 +242,8 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
@@ -309,14 +314,15 @@ protected:
         TClasseBulletin* classeBulletin);
 
     // A stored card of the pupil, without its periods.
-    static TBulletinEleve* ReadBulletin(const TRowReader& row, TEleve* eleve);
+    static TBulletinEleve* ReadBulletin(const TRowReader& row, TEleve* eleve, TBulletinEleve* into = nullptr);
     // The pupil object a stored card belongs to.
     virtual TEleve* EleveOf(int eleveId) const;
     // Binds a card the list takes to its class card and grid subjects.
     void Bind(TBulletinEleve* bulletin);
 
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
 

@@ -35,18 +35,17 @@ TClasseBulletinPeriodes::TClasseBulletinPeriodes(
     LoadFrom(periodes);
 }
 
-TClasseBulletinPeriode* TClasseBulletinPeriodes::ReadPeriode(const TRowReader& row)
+TClasseBulletinPeriode* TClasseBulletinPeriodes::ReadPeriode(
+    const TRowReader& row, TClasseBulletinPeriode* into)
 {
-    auto* periode = new TClasseBulletinPeriode;
+    auto* periode = into ? into : new TClasseBulletinPeriode;
     ReadPeriodeColumns(row, *periode);
     return periode;
 }
 
-void TClasseBulletinPeriodes::LoadItems(QSqlQuery& query)
+TBaseObject* TClasseBulletinPeriodes::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next())
-        AppendLoaded(ReadPeriode(row));
+    return ReadPeriode(row, static_cast<TClasseBulletinPeriode*>(record));
 }
 
 void TClasseBulletinPeriodes::WriteItem(int index, TRowWriter& row)
@@ -88,28 +87,31 @@ void TClassesBulletins::BuildQuery()
     FilterValues = {FAnneeScolaire};
 }
 
-void TClassesBulletins::LoadItems(QSqlQuery& query)
+TBaseObject* TClassesBulletins::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    QList<TClasseBulletin*> loaded;
-    while (query.next()) {
-        auto* classe = new TClasseBulletin;
-        AppendLoaded(classe);
-        loaded.append(classe);
-        classe->CODEETUDE = row.Str(QStringLiteral("CODEETUDE"));
-        classe->CODEGRILLE = row.Str(QStringLiteral("CODEGRILLE"));
-        classe->Id = row.Int(QStringLiteral("BULLETINCLASSEID"));
-        if (FModeles && !row.IsNull(QStringLiteral("MODELEID")))
-            classe->Modele = FModeles->FindById(row.Int(QStringLiteral("MODELEID")));
-    }
+    auto* classe = record ? static_cast<TClasseBulletin*>(record) : new TClasseBulletin;
+    classe->CODEETUDE = row.Str(QStringLiteral("CODEETUDE"));
+    classe->CODEGRILLE = row.Str(QStringLiteral("CODEGRILLE"));
+    classe->Id = row.Int(QStringLiteral("BULLETINCLASSEID"));
+    if (FModeles && !row.IsNull(QStringLiteral("MODELEID")))
+        classe->Modele = FModeles->FindById(row.Int(QStringLiteral("MODELEID")));
+    return classe;
+}
+
+void TClassesBulletins::ItemsLoaded(const QList<TBaseObject*>& added)
+{
     // The periods of every card of the year in one statement.
+    QList<TClasseBulletin*> loaded;
+    for (TBaseObject* record : added)
+        loaded.append(static_cast<TClasseBulletin*>(record));
     if (loaded.isEmpty())
         return;
     TDetailRows<TClasseBulletinPeriode> periodes(DataModule(),
         QStringLiteral("SELECT P.* FROM BULLETIN_CLASSE_PERIODE P JOIN BULLETIN_CLASSE C "
                        "ON C.BULLETINCLASSEID = P.BULLETINCLASSEID WHERE C.ANNEESCOLAIRE = ? "
                        "ORDER BY P.BULLETINCLASSEID, P.PERIODENUM"),
-        {FAnneeScolaire}, QStringLiteral("BULLETINCLASSEID"), &TClasseBulletinPeriodes::ReadPeriode);
+        {FAnneeScolaire}, QStringLiteral("BULLETINCLASSEID"),
+        [](const TRowReader& row) { return TClasseBulletinPeriodes::ReadPeriode(row); });
     for (TClasseBulletin* classe : loaded)
         classe->Periodes
             = std::make_unique<TClasseBulletinPeriodes>(DataModule(), classe->Id, periodes.Take(classe->Id));

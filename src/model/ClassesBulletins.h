@@ -43,7 +43,7 @@ public:
     TClasseBulletinPeriodes(
         TDataModule1& dataModule, int classeBulletinId, const QList<TClasseBulletinPeriode*>& periodes);
 
-    static TClasseBulletinPeriode* ReadPeriode(const TRowReader& row);
+    static TClasseBulletinPeriode* ReadPeriode(const TRowReader& row, TClasseBulletinPeriode* into = nullptr);
 
     TClasseBulletinPeriode* GetItem(int index) const
     {
@@ -60,7 +60,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
@@ -98,7 +98,8 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
 

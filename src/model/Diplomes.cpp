@@ -40,21 +40,18 @@ void TDiplomes::BuildQuery()
     }
 }
 
-void TDiplomes::LoadItems(QSqlQuery& query)
+TBaseObject* TDiplomes::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* diplome = new TDiplome;
-        diplome->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
-        diplome->Id = row.Int(QStringLiteral("DIPLOME_ID"));
-        diplome->ANNEE_SCOLAIRE = row.Int(QStringLiteral("ANNEE_SCOLAIRE"));
-        diplome->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-        diplome->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
-        diplome->TYPE_CERTIFICAT = row.Int(QStringLiteral("TYPE_CERTIFICAT"));
-        diplome->TYPE_RESULTAT_SESSION1 = row.Int(QStringLiteral("TYPE_RESULTAT_SESSION1"));
-        diplome->TYPE_RESULTAT_SESSION2 = row.Int(QStringLiteral("TYPE_RESULTAT_SESSION2"));
-        AppendLoaded(diplome);
-    }
+    auto* diplome = record ? static_cast<TDiplome*>(record) : new TDiplome;
+    diplome->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
+    diplome->Id = row.Int(QStringLiteral("DIPLOME_ID"));
+    diplome->ANNEE_SCOLAIRE = row.Int(QStringLiteral("ANNEE_SCOLAIRE"));
+    diplome->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
+    diplome->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
+    diplome->TYPE_CERTIFICAT = row.Int(QStringLiteral("TYPE_CERTIFICAT"));
+    diplome->TYPE_RESULTAT_SESSION1 = row.Int(QStringLiteral("TYPE_RESULTAT_SESSION1"));
+    diplome->TYPE_RESULTAT_SESSION2 = row.Int(QStringLiteral("TYPE_RESULTAT_SESSION2"));
+    return diplome;
 }
 
 void TDiplomes::WriteItem(int index, TRowWriter& row)

@@ -83,7 +83,7 @@ protected:
     TDiplomes(TDataModule1& dataModule, int eleveId, TScope scope);
 
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:

@@ -45,25 +45,22 @@ void TDocuments::BuildQuery()
     OrderBy = QStringLiteral("NOM %1, DOCUMENT_ID").arg(FrenchCollate());
 }
 
-void TDocuments::LoadItems(QSqlQuery& query)
+TBaseObject* TDocuments::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* document = new TDocument;
-        document->Id = row.Int(QStringLiteral("DOCUMENT_ID"));
-        document->Nom = row.Str(QStringLiteral("NOM"));
-        // MEMORISE came with the margins: an older database has none.
-        document->Memorise = row.Has(QStringLiteral("MEMORISE"))
-            && row.Str(QStringLiteral("MEMORISE")) == QLatin1String("1");
-        document->TypeDoc = row.Int(QStringLiteral("TYPE_DOC"));
-        if (!row.IsNull(QStringLiteral("IMAGE_DOC")))
-            document->Content = row.Bytes(QStringLiteral("IMAGE_DOC"));
-        document->MargeHaut = ReadMarge(row, QStringLiteral("MARGE_HAUT"), DefaultMargeVerticale);
-        document->MargeBas = ReadMarge(row, QStringLiteral("MARGE_BAS"), DefaultMargeVerticale);
-        document->MargeGauche = ReadMarge(row, QStringLiteral("MARGE_GAUCHE"), DefaultMargeHorizontale);
-        document->MargeDroite = ReadMarge(row, QStringLiteral("MARGE_DROITE"), DefaultMargeHorizontale);
-        AppendLoaded(document);
-    }
+    auto* document = record ? static_cast<TDocument*>(record) : new TDocument;
+    document->Id = row.Int(QStringLiteral("DOCUMENT_ID"));
+    document->Nom = row.Str(QStringLiteral("NOM"));
+    // MEMORISE came with the margins: an older database has none.
+    document->Memorise
+        = row.Has(QStringLiteral("MEMORISE")) && row.Str(QStringLiteral("MEMORISE")) == QLatin1String("1");
+    document->TypeDoc = row.Int(QStringLiteral("TYPE_DOC"));
+    if (!row.IsNull(QStringLiteral("IMAGE_DOC")))
+        document->Content = row.Bytes(QStringLiteral("IMAGE_DOC"));
+    document->MargeHaut = ReadMarge(row, QStringLiteral("MARGE_HAUT"), DefaultMargeVerticale);
+    document->MargeBas = ReadMarge(row, QStringLiteral("MARGE_BAS"), DefaultMargeVerticale);
+    document->MargeGauche = ReadMarge(row, QStringLiteral("MARGE_GAUCHE"), DefaultMargeHorizontale);
+    document->MargeDroite = ReadMarge(row, QStringLiteral("MARGE_DROITE"), DefaultMargeHorizontale);
+    return document;
 }
 
 void TDocuments::WriteItem(int index, TRowWriter& row)

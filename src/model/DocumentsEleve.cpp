@@ -23,22 +23,19 @@ void TDocumentsEleve::BuildQuery()
     OrderBy = QStringLiteral("DATE_ENVOI DESC NULLS LAST, DOCUMENT_ELEVE_ID DESC");
 }
 
-void TDocumentsEleve::LoadItems(QSqlQuery& query)
+TBaseObject* TDocumentsEleve::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* document = new TDocumentEleve;
-        document->Id = row.Int(QStringLiteral("DOCUMENT_ELEVE_ID"));
-        document->NOM_DOCUMENT = row.Str(QStringLiteral("NOM_DOCUMENT"));
-        bool ok = false;
-        const int type = row.Str(QStringLiteral("TYPE_COMMUNIC")).trimmed().toInt(&ok);
-        document->TYPE_COMMUNIC = ok ? type : 0;
-        document->MODELE_DOCUMENT_ID = row.Int(QStringLiteral("MODELE_DOCUMENT_ID"));
-        const TDateTime sent = row.Date(QStringLiteral("DATE_ENVOI"));
-        if (sent != 0)
-            document->DateEnvoi = FormatDate(sent);
-        AppendLoaded(document);
-    }
+    auto* document = record ? static_cast<TDocumentEleve*>(record) : new TDocumentEleve;
+    document->Id = row.Int(QStringLiteral("DOCUMENT_ELEVE_ID"));
+    document->NOM_DOCUMENT = row.Str(QStringLiteral("NOM_DOCUMENT"));
+    bool ok = false;
+    const int type = row.Str(QStringLiteral("TYPE_COMMUNIC")).trimmed().toInt(&ok);
+    document->TYPE_COMMUNIC = ok ? type : 0;
+    document->MODELE_DOCUMENT_ID = row.Int(QStringLiteral("MODELE_DOCUMENT_ID"));
+    const TDateTime sent = row.Date(QStringLiteral("DATE_ENVOI"));
+    if (sent != 0)
+        document->DateEnvoi = FormatDate(sent);
+    return document;
 }
 
 void TDocumentsEleve::WriteItem(int index, TRowWriter& row)

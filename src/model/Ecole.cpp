@@ -100,35 +100,32 @@ void TEcole::BuildQuery()
     SelectValues = {FYear, FYear, FYear};
 }
 
-void TEcole::LoadItems(QSqlQuery& query)
+TBaseObject* TEcole::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* eleve = new TEleve(this);
-        eleve->Id = row.Int(QStringLiteral("ELEVE_ID"));
-        eleve->CTI_ID = row.Str(QStringLiteral("CTI_ID"));
-        eleve->NOM = row.Str(QStringLiteral("NOM"));
-        eleve->PRENOM = row.Str(QStringLiteral("PRENOM"));
-        eleve->SEXE_TYPE = row.Str(QStringLiteral("SEXE_TYPE"));
-        eleve->LIEU_NAISSANCE = row.Str(QStringLiteral("LIEU_NAISSANCE"));
-        eleve->CODE_PAYS_NAISSANCE = row.Str(QStringLiteral("CODE_PAYS_NAISSANCE"));
-        eleve->DATE_NAISSANCE = row.Date(QStringLiteral("DATE_NAISSANCE"));
-        eleve->CODE_NATIONALITE = row.Str(QStringLiteral("CODE_NATIONALITE"));
-        eleve->NISS = row.Str(QStringLiteral("NISS"));
-        eleve->TELEPHONE = row.Str(QStringLiteral("TELEPHONE"));
-        eleve->EMAIL = row.Str(QStringLiteral("EMAIL"));
-        eleve->ECOLE_PREC = row.Str(QStringLiteral("ECOLE_PREC"));
-        eleve->ETUDE_PREC = row.Str(QStringLiteral("ETUDE_PREC"));
-        eleve->NoPhoto = row.Int(QStringLiteral("FLG_NO_PHOTO")) == 1;
-        eleve->NoExportData = row.Int(QStringLiteral("FLG_NO_EXP_DATA")) == 1;
-        eleve->NUMERO_COMPTE = row.Str(QStringLiteral("NUMERO_COMPTE"));
-        eleve->NOTES = row.Str(QStringLiteral("NOTES"));
-        eleve->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-        eleve->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
-        eleve->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
-        eleve->ETUDE_ID = row.Int(QStringLiteral("ETUDE_ID"));
-        AppendLoaded(eleve);
-    }
+    auto* eleve = record ? static_cast<TEleve*>(record) : new TEleve(this);
+    eleve->Id = row.Int(QStringLiteral("ELEVE_ID"));
+    eleve->CTI_ID = row.Str(QStringLiteral("CTI_ID"));
+    eleve->NOM = row.Str(QStringLiteral("NOM"));
+    eleve->PRENOM = row.Str(QStringLiteral("PRENOM"));
+    eleve->SEXE_TYPE = row.Str(QStringLiteral("SEXE_TYPE"));
+    eleve->LIEU_NAISSANCE = row.Str(QStringLiteral("LIEU_NAISSANCE"));
+    eleve->CODE_PAYS_NAISSANCE = row.Str(QStringLiteral("CODE_PAYS_NAISSANCE"));
+    eleve->DATE_NAISSANCE = row.Date(QStringLiteral("DATE_NAISSANCE"));
+    eleve->CODE_NATIONALITE = row.Str(QStringLiteral("CODE_NATIONALITE"));
+    eleve->NISS = row.Str(QStringLiteral("NISS"));
+    eleve->TELEPHONE = row.Str(QStringLiteral("TELEPHONE"));
+    eleve->EMAIL = row.Str(QStringLiteral("EMAIL"));
+    eleve->ECOLE_PREC = row.Str(QStringLiteral("ECOLE_PREC"));
+    eleve->ETUDE_PREC = row.Str(QStringLiteral("ETUDE_PREC"));
+    eleve->NoPhoto = row.Int(QStringLiteral("FLG_NO_PHOTO")) == 1;
+    eleve->NoExportData = row.Int(QStringLiteral("FLG_NO_EXP_DATA")) == 1;
+    eleve->NUMERO_COMPTE = row.Str(QStringLiteral("NUMERO_COMPTE"));
+    eleve->NOTES = row.Str(QStringLiteral("NOTES"));
+    eleve->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
+    eleve->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
+    eleve->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
+    eleve->ETUDE_ID = row.Int(QStringLiteral("ETUDE_ID"));
+    return eleve;
 }
 
 void TEcole::WriteItem(int index, TRowWriter& row)
@@ -171,8 +168,11 @@ void TEcole::loadEtudesOfYear()
     TRowReader row(query);
     while (query.next()) {
         TEleve* eleve = waiting.take(row.Int(QStringLiteral("ETUDE_ID")));
-        if (eleve && row.Int(QStringLiteral("ELEVE_ID")) == eleve->Id)
-            eleve->FEtudes = std::make_unique<TEtudesSingle>(DataModule(), TEtudesTemplate::ReadEtude(row));
+        if (eleve && row.Int(QStringLiteral("ELEVE_ID")) == eleve->Id) {
+            TEtude* etude = TEtudesTemplate::ReadEtude(row);
+            KeepReadRow(etude, row);
+            eleve->FEtudes = std::make_unique<TEtudesSingle>(DataModule(), etude);
+        }
     }
 }
 

@@ -34,13 +34,13 @@ TEtude* TEtudesTemplate::Add(TEtude* etude)
     return static_cast<TEtude*>(AddOrTouch(etude));
 }
 
-TEtude* TEtudesTemplate::ReadEtude(const TRowReader& row)
+TEtude* TEtudesTemplate::ReadEtude(const TRowReader& row, TEtude* into)
 {
     // The language columns come with a later version of the schema; an
     // older database loads without them.
     const bool hasLangues = row.Has(QStringLiteral("LANGUE_GEOGRAPHIE"))
         && row.Has(QStringLiteral("LANGUE_HISTOIRE")) && row.Has(QStringLiteral("SECTION_LANGUE"));
-    auto* etude = new TEtude;
+    auto* etude = into ? into : new TEtude;
     etude->Id = row.Int(QStringLiteral("ETUDE_ID"));
     etude->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
     etude->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
@@ -77,11 +77,9 @@ TEtude* TEtudesTemplate::ReadEtude(const TRowReader& row)
     return etude;
 }
 
-void TEtudesTemplate::LoadItems(QSqlQuery& query)
+TBaseObject* TEtudesTemplate::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next())
-        AppendLoaded(ReadEtude(row));
+    return ReadEtude(row, static_cast<TEtude*>(record));
 }
 
 void TEtudesTemplate::WriteItem(int index, TRowWriter& row)

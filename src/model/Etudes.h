@@ -58,12 +58,12 @@ public:
     int EleveId() const { return FEleveId; }
 
     // One stored record of the query's current row.
-    static TEtude* ReadEtude(const TRowReader& row);
+    static TEtude* ReadEtude(const TRowReader& row, TEtude* into = nullptr);
 
 protected:
     TEtudesTemplate(TDataModule1& dataModule, int eleveId);
 
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
     void setCommonKeys();
 

@@ -18,17 +18,14 @@ void TGrilles::BuildQuery()
                   .arg(FrenchCollate());
 }
 
-void TGrilles::LoadItems(QSqlQuery& query)
+TBaseObject* TGrilles::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* grille = new TGrille;
-        grille->Id = row.Int(QStringLiteral("GRILLE_ID"));
-        grille->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-        grille->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
-        grille->DESCRIPTION = row.Str(QStringLiteral("DESCRIPTION"));
-        AppendLoaded(grille);
-    }
+    auto* grille = record ? static_cast<TGrille*>(record) : new TGrille;
+    grille->Id = row.Int(QStringLiteral("GRILLE_ID"));
+    grille->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
+    grille->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
+    grille->DESCRIPTION = row.Str(QStringLiteral("DESCRIPTION"));
+    return grille;
 }
 
 void TGrilles::WriteItem(int index, TRowWriter& row)

@@ -17,16 +17,13 @@ void TLocalites::BuildQuery()
     OrderBy = QStringLiteral("NOM %1 NULLS FIRST, LOCALITE_ID").arg(FrenchCollate());
 }
 
-void TLocalites::LoadItems(QSqlQuery& query)
+TBaseObject* TLocalites::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* localite = new TLocalite;
-        localite->Id = row.Int(QStringLiteral("LOCALITE_ID"));
-        localite->LOCALITE_CODE = row.Str(QStringLiteral("LOCALITE_CODE"));
-        localite->NOM = row.Str(QStringLiteral("NOM"));
-        AppendLoaded(localite);
-    }
+    auto* localite = record ? static_cast<TLocalite*>(record) : new TLocalite;
+    localite->Id = row.Int(QStringLiteral("LOCALITE_ID"));
+    localite->LOCALITE_CODE = row.Str(QStringLiteral("LOCALITE_CODE"));
+    localite->NOM = row.Str(QStringLiteral("NOM"));
+    return localite;
 }
 
 void TLocalites::FillNames(TItemList& list) const

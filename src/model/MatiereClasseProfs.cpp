@@ -20,15 +20,12 @@ void TMatiereClasseProfEleves::BuildQuery()
     FilterValues = {FLink.Id};
 }
 
-void TMatiereClasseProfEleves::LoadItems(QSqlQuery& query)
+TBaseObject* TMatiereClasseProfEleves::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* eleve = new TMatiereClasseProfEleve;
-        eleve->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
-        eleve->Id = eleve->ELEVE_ID;
-        AppendLoaded(eleve);
-    }
+    auto* eleve = record ? static_cast<TMatiereClasseProfEleve*>(record) : new TMatiereClasseProfEleve;
+    eleve->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
+    eleve->Id = eleve->ELEVE_ID;
+    return eleve;
 }
 
 void TMatiereClasseProfEleves::WriteItem(int index, TRowWriter& row)
@@ -118,15 +115,12 @@ void TMatiereClasseProfesseurs::BuildQuery()
     FilterValues = {FMatiere.Id};
 }
 
-void TMatiereClasseProfesseurs::LoadItems(QSqlQuery& query)
+TBaseObject* TMatiereClasseProfesseurs::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* link = new TMatiereClasseProf(DataModule());
-        link->Id = row.Int(QStringLiteral("MATIERESCLASSESPROF_ID"));
-        link->Professeur = FMatiere.Professeurs().FindById(row.Int(QStringLiteral("PROFESSEUR_ID")));
-        AppendLoaded(link);
-    }
+    auto* link = record ? static_cast<TMatiereClasseProf*>(record) : new TMatiereClasseProf(DataModule());
+    link->Id = row.Int(QStringLiteral("MATIERESCLASSESPROF_ID"));
+    link->Professeur = FMatiere.Professeurs().FindById(row.Int(QStringLiteral("PROFESSEUR_ID")));
+    return link;
 }
 
 void TMatiereClasseProfesseurs::WriteItem(int index, TRowWriter& row)

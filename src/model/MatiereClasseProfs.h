@@ -54,7 +54,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
     // A new link has its id only once it is written: the scope follows it.
     TWriteAction PositionFor(TBaseObject* record) override;
@@ -97,7 +97,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
     TWriteAction PositionFor(TBaseObject* record) override;

@@ -53,20 +53,17 @@ void TMatieres::BuildQuery()
     OrderBy = QStringLiteral("LIBELLE_OFFICIEL %1 NULLS FIRST, MATIEREID").arg(FrenchCollate());
 }
 
-void TMatieres::LoadItems(QSqlQuery& query)
+TBaseObject* TMatieres::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        const int category = categoryOf(row, QStringLiteral("TYPE_MATIERE"));
-        const int subCategory = categoryOf(row, QStringLiteral("TYPE_SOUSMATIERE"));
-        auto* matiere = new TMatiere;
-        matiere->Id = row.Int(QStringLiteral("MATIEREID"));
-        matiere->LIBELLE_OFFICIEL = row.Str(QStringLiteral("LIBELLE_OFFICIEL"));
-        matiere->TYPE_MATIERE = category;
-        matiere->TYPE_SOUSMATIERE = subCategory;
-        matiere->CODE_LIEN = row.Str(QStringLiteral("CODE_LIEN"));
-        AppendLoaded(matiere);
-    }
+    const int category = categoryOf(row, QStringLiteral("TYPE_MATIERE"));
+    const int subCategory = categoryOf(row, QStringLiteral("TYPE_SOUSMATIERE"));
+    auto* matiere = record ? static_cast<TMatiere*>(record) : new TMatiere;
+    matiere->Id = row.Int(QStringLiteral("MATIEREID"));
+    matiere->LIBELLE_OFFICIEL = row.Str(QStringLiteral("LIBELLE_OFFICIEL"));
+    matiere->TYPE_MATIERE = category;
+    matiere->TYPE_SOUSMATIERE = subCategory;
+    matiere->CODE_LIEN = row.Str(QStringLiteral("CODE_LIEN"));
+    return matiere;
 }
 
 void TMatieres::WriteItem(int index, TRowWriter& row)

@@ -7,6 +7,7 @@
 #include "model/Professeurs.h"
 
 #include <QHash>
+#include <QSqlRecord>
 
 #include <memory>
 
@@ -157,48 +158,59 @@ void TMatieresClasse::BuildQuery()
 
 void TMatieresClasse::LoadItems(QSqlQuery& query)
 {
-    TRowReader row(query);
+    const QSqlRecord columns = query.record();
     FOptionalColumns.clear();
     for (const QString& column : optionalColumns()) {
-        if (row.Has(column))
+        if (columns.indexOf(column) >= 0)
             FOptionalColumns.append(column);
     }
-    QHash<TMatiereClasse*, int> roots;
-    while (query.next()) {
-        auto matiere = std::make_unique<TMatiereClasse>(*this);
-        matiere->Id = row.Int(QStringLiteral("MATIERESCLASSEID"));
-        matiere->Matiere = FMatieres.FindById(row.Int(QStringLiteral("MATIEREID")));
-        if (!matiere->Matiere)
-            throw EDistributor(QStringLiteral(
-                "La matière assignée à la classe n'existe pas dans la liste des matières disponibles"));
-        if (!row.IsNull(QStringLiteral("PROFID"))) {
-            matiere->Professeur = FProfesseurs.FindById(row.Int(QStringLiteral("PROFID")));
-            if (!matiere->Professeur)
-                throw EDistributor(QStringLiteral("Le professeur assignée à la classe n'existe pas dans la "
-                                                  "liste des professeurs disponibles"));
-        }
-        matiere->NB_HEURE_MATIERE = row.Float(QStringLiteral("NB_HEURE_MATIERE"));
-        matiere->TYPE_DIVISION = row.Int(QStringLiteral("TYPE_DIVISION"));
-        matiere->POS = row.Int(QStringLiteral("POS"));
-        matiere->TYPE_MATIERE = row.Int(QStringLiteral("TYPE_MATIERE"));
-        const auto optional = [&](const QString& column, int& field) {
-            if (FOptionalColumns.contains(column))
-                field = row.Int(column);
-        };
-        optional(QStringLiteral("SEUIL"), matiere->SEUIL);
-        optional(QStringLiteral("MAX_PERIODE"), matiere->MAX_PERIODE);
-        optional(QStringLiteral("MAX_PERIODE2"), matiere->MAX_PERIODE2);
-        optional(QStringLiteral("MAX_BILAN"), matiere->MAX_BILAN);
-        optional(QStringLiteral("MAX_BILAN2"), matiere->MAX_BILAN2);
-        const int root = row.Int(QStringLiteral("ROOT_MATIERECLASSE"));
-        if (root != 0)
-            roots.insert(matiere.get(), root);
-        AppendLoaded(matiere.release());
+    TDistributor::LoadItems(query);
+}
+
+TBaseObject* TMatieresClasse::ReadItem(const TRowReader& row, TBaseObject* record)
+{
+    // The references are checked before anything is made or changed.
+    TMatiere* entry = FMatieres.FindById(row.Int(QStringLiteral("MATIEREID")));
+    if (!entry)
+        throw EDistributor(QStringLiteral(
+            "La matière assignée à la classe n'existe pas dans la liste des matières disponibles"));
+    TProfesseur* professeur = nullptr;
+    if (!row.IsNull(QStringLiteral("PROFID"))) {
+        professeur = FProfesseurs.FindById(row.Int(QStringLiteral("PROFID")));
+        if (!professeur)
+            throw EDistributor(QStringLiteral("Le professeur assignée à la classe n'existe pas dans la "
+                                              "liste des professeurs disponibles"));
     }
-    // Parents are linked once every row is read, so that a sub-course read
-    // before its group still finds it.
-    for (auto it = roots.cbegin(); it != roots.cend(); ++it)
+    auto* matiere = record ? static_cast<TMatiereClasse*>(record) : new TMatiereClasse(*this);
+    matiere->Id = row.Int(QStringLiteral("MATIERESCLASSEID"));
+    matiere->Matiere = entry;
+    matiere->Professeur = professeur;
+    matiere->NB_HEURE_MATIERE = row.Float(QStringLiteral("NB_HEURE_MATIERE"));
+    matiere->TYPE_DIVISION = row.Int(QStringLiteral("TYPE_DIVISION"));
+    matiere->POS = row.Int(QStringLiteral("POS"));
+    matiere->TYPE_MATIERE = row.Int(QStringLiteral("TYPE_MATIERE"));
+    const auto optional = [&](const QString& column, int& field) {
+        if (FOptionalColumns.contains(column))
+            field = row.Int(column);
+    };
+    optional(QStringLiteral("SEUIL"), matiere->SEUIL);
+    optional(QStringLiteral("MAX_PERIODE"), matiere->MAX_PERIODE);
+    optional(QStringLiteral("MAX_PERIODE2"), matiere->MAX_PERIODE2);
+    optional(QStringLiteral("MAX_BILAN"), matiere->MAX_BILAN);
+    optional(QStringLiteral("MAX_BILAN2"), matiere->MAX_BILAN2);
+    // A sub-course read before its group is linked once every row is read.
+    const int root = row.Int(QStringLiteral("ROOT_MATIERECLASSE"));
+    matiere->Parent = root != 0 ? FindById(root) : nullptr;
+    if (root != 0 && !matiere->Parent)
+        FRoots.insert(matiere, root);
+    return matiere;
+}
+
+void TMatieresClasse::ItemsLoaded(const QList<TBaseObject*>&)
+{
+    for (auto it = FRoots.cbegin(); it != FRoots.cend(); ++it)
         it.key()->Parent = FindById(it.value());
+    FRoots.clear();
 }
 
 void TMatieresClasse::WriteItem(int index, TRowWriter& row)

@@ -3,6 +3,7 @@
 #include "core/Distributor.h"
 #include "model/MatiereClasseProfs.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -122,6 +123,8 @@ public:
 protected:
     void BuildQuery() override;
     void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
 
@@ -138,4 +141,5 @@ private:
     // The cap and maxima columns the table has (an older database lacks
     // some).
     QStringList FOptionalColumns;
+    QHash<TMatiereClasse*, int> FRoots;  // sub-courses read before their group
 };

@@ -17,23 +17,18 @@ void TMetaClasses::BuildQuery()
     OrderBy = QStringLiteral("CLASSE_CODE %1 NULLS FIRST, METACLASSE_ID").arg(FrenchCollate());
 }
 
-void TMetaClasses::LoadItems(QSqlQuery& query)
+TBaseObject* TMetaClasses::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
+    auto* classe = record ? static_cast<TMetaClasse*>(record) : new TMetaClasse;
+    classe->Id = row.Int(QStringLiteral("METACLASSE_ID"));
+    classe->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
     // A database not yet upgraded lacks the level and the teaching type:
     // those classes keep 0.
-    const bool hasNiveau = row.Has(QStringLiteral("NIVEAU"));
-    const bool hasType = row.Has(QStringLiteral("TYPE_ENSEIGNEMENT"));
-    while (query.next()) {
-        auto* classe = new TMetaClasse;
-        classe->Id = row.Int(QStringLiteral("METACLASSE_ID"));
-        classe->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-        if (hasNiveau)
-            classe->NIVEAU = row.Int(QStringLiteral("NIVEAU"));
-        if (hasType)
-            classe->TYPE_ENSEIGNEMENT = row.Int(QStringLiteral("TYPE_ENSEIGNEMENT"));
-        AppendLoaded(classe);
-    }
+    if (row.Has(QStringLiteral("NIVEAU")))
+        classe->NIVEAU = row.Int(QStringLiteral("NIVEAU"));
+    if (row.Has(QStringLiteral("TYPE_ENSEIGNEMENT")))
+        classe->TYPE_ENSEIGNEMENT = row.Int(QStringLiteral("TYPE_ENSEIGNEMENT"));
+    return classe;
 }
 
 void TMetaClasses::WriteItem(int index, TRowWriter& row)

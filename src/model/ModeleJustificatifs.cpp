@@ -15,21 +15,18 @@ void TModeleJustificatifs::BuildQuery()
     CounterName = QStringLiteral("TYPE_JUSTIF");
 }
 
-void TModeleJustificatifs::LoadItems(QSqlQuery& query)
+TBaseObject* TModeleJustificatifs::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* kind = new TModeleJustificatif;
-        kind->Id = row.Int(QStringLiteral("TYPE_JUSTIF_ID"));
-        kind->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
-        kind->TYPE_JUSTIF
-            = std::min(row.Int(QStringLiteral("TYPE_JUSTIF")), int(TModeleJustificatif::Information));
-        kind->CODE_JUSTIF = row.Str(QStringLiteral("CODE_JUSTIF"));
-        kind->VALIDE = row.Int(QStringLiteral("VALIDE")) == 1;
-        kind->GET_NUMERO = row.Int(QStringLiteral("GET_NUMERO")) == 1;
-        kind->COULEUR = row.Int(QStringLiteral("COULEUR"));
-        AppendLoaded(kind);
-    }
+    auto* kind = record ? static_cast<TModeleJustificatif*>(record) : new TModeleJustificatif;
+    kind->Id = row.Int(QStringLiteral("TYPE_JUSTIF_ID"));
+    kind->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
+    kind->TYPE_JUSTIF
+        = std::min(row.Int(QStringLiteral("TYPE_JUSTIF")), int(TModeleJustificatif::Information));
+    kind->CODE_JUSTIF = row.Str(QStringLiteral("CODE_JUSTIF"));
+    kind->VALIDE = row.Int(QStringLiteral("VALIDE")) == 1;
+    kind->GET_NUMERO = row.Int(QStringLiteral("GET_NUMERO")) == 1;
+    kind->COULEUR = row.Int(QStringLiteral("COULEUR"));
+    return kind;
 }
 
 void TModeleJustificatifs::WriteItem(int index, TRowWriter& row)

@@ -58,20 +58,19 @@ TModeleBulletinPeriodes::TModeleBulletinPeriodes(
     LoadFrom(periodes);
 }
 
-TModeleBulletinPeriode* TModeleBulletinPeriodes::ReadPeriode(const TRowReader& row)
+TModeleBulletinPeriode* TModeleBulletinPeriodes::ReadPeriode(
+    const TRowReader& row, TModeleBulletinPeriode* into)
 {
-    auto* periode = new TModeleBulletinPeriode;
+    auto* periode = into ? into : new TModeleBulletinPeriode;
     ReadPeriodeColumns(row, *periode);
     periode->Closed = !FieldIsTrue(row.Value(QStringLiteral("OUVERT")));
     periode->TYPE_PERIODE = row.Int(QStringLiteral("TYPE_PERIODE"));
     return periode;
 }
 
-void TModeleBulletinPeriodes::LoadItems(QSqlQuery& query)
+TBaseObject* TModeleBulletinPeriodes::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next())
-        AppendLoaded(ReadPeriode(row));
+    return ReadPeriode(row, static_cast<TModeleBulletinPeriode*>(record));
 }
 
 void TModeleBulletinPeriodes::WriteItem(int index, TRowWriter& row)
@@ -188,27 +187,32 @@ void TModelesBulletins::BuildQuery()
                   .arg(FrenchCollate());
 }
 
-void TModelesBulletins::LoadItems(QSqlQuery& query)
+TBaseObject* TModelesBulletins::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    QList<TModeleBulletin*> loaded;
-    while (query.next()) {
-        auto* modele = new TModeleBulletin;
-        AppendLoaded(modele);
-        loaded.append(modele);
-        modele->Id = row.Int(QStringLiteral("MODELEID"));
-        modele->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
-        modele->TYPE_TOTAL = row.Int(QStringLiteral("TYPE_TOTAL"));
-        if (!row.IsNull(QStringLiteral("LAYOUT")))
-            modele->SetLayout(row.Bytes(QStringLiteral("LAYOUT")));
-        modele->Obsolete = !row.IsNull(QStringLiteral("OBSOLETE"));
-    }
+    auto* modele = record ? static_cast<TModeleBulletin*>(record) : new TModeleBulletin;
+    modele->Id = row.Int(QStringLiteral("MODELEID"));
+    modele->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
+    modele->TYPE_TOTAL = row.Int(QStringLiteral("TYPE_TOTAL"));
+    if (!row.IsNull(QStringLiteral("LAYOUT")))
+        modele->SetLayout(row.Bytes(QStringLiteral("LAYOUT")));
+    else if (record)
+        modele->SetLayout({});
+    modele->Obsolete = !row.IsNull(QStringLiteral("OBSOLETE"));
+    return modele;
+}
+
+void TModelesBulletins::ItemsLoaded(const QList<TBaseObject*>& added)
+{
     // The periods of every model in one statement.
+    QList<TModeleBulletin*> loaded;
+    for (TBaseObject* record : added)
+        loaded.append(static_cast<TModeleBulletin*>(record));
     if (loaded.isEmpty())
         return;
     TDetailRows<TModeleBulletinPeriode> periodes(DataModule(),
         QStringLiteral("SELECT * FROM BULLETIN_MODELE_PERIODE ORDER BY MODELEID, PERIODENUM"), {},
-        QStringLiteral("MODELEID"), &TModeleBulletinPeriodes::ReadPeriode);
+        QStringLiteral("MODELEID"),
+        [](const TRowReader& row) { return TModeleBulletinPeriodes::ReadPeriode(row); });
     for (TModeleBulletin* modele : loaded)
         modele->Periodes
             = std::make_unique<TModeleBulletinPeriodes>(DataModule(), modele->Id, periodes.Take(modele->Id));

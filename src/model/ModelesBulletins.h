@@ -51,7 +51,7 @@ public:
     TModeleBulletinPeriodes(
         TDataModule1& dataModule, int modeleId, const QList<TModeleBulletinPeriode*>& periodes);
 
-    static TModeleBulletinPeriode* ReadPeriode(const TRowReader& row);
+    static TModeleBulletinPeriode* ReadPeriode(const TRowReader& row, TModeleBulletinPeriode* into = nullptr);
 
     TModeleBulletinPeriode* GetItem(int index) const
     {
@@ -66,7 +66,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
 
 private:
@@ -118,7 +118,8 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
 };

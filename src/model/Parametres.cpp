@@ -29,15 +29,12 @@ void TParametres::BuildQuery()
     KeyField = QStringLiteral("PARAMETRE_ID");
 }
 
-void TParametres::LoadItems(QSqlQuery& query)
+TBaseObject* TParametres::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* parametre = new TParametre;
-        parametre->Id = row.Int(QStringLiteral("PARAMETRE_ID"));
-        parametre->VALEUR = row.Str(QStringLiteral("VALEUR"));
-        AppendLoaded(parametre);
-    }
+    auto* parametre = record ? static_cast<TParametre*>(record) : new TParametre;
+    parametre->Id = row.Int(QStringLiteral("PARAMETRE_ID"));
+    parametre->VALEUR = row.Str(QStringLiteral("VALEUR"));
+    return parametre;
 }
 
 void TParametres::WriteItem(int index, TRowWriter& row)

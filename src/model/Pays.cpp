@@ -17,16 +17,13 @@ void TAllPays::BuildQuery()
     OrderBy = QStringLiteral("NOM %1 NULLS FIRST, PAYS_ID").arg(FrenchCollate());
 }
 
-void TAllPays::LoadItems(QSqlQuery& query)
+TBaseObject* TAllPays::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* pays = new TPays;
-        pays->Id = row.Int(QStringLiteral("PAYS_ID"));
-        pays->PAYS_CODE = row.Str(QStringLiteral("PAYS_CODE"));
-        pays->NOM = row.Str(QStringLiteral("NOM"));
-        AppendLoaded(pays);
-    }
+    auto* pays = record ? static_cast<TPays*>(record) : new TPays;
+    pays->Id = row.Int(QStringLiteral("PAYS_ID"));
+    pays->PAYS_CODE = row.Str(QStringLiteral("PAYS_CODE"));
+    pays->NOM = row.Str(QStringLiteral("NOM"));
+    return pays;
 }
 
 void TAllPays::FillList(TItemList& list) const

@@ -58,8 +58,10 @@ bool TProfesseur::CheckPassword(const QString& typed)
             query.Run(QStringLiteral(
                           "UPDATE PROFESSEUR SET MOT_PASSE = ? WHERE PROFESSEUR_ID = ? AND MOT_PASSE = ?"),
                 {hash, Id, MOT_PASSE});
-            if (query.numRowsAffected() > 0)
+            if (query.numRowsAffected() > 0) {
                 MOT_PASSE = hash;
+                TDistributor::KeepStoredValue(this, QStringLiteral("MOT_PASSE"), hash);
+            }
         } catch (const EOrvoError& error) {
             qWarning().noquote() << "The password of a teacher stays in clear:" << error.message();
         }
@@ -81,19 +83,16 @@ void TProfesseurs::BuildQuery()
     OrderBy = QStringLiteral("NOM %1 NULLS FIRST, PRENOM %1 NULLS FIRST, PROFESSEUR_ID").arg(FrenchCollate());
 }
 
-void TProfesseurs::LoadItems(QSqlQuery& query)
+TBaseObject* TProfesseurs::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* professeur = new TProfesseur;
-        professeur->Owner = this;
-        professeur->Id = row.Int(QStringLiteral("PROFESSEUR_ID"));
-        professeur->NOM = row.Str(QStringLiteral("NOM"));
-        professeur->PRENOM = row.Str(QStringLiteral("PRENOM"));
-        professeur->CODE_TITRE = row.Int(QStringLiteral("CODE_TITRE"));
-        professeur->MOT_PASSE = row.Str(QStringLiteral("MOT_PASSE"));
-        AppendLoaded(professeur);
-    }
+    auto* professeur = record ? static_cast<TProfesseur*>(record) : new TProfesseur;
+    professeur->Owner = this;
+    professeur->Id = row.Int(QStringLiteral("PROFESSEUR_ID"));
+    professeur->NOM = row.Str(QStringLiteral("NOM"));
+    professeur->PRENOM = row.Str(QStringLiteral("PRENOM"));
+    professeur->CODE_TITRE = row.Int(QStringLiteral("CODE_TITRE"));
+    professeur->MOT_PASSE = row.Str(QStringLiteral("MOT_PASSE"));
+    return professeur;
 }
 
 void TProfesseurs::WriteItem(int index, TRowWriter& row)

@@ -22,29 +22,33 @@ void TTraductions::BuildQuery()
     OrderBy = QStringLiteral("ORIGINAL, TRADUCTION_ID");
 }
 
-void TTraductions::LoadItems(QSqlQuery& query)
+TBaseObject* TTraductions::ReadItem(const TRowReader& row, TBaseObject* record)
+{
+    auto* traduction = record ? static_cast<TTraduction*>(record) : new TTraduction;
+    traduction->Id = row.Int(QStringLiteral("TRADUCTION_ID"));
+    traduction->ORIGINAL = row.Str(QStringLiteral("ORIGINAL"));
+    traduction->TRADUIT = row.Str(QStringLiteral("TRADUIT"));
+    return traduction;
+}
+
+void TTraductions::ItemsLoaded(const QList<TBaseObject*>&)
 {
     struct Loaded {
         QString key;  // ORIGINAL
-        TTraduction* traduction;
+        TBaseObject* traduction;
     };
     std::vector<Loaded> loaded;
-    TRowReader row(query);
-    while (query.next()) {
-        auto* traduction = new TTraduction;
-        traduction->Id = row.Int(QStringLiteral("TRADUCTION_ID"));
-        traduction->ORIGINAL = row.Str(QStringLiteral("ORIGINAL"));
-        traduction->TRADUIT = row.Str(QStringLiteral("TRADUIT"));
-        loaded.push_back({traduction->ORIGINAL, traduction});
-    }
+    loaded.reserve(Items.size());
+    for (TBaseObject* record : std::as_const(Items))
+        loaded.push_back({static_cast<TTraduction*>(record)->ORIGINAL, record});
     // In French order, as every list of texts; the first entry of texts
     // that differ only by case is the one in lower case.
     std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
         const int order = CompareFrench(a.key, b.key);
         return order != 0 ? order < 0 : a.traduction->Id < b.traduction->Id;
     });
-    for (const Loaded& entry : loaded)
-        AppendLoaded(entry.traduction);
+    for (qsizetype i = 0; i < Items.size(); ++i)
+        Items[i] = loaded[static_cast<size_t>(i)].traduction;
 }
 
 void TTraductions::WriteItem(int index, TRowWriter& row)

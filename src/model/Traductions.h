@@ -39,6 +39,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
+    void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
 };

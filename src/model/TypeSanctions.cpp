@@ -15,15 +15,12 @@ void TTypeSanctions::BuildQuery()
     OrderBy = QStringLiteral("TYPE_SANCTION_ID");
 }
 
-void TTypeSanctions::LoadItems(QSqlQuery& query)
+TBaseObject* TTypeSanctions::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* kind = new TTypeSanction;
-        kind->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
-        kind->FAMILLE = row.Str(QStringLiteral("FAMILLE"));
-        AppendLoaded(kind);
-    }
+    auto* kind = record ? static_cast<TTypeSanction*>(record) : new TTypeSanction;
+    kind->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
+    kind->FAMILLE = row.Str(QStringLiteral("FAMILLE"));
+    return kind;
 }
 
 QString TTypeSanctions::FamilyOfLabel(const QString& label) const

@@ -13,18 +13,15 @@ void TTypesLibrarie::BuildQuery()
     CounterName = QStringLiteral("TYPE_LIBRAIRIE");
 }
 
-void TTypesLibrarie::LoadItems(QSqlQuery& query)
+TBaseObject* TTypesLibrarie::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* item = new TTypeItem;
-        item->Id = row.Int(QStringLiteral("TYPE_LIBRAIRIE_ID"));
-        item->FAMILLE = row.Int(QStringLiteral("FAMILLE"));
-        item->ORD_TYPE = row.Int(QStringLiteral("ORD_TYPE"));
-        item->CODE = row.Str(QStringLiteral("CODE"));
-        item->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
-        AppendLoaded(item);
-    }
+    auto* item = record ? static_cast<TTypeItem*>(record) : new TTypeItem;
+    item->Id = row.Int(QStringLiteral("TYPE_LIBRAIRIE_ID"));
+    item->FAMILLE = row.Int(QStringLiteral("FAMILLE"));
+    item->ORD_TYPE = row.Int(QStringLiteral("ORD_TYPE"));
+    item->CODE = row.Str(QStringLiteral("CODE"));
+    item->LIBELLE = row.Str(QStringLiteral("LIBELLE"));
+    return item;
 }
 
 void TTypesLibrarie::WriteItem(int index, TRowWriter& row)

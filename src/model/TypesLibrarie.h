@@ -36,7 +36,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     // Writes FAMILLE, CODE and LIBELLE: the entry numbers are those the
     // database was seeded with and are never written.
     void WriteItem(int index, TRowWriter& row) override;

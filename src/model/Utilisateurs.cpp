@@ -47,20 +47,21 @@ void TUtilisateurs::BuildQuery()
     KeyField = QStringLiteral("UTILISATEUR_ID");
     CounterName = QStringLiteral("UTILISATEUR");
     OrderBy = QStringLiteral("CODE_UTILISATEUR %1 NULLS FIRST, UTILISATEUR_ID").arg(FrenchCollate());
+    // The justification counter moves only by NextCompteur and the closing
+    // of the year, each in one statement: a user's save never puts back the
+    // value it read.
+    Counters = {QStringLiteral("COMPTEUR")};
 }
 
-void TUtilisateurs::LoadItems(QSqlQuery& query)
+TBaseObject* TUtilisateurs::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    TRowReader row(query);
-    while (query.next()) {
-        auto* user = new TUtilisateur;
-        user->Owner = this;
-        user->Id = row.Int(QStringLiteral("UTILISATEUR_ID"));
-        user->CODE_UTILISATEUR = row.Str(QStringLiteral("CODE_UTILISATEUR"));
-        user->MOT_DE_PASSE = row.Str(QStringLiteral("MOT_DE_PASSE"));
-        user->COMPTEUR = row.Int(QStringLiteral("COMPTEUR"));
-        AppendLoaded(user);
-    }
+    auto* user = record ? static_cast<TUtilisateur*>(record) : new TUtilisateur;
+    user->Owner = this;
+    user->Id = row.Int(QStringLiteral("UTILISATEUR_ID"));
+    user->CODE_UTILISATEUR = row.Str(QStringLiteral("CODE_UTILISATEUR"));
+    user->MOT_DE_PASSE = row.Str(QStringLiteral("MOT_DE_PASSE"));
+    user->COMPTEUR = row.Int(QStringLiteral("COMPTEUR"));
+    return user;
 }
 
 void TUtilisateurs::WriteItem(int index, TRowWriter& row)
@@ -68,7 +69,6 @@ void TUtilisateurs::WriteItem(int index, TRowWriter& row)
     const TUtilisateur* user = GetItem(index);
     row.Set(QStringLiteral("CODE_UTILISATEUR"), user->CODE_UTILISATEUR);
     row.Set(QStringLiteral("MOT_DE_PASSE"), user->MOT_DE_PASSE);
-    row.Set(QStringLiteral("COMPTEUR"), user->COMPTEUR);
 }
 
 void TUtilisateurs::Add(TUtilisateur* user)
@@ -106,8 +106,10 @@ TUtilisateur* TUtilisateurs::Login(const QString& code, const QString& password)
                 query.Run(QStringLiteral("UPDATE UTILISATEUR SET MOT_DE_PASSE = ? "
                                          "WHERE UTILISATEUR_ID = ? AND MOT_DE_PASSE = ?"),
                     {hash, user->Id, user->MOT_DE_PASSE});
-                if (query.numRowsAffected() > 0)
+                if (query.numRowsAffected() > 0) {
                     user->MOT_DE_PASSE = hash;
+                    KeepStoredValue(user, QStringLiteral("MOT_DE_PASSE"), hash);
+                }
             } catch (const EOrvoError& error) {
                 qWarning().noquote() << "The password of a user stays in clear:" << error.message();
             }

@@ -42,7 +42,7 @@ public:
 
 protected:
     void BuildQuery() override;
-    void LoadItems(QSqlQuery& query) override;
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,15 +50,12 @@ protected:
         KeyField = QStringLiteral("ITEM_ID");
         CounterName = QStringLiteral("T_ITEM");
     }
-    void LoadItems(QSqlQuery& query) override
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override
     {
-        TRowReader row(query);
-        while (query.next()) {
-            auto* item = new TItem;
-            item->Id = row.Int(QStringLiteral("ITEM_ID"));
-            item->Nom = row.Str(QStringLiteral("NOM"));
-            AppendLoaded(item);
-        }
+        auto* item = record ? static_cast<TItem*>(record) : new TItem;
+        item->Id = row.Int(QStringLiteral("ITEM_ID"));
+        item->Nom = row.Str(QStringLiteral("NOM"));
+        return item;
     }
     void WriteItem(int index, TRowWriter& row) override
     {
@@ -124,15 +122,12 @@ protected:
         Filter = QStringLiteral("MASTER_ID = ?");
         FilterValues = {m_masterId};
     }
-    void LoadItems(QSqlQuery& query) override
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override
     {
-        TRowReader row(query);
-        while (query.next()) {
-            auto* detail = new TDetail;
-            detail->Id = row.Int(QStringLiteral("NUM"));
-            detail->Libelle = row.Str(QStringLiteral("LIBELLE"));
-            AppendLoaded(detail);
-        }
+        auto* detail = record ? static_cast<TDetail*>(record) : new TDetail;
+        detail->Id = row.Int(QStringLiteral("NUM"));
+        detail->Libelle = row.Str(QStringLiteral("LIBELLE"));
+        return detail;
     }
     void WriteItem(int index, TRowWriter& row) override
     {
@@ -168,15 +163,12 @@ protected:
         KeyField = QStringLiteral("MASTER_ID");
         CounterName = QStringLiteral("T_MASTER");
     }
-    void LoadItems(QSqlQuery& query) override
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override
     {
-        TRowReader row(query);
-        while (query.next()) {
-            auto* master = new TMaster;
-            master->Id = row.Int(QStringLiteral("MASTER_ID"));
-            master->Nom = row.Str(QStringLiteral("NOM"));
-            AppendLoaded(master);
-        }
+        auto* master = record ? static_cast<TMaster*>(record) : new TMaster;
+        master->Id = row.Int(QStringLiteral("MASTER_ID"));
+        master->Nom = row.Str(QStringLiteral("NOM"));
+        return master;
     }
     void WriteItem(int index, TRowWriter& row) override
     {
@@ -192,6 +184,95 @@ protected:
     }
 };
 
+// A row of every kind of value: NULLs, an empty text, a date, a double and
+// a picture, written as the collections write them.
+class TRow : public TBaseObject {
+public:
+    QString Txt;      // NULL when empty
+    QString Vide;     // stored as an empty text, never NULL
+    TDateTime D = 0;  // NULL when 0
+    double F = 0;
+    QByteArray B;
+    bool WritePicture = false;
+};
+
+class TRows : public TDistributor {
+public:
+    explicit TRows(TDataModule1& dm)
+        : TDistributor(dm)
+    {
+        Load();
+    }
+    TRow* GetItem(int index) const { return static_cast<TRow*>(Item(index)); }
+
+protected:
+    void BuildQuery() override
+    {
+        TableName = QStringLiteral("T_ROW");
+        KeyField = QStringLiteral("ROW_ID");
+        CounterName = QStringLiteral("T_ROW");
+    }
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override
+    {
+        auto* item = record ? static_cast<TRow*>(record) : new TRow;
+        item->Id = row.Int(QStringLiteral("ROW_ID"));
+        item->Txt = row.Str(QStringLiteral("TXT"));
+        item->Vide = row.Str(QStringLiteral("VIDE"));
+        item->D = row.Date(QStringLiteral("D"));
+        item->F = row.Float(QStringLiteral("F"));
+        item->B = row.Bytes(QStringLiteral("B"));
+        return item;
+    }
+    void WriteItem(int index, TRowWriter& row) override
+    {
+        const TRow* item = GetItem(index);
+        row.Set(QStringLiteral("TXT"), SetFieldStrOrNull(item->Txt));
+        row.Set(QStringLiteral("VIDE"), item->Vide.isNull() ? QStringLiteral("") : item->Vide);
+        row.Set(QStringLiteral("D"), SetFieldDate(item->D));
+        row.Set(QStringLiteral("F"), item->F);
+        row.Set(QStringLiteral("N"), QVariant(QMetaType::fromType<int>()));
+        if (item->WritePicture)
+            row.Set(QStringLiteral("B"), item->B);
+    }
+};
+
+// Items whose COMMIT loses its answer: the commit is made or not, the
+// connection is opened again, and the data module reports the outcome
+// unknown, running neither its commit nor its rollback actions.
+class TLosingItems : public TItems {
+public:
+    TLosingItems(TDataModule1& dm, ConnectionTarget target, bool committed)
+        : TItems(dm)
+        , m_target(std::move(target))
+        , m_committed(committed)
+    {
+    }
+    bool LoseAnswer = true;
+
+protected:
+    void CommitSave() override
+    {
+        if (!LoseAnswer) {
+            TItems::CommitSave();
+            return;
+        }
+        TDataModule1& dm = DataModule();
+        if (m_committed) {
+            if (dm.Backend() == DatabaseBackend::SQLite)
+                QSqlQuery(dm.Database()).exec(QStringLiteral("COMMIT"));
+            else
+                dm.Database().commit();
+        }
+        dm.Disconnect();
+        dm.Connect(m_target);
+        throw ECommitUnknown(QStringLiteral("COMMIT sans réponse"));
+    }
+
+private:
+    ConnectionTarget m_target;
+    bool m_committed;
+};
+
 class DistributorTest : public BackendTest {
 protected:
     void SetUp() override
@@ -201,7 +282,9 @@ protected:
             return;
         exec(QStringLiteral("CREATE TABLE COUNTERS (TABLE_NAME VARCHAR(50) NOT NULL PRIMARY KEY, "
                             "VALEUR INTEGER NOT NULL)"));
-        exec(QStringLiteral("INSERT INTO COUNTERS VALUES ('T_ITEM', 10), ('T_MASTER', 0)"));
+        exec(QStringLiteral("INSERT INTO COUNTERS VALUES ('T_ITEM', 10), ('T_MASTER', 0), ('T_ROW', 10)"));
+        exec(QStringLiteral("CREATE TABLE T_ROW (ROW_ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(50), "
+                            "VIDE VARCHAR(50), D TIMESTAMP, F DOUBLE PRECISION, N INTEGER, B BYTEA)"));
         exec(QStringLiteral(
             "CREATE TABLE T_ITEM (ITEM_ID INTEGER NOT NULL PRIMARY KEY, NOM VARCHAR(50) NOT NULL)"));
         exec(QStringLiteral("INSERT INTO T_ITEM VALUES (3, 'trois'), (1, 'un'), (2, 'deux')"));
@@ -229,6 +312,15 @@ protected:
     {
         return rows(QStringLiteral("SELECT ITEM_ID, NOM FROM T_ITEM ORDER BY ITEM_ID"));
     }
+    // A second workstation on the same database.
+    std::unique_ptr<TDataModule1> otherWorkstation()
+    {
+        auto other = std::make_unique<TDataModule1>(m_otherSettings);
+        other->Connect(target());
+        return other;
+    }
+    MemorySettings m_otherSettings;
+
     int counter(const QString& name)
     {
         return rows(QStringLiteral("SELECT VALEUR FROM COUNTERS WHERE TABLE_NAME = '%1'").arg(name))
@@ -421,22 +513,29 @@ TEST_P(DistributorTest, TwoWorkstations)
             QString::number(mine->Id) + QStringLiteral(":ici"),
             QString::number(theirs->Id) + QStringLiteral(":là")}));
 
-    // A record the other workstation deleted is reported, not skipped.
+    // A record the other workstation deleted is reported, not skipped: it
+    // leaves the list, its object stays alive for whoever points to it.
     there.Remove(there.GetItem(2));
     there.Save();
-    here.GetItem(2)->Nom = QStringLiteral("TROIS");
-    here.AddOrTouch(here.GetItem(2));
+    TItem* gone = here.GetItem(2);
+    gone->Nom = QStringLiteral("TROIS");
+    here.AddOrTouch(gone);
     try {
         here.Save();
         FAIL() << "an update of a deleted row was taken as done";
-    } catch (const EDistributor& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("T_ITEM"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("supprimé"))) << e.what();
+    } catch (const EConcurrentChange& e) {
+        EXPECT_EQ(e.message(), EConcurrentChange::Message());
     }
-    EXPECT_EQ(here.GetItem(2)->State(), osModified);
+    EXPECT_EQ(here.IndexOf(gone), -1);
+    EXPECT_EQ(gone->Nom, QStringLiteral("TROIS"));
+    EXPECT_EQ(here.Noms(),
+        (QStringList{QStringLiteral("un ici"), QStringLiteral("deux là"), QStringLiteral("ici"),
+            QStringLiteral("là")}));
+    EXPECT_FALSE(here.IsModified());
 
     // Deleting a row the other workstation deleted already counts as done.
     TItems again(dataModule());
+    there.Reread();
     there.Remove(there.GetItem(0));
     there.Save();
     again.Remove(again.GetItem(0));
@@ -500,6 +599,258 @@ TEST_P(DistributorTest, AMasterAndItsDetailsAreSavedAllOrNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_ID, NUM, LIBELLE FROM T_DETAIL ORDER BY NUM")),
         (QStringList{QStringLiteral("%1:1:a1").arg(1 + gap), QStringLiteral("%1:2:a2").arg(1 + gap)}));
     EXPECT_FALSE(master->Details->IsModified());
+}
+
+TEST_P(DistributorTest, ARowChangedOnAnotherWorkstationRefusesTheSecondSave)
+{
+    auto other = otherWorkstation();
+    TItems here(dataModule());
+    TItems there(*other);
+    TItem* mine = here.GetItem(0);
+    TItem* untouched = here.GetItem(1);
+
+    there.GetItem(0)->Nom = QStringLiteral("un là");
+    there.AddOrTouch(there.GetItem(0));
+    there.Save();
+
+    mine->Nom = QStringLiteral("un ici");
+    here.AddOrTouch(mine);
+    TItem* added = here.Add(QStringLiteral("ajout"));
+    try {
+        here.Save();
+        FAIL() << "the second save overwrote the first";
+    } catch (const EConcurrentChange& e) {
+        EXPECT_EQ(e.message(), EConcurrentChange::Message());
+    }
+    EXPECT_FALSE(dataModule().InTransaction());
+    // The first save is kept, nothing of the refused one is stored.
+    EXPECT_EQ(tableRows(),
+        (QStringList{QStringLiteral("1:un là"), QStringLiteral("2:deux"), QStringLiteral("3:trois")}));
+    // The same objects, read again; the record never stored stays pending.
+    EXPECT_EQ(here.GetItem(0), mine);
+    EXPECT_EQ(here.GetItem(1), untouched);
+    EXPECT_EQ(mine->Nom, QStringLiteral("un là"));
+    EXPECT_EQ(mine->State(), osNoChange);
+    EXPECT_EQ(added->State(), osNew);
+    EXPECT_EQ(added->Id, -1);
+
+    // Done again on what was read, the change goes through.
+    mine->Nom = QStringLiteral("un ici");
+    here.AddOrTouch(mine);
+    here.Save();
+    EXPECT_EQ(tableRows(),
+        (QStringList{QStringLiteral("1:un ici"), QStringLiteral("2:deux"), QStringLiteral("3:trois"),
+            QString::number(added->Id) + QStringLiteral(":ajout")}));
+}
+
+TEST_P(DistributorTest, ADeletionOfARowChangedElsewhereIsRefused)
+{
+    auto other = otherWorkstation();
+    TItems here(dataModule());
+    TItems there(*other);
+    there.GetItem(0)->Nom = QStringLiteral("un là");
+    there.AddOrTouch(there.GetItem(0));
+    there.Save();
+
+    TItem* removed = here.GetItem(0);
+    here.Remove(removed);
+    EXPECT_THROW(here.Save(), EConcurrentChange);
+    EXPECT_EQ(tableRows().size(), 3);
+    // Read again: the row is still there, so is its record.
+    EXPECT_EQ(here.GetItem(0), removed);
+    EXPECT_EQ(removed->State(), osNoChange);
+    EXPECT_EQ(removed->Nom, QStringLiteral("un là"));
+    EXPECT_FALSE(here.IsModified());
+}
+
+TEST_P(DistributorTest, NullsDatesEmptyTextsAndDoublesSaveTwiceInARow)
+{
+    exec(QStringLiteral("INSERT INTO T_ROW (ROW_ID, TXT, VIDE, D, F, N) "
+                        "VALUES (1, NULL, '', '2024-09-01T08:30:00.000', 0.30000000000000004, NULL)"));
+    TRows collection(dataModule());
+    ASSERT_EQ(collection.Total(), 1);
+    TRow* loaded = collection.GetItem(0);
+    auto* fresh = new TRow;
+    fresh->Txt = QStringLiteral("texte");
+    fresh->D = EncodeDate(2023, 2, 28) + EncodeTime(13, 45, 10, 250);
+    fresh->F = 0.1 + 0.2;
+    collection.AddOrTouch(fresh);
+    collection.Save();
+
+    const struct {
+        const char* what;
+        std::function<void(TRow&)> change;
+    } edits[] = {
+        {"text", [](TRow& row) { row.Txt = QStringLiteral("un"); }},
+        {"text back to NULL", [](TRow& row) { row.Txt.clear(); }},
+        {"date", [](TRow& row) { row.D = EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 999); }},
+        {"no date", [](TRow& row) { row.D = 0; }},
+        {"double", [](TRow& row) { row.F = 1.0 / 3.0; }},
+        {"empty text", [](TRow& row) { row.Vide = QString(); }},
+    };
+    for (const auto& edit : edits) {
+        for (TRow* row : {loaded, fresh}) {
+            edit.change(*row);
+            collection.AddOrTouch(row);
+            EXPECT_NO_THROW(collection.Save()) << edit.what << " of row " << row->Id;
+            EXPECT_EQ(row->State(), osNoChange) << edit.what;
+        }
+    }
+    // What memory holds is what the rows hold.
+    TRows reread(dataModule());
+    for (int i = 0; i < reread.Total(); ++i) {
+        const TRow* stored = reread.GetItem(i);
+        const TRow* inMemory = stored->Id == loaded->Id ? loaded : fresh;
+        EXPECT_EQ(stored->Txt, inMemory->Txt);
+        EXPECT_EQ(stored->D, inMemory->D);
+        EXPECT_EQ(stored->F, inMemory->F);
+        EXPECT_EQ(stored->Vide, inMemory->Vide);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM T_ROW WHERE VIDE = '' AND TXT IS NULL")).value(0),
+        QStringLiteral("2"));
+}
+
+TEST_P(DistributorTest, APictureIsComparedOnlyWhenItIsWritten)
+{
+    exec(QStringLiteral("INSERT INTO T_ROW (ROW_ID, TXT, VIDE, F) VALUES (1, 'a', '', 0)"));
+    auto other = otherWorkstation();
+    TRows here(dataModule());
+    TRows there(*other);
+    there.GetItem(0)->B = QByteArray("\x00\xff photo", 8);
+    there.GetItem(0)->WritePicture = true;
+    there.AddOrTouch(there.GetItem(0));
+    there.Save();
+
+    // The text alone: the picture changed elsewhere does not stop it.
+    here.GetItem(0)->Txt = QStringLiteral("b");
+    here.AddOrTouch(here.GetItem(0));
+    try {
+        here.Save();
+    } catch (const EOrvoError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(here.GetItem(0)->B, QByteArray("\x00\xff photo", 8));
+
+    // The picture written over one changed elsewhere is refused.
+    there.GetItem(0)->B = QByteArray("autre");
+    there.AddOrTouch(there.GetItem(0));
+    EXPECT_THROW(there.Save(), EConcurrentChange);
+    EXPECT_EQ(there.GetItem(0)->B, QByteArray("\x00\xff photo", 8));
+    EXPECT_EQ(there.GetItem(0)->Txt, QStringLiteral("b"));
+}
+
+TEST_P(DistributorTest, ADetailRefusedByAKeyIsAChangeMadeElsewhere)
+{
+    exec(QStringLiteral("INSERT INTO T_MASTER VALUES (1, 'A'), (2, 'B')"));
+    auto other = otherWorkstation();
+    TDetails here(dataModule(), 1);
+    TDetails there(*other, 1);
+    there.Add(3, QStringLiteral("là"));
+    there.Save();
+
+    // The same number stored meanwhile: a unique key refuses it.
+    here.Add(3, QStringLiteral("ici"));
+    EXPECT_THROW(here.Save(), EConcurrentChange);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUM, LIBELLE FROM T_DETAIL")), QStringList{QStringLiteral("3:là")});
+
+    // A master deleted meanwhile: a foreign key refuses its detail.
+    TDetails orphan(dataModule(), 2);
+    exec(QStringLiteral("DELETE FROM T_MASTER WHERE MASTER_ID = 2"));
+    orphan.Add(1, QStringLiteral("b1"));
+    EXPECT_THROW(orphan.Save(), EConcurrentChange);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM T_DETAIL")).value(0), QStringLiteral("1"));
+}
+
+TEST_P(DistributorTest, ARefusedNestedSaveRollsBackAtTheOutermostTransaction)
+{
+    exec(QStringLiteral("INSERT INTO T_MASTER VALUES (1, 'A')"));
+    exec(QStringLiteral("INSERT INTO T_DETAIL VALUES (1, 1, 'a1')"));
+    // A master and its details, saved inside a transaction of the caller;
+    // another workstation changes the detail once it is read.
+    TMasters masters(dataModule());
+    TMaster* master = masters.GetItem(0);
+    master->Details = std::make_unique<TDetails>(dataModule(), 1);
+    auto other = otherWorkstation();
+    TDetails there(*other, 1);
+    there.GetItem(0)->Libelle = QStringLiteral("a1 là");
+    there.AddOrTouch(there.GetItem(0));
+    there.Save();
+    TDetail* detail = master->Details->GetItem(0);
+    master->Nom = QStringLiteral("A ici");
+    masters.AddOrTouch(master);
+    detail->Libelle = QStringLiteral("a1 ici");
+    master->Details->AddOrTouch(detail);
+    TItems items(dataModule());
+    items.GetItem(0)->Nom = QStringLiteral("UN");
+    items.AddOrTouch(items.GetItem(0));
+
+    dataModule().BeginTransaction();
+    items.Save();
+    EXPECT_THROW(masters.Save(), EConcurrentChange);
+    // Nothing is read inside the failed transaction: the caller ends it.
+    EXPECT_TRUE(dataModule().InTransaction());
+    EXPECT_EQ(detail->Libelle, QStringLiteral("a1 ici"));
+    dataModule().Rollback();
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT NOM FROM T_MASTER")), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIBELLE FROM T_DETAIL")), QStringList{QStringLiteral("a1 là")});
+    EXPECT_EQ(tableRows().value(0), QStringLiteral("1:un"));
+    // The refused collections are read again into the same objects; the
+    // items saved first keep their pending change.
+    EXPECT_EQ(master->Details->GetItem(0), detail);
+    EXPECT_EQ(detail->Libelle, QStringLiteral("a1 là"));
+    EXPECT_EQ(masters.GetItem(0), master);
+    EXPECT_EQ(master->Nom, QStringLiteral("A"));
+    EXPECT_EQ(items.GetItem(0)->State(), osModified);
+    items.Save();
+    EXPECT_EQ(tableRows().value(0), QStringLiteral("1:UN"));
+}
+
+TEST_P(DistributorTest, ALostCommitAnswerReadsTheRowsAgain)
+{
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        exec(QStringLiteral("DELETE FROM T_ITEM"));
+        exec(QStringLiteral("INSERT INTO T_ITEM VALUES (3, 'trois'), (1, 'un'), (2, 'deux')"));
+        TLosingItems items(dataModule(), target(), committed);
+        TItem* edited = items.GetItem(0);
+        edited->Nom = QStringLiteral("UN");
+        items.AddOrTouch(edited);
+        TItem* removed = items.GetItem(2);
+        items.Remove(removed);
+        TItem* added = items.Add(QStringLiteral("onze"));
+        try {
+            items.Save();
+            FAIL() << "the lost answer went unnoticed";
+        } catch (const ECommitUnknown& e) {
+            EXPECT_EQ(e.message(),
+                QStringLiteral("La connexion a été perdue pendant l'enregistrement : les données ont été "
+                               "relues, vérifiez-les."));
+        }
+        EXPECT_FALSE(dataModule().InTransaction());
+        EXPECT_EQ(edited->State(), osNoChange);
+        if (committed) {
+            // Stored: not new again, so a second save does not store it twice.
+            EXPECT_EQ(added->State(), osNoChange);
+            EXPECT_EQ(edited->Nom, QStringLiteral("UN"));
+            EXPECT_EQ(items.IndexOf(removed), -1);
+            EXPECT_EQ(items.Noms(),
+                (QStringList{QStringLiteral("UN"), QStringLiteral("deux"), QStringLiteral("onze")}));
+        } else {
+            EXPECT_EQ(added->State(), osNew);
+            EXPECT_EQ(edited->Nom, QStringLiteral("un"));
+            EXPECT_EQ(removed->State(), osNoChange);
+            EXPECT_NE(items.IndexOf(removed), -1);
+        }
+        // Saved again with an answer: each row is stored once.
+        items.LoseAnswer = false;
+        items.Save();
+        const QString onze = QString::number(added->Id) + QStringLiteral(":onze");
+        EXPECT_EQ(tableRows(),
+            committed ? (QStringList{QStringLiteral("1:UN"), QStringLiteral("2:deux"), onze})
+                      : (QStringList{QStringLiteral("1:un"), QStringLiteral("2:deux"),
+                          QStringLiteral("3:trois"), onze}));
+    }
 }
 
 ORVO_INSTANTIATE_BACKENDS(DistributorTest);

@@ -8,8 +8,10 @@
 #include "model/Etudes.h"
 #include "model/MetaClasses.h"
 #include "model/ModelesBulletins.h"
+#include "model/Utilisateurs.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -392,6 +394,83 @@ TEST_P(EcoleTest, StatisticsByLevelTypeSexAndAge)
     TComptageSexes sexes;
     ecole.CountReussites(1, 1, sexes, 1, 0);
     EXPECT_EQ(sexes.Filles, 2);
+}
+
+TEST_P(EcoleTest, APupilChangedOnTwoWorkstationsKeepsTheFirstSave)
+{
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    TEcole here(dataModule(), Year1);
+    TEcole there(other, Year1);
+
+    TEleve* elsewhere = there.FindEleve(Alice);
+    elsewhere->NOM = QStringLiteral("Martin-Durand");
+    there.AddEleve(elsewhere);
+    there.Save();
+
+    TEleve* alice = here.FindEleve(Alice);
+    alice->PRENOM = QStringLiteral("Alicia");
+    here.AddEleve(alice);
+    try {
+        here.Save();
+        FAIL() << "the second save overwrote the first";
+    } catch (const EConcurrentChange& e) {
+        EXPECT_EQ(e.message(), EConcurrentChange::Message());
+    }
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT NOM FROM ELEVES WHERE ELEVE_ID = 1")).toString(),
+        QStringLiteral("Martin-Durand"));
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT PRENOM FROM ELEVES WHERE ELEVE_ID = 1")).toString(),
+        QStringLiteral("Alice"));
+    // The same object, read again: the classes and the tree still hold it.
+    EXPECT_EQ(here.FindEleve(Alice), alice);
+    EXPECT_EQ(alice->NOM, QStringLiteral("Martin-Durand"));
+    EXPECT_EQ(alice->PRENOM, QStringLiteral("Alice"));
+    EXPECT_EQ(alice->State(), osNoChange);
+}
+
+TEST_P(EcoleTest, APupilWithNullsDatesAndEmptyTextsIsSavedTwiceInARow)
+{
+    TEcole ecole(dataModule(), Year1);
+    TEleve* alice = ecole.FindEleve(Alice);
+    const struct {
+        const char* what;
+        std::function<void(TEleve&)> change;
+    } edits[] = {
+        {"birth date", [](TEleve& e) { e.DATE_NAISSANCE = EncodeDate(2001, 3, 4); }},
+        {"notes", [](TEleve& e) { e.NOTES = QStringLiteral("allergie"); }},
+        {"empty notes", [](TEleve& e) { e.NOTES.clear(); }},
+        {"no birth date", [](TEleve& e) { e.DATE_NAISSANCE = 0; }},
+        {"flag", [](TEleve& e) { e.NoPhoto = !e.NoPhoto; }},
+        {"email", [](TEleve& e) { e.EMAIL = QStringLiteral("alice@example.org"); }},
+    };
+    for (const auto& edit : edits) {
+        edit.change(*alice);
+        ecole.AddEleve(alice);
+        EXPECT_NO_THROW(ecole.Save()) << edit.what;
+        EXPECT_EQ(alice->State(), osNoChange) << edit.what;
+    }
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT EMAIL FROM ELEVES WHERE ELEVE_ID = 1")).toString(),
+        QStringLiteral("alice@example.org"));
+}
+
+TEST_P(EcoleTest, TheYearClosingMovesTheUserCountersForGood)
+{
+    Exec(db(),
+        QStringLiteral(
+            "INSERT INTO UTILISATEUR (UTILISATEUR_ID, CODE_UTILISATEUR, COMPTEUR) VALUES (1, 'A', 7)"));
+    Exec(db(), QStringLiteral("UPDATE PARAMETRE SET VALEUR = '2011' WHERE PARAMETRE_ID = 15"));
+    TUtilisateurs users(dataModule());
+    TEcole ecole(dataModule(), Year1);
+    ecole.CloseYear();
+
+    // A user read before the closing, saved after it.
+    TUtilisateur* user = users.GetItem(0);
+    user->SetPassword(QStringLiteral("nouveau"));
+    users.Add(user);
+    users.Save();
+    EXPECT_EQ(count(QStringLiteral("SELECT COMPTEUR FROM UTILISATEUR WHERE UTILISATEUR_ID = 1")), 0);
+    EXPECT_EQ(user->COMPTEUR, 0);
 }
 
 ORVO_INSTANTIATE_BACKENDS(EcoleTest);

@@ -322,7 +322,8 @@ TEST_P(MatieresClasseTest, AFailingChildLeavesNothingWrittenAndCanBeSavedAgain)
     TMatiereClasseProf* dupont = histoire2->AddProfesseur(prof(Dupont));
     dupont->GetEleves()->AddEleve(1);
     dupont->GetEleves()->AddEleve(999);  // no such pupil
-    EXPECT_THROW(list->Save(), EDistributor);
+    // A detail refused by a key reads as a change made elsewhere.
+    EXPECT_THROW(list->Save(), EConcurrentChange);
 
     EXPECT_EQ(histoire2->Id, -1);
     EXPECT_EQ(dupont->Id, -1);
@@ -330,6 +331,10 @@ TEST_P(MatieresClasseTest, AFailingChildLeavesNothingWrittenAndCanBeSavedAgain)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MATIERES_CLASSES WHERE MATIERESCLASSEID > 100")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT POS FROM MATIERES_CLASSES WHERE MATIERESCLASSEID = 10")), 1);
     EXPECT_TRUE(list->IsModified());
+    // The stored subjects were read again; the new ones wait to be saved.
+    EXPECT_EQ(list->FindById(10)->POS, 1);
+    list->FindById(10)->POS = 7;
+    list->Add(list->FindById(10));
 
     dupont->GetEleves()->RemoveEleve(999);
     list->Save();

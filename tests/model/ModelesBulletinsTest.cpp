@@ -156,7 +156,8 @@ TEST_P(ModelesBulletinsTest, SavesAModelWithItsPeriodsAllOrNothing)
     twin->LIBELLE = QStringLiteral("Double");
     general->Periodes->Add(twin);
 
-    EXPECT_THROW(modeles->Save(), EDistributor);
+    // A detail refused by a key reads as a change made elsewhere.
+    EXPECT_THROW(modeles->Save(), EConcurrentChange);
     EXPECT_EQ(
         Scalar(db(), QStringLiteral("SELECT LIBELLE FROM BULLETIN_MODELE WHERE MODELEID = 3")).toString(),
         QStringLiteral("Général"));
@@ -165,7 +166,20 @@ TEST_P(ModelesBulletinsTest, SavesAModelWithItsPeriodsAllOrNothing)
                       "SELECT LIBELLE FROM BULLETIN_MODELE_PERIODE WHERE MODELEID = 3 AND PERIODENUM = 2"))
                   .toString(),
         QStringLiteral("Novembre"));
-    EXPECT_TRUE(modeles->IsModified());
+    EXPECT_FALSE(modeles->IsModified());
+    EXPECT_TRUE(general->Periodes->IsModified());
+    // The stored rows were read again into the same objects: the changes
+    // are made anew; the new period waits to be saved.
+    EXPECT_EQ(general->LIBELLE, QStringLiteral("Général"));
+    EXPECT_EQ(general->Periodes->GetItem(1), deux);
+    EXPECT_EQ(deux->LIBELLE, QStringLiteral("Novembre"));
+    EXPECT_EQ(twin->State(), osNew);
+    general->LIBELLE = QStringLiteral("Général 2");
+    modeles->Add(general);
+    deux->LIBELLE = QStringLiteral("Carnaval");
+    deux->Closed = false;
+    deux->TYPE_PERIODE = 6;
+    general->Periodes->Add(deux);
 
     // Renumbered, the new period goes in with the rest.
     twin->Id = twin->PERIODENUM = 5;

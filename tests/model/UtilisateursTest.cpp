@@ -1,6 +1,7 @@
 #include "model/Utilisateurs.h"
 #include "TestDatabase.h"
 #include "TestPasswords.h"
+#include "core/Exceptions.h"
 #include "core/PasswordHash.h"
 
 #include <QHash>
@@ -142,6 +143,49 @@ TEST_P(UtilisateursTest, NextCompteurFailureSaysSoAndKeepsTheCounter)
     EXPECT_EQ(user->NextCompteur(), -1);
     EXPECT_EQ(user->COMPTEUR, 41);
     EXPECT_EQ(m_dialogs.last().text, QStringLiteral("Impossible de mettre à jour le compteur d'absence"));
+}
+
+TEST_P(UtilisateursTest, ASavedUserNeverPutsBackItsCounter)
+{
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    TUtilisateurs here(dataModule());
+    TUtilisateurs there(other);
+    TUtilisateur* mine = here.GetItem(0);
+    TUtilisateur* theirs = there.GetItem(0);
+    ASSERT_EQ(mine->Id, theirs->Id);
+
+    // Justification numbers handed out on the other workstation.
+    EXPECT_EQ(theirs->NextCompteur(), 1);
+    EXPECT_EQ(theirs->NextCompteur(), 2);
+
+    mine->SetPassword(QStringLiteral("nouveau"));
+    here.Add(mine);
+    EXPECT_NO_THROW(here.Save());
+    EXPECT_EQ(column(QStringLiteral("COMPTEUR"), mine->Id).toInt(), 2);
+    EXPECT_EQ(mine->COMPTEUR, 2);
+    // The next number is not one handed out already.
+    EXPECT_EQ(mine->NextCompteur(), 3);
+
+    // The other workstation's user was read before the password changed.
+    theirs->CODE_UTILISATEUR = QStringLiteral("ADMIN2");
+    there.Add(theirs);
+    EXPECT_THROW(there.Save(), EConcurrentChange);
+    EXPECT_EQ(theirs->MOT_DE_PASSE, mine->MOT_DE_PASSE);
+    EXPECT_EQ(theirs->COMPTEUR, 3);
+}
+
+TEST_P(UtilisateursTest, AClearPasswordReplacedAtLoginDoesNotStopTheNextSave)
+{
+    TUtilisateurs users(dataModule());
+    TUtilisateur* marie = users.Login(QStringLiteral("marie"), QStringLiteral("Lapin"));
+    ASSERT_NE(marie, nullptr);
+    ASSERT_TRUE(IsPasswordHash(marie->MOT_DE_PASSE));
+    marie->CODE_UTILISATEUR = QStringLiteral("Marie");
+    users.Add(marie);
+    EXPECT_NO_THROW(users.Save());
+    EXPECT_EQ(column(QStringLiteral("CODE_UTILISATEUR"), 4).toString(), QStringLiteral("Marie"));
 }
 
 ORVO_INSTANTIATE_BACKENDS(UtilisateursTest);

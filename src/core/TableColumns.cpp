@@ -1,0 +1,64 @@
+#include "core/TableColumns.h"
+
+#include "core/Exceptions.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// A reconnection to another database under the same connection name must
+// not find the columns of the former one.
+QString cacheKey(const QSqlDatabase& db, const QString& table)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(db.connectionName(), db.driverName(), db.hostName(), QString::number(db.port()),
+            db.databaseName(), table.toUpper());
+}
+
+// SQLite reports the declared type of a column as is; Qt's driver knows
+// only BLOB as binary, not the BYTEA of the schema.
+QSet<QString> sqliteBinaryColumns(const QSqlDatabase& db, const QString& table)
+{
+    QSet<QString> binary;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    query.addBindValue(table);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+    while (query.next()) {
+        const QString type = query.value(1).toString().toUpper();
+        if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BYTEA")))
+            binary.insert(query.value(0).toString().toUpper());
+    }
+    return binary;
+}
+}  // namespace
+
+const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
+{
+    static QHash<QString, TTableColumns> cache;
+    const QString key = cacheKey(db, table);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    TTableColumns columns;
+    // PostgreSQL folds the unquoted names of the schema to lower case.
+    QSqlRecord record = db.record(table);
+    if (record.isEmpty())
+        record = db.record(table.toLower());
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).toUpper();
+        columns.Names.insert(name);
+        if (record.field(i).metaType().id() == QMetaType::QByteArray)
+            columns.Binary.insert(name);
+    }
+    if (columns.Names.isEmpty())
+        throw EDatabaseError(QStringLiteral("La table %1 est introuvable.").arg(table));
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        columns.Binary.unite(sqliteBinaryColumns(db, table));
+    return *cache.insert(key, columns);
+}
