@@ -68,21 +68,9 @@ void TDistributor::fail(const QString& message) const
     throw EDistributor(QStringLiteral("Table %1 : %2").arg(TableName, message));
 }
 
-void TDistributor::checkConnection(const QSqlError& error)
-{
-    // Qt's SQLite driver reports every statement that fails while it runs
-    // (a constraint too) as a connection error; a file has no connection to
-    // lose while it is open.
-    if (FDataModule.Backend() == DatabaseBackend::SQLite && error.type() == QSqlError::ConnectionError)
-        FDataModule.CheckConnectionLost(QSqlError(
-            error.driverText(), error.databaseText(), QSqlError::StatementError, error.nativeErrorCode()));
-    else
-        FDataModule.CheckConnectionLost(error);
-}
-
 void TDistributor::failStatement(const QSqlQuery& query)
 {
-    checkConnection(query.lastError());
+    FDataModule.CheckConnectionLost(query.lastError());
     fail(errorText(query.lastError()));
 }
 
@@ -304,7 +292,7 @@ void TDistributor::insertRow(TBaseObject* record, const TRowWriter& row)
     for (const QVariant& value : std::as_const(values))
         query.addBindValue(value);
     if (!query.exec()) {
-        checkConnection(query.lastError());
+        FDataModule.CheckConnectionLost(query.lastError());
         if (IsDetail() && isKeyRefusal(query.lastError()))
             throw EConcurrentChange();
         fail(errorText(query.lastError()));

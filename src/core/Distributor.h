@@ -164,7 +164,6 @@ private:
     void keepWritten(TBaseObject* record, QSqlQuery& query);
     void reread(bool matchNew);
     bool rereadQuietly(bool matchNew);
-    void checkConnection(const QSqlError& error);
     void failStatement(const QSqlQuery& query);
     QSqlQuery& prepared(const QString& sql);
     [[noreturn]] void fail(const QString& message) const;

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QList>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -26,6 +28,15 @@ std::optional<TDateTime> IntoSchoolYear(TDateTime date, int year)
         return std::nullopt;
     const TDateTime moved = EncodeDate(calendarYear, day.month(), qMin(day.day(), first.daysInMonth()));
     return moved == 0 ? std::nullopt : std::optional<TDateTime>(moved);
+}
+
+// The maxima columns are integers: a maximum they cannot hold is refused
+// rather than converted with an undefined result.
+int MaximumColumnValue(double maximum)
+{
+    if (!(std::abs(maximum) <= std::numeric_limits<int>::max() - 1))
+        throw EOrvoError(QStringLiteral("Le maximum %1 ne peut pas être enregistré.").arg(maximum));
+    return qRound(maximum);
 }
 }  // namespace
 
@@ -81,8 +92,8 @@ void TModeleBulletinPeriodes::WriteItem(int index, TRowWriter& row)
     row.Set(QStringLiteral("DATE_DEBUT"), SetFieldDate(periode->DATE_DEBUT));
     row.Set(QStringLiteral("DATE_FIN"), SetFieldDate(periode->DATE_FIN));
     // The maxima columns of this table are integers.
-    row.Set(QStringLiteral("COTE_TOTAL"), qRound(periode->COTE_TOTAL));
-    row.Set(QStringLiteral("COTE_COMPOR"), qRound(periode->COTE_COMPOR));
+    row.Set(QStringLiteral("COTE_TOTAL"), MaximumColumnValue(periode->COTE_TOTAL));
+    row.Set(QStringLiteral("COTE_COMPOR"), MaximumColumnValue(periode->COTE_COMPOR));
     row.Set(QStringLiteral("TYPE_COTE_COMPORT"), QString::number(periode->TYPE_COTE_COMPORT));
     row.Set(QStringLiteral("PERIODENUM"), periode->PERIODENUM);
     row.Set(QStringLiteral("TYPE_PERIODE"), periode->TYPE_PERIODE);

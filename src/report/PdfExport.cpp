@@ -1,7 +1,9 @@
 #include "report/PdfExport.h"
 
+#include "core/FileWriting.h"
 #include "report/PagePainter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace report {
 
@@ -94,24 +95,23 @@ bool ExportPdf(const Document& document, const QString& path, QString* error)
     if (!QFileInfo(path).absoluteDir().exists())
         return fail(writeFailure(path, QStringLiteral("le dossier n'existe pas.")));
 
-    // QSaveFile writes beside the target and renames only on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(writeFailure(path, file.errorString()));
+    // The whole file is made in memory first, so a failed write (a full
+    // disk) shows and leaves the former file as it was.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     bool painted = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(document.title);
         writer.setCreator(QCoreApplication::applicationName());
         writer.setResolution(1200);
         painted = paintPages(writer, document, [](int) { return true; });
     }
-    if (!painted) {
-        file.cancelWriting();
+    if (!painted)
         return fail(writeFailure(path, QStringLiteral("les pages n'ont pas pu être dessinées.")));
-    }
-    if (!file.commit())
-        return fail(writeFailure(path, file.errorString()));
+    QString reason;
+    if (!WriteFileAtomically(path, buffer.data(), &reason))
+        return fail(writeFailure(path, reason));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/DateText.h"
+#include "core/FileWriting.h"
 #include "model/Diplomes.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -70,22 +70,6 @@ char Cp1252Byte(char32_t code)
             return static_cast<char>(0x80 + i);
     }
     return '?';
-}
-
-// Writes every byte, or answers false with the file's error set. On a file
-// opened unbuffered a short write shows here, and the call after it fails
-// with the system's reason (a full disk, a size limit), where a buffered
-// write would leave QSaveFile to commit a cut file.
-bool WriteAll(QSaveFile& file, const QByteArray& content)
-{
-    qint64 written = 0;
-    while (written < content.size()) {
-        const qint64 count = file.write(content.constData() + written, content.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
 }
 
 }  // namespace
@@ -171,12 +155,11 @@ QString ExportParcours(TEcole* ecole, const QString& fileName)
     for (const QStringList& fields : ParcoursLines(ecole))
         content += ToWindows1252(CsvLine(fields)) + "\r\n";
 
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteAll(file, content) && file.commit())
+    QString reason;
+    if (WriteFileAtomically(fileName, content, &reason))
         return QString();
-    // Without a commit the temporary file goes and the target stays as it was.
     return QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-        .arg(QDir::toNativeSeparators(fileName), file.errorString());
+        .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString ExportTermineMessage()

@@ -72,15 +72,12 @@ protected:
         KeyField = QStringLiteral("NOTE_ID");
         CounterName = QStringLiteral("T_NOTE");
     }
-    void LoadItems(QSqlQuery& query) override
+    TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override
     {
-        TRowReader row(query);
-        while (query.next()) {
-            auto* note = new TNote;
-            note->Id = row.Int(QStringLiteral("NOTE_ID"));
-            note->Texte = row.Str(QStringLiteral("TEXTE"));
-            AppendLoaded(note);
-        }
+        auto* note = record ? static_cast<TNote*>(record) : new TNote;
+        note->Id = row.Int(QStringLiteral("NOTE_ID"));
+        note->Texte = row.Str(QStringLiteral("TEXTE"));
+        return note;
     }
     void WriteItem(int index, TRowWriter& row) override
     {

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "core/Exceptions.h"
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,23 @@ TEST_P(ModelesBulletinsTest, SavesAModelWithItsPeriodsAllOrNothing)
                       "SELECT OUVERT FROM BULLETIN_MODELE_PERIODE WHERE MODELEID = 3 AND PERIODENUM = 4"))
                   .toString(),
         QStringLiteral("0"));
+}
+
+TEST_P(ModelesBulletinsTest, AMaximumTheColumnCannotHoldIsRefused)
+{
+    for (const double maximum : {1e12, -1e12, std::nan("")}) {
+        SCOPED_TRACE(maximum);
+        auto modeles = load();
+        TModeleBulletinPeriode* periode = modeles->FindById(3)->Periodes->GetItem(0);
+        periode->COTE_TOTAL = maximum;
+        modeles->FindById(3)->Periodes->Add(periode);
+        EXPECT_THROW(modeles->FindById(3)->Periodes->Save(), EDistributor);
+        EXPECT_EQ(Scalar(db(),
+                      QStringLiteral("SELECT COTE_TOTAL FROM BULLETIN_MODELE_PERIODE WHERE MODELEID = 3 "
+                                     "AND PERIODENUM = 1"))
+                      .toInt(),
+            20);
+    }
 }
 
 TEST_P(ModelesBulletinsTest, BlankLabelsAreNotAdded)

@@ -1,4 +1,5 @@
 #include "report/PdfExport.h"
+#include "ScopedFileSizeLimit.h"
 #include "report/AppendPages.h"
 
 #include <QDir>
@@ -212,6 +213,34 @@ TEST(PdfExport, FailureLeavesNothingAtThePath)
     EXPECT_TRUE(QFileInfo(directoryAsFile).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(directoryAsFile).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A full disk: the file grows no larger than a few bytes.
+TEST(PdfExport, AWriteCutShortNamesTheSystemsReasonAndLeavesTheFormerFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    for (const rlim_t limit : {rlim_t(0), rlim_t(200)}) {
+        SCOPED_TRACE(limit);
+        QString error;
+        {
+            ScopedFileSizeLimit small(limit);
+            ASSERT_TRUE(small.isSet());
+            EXPECT_FALSE(report::ExportPdf(ThreePages(), path, &error));
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Impossible d'écrire le fichier « ")));
+        EXPECT_FALSE(error.endsWith(QStringLiteral(" : "))) << error.toStdString();
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("old content"));
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("liste.pdf")});
+    }
 }
 
 TEST(PdfExport, PrintHonoursTheChosenPages)
