@@ -245,14 +245,7 @@ TEST(SqliteConnection, RefusesAReadOnlyFile)
 
 class PostgresConnection : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!ScopedTestDatabase::postgresAvailable()) {
-            if (ScopedTestDatabase::postgresRequired())
-                FAIL() << "the PostgreSQL test cluster is not running";
-            GTEST_SKIP() << "no PostgreSQL test cluster";
-        }
-    }
+    void SetUp() override { ORVO_REQUIRE_POSTGRES(); }
     MemorySettings settings;
 };
 

@@ -24,26 +24,11 @@ namespace {
 // server would.
 void TerminateSessionsOf(const QString& database)
 {
-    const QString name = QStringLiteral("orvo-test-terminate");
-    {
-        const ConnectionTarget admin = ScopedTestDatabase::postgresAdminTarget();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.databaseName);
-        db.setUserName(admin.user);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                     "WHERE datname = ? AND pid <> pg_backend_pid()"));
-        query.addBindValue(database);
-        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
-        int ended = 0;
-        while (query.next())
-            ended += query.value(0).toBool() ? 1 : 0;
-        EXPECT_GT(ended, 0);
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QVariantList ended = ScopedTestDatabase::AdminQuery(
+        QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                       "WHERE datname = ? AND pid <> pg_backend_pid()"),
+        {database});
+    EXPECT_TRUE(ended.contains(QVariant(true)));
 }
 
 class TNote : public TBaseObject {

@@ -63,11 +63,7 @@ class PostgresSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ScopedTestDatabase::postgresAvailable()) {
-            if (ScopedTestDatabase::postgresRequired())
-                FAIL() << "the PostgreSQL test cluster is not running";
-            GTEST_SKIP() << "no PostgreSQL test cluster";
-        }
+        ORVO_REQUIRE_POSTGRES();
         const ConnectionTarget cluster = ScopedTestDatabase::postgresAdminTarget();
         proxy = std::make_unique<LocalSocketTcpProxy>(
             QDir(cluster.host).filePath(u".s.PGSQL.%1"_s.arg(cluster.port)));
@@ -96,19 +92,7 @@ protected:
 // Runs one statement as the cluster's superuser.
 void adminExec(const QString& sql)
 {
-    const QString connection = u"orvo-settings-admin"_s;
-    {
-        const ConnectionTarget admin = ScopedTestDatabase::postgresAdminTarget();
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connection);
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.databaseName);
-        db.setUserName(admin.user);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery query(db);
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    EXPECT_NO_THROW(ScopedTestDatabase::AdminQuery(sql));
 }
 
 TEST_F(PostgresSettings, TheServerOfAFileWrittenByHandConnectsWithItsSslMode)

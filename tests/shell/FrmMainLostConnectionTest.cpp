@@ -84,11 +84,7 @@ class FrmMainLostConnectionTest : public FrmMainTest {
 protected:
     void SetUp() override
     {
-        if (!ScopedTestDatabase::postgresAvailable()) {
-            if (ScopedTestDatabase::postgresRequired())
-                FAIL() << "the PostgreSQL test cluster is not running";
-            GTEST_SKIP() << "no PostgreSQL test cluster";
-        }
+        ORVO_REQUIRE_POSTGRES();
         m_cluster = std::make_unique<OwnCluster>();
         ASSERT_TRUE(m_cluster->started()) << m_cluster->output().toStdString();
         m_host = std::make_unique<ScopedVariable>("ORVO_TEST_PGHOST", m_cluster->folder());

@@ -18,13 +18,15 @@ QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// Runs one statement on the cluster's maintenance database.
-void adminExec(const QString& sql)
+}  // namespace
+
+QVariantList ScopedTestDatabase::AdminQuery(const QString& sql, const QVariantList& values)
 {
     const QString connection = QStringLiteral("orvo-test-admin");
     QString error;
+    QVariantList firstColumn;
     {
-        const ConnectionTarget admin = ScopedTestDatabase::postgresAdminTarget();
+        const ConnectionTarget admin = postgresAdminTarget();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
         db.setHostName(admin.host);
         db.setPort(admin.port);
@@ -33,17 +35,29 @@ void adminExec(const QString& sql)
         if (!db.open()) {
             error = db.lastError().text();
         } else {
+            // QPSQL prepares with an SQL PREPARE, which takes no CREATE or
+            // DROP: a statement without values runs as it is.
             QSqlQuery query(db);
-            if (!query.exec(sql))
+            bool done = false;
+            if (values.isEmpty()) {
+                done = query.exec(sql);
+            } else if (query.prepare(sql)) {
+                for (const QVariant& value : values)
+                    query.addBindValue(value);
+                done = query.exec();
+            }
+            if (!done)
                 error = query.lastError().text();
+            while (query.next())
+                firstColumn.append(query.value(0));
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     if (!error.isEmpty())
         throw std::runtime_error((sql + QLatin1String(": ") + error).toStdString());
+    return firstColumn;
 }
-}  // namespace
 
 bool ScopedTestDatabase::postgresAvailable()
 {
@@ -76,7 +90,7 @@ ScopedTestDatabase::ScopedTestDatabase(DatabaseBackend backend)
     const QString name = QStringLiteral("orvo_t_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(databaseCounter.fetchAndAddRelaxed(1));
-    adminExec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    AdminQuery(QStringLiteral("CREATE DATABASE %1").arg(name));
     m_target = postgresAdminTarget(name);
 }
 
@@ -85,7 +99,7 @@ ScopedTestDatabase::~ScopedTestDatabase()
     if (m_target.backend != DatabaseBackend::PostgreSQL)
         return;
     try {
-        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_target.databaseName));
+        AdminQuery(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_target.databaseName));
     } catch (const std::exception&) {
         // The cluster is thrown away at the end of the run anyway.
     }

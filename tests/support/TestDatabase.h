@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ public:
     // whether its absence must fail the tests (ORVO_TEST_PG_REQUIRED).
     static bool postgresAvailable();
     static bool postgresRequired();
+    // Runs one statement as the cluster's superuser on its maintenance
+    // database; answers the first column of its rows. Throws
+    // std::runtime_error with the server's message on failure.
+    static QVariantList AdminQuery(const QString& sql, const QVariantList& values = {});
     // The superuser target of the cluster's maintenance database.
     static ConnectionTarget postgresAdminTarget(const QString& database = QStringLiteral("postgres"));
 
@@ -74,6 +79,18 @@ protected:
         createSchoolSchema();
     }
 };
+
+// In the SetUp of a test that needs the PostgreSQL cluster of the test
+// command: skips the test without it, or fails it when the cluster is
+// required (ORVO_TEST_PG_REQUIRED).
+#define ORVO_REQUIRE_POSTGRES()                                                                              \
+    do {                                                                                                     \
+        if (!ScopedTestDatabase::postgresAvailable()) {                                                      \
+            if (ScopedTestDatabase::postgresRequired())                                                      \
+                FAIL() << "the PostgreSQL test cluster is not running";                                      \
+            GTEST_SKIP() << "no PostgreSQL test cluster";                                                    \
+        }                                                                                                    \
+    } while (false)
 
 #define ORVO_INSTANTIATE_BACKENDS(Suite)                                                                     \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \
