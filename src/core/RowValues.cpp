@@ -60,26 +60,49 @@ TRowReader::TRowReader(const TRowSnapshot& snapshot)
 
 int TRowReader::indexOf(const QString& column) const
 {
-    const auto found = m_positions.constFind(column);
-    if (found != m_positions.constEnd())
-        return *found;
+    // A collection reads the same columns in the same order on every row:
+    // the search starts after the column found last, so it mostly compares
+    // one name.
+    const std::size_t count = m_positions.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (m_next + i) % count;
+        if (m_positions[at].first == column) {
+            m_next = at + 1;
+            return m_positions[at].second;
+        }
+    }
     const int position = static_cast<int>(m_columns->indexOf(column.toUpper()));
     if (position < 0)
         throw EDatabaseError(QStringLiteral("La colonne %1 est absente du résultat.").arg(column));
-    m_positions.insert(column, position);
+    m_positions.emplace_back(column, position);
+    m_next = m_positions.size();
     return position;
+}
+
+const QVariantList& TRowReader::rowValues() const
+{
+    if (m_snapshot)
+        return m_snapshot->Values;
+    // Each value of a row is taken from the driver once, however many times
+    // the collection and its check read it.
+    if (m_cachedAt != m_query->at() || m_cache.isEmpty()) {
+        m_cache.clear();
+        m_cache.reserve(m_columns->size());
+        for (int i = 0; i < m_columns->size(); ++i)
+            m_cache.append(m_query->value(i));
+        m_cachedAt = m_query->at();
+    }
+    return m_cache;
 }
 
 QVariant TRowReader::valueAt(int position) const
 {
-    if (m_query)
-        return m_query->value(position);
-    return m_snapshot->Values.value(position);
+    return rowValues().value(position);
 }
 
 bool TRowReader::Has(const QString& column) const
 {
-    return m_positions.contains(column) || m_columns->contains(column.toUpper());
+    return m_columns->contains(column.toUpper());
 }
 
 QVariant TRowReader::Value(const QString& column) const
@@ -121,16 +144,14 @@ TRowSnapshot TRowReader::Snapshot() const
 {
     if (m_snapshot)
         return *m_snapshot;
-    TRowSnapshot snapshot{m_columns, {}};
-    snapshot.Values.reserve(m_columns->size());
-    for (int i = 0; i < m_columns->size(); ++i) {
-        QVariant value = m_query->value(i);
+    TRowSnapshot snapshot{m_columns, rowValues()};
+    for (int i = 0; i < snapshot.Values.size(); ++i) {
+        const QVariant& value = snapshot.Values.at(i);
         // PostgreSQL answers a date as a QDateTime; the program writes it as
         // text, and only that form compares exactly when bound back.
         const int type = value.metaType().id();
         if (!value.isNull() && (type == QMetaType::QDateTime || type == QMetaType::QDate))
-            value = DateTimeToSql(DateTimeFromSql(value));
-        snapshot.Values.append(std::move(value));
+            snapshot.Values[i] = DateTimeToSql(DateTimeFromSql(value));
     }
     return snapshot;
 }

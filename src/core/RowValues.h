@@ -12,6 +12,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QSqlQuery;
 
@@ -41,7 +43,8 @@ struct TRowSnapshot {
 
 // Reads the columns of the current row of a query, or of a snapshot, by
 // name, without regard to case (PostgreSQL answers column names in lower
-// case). The positions are looked up once per reader, not once per row.
+// case). The positions are looked up once per reader, not once per row. A
+// reader serves one execution of its query.
 class TRowReader {
 public:
     explicit TRowReader(const QSqlQuery& query);
@@ -63,9 +66,14 @@ public:
 private:
     int indexOf(const QString& column) const;
     QVariant valueAt(int position) const;
+    const QVariantList& rowValues() const;
 
     const QSqlQuery* m_query = nullptr;
     const TRowSnapshot* m_snapshot = nullptr;
     std::shared_ptr<const QStringList> m_columns;
-    mutable QHash<QString, int> m_positions;
+    mutable std::vector<std::pair<QString, int>> m_positions;  // in the order asked
+    mutable std::size_t m_next = 0;
+    // The values of the query's current row (row number m_cachedAt).
+    mutable QVariantList m_cache;
+    mutable int m_cachedAt = -1;
 };
