@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <utility>
 
 THyperGrid::THyperGrid(QWidget* parent)
@@ -108,6 +109,8 @@ int THyperGrid::ColCount() const
 
 void THyperGrid::SetColCount(int count)
 {
+    if (IsEditing() && FModel->CellOf(FEditIndex).x() >= count)
+        DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     const int old = FModel->ColCount();
     FModel->SetColCount(count);
@@ -126,6 +129,9 @@ int THyperGrid::AddColumn(const TGridColumn& column)
 
 void THyperGrid::RemoveColumn(int col)
 {
+    // Removing the fixed column takes the first scrolling one into its place.
+    if (IsEditing() && FModel->CellOf(FEditIndex).x() == std::max(col, FixedCols()))
+        DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     const bool fixed = col < FModel->FixedCols();
     FModel->RemoveColumn(col);
@@ -192,6 +198,8 @@ int THyperGrid::RowCount() const
 
 void THyperGrid::SetRowCount(int count)
 {
+    if (IsEditing() && FModel->CellOf(FEditIndex).y() >= count)
+        DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     FModel->SetRowCount(count);
     ShowFixedParts();
