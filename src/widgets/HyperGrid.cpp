@@ -219,6 +219,7 @@ void THyperGrid::SetRowHeight(int row, int height)
     if (row < FixedRows()) {
         FTitleHeight = height;
         FTitles->setFixedHeight(height);
+        updateGeometries();
     } else {
         FFixedColumn->resizeSection(row - FixedRows(), height);
     }
@@ -416,7 +417,11 @@ QRect THyperGrid::CellRect(int col, int row) const
             QRect(0, FFixedColumn->sectionViewportPosition(section), area->width(),
                 FFixedColumn->sectionSize(section)));
     }
-    return AreaRect(viewport(), visualRect(FModel->IndexOf(col, row)));
+    // The whole cell, its share of the grid lines included, like the fixed ones.
+    const QModelIndex index = FModel->IndexOf(col, row);
+    const QRect cell(columnViewportPosition(index.column()), rowViewportPosition(index.row()),
+        columnWidth(index.column()), rowHeight(index.row()));
+    return AreaRect(viewport(), cell);
 }
 
 QPoint THyperGrid::CellAt(const QPoint& point) const
@@ -613,6 +618,7 @@ void THyperGrid::ApplyColumnLayout(int col)
     const TGridColumn& column = Column(col);
     if (col < FixedCols()) {
         FFixedColumn->setFixedWidth(column.Width);
+        updateGeometries();
     } else {
         FTitles->resizeSection(col - FixedCols(), column.Width);
         setColumnHidden(col - FixedCols(), !column.Visible);
@@ -623,6 +629,7 @@ void THyperGrid::ShowFixedParts()
 {
     FTitles->setVisible(FixedRows() > 0 && RowCount() > 0);
     FFixedColumn->setVisible(FixedCols() > 0 && ColCount() > 0 && Column(0).Visible);
+    updateGeometries();
 }
 
 QColor THyperGrid::GridLineColor() const

@@ -629,4 +629,248 @@ TEST_F(HyperGridTest, ChoosingInTheOpenListWritesTheItem)
     EXPECT_FALSE(grid.IsEditing());
 }
 
+TEST_F(HyperGridTest, TheTitleRowIsRowZeroWithItsOwnHeight)
+{
+    grid.SetRowHeight(0, 55);
+    grid.SetRowHeight(3, 20);
+    EXPECT_EQ(grid.RowHeight(0), 55);
+    EXPECT_EQ(grid.RowHeight(3), 20);
+    EXPECT_EQ(grid.RowHeight(9), 0);
+
+    const QRect title = grid.CellRect(Grade, 0);
+    EXPECT_EQ(title.height(), 55);
+    EXPECT_EQ(grid.CellRect(Subject, 0).height(), 55) << "the corner";
+    EXPECT_EQ(grid.CellRect(Grade, 1).top(), title.bottom() + 1);
+    EXPECT_EQ(grid.CellRect(Grade, 3).height(), 20);
+    const QRect subject = grid.CellRect(Subject, 3);
+    const QRect grade = grid.CellRect(Grade, 3);
+    EXPECT_EQ(subject.top(), grade.top()) << "a fixed cell lies on its row";
+    EXPECT_EQ(subject.height(), grade.height());
+    EXPECT_EQ(subject.right() + 1, grade.left());
+
+    grid.AddHeading({QStringLiteral("Période 1"), Grade, Remark, QColor()});
+    EXPECT_EQ(grid.CellRect(Grade, 0), title) << "headings are drawn inside the title row";
+}
+
+TEST_F(HyperGridTest, CellAtFindsTheCellOfEveryPart)
+{
+    const QPoint cells[] = {{Subject, 0}, {Grade, 0}, {Max, 0}, {Subject, 1}, {Subject, 4}, {Grade, 1},
+        {Grade, 2}, {Mention, 4}, {Max, 3}};
+    for (const QPoint cell : cells) {
+        SCOPED_TRACE(testing::Message() << cell.x() << "," << cell.y());
+        const QRect rect = grid.CellRect(cell.x(), cell.y());
+        ASSERT_FALSE(rect.isEmpty());
+        EXPECT_EQ(grid.CellAt(rect.center()), cell);
+        EXPECT_EQ(grid.CellAt(rect.topLeft()), cell);
+        EXPECT_EQ(grid.CellAt(rect.bottomRight()), cell);
+    }
+    const QRect last = grid.CellRect(Max, 4);
+    EXPECT_EQ(grid.CellAt(last.bottomRight() + QPoint(5, 5)), QPoint(-1, -1))
+        << "below and right of the cells";
+    EXPECT_EQ(grid.CellAt(QPoint(-3, 10)), QPoint(-1, -1));
+}
+
+TEST_F(HyperGridTest, TheFixedRowAndColumnStayInViewWhileTheCellsScroll)
+{
+    grid.resize(260, 130);
+    QCoreApplication::processEvents();
+    const QRect subject = grid.CellRect(Subject, 2);
+    const int titleTop = grid.CellRect(Grade, 0).top();
+    ASSERT_TRUE(grid.CellRect(Max, 2).isEmpty()) << "the grid is narrow enough to scroll";
+
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.CellRect(Subject, 4).left(), subject.left());
+    EXPECT_EQ(grid.CellRect(Subject, 4).top(), grid.CellRect(Max, 4).top());
+    EXPECT_TRUE(grid.CellRect(Subject, 2).isEmpty()
+        || grid.CellRect(Subject, 2).top() >= grid.CellRect(Max, 0).bottom())
+        << "scrolled rows pass under the titles";
+    const QRect maxTitle = grid.CellRect(Max, 0);
+    ASSERT_FALSE(maxTitle.isEmpty());
+    EXPECT_EQ(maxTitle.top(), titleTop);
+    EXPECT_EQ(maxTitle.left(), grid.CellRect(Max, 4).left()) << "a title follows its column";
+    EXPECT_EQ(grid.CellAt(maxTitle.center()), QPoint(Max, 0));
+    EXPECT_EQ(grid.CellAt(grid.CellRect(Subject, 4).center()), QPoint(Subject, 4));
+}
+
+TEST_F(HyperGridTest, WidthsAndHiddenColumns)
+{
+    grid.SetColWidth(Grade, 80);
+    grid.SetColWidth(Subject, 150);
+    EXPECT_EQ(grid.ColWidth(Grade), 80);
+    EXPECT_EQ(grid.ColWidth(Subject), 150);
+    EXPECT_EQ(grid.ColWidth(42), 0);
+    EXPECT_EQ(grid.CellRect(Grade, 2).width(), 80);
+    EXPECT_EQ(grid.CellRect(Grade, 0).width(), 80);
+    EXPECT_EQ(grid.CellRect(Subject, 2).width(), 150);
+    EXPECT_EQ(grid.CellRect(Grade, 2).left(), grid.CellRect(Subject, 2).right() + 1);
+
+    const int remarkLeft = grid.CellRect(Remark, 2).left();
+    grid.SetColumnVisible(Remark, false);
+    EXPECT_TRUE(grid.CellRect(Remark, 2).isEmpty());
+    EXPECT_TRUE(grid.CellRect(Remark, 0).isEmpty());
+    EXPECT_EQ(grid.CellRect(Mention, 2).left(), remarkLeft);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Current(), QPoint(Mention, 2)) << "a hidden column is stepped over";
+
+    grid.SetColumnVisible(Subject, false);
+    EXPECT_TRUE(grid.CellRect(Subject, 2).isEmpty());
+    EXPECT_EQ(grid.CellRect(Grade, 2).left(), grid.frameWidth()) << "the cells take the fixed column's room";
+    grid.SetColumnVisible(Subject, true);
+    EXPECT_EQ(grid.CellRect(Subject, 2).width(), 150);
+}
+
+TEST_F(HyperGridTest, WithoutFixedRowAndColumnEveryCellIsOrdinary)
+{
+    grid.SetFixedRows(0);
+    grid.SetFixedCols(0);
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.ColCount(), 5);
+    EXPECT_EQ(grid.Cell(Grade, 0), QString()) << "row 0 holds cells, not the titles";
+    EXPECT_EQ(grid.Column(Grade).Title, QStringLiteral("Cote"));
+    EXPECT_EQ(grid.Cell(Subject, 3), QStringLiteral("Math"));
+    EXPECT_TRUE(grid.IsCellEditable(Grade, 0));
+    EXPECT_FALSE(grid.IsCellEditable(Subject, 0)) << "its column is read-only";
+
+    grid.SetCell(Grade, 0, QStringLiteral("8"));
+    EXPECT_EQ(grid.Column(Grade).Title, QStringLiteral("Cote"));
+    const QRect first = grid.CellRect(Subject, 0);
+    EXPECT_EQ(grid.CellAt(first.center()), QPoint(Subject, 0));
+    EXPECT_EQ(grid.childAt(first.center()), grid.viewport());
+    EXPECT_TRUE(grid.SelectCell(Subject, 0));
+    EXPECT_EQ(Current(), QPoint(Subject, 0));
+
+    grid.SetFixedRows(1);
+    EXPECT_EQ(grid.Cell(Grade, 0), QStringLiteral("Cote"));
+    EXPECT_EQ(grid.Cell(Subject, 3), QStringLiteral("Math"));
+    EXPECT_FALSE(grid.IsCellEditable(Grade, 0));
+}
+
+TEST_F(HyperGridTest, HeadingsAreKeptInOrder)
+{
+    EXPECT_EQ(grid.AddHeading({QStringLiteral("Période 1"), Grade, Remark, QColor(0xCC, 0xCC, 0xFF)}), 0);
+    EXPECT_EQ(grid.AddHeading({QStringLiteral("TOTAUX"), Mention, Mention, QColor()}), 1);
+    EXPECT_EQ(grid.HeadingCount(), 2);
+    grid.SetHeadingLastCol(1, Max);
+    EXPECT_EQ(grid.Heading(1).Caption, QStringLiteral("TOTAUX"));
+    EXPECT_EQ(grid.Heading(1).FirstCol, Mention);
+    EXPECT_EQ(grid.Heading(1).LastCol, Max);
+    EXPECT_EQ(grid.Heading(0).Color, QColor(0xCC, 0xCC, 0xFF));
+    EXPECT_EQ(grid.Heading(2).Caption, QString());
+    grid.SetHeadingLastCol(7, Max);
+    grid.ClearHeadings();
+    EXPECT_EQ(grid.HeadingCount(), 0);
+}
+
+TEST_F(HyperGridTest, HeadingsAreDrawnAtTheTopOfTheTitlesUnderThem)
+{
+    const QColor headingColor(0xCC, 0xCC, 0xFF);
+    const QColor gradeTitle(0xFF, 0xE0, 0xE0);
+    const QColor mentionTitle(0xE0, 0xFF, 0xE0);
+    for (const auto& [col, color] : {std::pair{Grade, gradeTitle}, std::pair{Mention, mentionTitle}}) {
+        TGridColumn column = grid.Column(col);
+        column.TitleColor = color;
+        column.Alignment = Qt::AlignLeft | Qt::AlignTop;
+        grid.SetColumn(col, column);
+    }
+    grid.SetRowHeight(0, 55);
+    grid.AddHeading({QStringLiteral("P1"), Grade, Remark, headingColor});
+
+    const QRect grade = grid.CellRect(Grade, 0);
+    const QRect mention = grid.CellRect(Mention, 0);
+    const QPoint gradeTop(grade.left() + 4, grade.top() + 4);
+    const QPoint gradeBottom(grade.right() - 4, grade.bottom() - 4);
+    const QPoint mentionTop(mention.right() - 4, mention.top() + 4);
+    EXPECT_EQ(PixelAt(gradeTop), headingColor);
+    EXPECT_EQ(PixelAt(gradeBottom), gradeTitle);
+    EXPECT_EQ(PixelAt(mentionTop), mentionTitle) << "a title without heading fills its row";
+
+    grid.ClearHeadings();
+    EXPECT_EQ(PixelAt(gradeTop + QPoint(40, 0)), gradeTitle);
+}
+
+TEST_F(HyperGridTest, CellsArePaintedWithTheirColumnsAttributesAsThePageChangesThem)
+{
+    TGridColumn remark = grid.Column(Remark);
+    remark.Color = QColor(0xFA, 0xFA, 0xFA);
+    remark.FontColor = QColor(0, 0, 0xFF);
+    remark.Bold = true;
+    remark.Alignment = Qt::AlignCenter;
+    remark.TitleColor = QColor(0xCC, 0xCC, 0xFF);
+    grid.SetColumn(Remark, remark);
+
+    struct Case {
+        const char* what;
+        int col;
+        int row;
+        QColor background;
+        QColor font;
+        bool bold;
+        Qt::Alignment alignment;
+    };
+    const QPalette palette = grid.palette();
+    const Case defaults[] = {
+        {"a plain cell", Grade, 3, palette.color(QPalette::Base), palette.color(QPalette::Text), false,
+            Qt::AlignLeft | Qt::AlignVCenter},
+        {"the column's colours", Remark, 3, QColor(0xFA, 0xFA, 0xFA), QColor(0, 0, 0xFF), true,
+            Qt::AlignCenter},
+        {"its title", Remark, 0, QColor(0xCC, 0xCC, 0xFF), palette.color(QPalette::ButtonText), false,
+            Qt::AlignHCenter | Qt::AlignVCenter},
+        {"a fixed cell", Subject, 3, palette.color(QPalette::Button), palette.color(QPalette::ButtonText),
+            false, Qt::AlignLeft | Qt::AlignVCenter},
+    };
+    for (const Case& c : defaults) {
+        SCOPED_TRACE(c.what);
+        const TGridCellAttributes attributes = grid.CellAttributes(c.col, c.row);
+        EXPECT_EQ(attributes.Background, c.background);
+        EXPECT_EQ(attributes.FontColor, c.font);
+        EXPECT_EQ(attributes.Bold, c.bold);
+        EXPECT_EQ(attributes.Alignment, c.alignment);
+    }
+
+    const QColor red(0xFF, 0x42, 0x42);
+    const QColor lilac(0x99, 0x99, 0xFF);
+    grid.OnChangeCellAttributes = [&](int col, int row, TGridCellAttributes& attributes) {
+        if (col == Remark && row == 3)
+            attributes.Background = red;
+        if (col == Subject && row >= 2) {
+            attributes.Background = lilac;
+            attributes.FontColor = Qt::white;
+        }
+    };
+    const TGridCellAttributes changed = grid.CellAttributes(Remark, 3);
+    EXPECT_EQ(changed.Background, red);
+    EXPECT_EQ(changed.FontColor, QColor(0, 0, 0xFF)) << "what the page leaves stays";
+    EXPECT_TRUE(changed.Bold);
+    EXPECT_EQ(grid.CellAttributes(Remark, 4).Background, QColor(0xFA, 0xFA, 0xFA));
+
+    const QRect remarkCell = grid.CellRect(Remark, 3);
+    const QRect subjectCell = grid.CellRect(Subject, 3);
+    EXPECT_EQ(PixelAt(remarkCell.center()), red);
+    EXPECT_EQ(PixelAt(QPoint(subjectCell.right() - 4, subjectCell.center().y())), lilac);
+    EXPECT_EQ(PixelAt(grid.CellRect(Remark, 4).center()), QColor(0xFA, 0xFA, 0xFA));
+
+    const QColor navy(0, 0, 0x80);
+    grid.SetSelectionColors(navy, Qt::white);
+    grid.FocusCell(Remark, 3);
+    EXPECT_EQ(PixelAt(remarkCell.center()), navy) << "the current cell";
+    EXPECT_EQ(grid.CellAttributes(Remark, 3).Background, red) << "the page's colours, under the selection";
+}
+
+TEST_F(HyperGridTest, ThePagesImageIsDrawnInTheMiddleOfItsCell)
+{
+    const QColor red(0xFF, 0, 0);
+    grid.OnGetCellImage = [&](int col, int row) {
+        if (col != Max || row != 3)
+            return QPixmap();
+        QPixmap image(10, 10);
+        image.fill(red);
+        return image;
+    };
+    EXPECT_EQ(PixelAt(grid.CellRect(Max, 3).center()), red);
+    EXPECT_NE(PixelAt(grid.CellRect(Max, 4).center()), red);
+    EXPECT_NE(PixelAt(grid.CellRect(Max, 3).topLeft() + QPoint(1, 1)), red) << "centred, not stretched";
+}
+
 }  // namespace
