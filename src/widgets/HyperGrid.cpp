@@ -363,8 +363,10 @@ void THyperGrid::SetSelectionColors(const QColor& background, const QColor& text
 
 TGridCellAttributes THyperGrid::CellAttributes(int col, int row) const
 {
-    const TGridColumn& column = Column(col);
     TGridCellAttributes attributes;
+    if (!FModel->Contains(col, row))
+        return attributes;
+    const TGridColumn& column = Column(col);
     if (FModel->IsTitle(col, row)) {
         attributes.Background
             = column.TitleColor.isValid() ? column.TitleColor : palette().color(QPalette::Button);

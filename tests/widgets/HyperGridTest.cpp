@@ -372,27 +372,31 @@ TEST_F(HyperGridTest, AnEditIsWrittenBeforeTheCellIsLeftWhicheverWay)
     }
 }
 
-TEST_F(HyperGridTest, AFocusChangeDuringCellEditedDoesNotWriteTwice)
+TEST_F(HyperGridTest, AMessageShownByCellEditedDoesNotWriteTheEditAgain)
 {
     QLineEdit elsewhere;
     elsewhere.show();
     int edits = 0;
-    QObject::connect(&grid, &THyperGrid::CellEdited, &grid, [&] {
+    // What the page does with a refused value: give the stored one back and
+    // show a message, which takes the focus and gives it back.
+    QObject::connect(&grid, &THyperGrid::CellEdited, &grid, [&](int col, int row) {
         ++edits;
-        // What a message box does: take the focus, then give it back.
+        grid.SetCell(col, row, QStringLiteral("12"));
         elsewhere.activateWindow();
         elsewhere.setFocus();
         QCoreApplication::processEvents();
         grid.activateWindow();
         grid.setFocus();
-        grid.CommitEdit();
         QCoreApplication::processEvents();
     });
-    Type(QStringLiteral("17"));
+    Type(QStringLiteral("25"));
     Key(Qt::Key_Return);
-    Click(Remark, 2);
     EXPECT_EQ(edits, 1);
-    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("17"));
+    Type(QStringLiteral("25"));
+    Click(Remark, 2);
+    EXPECT_EQ(edits, 2) << "once per edit";
+    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("12"));
+    EXPECT_FALSE(grid.IsEditing());
 }
 
 TEST_F(HyperGridTest, ALostFocusWritesTheEdit)
@@ -573,6 +577,25 @@ TEST_F(HyperGridTest, KeyDownComesFirstAndMayStopTheGrid)
     EXPECT_TRUE(grid.IsEditing());
     const std::vector<int> expected = {Qt::Key_4, Qt::Key_Right, Qt::Key_Right, Qt::Key_A};
     EXPECT_EQ(keys, expected) << "keys typed into the editor are not the grid's";
+}
+
+TEST_F(HyperGridTest, DeleteIsLeftToThePage)
+{
+    int keys = 0;
+    QObject::connect(&grid, &THyperGrid::KeyDown, &grid, [&keys](QKeyEvent* event) {
+        if (event->key() == Qt::Key_Delete)
+            ++keys;
+    });
+    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
+    // Some systems give the key a text (DEL), some none.
+    for (const QString& text : {QString(), QString(QChar(0x7F))}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, text);
+        QApplication::sendEvent(&grid, &press);
+        EXPECT_FALSE(grid.IsEditing());
+    }
+    EXPECT_EQ(keys, 2);
+    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("12"));
+    EXPECT_EQ(edited.count(), 0);
 }
 
 TEST_F(HyperGridTest, ADropDownWritesItsChoiceAtOnce)
