@@ -16,6 +16,16 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// A row of one line of the grid's font.
+int DefaultRowHeight(const QWidget& grid)
+{
+    return grid.fontMetrics().height() + 8;
+}
+
+}  // namespace
+
 THyperGrid::THyperGrid(QWidget* parent)
     : QTableView(parent)
     , FModel(std::make_unique<THyperGridModel>())
@@ -39,8 +49,8 @@ THyperGrid::THyperGrid(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    FFixedColumn->setDefaultSectionSize(fontMetrics().height() + 8);
-    FTitleHeight = fontMetrics().height() + 8;
+    FFixedColumn->setDefaultSectionSize(DefaultRowHeight(*this));
+    FTitleHeight = DefaultRowHeight(*this);
 
     // Cell (0, 0) lies where Qt puts its "select all" button: it is painted
     // as the cell instead, and selects nothing.
@@ -72,7 +82,7 @@ void THyperGrid::Clear()
     DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     FModel->Clear();
-    FTitleHeight = fontMetrics().height() + 8;
+    FTitleHeight = DefaultRowHeight(*this);
     ApplyLayout();
 }
 
