@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -563,6 +564,24 @@ bool THyperGrid::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void THyperGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // Rows of the default height follow the font; Qt would resize every row,
+    // so the rows given a height get it back.
+    const int oldDefault = FFixedColumn->defaultSectionSize();
+    std::vector<std::pair<int, int>> given;
+    for (int section = 0; section < FFixedColumn->count(); ++section) {
+        if (FFixedColumn->sectionSize(section) != oldDefault)
+            given.emplace_back(section, FFixedColumn->sectionSize(section));
+    }
+    FFixedColumn->setDefaultSectionSize(DefaultRowHeight(*this));
+    for (const auto& [section, height] : given)
+        FFixedColumn->resizeSection(section, height);
 }
 
 void THyperGrid::EditorOpened(QWidget* editor, const QModelIndex& index)

@@ -207,6 +207,7 @@ private:
     // Typing never moves the current cell (Qt's type-ahead would, unasked).
     void keyboardSearch(const QString& search) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // The delegate's reports.
     void EditorOpened(QWidget* editor, const QModelIndex& index);

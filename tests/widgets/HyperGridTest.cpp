@@ -682,6 +682,19 @@ TEST_F(HyperGridTest, TheTitleRowIsRowZeroWithItsOwnHeight)
     EXPECT_EQ(grid.CellRect(Grade, 0), title) << "headings are drawn inside the title row";
 }
 
+TEST_F(HyperGridTest, RowsFitTheGridsFontUnlessGivenAHeight)
+{
+    grid.SetRowHeight(3, 20);
+    QFont large = grid.font();
+    large.setPointSize(large.pointSize() * 2);
+    grid.setFont(large);
+    const int row = grid.AddRow();
+    EXPECT_GT(grid.RowHeight(row), QFontMetrics(large).height());
+    EXPECT_EQ(grid.RowHeight(2), grid.RowHeight(row));
+    EXPECT_EQ(grid.RowHeight(3), 20);
+    EXPECT_EQ(grid.CellRect(Grade, row).height(), grid.RowHeight(row));
+}
+
 TEST_F(HyperGridTest, CellAtFindsTheCellOfEveryPart)
 {
     const QPoint cells[] = {{Subject, 0}, {Grade, 0}, {Max, 0}, {Subject, 1}, {Subject, 4}, {Grade, 1},
