@@ -140,13 +140,13 @@ int THyperGrid::AddColumn(const TGridColumn& column)
 
 void THyperGrid::RemoveColumn(int col)
 {
-    // Removing the fixed column takes the first scrolling one into its place.
+    // Removing the fixed column moves the first scrolling one into its
+    // place: that is the column the view loses.
     if (IsEditing() && FModel->CellOf(FEditIndex).x() == std::max(col, FixedCols()))
         DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     const bool fixed = col < FModel->FixedCols();
     FModel->RemoveColumn(col);
-    // The next column takes the fixed one's place, with its width.
     if (fixed)
         ApplyColumnLayout(0);
     ShowFixedParts();
@@ -442,10 +442,8 @@ QPoint THyperGrid::CellAt(const QPoint& point) const
     const auto contains = [this, &point](const QWidget* area) {
         return area && area->isVisible() && AreaRect(area, area->rect()).contains(point);
     };
-    if (contains(viewport())) {
-        const QPoint cell = FModel->CellOf(indexAt(viewport()->mapFrom(this, point)));
-        return cell;
-    }
+    if (contains(viewport()))
+        return FModel->CellOf(indexAt(viewport()->mapFrom(this, point)));
     if (contains(FCorner) && FixedRows() > 0 && FixedCols() > 0)
         return {0, 0};
     if (contains(FTitles->viewport())) {
@@ -498,16 +496,17 @@ QModelIndex THyperGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 
 void THyperGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    // A move the grid did not ask about (the model changing under the
-    // current cell) still stores what was typed, the editor closed first.
-    CommitEdit();
+    // Every move the grid makes has stored the edit before: an editor still
+    // open here goes through commitData and closeEditor below, which write
+    // it once closed.
     QTableView::currentChanged(current, previous);
 }
 
 bool THyperGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (trigger != QAbstractItemView::NoEditTriggers) {
-        // A double click on a cell the page refused must not edit it.
+        // Only the current cell is typed into (a double click on a cell the
+        // page refused to select must not edit it), and where the page allows.
         const QPoint cell = FModel->CellOf(index);
         if (index != currentIndex() || !IsCellEditable(cell.x(), cell.y()))
             return false;

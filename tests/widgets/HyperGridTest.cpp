@@ -546,6 +546,14 @@ TEST_F(HyperGridTest, SelectCellAsksThePageFocusCellDoesNot)
     grid.FocusCell(Subject, 4);
     EXPECT_EQ(Current(), QPoint(Remark, 4)) << "a fixed cell is never current";
     EXPECT_TRUE(log.empty());
+
+    Type(QStringLiteral("9"));
+    grid.FocusCell(Grade, 3);
+    EXPECT_EQ(Current(), QPoint(Grade, 3));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.Cell(Remark, 4), QStringLiteral("9"));
+    const std::vector<std::string> stored = {"edited 2,4"};
+    EXPECT_EQ(log, stored) << "the edit is stored, nothing asked";
 }
 
 TEST_F(HyperGridTest, ADoubleClickEditsOnlyACellThatBecameCurrent)
