@@ -639,6 +639,7 @@ void THyperGrid::ApplyLayout()
     for (int col = 0; col < ColCount(); ++col)
         ApplyColumnLayout(col);
     ShowFixedParts();
+    updateGeometries();
 }
 
 void THyperGrid::ApplyColumnLayout(int col)
@@ -657,8 +658,13 @@ void THyperGrid::ApplyColumnLayout(int col)
 
 void THyperGrid::ShowFixedParts()
 {
-    FTitles->setVisible(FixedRows() > 0 && RowCount() > 0);
-    FFixedColumn->setVisible(FixedCols() > 0 && ColCount() > 0 && Column(0).Visible);
+    const bool titles = FixedRows() > 0 && RowCount() > 0;
+    const bool fixedColumn = FixedCols() > 0 && ColCount() > 0 && Column(0).Visible;
+    // Called for every row added: lay out again only when a part comes or goes.
+    if (FTitles->isHidden() != titles && FFixedColumn->isHidden() != fixedColumn)
+        return;
+    FTitles->setVisible(titles);
+    FFixedColumn->setVisible(fixedColumn);
     updateGeometries();
 }
 
