@@ -13,11 +13,11 @@ const QColor EchecAnnuel(0xC8, 0x00, 0x00);
 // The background of an alternative mention by its text.
 QColor MentionColor(const QString& text)
 {
-    if (text == QLatin1String("grün"))
+    if (text == u"grün")
         return QColor(0x6E, 0xFF, 0x60);
-    if (text == QLatin1String("orange"))
+    if (text == u"orange")
         return QColor(0xFF, 0x8B, 0x51);
-    if (text == QLatin1String("rot"))
+    if (text == u"rot")
         return QColor(0xFF, 0x42, 0x42);
     return Qt::white;
 }

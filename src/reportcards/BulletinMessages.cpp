@@ -45,7 +45,7 @@ QString SyntheseTitre()
 QString RecapHtml(const QList<TRecapLine>& lines)
 {
     QString html = QStringLiteral("<p style=\"color:#000000\"><b><u>Récapitulatif des Moyennes:</u></b></p>"
-                                  "<p><br></p>");
+                                  "<p style=\"-qt-paragraph-type:empty;\"><br /></p>");
     for (const TRecapLine& line : lines) {
         const QString color = line.Pourcentage >= 50 ? QStringLiteral("#000000") : QStringLiteral("#ff0000");
         const QString value
