@@ -235,6 +235,7 @@ void TFrmBulletinEleve::buildLayout()
         grdBulletinChangeCellAttributes(col, row, attributes);
     };
     grdBulletin->OnGetCellImage = [this](int col, int row) { return grdBulletinGetCellImage(col, row); };
+    grdBulletin->OnGetReadOnly = [this](int col, int row) { return !isStorable(col, row); };
     connect(grdBulletin, &THyperGrid::ExitCell, this,
         [this](int col, int row) { RunGuarded([&] { grdBulletinExitCell(col, row); }); });
     connect(grdBulletin, &THyperGrid::CellEdited, this,
@@ -888,6 +889,22 @@ void TFrmBulletinEleve::grdBulletinExitCell(int col, int row)
         Memo1->clear();
 }
 
+bool TFrmBulletinEleve::isStorable(int col, int row) const
+{
+    if (!FBulletin || row < 2 || col < 1 || col >= grdBulletin->ColCount())
+        return false;
+    const QString& prefix = grdBulletin->Column(col).Name;
+    TBaseObject* object = grdBulletin->CellObject(col, row);
+    if (AsMatiere(object))
+        return prefix == BulletinPrefix::Cote || prefix == BulletinPrefix::Comportement
+            || prefix == BulletinPrefix::Attitude || prefix == BulletinPrefix::Remarques
+            || prefix == BulletinPrefix::Mention;
+    if (AsPeriode(object))
+        return prefix == BulletinPrefix::Cote || prefix == BulletinPrefix::Comportement
+            || prefix == BulletinPrefix::Remarques;
+    return false;
+}
+
 void TFrmBulletinEleve::grdBulletinComboSelection(int col, int row, int)
 {
     grdBulletinCellEdited(col, row);
@@ -932,6 +949,10 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
         } else {
             return;
         }
+        // A grade shows as stored: the not-graded code, the letters upper-cased.
+        if (prefix == BulletinPrefix::Cote || prefix == BulletinPrefix::Comportement
+            || prefix == BulletinPrefix::Attitude)
+            grdBulletin->SetCell(col, row, cellText(prefix, matiere));
     } catch (const EIncorrectValue&) {
         if (prefix == BulletinPrefix::Cote) {
             const TMatiereClasse* seuil = matiere->MatiereClasse();

@@ -130,6 +130,9 @@ private:
     void grdBulletinExitCell(int col, int row);
     void grdBulletinCellEdited(int col, int row);
     void grdBulletinComboSelection(int col, int row, int index);
+    // Whether an edit of the cell has somewhere to go: a row's or a
+    // period's value the column stands for.
+    bool isStorable(int col, int row) const;
     void editMatiere(int col, int row, TBulletinEleveMatiere* matiere);
     void editPeriode(int col, int row, TBulletinElevePeriode* periode);
     void grdBulletinKeyDown(QKeyEvent* event);
