@@ -597,8 +597,12 @@ void TFrmBulletinEleve::loadEleve(TEleve* eleve)
             try {
                 eleve->GenerateBulletin();
             } catch (const EGenerateBulletinError& failure) {
+                // Shown here as the application shows a failure, so that
+                // the broadcast that asked for the pupil still reaches the
+                // other windows.
                 emptyGrid(failure.message());
-                throw;
+                Dialogs().messageBox(failure.message());
+                break;
             }
             eleve->FreeBulletins();
             created = true;
