@@ -559,6 +559,10 @@ void TFrmBulletinEleve::loadEleve(TEleve* eleve)
                 previous = eleve->PreviousBulletin();
                 previousKnown = true;
                 bulletin = previous;
+                // A pupil without an earlier card has no such tab: his own
+                // card shows on the annual one.
+                if (!previous && !FDeliberation)
+                    updateTabs(eleve, nullptr, true);
             }
             if (!bulletin)
                 bulletin = eleve->Bulletin();
