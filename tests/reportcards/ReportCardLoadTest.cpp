@@ -49,6 +49,29 @@ TEST_P(ReportCardLoadTest, APupilWithoutCardGetsOneMadeOnceAndShown)
     EXPECT_EQ(CardCount(db(), Alice), 1);
 }
 
+TEST_P(ReportCardLoadTest, ACardMadeButNotFoundAfterwardsIsMadeOnceAndTheLoadTriedOnce)
+{
+    build(1);
+    // The database files every new card under another year, so the card
+    // made is never the one the load looks for.
+    if (GetParam() == DatabaseBackend::SQLite) {
+        exec(QStringLiteral(
+            "CREATE TRIGGER elsewhere AFTER INSERT ON BULLETIN_ELEVE BEGIN "
+            "UPDATE BULLETIN_ELEVE SET ANNEESCOLAIRE = 1999 WHERE BULLETINID = NEW.BULLETINID; END"));
+    } else {
+        exec(QStringLiteral(
+            "CREATE FUNCTION elsewhere() RETURNS trigger AS $$ BEGIN NEW.ANNEESCOLAIRE := 1999; "
+            "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER elsewhere BEFORE INSERT ON BULLETIN_ELEVE FOR EACH ROW EXECUTE "
+                            "FUNCTION elsewhere()"));
+    }
+    open(Alice);
+    EXPECT_EQ(CardCount(db(), Alice), 1);
+    EXPECT_FALSE(grid().isVisible());
+    EXPECT_EQ(panMainCaption(), QStringLiteral("Aucun bulletin n'est assigné à cet élève"));
+    EXPECT_EQ(page().Bulletin(), nullptr);
+}
+
 TEST_P(ReportCardLoadTest, ALoadThatCannotGoOnShowsWhyInPlaceOfTheGrid)
 {
     struct Case {
