@@ -48,11 +48,13 @@ QString PeriodesToHeures(const TPeriodSet& periodes, int selector)
     if (selector == hsMorning || selector == hsDay) {
         for (int p = 1; p <= LastMorningPeriod; ++p) {
             if (periodes.Contains(p))
-                items.append(QString::number(p) + (p == 1 ? QStringLiteral("re heure") : QStringLiteral("e heure")));
+                items.append(
+                    QString::number(p) + (p == 1 ? QStringLiteral("re heure") : QStringLiteral("e heure")));
         }
     }
     if (selector == hsAfternoon || selector == hsDay) {
-        for (int p = LastMorningPeriod + 1; p <= std::min(GlobalParams.HeuresParJour, TPeriodSet::MaxPeriod); ++p) {
+        for (int p = LastMorningPeriod + 1; p <= std::min(GlobalParams.HeuresParJour, TPeriodSet::MaxPeriod);
+             ++p) {
             if (periodes.Contains(p))
                 items.append(QString::number(p) + QStringLiteral("e heure"));
         }
@@ -202,9 +204,8 @@ void TAbsences::CollectJoursNonJustifies(
         if (jour->DateAbs >= first && jour->DateAbs <= last)
             jours.push_back(jour.get());
     }
-    std::sort(jours.begin(), jours.end(), [](const TJourAbsence* a, const TJourAbsence* b) {
-        return a->DateAbs < b->DateAbs;
-    });
+    std::sort(jours.begin(), jours.end(),
+        [](const TJourAbsence* a, const TJourAbsence* b) { return a->DateAbs < b->DateAbs; });
     for (const TJourAbsence* jour : jours) {
         auto entry = std::make_unique<TJourCarteAbsence>();
         entry->DateAbs = jour->DateAbs;

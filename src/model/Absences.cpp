@@ -77,9 +77,9 @@ QString Placeholders(qsizetype count)
 // Column positions of the justification reads.
 enum JustifColumn { jcId, jcTypeId, jcNum, jcUser, jcValide, jcRemarques, jcEleve };
 
-const QString JustifColumns = QStringLiteral(
-    "JUSTIFICATIFS.JUSTIF_ID, JUSTIFICATIFS.TYPE_JUSTIF_ID, JUSTIFICATIFS.JUSTIF_NUM, "
-    "JUSTIFICATIFS.USER_CODE, JUSTIFICATIFS.VALIDE, JUSTIFICATIFS.REMARQUES");
+const QString JustifColumns
+    = QStringLiteral("JUSTIFICATIFS.JUSTIF_ID, JUSTIFICATIFS.TYPE_JUSTIF_ID, JUSTIFICATIFS.JUSTIF_NUM, "
+                     "JUSTIFICATIFS.USER_CODE, JUSTIFICATIFS.VALIDE, JUSTIFICATIFS.REMARQUES");
 
 // Column positions of the absence reads.
 enum AbsenceColumn { acEleve, acDate, acHeure, acType, acJustif, acRetard };
@@ -239,11 +239,12 @@ void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
     query.setForwardOnly(true);
     QVariantList values = span.ids;
     values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
-    query.Run(QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
-                             "WHERE ABSENCES.ELEVE_ID IN (%2) AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
-                             "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
-                             "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
-                  .arg(JustifColumns, Placeholders(span.ids.size())),
+    query.Run(
+        QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
+                       "WHERE ABSENCES.ELEVE_ID IN (%2) AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
+                       "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
+                       "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
+            .arg(JustifColumns, Placeholders(span.ids.size())),
         values);
     while (query.next()) {
         TAbsences* absences = byId.value(query.value(jcEleve).toInt());
@@ -401,7 +402,8 @@ std::pair<int, int> TAbsences::periodRange(int selector, int heure) const
     }
 }
 
-void TAbsences::MarkPeriods(TJourAbsence* jour, int selector, TDateTime heureRetard, int typeAbsence, int heure)
+void TAbsences::MarkPeriods(
+    TJourAbsence* jour, int selector, TDateTime heureRetard, int typeAbsence, int heure)
 {
     if (selector == hsDay) {
         MarkPeriods(jour, hsMorning, heureRetard, typeAbsence, heure);
@@ -468,8 +470,8 @@ void TAbsences::DetachJustificatif(TJourAbsence* jour, int selector, int heure)
     }
 }
 
-bool TAbsences::SetAbsences(int selector, int heure, TDateTime heureRetard, TJustificatifAbsence* justificatif,
-    int typeAbsence, TDateTime from, TDateTime to)
+bool TAbsences::SetAbsences(int selector, int heure, TDateTime heureRetard,
+    TJustificatifAbsence* justificatif, int typeAbsence, TDateTime from, TDateTime to)
 {
     EnsureRange(from, to);
     const bool isNew = justificatif && justificatif->IsNew();
@@ -599,8 +601,9 @@ void TAbsences::insertJustificatif(TJustificatifAbsence* justificatif, int id)
     const QVariantList values = JustifValues(justificatif);
     try {
         TQueryInternal(FDataModule)
-            .Run(QStringLiteral("INSERT INTO JUSTIFICATIFS (JUSTIF_ID, TYPE_JUSTIF_ID, JUSTIF_NUM, USER_CODE, "
-                                "VALIDE, REMARQUES) VALUES (?, ?, ?, ?, ?, ?)"),
+            .Run(
+                QStringLiteral("INSERT INTO JUSTIFICATIFS (JUSTIF_ID, TYPE_JUSTIF_ID, JUSTIF_NUM, USER_CODE, "
+                               "VALIDE, REMARQUES) VALUES (?, ?, ?, ?, ?, ?)"),
                 QVariantList{id} + values);
     } catch (...) {
         justificatif->JUSTIF_ID = -1;
@@ -637,8 +640,9 @@ void TAbsences::updateJustificatif(TJustificatifAbsence* justificatif)
     const QString same = FDataModule.Backend() == DatabaseBackend::PostgreSQL
         ? QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?")
         : QStringLiteral(" AND %1 IS ?");
-    QString sql = QStringLiteral("UPDATE JUSTIFICATIFS SET TYPE_JUSTIF_ID = ?, JUSTIF_NUM = ?, USER_CODE = ?, "
-                                 "VALIDE = ?, REMARQUES = ? WHERE JUSTIF_ID = ?");
+    QString sql
+        = QStringLiteral("UPDATE JUSTIFICATIFS SET TYPE_JUSTIF_ID = ?, JUSTIF_NUM = ?, USER_CODE = ?, "
+                         "VALIDE = ?, REMARQUES = ? WHERE JUSTIF_ID = ?");
     QVariantList bound = values;
     bound.append(justificatif->JUSTIF_ID);
     static const char* const columns[] = {"TYPE_JUSTIF_ID", "JUSTIF_NUM", "USER_CODE", "VALIDE", "REMARQUES"};
@@ -723,19 +727,21 @@ void TAbsences::SaveJour(TJourAbsence* jour)
     for (int p : changes) {
         const THeureAbsence* period = jour->GetHeure(p);
         if (period->TypeAbsence == taNone && !period->Justificatif) {
-            write.Run(QStringLiteral("DELETE FROM ABSENCES WHERE ELEVE_ID = ? AND DATE_ABS = ? AND HEURE = ?"),
+            write.Run(
+                QStringLiteral("DELETE FROM ABSENCES WHERE ELEVE_ID = ? AND DATE_ABS = ? AND HEURE = ?"),
                 {FEleveId, date, p});
             continue;
         }
         // One statement whether or not another workstation wrote the period
         // meanwhile: the later write wins. The arrival time is written for a
         // late period only.
-        write.Run(QStringLiteral("INSERT INTO ABSENCES (ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, "
-                                 "HEURE_RETARD) VALUES (?, ?, ?, ?, ?, ?) "
-                                 "ON CONFLICT (ELEVE_ID, DATE_ABS, HEURE) DO UPDATE SET "
-                                 "TYPE_ABSENCE = excluded.TYPE_ABSENCE, JUSTIF_ID = excluded.JUSTIF_ID, "
-                                 "HEURE_RETARD = CASE WHEN excluded.TYPE_ABSENCE = 2 THEN excluded.HEURE_RETARD "
-                                 "ELSE ABSENCES.HEURE_RETARD END"),
+        write.Run(
+            QStringLiteral("INSERT INTO ABSENCES (ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, "
+                           "HEURE_RETARD) VALUES (?, ?, ?, ?, ?, ?) "
+                           "ON CONFLICT (ELEVE_ID, DATE_ABS, HEURE) DO UPDATE SET "
+                           "TYPE_ABSENCE = excluded.TYPE_ABSENCE, JUSTIF_ID = excluded.JUSTIF_ID, "
+                           "HEURE_RETARD = CASE WHEN excluded.TYPE_ABSENCE = 2 THEN excluded.HEURE_RETARD "
+                           "ELSE ABSENCES.HEURE_RETARD END"),
             {FEleveId, date, p, period->TypeAbsence, JustifIdValue(period->Justificatif),
                 period->TypeAbsence == taRetard ? DateTimeToSql(period->HeureRetard) : DateTimeToSql(0)});
     }
@@ -768,7 +774,8 @@ void TAbsences::SaveJour(TJourAbsence* jour)
                 continue;
             }
             period->TypeAbsence = found->type;
-            period->Justificatif = found->justifId.isNull() ? nullptr : FindJustificatif(found->justifId.toInt());
+            period->Justificatif
+                = found->justifId.isNull() ? nullptr : FindJustificatif(found->justifId.toInt());
             if (found->type == taRetard)
                 period->HeureRetard = found->retard;
             period->FStored.Exists = true;

@@ -53,8 +53,8 @@ void TAbsencesGlobale::SelectNonJustifies(
         {}, ids, counts);
 }
 
-void TAbsencesGlobale::SelectJustifiesParType(int low, int high, TDateTime first, TDateTime last,
-    int typeJustif, QStringList& ids, QStringList& counts)
+void TAbsencesGlobale::SelectJustifiesParType(
+    int low, int high, TDateTime first, TDateTime last, int typeJustif, QStringList& ids, QStringList& counts)
 {
     select(low, high, first, last, 1,
         QStringLiteral("EXISTS (SELECT 1 FROM JUSTIFICATIFS J, TYPE_JUSTIF T "

@@ -27,7 +27,8 @@ public:
     void SelectJustifGenerales(
         int low, int high, TDateTime first, TDateTime last, QStringList& ids, QStringList& counts);
     // Half-days justified by a valid counted excuse.
-    void SelectExcuses(int low, int high, TDateTime first, TDateTime last, QStringList& ids, QStringList& counts);
+    void SelectExcuses(
+        int low, int high, TDateTime first, TDateTime last, QStringList& ids, QStringList& counts);
     // Half-days of clear periods carrying a valid exclusion from the lesson
     // (the kind of id 5).
     void SelectExclusions(

@@ -1,8 +1,8 @@
 #include "model/Eleve.h"
 
 #include "core/Clock.h"
-#include "core/GlobalParams.h"
 #include "core/Exceptions.h"
+#include "core/GlobalParams.h"
 #include "core/QueryInternal.h"
 #include "model/Absences.h"
 #include "model/Adresses.h"
@@ -399,7 +399,8 @@ std::unique_ptr<TAbsences> TEleve::makeAbsences(bool load)
     const TEtude* etude = Etude();
     if (!load) {
         return TAbsences::CreateUnloaded(dataModule(), Id, GlobalParams.ModeleJustificatifs,
-            GlobalParams.SeuilMatin, GlobalParams.SeuilApresMidi, etude->DATE_INSCRIPTION, etude->DATE_SORTIE);
+            GlobalParams.SeuilMatin, GlobalParams.SeuilApresMidi, etude->DATE_INSCRIPTION,
+            etude->DATE_SORTIE);
     }
     const TDateTime today = CurrentClock().Today();
     return std::make_unique<TAbsences>(dataModule(), Id, today, today, GlobalParams.ModeleJustificatifs,
