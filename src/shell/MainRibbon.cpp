@@ -1,6 +1,8 @@
 #include "shell/MainRibbon.h"
 
+#include "attendance/FrmAbsence.h"
 #include "core/Messages.h"
+#include "shell/FrmMain.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,7 +72,7 @@ const QList<TRibbonCommand> Commands{
     {P::Absence, u"atbRegistreAbsence", u"", u"Statistiques", nullptr, u"AdvGlowButton10",
         u"TFrmStatistiqueAbsence", Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
     {P::Absence, u"atbRegistreAbsence", u"", u"Registre", nullptr, u"AdvGlowButton11", u"TFrmAbsence", Shown,
-        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+        Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmAbsence>},
     {P::Bulletin, u"atbBulletin", u"", u"Professeur", nullptr, u"AdvGlowButton15", u"TFrmBulletinProfesseur",
         Hidden, Option, 0, nullptr},
     {P::Bulletin, u"atbBulletin", u"", u"Elève", nullptr, u"AdvGlowButton1", u"TFrmBulletinEleve", Shown,
