@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <utility>
 
 THyperGrid::THyperGrid(QWidget* parent)
@@ -108,6 +109,8 @@ int THyperGrid::ColCount() const
 
 void THyperGrid::SetColCount(int count)
 {
+    if (IsEditing() && FModel->CellOf(FEditIndex).x() >= count)
+        DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     const int old = FModel->ColCount();
     FModel->SetColCount(count);
@@ -126,6 +129,9 @@ int THyperGrid::AddColumn(const TGridColumn& column)
 
 void THyperGrid::RemoveColumn(int col)
 {
+    // Removing the fixed column takes the first scrolling one into its place.
+    if (IsEditing() && FModel->CellOf(FEditIndex).x() == std::max(col, FixedCols()))
+        DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     const bool fixed = col < FModel->FixedCols();
     FModel->RemoveColumn(col);
@@ -192,6 +198,8 @@ int THyperGrid::RowCount() const
 
 void THyperGrid::SetRowCount(int count)
 {
+    if (IsEditing() && FModel->CellOf(FEditIndex).y() >= count)
+        DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     FModel->SetRowCount(count);
     ShowFixedParts();
@@ -211,6 +219,7 @@ void THyperGrid::SetRowHeight(int row, int height)
     if (row < FixedRows()) {
         FTitleHeight = height;
         FTitles->setFixedHeight(height);
+        updateGeometries();
     } else {
         FFixedColumn->resizeSection(row - FixedRows(), height);
     }
@@ -354,8 +363,10 @@ void THyperGrid::SetSelectionColors(const QColor& background, const QColor& text
 
 TGridCellAttributes THyperGrid::CellAttributes(int col, int row) const
 {
-    const TGridColumn& column = Column(col);
     TGridCellAttributes attributes;
+    if (!FModel->Contains(col, row))
+        return attributes;
+    const TGridColumn& column = Column(col);
     if (FModel->IsTitle(col, row)) {
         attributes.Background
             = column.TitleColor.isValid() ? column.TitleColor : palette().color(QPalette::Button);
@@ -408,7 +419,11 @@ QRect THyperGrid::CellRect(int col, int row) const
             QRect(0, FFixedColumn->sectionViewportPosition(section), area->width(),
                 FFixedColumn->sectionSize(section)));
     }
-    return AreaRect(viewport(), visualRect(FModel->IndexOf(col, row)));
+    // The whole cell, its share of the grid lines included, like the fixed ones.
+    const QModelIndex index = FModel->IndexOf(col, row);
+    const QRect cell(columnViewportPosition(index.column()), rowViewportPosition(index.row()),
+        columnWidth(index.column()), rowHeight(index.row()));
+    return AreaRect(viewport(), cell);
 }
 
 QPoint THyperGrid::CellAt(const QPoint& point) const
@@ -605,6 +620,7 @@ void THyperGrid::ApplyColumnLayout(int col)
     const TGridColumn& column = Column(col);
     if (col < FixedCols()) {
         FFixedColumn->setFixedWidth(column.Width);
+        updateGeometries();
     } else {
         FTitles->resizeSection(col - FixedCols(), column.Width);
         setColumnHidden(col - FixedCols(), !column.Visible);
@@ -615,6 +631,7 @@ void THyperGrid::ShowFixedParts()
 {
     FTitles->setVisible(FixedRows() > 0 && RowCount() > 0);
     FFixedColumn->setVisible(FixedCols() > 0 && ColCount() > 0 && Column(0).Visible);
+    updateGeometries();
 }
 
 QColor THyperGrid::GridLineColor() const
