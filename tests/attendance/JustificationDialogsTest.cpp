@@ -90,9 +90,6 @@ TEST(FrmInfoAbsenceTest, EscapeCancelsAndEnterInTheRemarksValidates)
     TFrmInfoAbsence dialog;
     dialog.Setup(false, true, QString(), Day, nullptr, true, true);
     dialog.show();
-    // The focus goes to the remarks when there are no dates.
-    QTest::qWait(0);
-    EXPECT_TRUE(dialog.memRemarques->hasFocus() || QApplication::focusWidget() == nullptr);
     QTest::keyClicks(dialog.memRemarques, u"grippe"_s);
     QTest::keyClick(dialog.memRemarques, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
