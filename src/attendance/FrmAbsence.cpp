@@ -702,12 +702,8 @@ bool TFrmAbsence::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonRelease) {
             selectRowPupil();
         } else if (event->type() == QEvent::MouseButtonDblClick) {
-            // The press of a double click is the grid's as any other.
-            GrdAbsence->viewport()->removeEventFilter(this);
-            QApplication::sendEvent(GrdAbsence->viewport(), event);
-            GrdAbsence->viewport()->installEventFilter(this);
+            // Its first press made the cell current.
             GrdAbsenceDblClick();
-            return true;
         }
     } else if (watched == GrdAbsence) {
         if (event->type() == QEvent::KeyPress) {
