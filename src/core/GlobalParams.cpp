@@ -3,6 +3,8 @@
 #include "core/LanguageGlobals.h"
 #include "core/NumberText.h"
 
+#include <algorithm>
+
 TORVOGlobalParams GlobalParams;
 
 namespace {
@@ -44,7 +46,8 @@ void FillGlobalParams(TORVOGlobalParams& params, const std::function<QString(int
     const QString parametre23 = parametre(23);
     params.BulletinAlternatif = parametre23 == u"1";
     params.MaxDemiJoursExcuses = NonZeroIntegerOr(parametre23, 12);
-    params.HeuresParJour = NonZeroIntegerOr(parametre(24), 9);
+    // The period sets of the absence counts stop at the fifteenth period.
+    params.HeuresParJour = std::min(NonZeroIntegerOr(parametre(24), 9), 15);
     params.MercrediApresMidiLibre = ParseInteger(parametre(25)) == 1;
     params.SeuilMatin = 1;
     params.SeuilApresMidi = 1;

@@ -7,6 +7,7 @@
 #include "core/QueryInternal.h"
 #include "core/SchoolYear.h"
 #include "core/TextCase.h"
+#include "model/AbsencesGlobale.h"
 #include "model/Attestations.h"
 #include "model/ClassesBulletins.h"
 #include "model/Diplomes.h"
@@ -592,6 +593,15 @@ TAttestations* TEcole::Attestations()
     if (!FAttestations)
         FAttestations = std::make_unique<TAttestations>(DataModule(), FYear);
     return FAttestations.get();
+}
+
+TAbsencesGlobale* TEcole::AbsencesGlobale()
+{
+    if (!FAbsencesGlobale) {
+        FAbsencesGlobale = std::make_unique<TAbsencesGlobale>(DataModule(), GlobalParams.SeuilMatin,
+            GlobalParams.SeuilApresMidi, SchoolYearStart(), SchoolYearEnd());
+    }
+    return FAbsencesGlobale.get();
 }
 
 TModelesBulletins* TEcole::ModelesBulletins()

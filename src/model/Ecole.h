@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class TAbsencesGlobale;
 class TAttestations;
 class TClassesBulletins;
 class TModelesBulletins;
@@ -115,6 +116,8 @@ public:
     TMetaDiplome* MetaDiplome();
     // The attestation texts in use.
     TAttestations* Attestations();
+    // The school-wide absence statistics over the school year.
+    TAbsencesGlobale* AbsencesGlobale();
     // The report-card models, then the class report cards of the year over
     // them.
     TModelesBulletins* ModelesBulletins();
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<TMetaDiplome> FMetaDiplome;
     QHash<int, QList<TDiplome*>> FDiplomesByEleve;  // over FMetaDiplome, in load order
     std::unique_ptr<TAttestations> FAttestations;
+    std::unique_ptr<TAbsencesGlobale> FAbsencesGlobale;
     std::unique_ptr<TModelesBulletins> FModelesBulletins;
     std::unique_ptr<TClassesBulletins> FClassesBulletins;
 };

@@ -2,7 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "core/GlobalParams.h"
 #include "core/QueryInternal.h"
+#include "model/Absences.h"
 #include "model/Adresses.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
@@ -390,6 +392,77 @@ TBulletinEleve* TEleve::GenerateBulletin()
     } catch (const EOrvoError& error) {
         throw EGenerateBulletinError(error.message());
     }
+}
+
+std::unique_ptr<TAbsences> TEleve::makeAbsences(bool load)
+{
+    const TEtude* etude = Etude();
+    if (!load) {
+        return TAbsences::CreateUnloaded(dataModule(), Id, GlobalParams.ModeleJustificatifs,
+            GlobalParams.SeuilMatin, GlobalParams.SeuilApresMidi, etude->DATE_INSCRIPTION,
+            etude->DATE_SORTIE);
+    }
+    const TDateTime today = CurrentClock().Today();
+    return std::make_unique<TAbsences>(dataModule(), Id, today, today, GlobalParams.ModeleJustificatifs,
+        GlobalParams.SeuilMatin, GlobalParams.SeuilApresMidi, etude->DATE_INSCRIPTION, etude->DATE_SORTIE);
+}
+
+TAbsences* TEleve::Absences()
+{
+    if (!FAbsences)
+        FAbsences = makeAbsences(true);
+    return FAbsences.get();
+}
+
+void TEleve::FreeAbsences()
+{
+    FAbsences.reset();
+}
+
+void TEleve::LoadAbsences(const QList<TEleve*>& eleves, TDateTime first, TDateTime last)
+{
+    QList<TAbsences*> registers;
+    for (TEleve* eleve : eleves) {
+        if (!eleve->FAbsences)
+            eleve->FAbsences = eleve->makeAbsences(false);
+        registers.append(eleve->FAbsences.get());
+    }
+    TAbsences::EnsureRange(registers, first, last);
+}
+
+int TEleve::CountAbsences()
+{
+    return Absences()->CountDemiJoursAbsents(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+}
+
+int TEleve::CountAbsencesNonJustifiees()
+{
+    return Absences()->CountDemiJoursNonJustifies(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+}
+
+int TEleve::CountAbsencesJustifiees()
+{
+    return Absences()->CountDemiJoursJustifies(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+}
+
+int TEleve::CountAbsencesJustifieesValides()
+{
+    return Absences()->CountDemiJoursExcuses(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+}
+
+int TEleve::CountAbsencesJustifieesNonValides()
+{
+    return CountAbsencesJustifiees() - CountAbsencesJustifieesValides();
+}
+
+int TEleve::CountRetards()
+{
+    return Absences()->CountRetards(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+}
+
+int TEleve::CountRetardsNonJustifies()
+{
+    return Absences()->CountRetardsNonJustifies(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
 }
 
 void TEleve::FreeBulletins()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QImage;
+class TAbsences;
 class TAdresses;
 class TBulletinEleve;
 class TBulletinsElevesSingle;
@@ -131,6 +132,26 @@ public:
     // one cannot be decoded.
     bool LoadPhoto(QImage& photo);
 
+    // The absence register, made on first use over [today, today] with the
+    // enrolment and exit dates of the current study record; its range grows
+    // as it is asked for.
+    TAbsences* Absences();
+    // Frees the register; the next use reads it again.
+    void FreeAbsences();
+    // Makes the registers of the pupils that have none yet and widens all of
+    // them to [first, last], reading what they lack in one statement per
+    // table for the whole list (a page showing a class).
+    static void LoadAbsences(const QList<TEleve*>& eleves, TDateTime first, TDateTime last);
+    // Counts over the school year of the pupil's school: half-days, except
+    // the lates, which are periods.
+    int CountAbsences();
+    int CountAbsencesNonJustifiees();
+    int CountAbsencesJustifiees();
+    int CountAbsencesJustifieesValides();
+    int CountAbsencesJustifieesNonValides();
+    int CountRetards();
+    int CountRetardsNonJustifies();
+
     // The current report card of the year, read on first use. Raises
     // ENoModeleBulletinAssigned when the grid has no class card and
     // ENoBulletinEleve when the pupil has no card yet.
@@ -170,6 +191,8 @@ private:
     std::unique_ptr<TAdresses> FAdresses;
     std::unique_ptr<TDocumentsEleve> FDocuments;
     std::unique_ptr<TDiplomes> FDiplomes;
+    std::unique_ptr<TAbsences> makeAbsences(bool load);
+    std::unique_ptr<TAbsences> FAbsences;
     std::unique_ptr<TBulletinsElevesSingle> FBulletins;
     std::unique_ptr<TBulletinsElevesSingle> FPreviousBulletins;
     TGrilleClasse* FPreviousGrille = nullptr;  // the earlier card's grid; the school's

@@ -1,0 +1,809 @@
+#include "model/Absences.h"
+
+#include "core/DataModule.h"
+#include "core/DateParts.h"
+#include "core/Exceptions.h"
+#include "core/GlobalParams.h"
+#include "core/Holidays.h"
+#include "core/QueryInternal.h"
+#include "model/ModeleJustificatifs.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// 1 Monday ... 7 Sunday; the day 0 (30/12/1899) was a Saturday.
+int DayOfWeek(TDateTime date)
+{
+    const auto day = static_cast<qint64>(std::floor(date));
+    return int(((day % 7) + 7 + 5) % 7) + 1;
+}
+
+bool IsWeekend(TDateTime date)
+{
+    return DayOfWeek(date) >= 6;
+}
+
+QVariant NullInt()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
+
+QVariant JustifIdValue(const TJustificatifAbsence* justificatif)
+{
+    return justificatif ? QVariant(justificatif->JUSTIF_ID) : NullInt();
+}
+
+// One transaction of the shared connection, rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(TDataModule1& dataModule)
+        : m_dataModule(dataModule)
+    {
+        m_dataModule.BeginTransaction();
+    }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_dataModule.Rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit()
+    {
+        m_done = true;
+        m_dataModule.Commit();
+    }
+
+private:
+    TDataModule1& m_dataModule;
+    bool m_done = false;
+};
+
+// "?, ?, ?" for that many values.
+QString Placeholders(qsizetype count)
+{
+    QString text;
+    text.reserve(count * 3);
+    for (qsizetype i = 0; i < count; ++i)
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return text;
+}
+
+// Column positions of the justification reads.
+enum JustifColumn { jcId, jcTypeId, jcNum, jcUser, jcValide, jcRemarques, jcEleve };
+
+const QString JustifColumns
+    = QStringLiteral("JUSTIFICATIFS.JUSTIF_ID, JUSTIFICATIFS.TYPE_JUSTIF_ID, JUSTIFICATIFS.JUSTIF_NUM, "
+                     "JUSTIFICATIFS.USER_CODE, JUSTIFICATIFS.VALIDE, JUSTIFICATIFS.REMARQUES");
+
+// Column positions of the absence reads.
+enum AbsenceColumn { acEleve, acDate, acHeure, acType, acJustif, acRetard };
+
+}  // namespace
+
+bool TJustificatifAbsence::IsValide() const
+{
+    return Modele && Modele->VALIDE;
+}
+
+int TJustificatifAbsence::TypeJustif() const
+{
+    return Modele ? Modele->TYPE_JUSTIF : int(TModeleJustificatif::JustificationGenerale);
+}
+
+bool THeureAbsence::IsCovered() const
+{
+    return TypeAbsence == taNone || (Justificatif && Justificatif->IsValide());
+}
+
+bool THeureAbsence::IsRefused() const
+{
+    return TypeAbsence != taNone && Justificatif && !Justificatif->IsValide();
+}
+
+bool THeureAbsence::IsAbsentNonJustifie() const
+{
+    return TypeAbsence == taAbsent && !(Justificatif && Justificatif->IsValide());
+}
+
+TJourAbsence::TJourAbsence(TDateTime date, int heures)
+    : DateAbs(date)
+{
+    FHeures.resize(std::max(heures, 0) + 1);
+    for (int p = 1; p <= heures; ++p)
+        FHeures[p] = std::make_unique<THeureAbsence>(p);
+}
+
+TJourAbsence::~TJourAbsence() = default;
+
+THeureAbsence* TJourAbsence::GetHeure(int heure) const
+{
+    if (heure < 1 || heure > HeureCount())
+        return nullptr;
+    return FHeures[heure].get();
+}
+
+TAbsences::TAbsences(TDataModule1& dataModule, int eleveId, TModeleJustificatifs* modeles, int seuilMatin,
+    int seuilApresMidi, TDateTime inscription, TDateTime sortie)
+    : FDataModule(dataModule)
+    , FEleveId(eleveId)
+    , FHeures(GlobalParams.HeuresParJour)
+    , FModeles(modeles)
+    , FSeuilMatin(seuilMatin)
+    , FSeuilApresMidi(seuilApresMidi)
+    , FInscription(inscription)
+    , FSortie(sortie)
+{
+}
+
+TAbsences::TAbsences(TDataModule1& dataModule, int eleveId, TDateTime first, TDateTime last,
+    TModeleJustificatifs* modeles, int seuilMatin, int seuilApresMidi, TDateTime inscription,
+    TDateTime sortie)
+    : TAbsences(dataModule, eleveId, modeles, seuilMatin, seuilApresMidi, inscription, sortie)
+{
+    FFirst = first;
+    FLast = last;
+    loadJustificatifs({this});
+    loadAbsences({this});
+}
+
+TAbsences::~TAbsences() = default;
+
+std::unique_ptr<TAbsences> TAbsences::CreateUnloaded(TDataModule1& dataModule, int eleveId,
+    TModeleJustificatifs* modeles, int seuilMatin, int seuilApresMidi, TDateTime inscription,
+    TDateTime sortie)
+{
+    return std::unique_ptr<TAbsences>(
+        new TAbsences(dataModule, eleveId, modeles, seuilMatin, seuilApresMidi, inscription, sortie));
+}
+
+void TAbsences::EnsureRange(TDateTime from, TDateTime to)
+{
+    EnsureRange(QList<TAbsences*>{this}, from, to);
+}
+
+void TAbsences::EnsureRange(const QList<TAbsences*>& registers, TDateTime from, TDateTime to)
+{
+    QList<TAbsences*> grown;
+    for (TAbsences* absences : registers) {
+        bool moved = false;
+        // A register made without a range takes the one asked for.
+        if (absences->FFirst == 0 && absences->FLast == 0) {
+            absences->FFirst = from;
+            absences->FLast = to;
+            moved = true;
+        }
+        if (from < absences->FFirst) {
+            absences->FFirst = from;
+            moved = true;
+        }
+        if (to > absences->FLast) {
+            absences->FLast = to;
+            moved = true;
+        }
+        if (moved)
+            grown.append(absences);
+    }
+    if (grown.isEmpty())
+        return;
+    // Justifications first, so that the absence rows find theirs.
+    loadJustificatifs(grown);
+    loadAbsences(grown);
+}
+
+namespace {
+
+// The widest range of the registers and their pupils' ids, for one
+// statement over all of them.
+struct Span {
+    TDateTime first = 0;
+    TDateTime last = 0;
+    QVariantList ids;
+};
+
+Span SpanOf(const QList<TAbsences*>& registers)
+{
+    Span span;
+    span.first = registers.first()->FirstDate();
+    span.last = registers.first()->LastDate();
+    for (const TAbsences* absences : registers) {
+        span.first = std::min(span.first, absences->FirstDate());
+        span.last = std::max(span.last, absences->LastDate());
+        span.ids.append(absences->EleveId());
+    }
+    return span;
+}
+
+QHash<int, TAbsences*> ById(const QList<TAbsences*>& registers)
+{
+    QHash<int, TAbsences*> byId;
+    for (TAbsences* absences : registers)
+        byId.insert(absences->EleveId(), absences);
+    return byId;
+}
+
+}  // namespace
+
+void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
+{
+    if (registers.isEmpty())
+        return;
+    Span span = SpanOf(registers);
+    const QHash<int, TAbsences*> byId = ById(registers);
+    TQueryInternal query(registers.first()->FDataModule);
+    query.setForwardOnly(true);
+    QVariantList values = span.ids;
+    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
+    query.Run(
+        QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
+                       "WHERE ABSENCES.ELEVE_ID IN (%2) AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
+                       "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
+                       "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
+            .arg(JustifColumns, Placeholders(span.ids.size())),
+        values);
+    while (query.next()) {
+        TAbsences* absences = byId.value(query.value(jcEleve).toInt());
+        const int id = query.value(jcId).toInt();
+        // Justifications already met are not refreshed.
+        if (!absences || absences->FJustificatifsById.contains(id))
+            continue;
+        auto justificatif = std::make_unique<TJustificatifAbsence>();
+        absences->readJustificatif(query, justificatif.get());
+        absences->FJustificatifsById.insert(id, justificatif.get());
+        absences->FJustificatifs.push_back(std::move(justificatif));
+    }
+}
+
+void TAbsences::readJustificatif(const QSqlQuery& query, TJustificatifAbsence* justificatif)
+{
+    justificatif->JUSTIF_ID = query.value(jcId).toInt();
+    justificatif->Modele = modeleFor(query.value(jcTypeId).toInt());
+    justificatif->JUSTIF_NUM = query.value(jcNum).toInt();
+    justificatif->USER_CODE = query.value(jcUser).toString();
+    justificatif->REMARQUES = query.value(jcRemarques).toString();
+    justificatif->FReadRow = {query.value(jcTypeId), query.value(jcNum), query.value(jcUser),
+        query.value(jcValide), query.value(jcRemarques)};
+}
+
+TModeleJustificatif* TAbsences::modeleFor(int typeJustifId)
+{
+    if (FModeles) {
+        if (TModeleJustificatif* modele = FModeles->FindById(typeJustifId))
+            return modele;
+    }
+    // A kind this workstation does not know: an invalid general
+    // justification, so that it counts as unjustified and shows as "?".
+    for (const auto& unknown : FUnknownModeles) {
+        if (unknown->Id == typeJustifId)
+            return unknown.get();
+    }
+    auto unknown = std::make_unique<TModeleJustificatif>();
+    unknown->Id = typeJustifId;
+    unknown->LIBELLE = QStringLiteral("?");
+    unknown->CODE_JUSTIF = QStringLiteral("?");
+    unknown->TYPE_JUSTIF = TModeleJustificatif::JustificationGenerale;
+    unknown->VALIDE = false;
+    FUnknownModeles.push_back(std::move(unknown));
+    return FUnknownModeles.back().get();
+}
+
+void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
+{
+    if (registers.isEmpty())
+        return;
+    Span span = SpanOf(registers);
+    const QHash<int, TAbsences*> byId = ById(registers);
+    TQueryInternal query(registers.first()->FDataModule);
+    query.setForwardOnly(true);
+    QVariantList values = span.ids;
+    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
+    query.Run(QStringLiteral("SELECT ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD "
+                             "FROM ABSENCES WHERE ELEVE_ID IN (%1) AND DATE_ABS >= ? AND DATE_ABS <= ? "
+                             "ORDER BY ELEVE_ID, DATE_ABS, HEURE")
+                  .arg(Placeholders(span.ids.size())),
+        values);
+    TAbsences* absences = nullptr;
+    int eleveId = 0;
+    TJourAbsence* jour = nullptr;
+    while (query.next()) {
+        const int rowEleve = query.value(acEleve).toInt();
+        if (!absences || rowEleve != eleveId) {
+            eleveId = rowEleve;
+            absences = byId.value(rowEleve);
+            jour = nullptr;
+        }
+        const int heure = query.value(acHeure).toInt();
+        // Periods beyond this day's (N lowered since) or below 1 are not
+        // this register's: passed over, never written.
+        if (!absences || heure < 1 || heure > absences->FHeures)
+            continue;
+        const TDateTime date = DateOnly(DateTimeFromSql(query.value(acDate)));
+        if (date < absences->FFirst || date > absences->FLast)
+            continue;
+        if (!jour || jour->DateAbs != date) {
+            jour = absences->FindJour(date);
+            if (!jour)
+                jour = absences->AddJour(date);
+        }
+        absences->applyRow(jour, heure, query.value(acType).toInt(), query.value(acJustif),
+            DateTimeFromSql(query.value(acRetard)));
+    }
+}
+
+void TAbsences::applyRow(TJourAbsence* jour, int heure, int type, const QVariant& justifId, TDateTime retard)
+{
+    THeureAbsence* period = jour->GetHeure(heure);
+    period->TypeAbsence = type;
+    if (type == taRetard)
+        period->HeureRetard = retard;
+    // A NULL justification leaves the one in memory.
+    if (!justifId.isNull())
+        period->Justificatif = FindJustificatif(justifId.toInt());
+    period->FStored.Exists = true;
+    period->FStored.TypeAbsence = type;
+    period->FStored.JustifId = justifId.isNull() ? -1 : justifId.toInt();
+    period->FStored.HeureRetard = type == taRetard ? retard : 0;
+    // What was read is what memory now stands for: a justification kept in
+    // memory over a NULL is not written back unless this register changes
+    // the period.
+    if (justifId.isNull() && period->Justificatif)
+        period->FStored.JustifId = period->Justificatif->JUSTIF_ID;
+}
+
+TJourAbsence* TAbsences::FindJour(TDateTime date) const
+{
+    return FJoursByDate.value(date, nullptr);
+}
+
+TJourAbsence* TAbsences::GetJour(TDateTime date)
+{
+    EnsureRange(date, date);
+    return FindJour(date);
+}
+
+TJourAbsence* TAbsences::AddJour(TDateTime date)
+{
+    auto jour = std::make_unique<TJourAbsence>(date, FHeures);
+    TJourAbsence* added = jour.get();
+    FJours.push_back(std::move(jour));
+    FJoursByDate.insert(date, added);
+    return added;
+}
+
+TJustificatifAbsence* TAbsences::FindJustificatif(int id) const
+{
+    return FJustificatifsById.value(id, nullptr);
+}
+
+bool TAbsences::IsNonSchoolPeriod(const TJourAbsence* jour, int selector, int heure) const
+{
+    if (IsConge(jour->DateAbs))
+        return true;
+    return GlobalParams.MercrediApresMidiLibre && DayOfWeek(jour->DateAbs) == 3
+        && (selector == hsAfternoon || heure > LastMorningPeriod);
+}
+
+std::pair<int, int> TAbsences::periodRange(int selector, int heure) const
+{
+    switch (selector) {
+    case hsPeriod:
+        return {heure, heure};
+    case hsMorning:
+        return {1, std::min(LastMorningPeriod, FHeures)};
+    case hsAfternoon:
+        return {LastMorningPeriod + 1, FHeures};
+    default:
+        return {1, 0};
+    }
+}
+
+void TAbsences::MarkPeriods(
+    TJourAbsence* jour, int selector, TDateTime heureRetard, int typeAbsence, int heure)
+{
+    if (selector == hsDay) {
+        MarkPeriods(jour, hsMorning, heureRetard, typeAbsence, heure);
+        MarkPeriods(jour, hsAfternoon, heureRetard, typeAbsence, heure);
+        return;
+    }
+    if (IsNonSchoolPeriod(jour, selector, heure))
+        return;
+    const auto [first, last] = periodRange(selector, heure);
+    for (int p = first; p <= last; ++p) {
+        if (THeureAbsence* period = jour->GetHeure(p)) {
+            period->TypeAbsence = typeAbsence;
+            if (selector == hsPeriod && typeAbsence == taRetard && heureRetard != 0)
+                period->HeureRetard = heureRetard;
+        }
+    }
+}
+
+void TAbsences::MarkFreePeriods(TJourAbsence* jour, int selector, int typeAbsence, int heure)
+{
+    if (selector == hsDay) {
+        MarkFreePeriods(jour, hsMorning, typeAbsence, heure);
+        MarkFreePeriods(jour, hsAfternoon, typeAbsence, heure);
+        return;
+    }
+    if (IsNonSchoolPeriod(jour, selector, heure))
+        return;
+    const auto [first, last] = periodRange(selector, heure);
+    for (int p = first; p <= last; ++p) {
+        THeureAbsence* period = jour->GetHeure(p);
+        if (period && period->TypeAbsence == taNone)
+            period->TypeAbsence = typeAbsence;
+    }
+}
+
+void TAbsences::AttachJustificatif(
+    TJourAbsence* jour, int selector, TJustificatifAbsence* justificatif, int heure)
+{
+    if (selector == hsDay) {
+        AttachJustificatif(jour, hsMorning, justificatif, heure);
+        AttachJustificatif(jour, hsAfternoon, justificatif, heure);
+        return;
+    }
+    if (IsNonSchoolPeriod(jour, selector, heure))
+        return;
+    const auto [first, last] = periodRange(selector, heure);
+    for (int p = first; p <= last; ++p) {
+        if (THeureAbsence* period = jour->GetHeure(p))
+            period->Justificatif = justificatif;
+    }
+}
+
+void TAbsences::DetachJustificatif(TJourAbsence* jour, int selector, int heure)
+{
+    if (selector == hsDay) {
+        DetachJustificatif(jour, hsMorning, heure);
+        DetachJustificatif(jour, hsAfternoon, heure);
+        return;
+    }
+    const auto [first, last] = periodRange(selector, heure);
+    for (int p = first; p <= last; ++p) {
+        if (THeureAbsence* period = jour->GetHeure(p))
+            period->Justificatif = nullptr;
+    }
+}
+
+bool TAbsences::SetAbsences(int selector, int heure, TDateTime heureRetard,
+    TJustificatifAbsence* justificatif, int typeAbsence, TDateTime from, TDateTime to)
+{
+    EnsureRange(from, to);
+    const bool isNew = justificatif && justificatif->IsNew();
+    if (isNew)
+        adopt(justificatif);
+    QList<TDateTime> dates;
+    for (TDateTime date = from; date <= to; date += 1) {
+        if (!IsWeekend(date))
+            dates.append(date);
+    }
+    // A new justification over weekend days only is never inserted.
+    if (isNew && dates.isEmpty())
+        return true;
+    std::optional<Transaction> transaction;
+    if (isNew) {
+        // Taken before anything changes: a counter that fails (it has said
+        // so) stops the marking with memory as it was.
+        const int id = FDataModule.NextId(QStringLiteral("JUSTIFICATIFS"));
+        if (id == -1)
+            return false;
+        transaction.emplace(FDataModule);
+        insertJustificatif(justificatif, id);
+    }
+    const bool freeOnly = justificatif && justificatif->TypeJustif() != TModeleJustificatif::Information;
+    for (TDateTime date : dates) {
+        TJourAbsence* jour = FindJour(date);
+        if (!jour)
+            jour = AddJour(date);
+        if (freeOnly)
+            MarkFreePeriods(jour, selector, typeAbsence, heure);
+        else
+            MarkPeriods(jour, selector, heureRetard, typeAbsence, heure);
+        AttachJustificatif(jour, selector, justificatif, heure);
+        SaveJour(jour);
+    }
+    if (transaction)
+        transaction->Commit();
+    return true;
+}
+
+void TAbsences::ClearPeriod(int heure, bool detach, TDateTime date)
+{
+    TJourAbsence* jour = FindJour(date);
+    if (!jour)
+        return;
+    if (detach)
+        DetachJustificatif(jour, hsPeriod, heure);
+    MarkPeriods(jour, hsPeriod, 0, taNone, heure);
+    SaveJour(jour);
+}
+
+void TAbsences::ChangeJustificatif(
+    TJustificatifAbsence* justificatif, const QString& userCode, TDateTime from, TDateTime to)
+{
+    if (justificatif->IsNew())
+        return;
+    EnsureRange(from, to);
+    justificatif->USER_CODE = userCode;
+    const int type = justificatif->TypeJustif() == TModeleJustificatif::Information ? taNone : taAbsent;
+    try {
+        Transaction transaction(FDataModule);
+        // The justification first: when it was changed elsewhere nothing of
+        // the days is touched.
+        updateJustificatif(justificatif);
+        for (TDateTime date = from; date <= to; date += 1) {
+            TJourAbsence* jour = FindJour(date);
+            if (!jour)
+                continue;
+            bool carries = false;
+            for (int p = 1; p <= jour->HeureCount(); ++p) {
+                THeureAbsence* period = jour->GetHeure(p);
+                if (period->Justificatif == justificatif) {
+                    period->TypeAbsence = type;
+                    carries = true;
+                }
+            }
+            if (carries)
+                SaveJour(jour);
+        }
+        transaction.Commit();
+    } catch (const EConcurrentChange&) {
+        rereadJustificatif(justificatif);
+        throw;
+    }
+}
+
+bool TAbsences::SaveJustificatif(TJustificatifAbsence* justificatif)
+{
+    if (justificatif->IsNew()) {
+        adopt(justificatif);
+        const int id = FDataModule.NextId(QStringLiteral("JUSTIFICATIFS"));
+        if (id == -1)
+            return false;
+        insertJustificatif(justificatif, id);
+        return true;
+    }
+    try {
+        Transaction transaction(FDataModule);
+        updateJustificatif(justificatif);
+        transaction.Commit();
+    } catch (const EConcurrentChange&) {
+        rereadJustificatif(justificatif);
+        throw;
+    }
+    return true;
+}
+
+namespace {
+QVariantList JustifValues(const TJustificatifAbsence* justificatif)
+{
+    return {justificatif->Modele ? justificatif->Modele->Id : -1, justificatif->JUSTIF_NUM,
+        justificatif->USER_CODE, justificatif->IsValide() ? 1 : 0, justificatif->REMARQUES};
+}
+}  // namespace
+
+void TAbsences::adopt(TJustificatifAbsence* justificatif)
+{
+    const auto owns = [justificatif](const auto& held) { return held.get() == justificatif; };
+    if (std::none_of(FJustificatifs.begin(), FJustificatifs.end(), owns)
+        && std::none_of(FUnstored.begin(), FUnstored.end(), owns))
+        FUnstored.emplace_back(justificatif);
+}
+
+void TAbsences::insertJustificatif(TJustificatifAbsence* justificatif, int id)
+{
+    justificatif->JUSTIF_ID = id;
+    const QVariantList values = JustifValues(justificatif);
+    try {
+        TQueryInternal(FDataModule)
+            .Run(
+                QStringLiteral("INSERT INTO JUSTIFICATIFS (JUSTIF_ID, TYPE_JUSTIF_ID, JUSTIF_NUM, USER_CODE, "
+                               "VALIDE, REMARQUES) VALUES (?, ?, ?, ?, ?, ?)"),
+                QVariantList{id} + values);
+    } catch (...) {
+        justificatif->JUSTIF_ID = -1;
+        throw;
+    }
+    justificatif->FReadRow = values;
+    moveOwned(justificatif, FUnstored, FJustificatifs);
+    FJustificatifsById.insert(id, justificatif);
+    // Should the transaction it belongs to be rolled back, it was never
+    // stored: new again.
+    FDataModule.OnRollback([this, justificatif] {
+        FJustificatifsById.remove(justificatif->JUSTIF_ID);
+        justificatif->JUSTIF_ID = -1;
+        moveOwned(justificatif, FJustificatifs, FUnstored);
+    });
+}
+
+void TAbsences::moveOwned(TJustificatifAbsence* justificatif,
+    std::vector<std::unique_ptr<TJustificatifAbsence>>& from,
+    std::vector<std::unique_ptr<TJustificatifAbsence>>& to)
+{
+    const auto found = std::find_if(
+        from.begin(), from.end(), [justificatif](const auto& held) { return held.get() == justificatif; });
+    if (found == from.end())
+        return;
+    to.push_back(std::move(*found));
+    from.erase(found);
+}
+
+void TAbsences::updateJustificatif(TJustificatifAbsence* justificatif)
+{
+    const QVariantList values = JustifValues(justificatif);
+    // Applies only where the row still holds what was read of it.
+    const QString same = FDataModule.Backend() == DatabaseBackend::PostgreSQL
+        ? QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?")
+        : QStringLiteral(" AND %1 IS ?");
+    QString sql
+        = QStringLiteral("UPDATE JUSTIFICATIFS SET TYPE_JUSTIF_ID = ?, JUSTIF_NUM = ?, USER_CODE = ?, "
+                         "VALIDE = ?, REMARQUES = ? WHERE JUSTIF_ID = ?");
+    QVariantList bound = values;
+    bound.append(justificatif->JUSTIF_ID);
+    static const char* const columns[] = {"TYPE_JUSTIF_ID", "JUSTIF_NUM", "USER_CODE", "VALIDE", "REMARQUES"};
+    for (int i = 0; i < justificatif->FReadRow.size(); ++i) {
+        sql += same.arg(QLatin1String(columns[i]));
+        bound.append(justificatif->FReadRow.at(i));
+    }
+    TQueryInternal query(FDataModule);
+    query.Run(sql, bound);
+    if (query.numRowsAffected() != 1)
+        throw EConcurrentChange();
+    FDataModule.OnRollback([justificatif, read = justificatif->FReadRow] { justificatif->FReadRow = read; });
+    justificatif->FReadRow = values;
+}
+
+void TAbsences::rereadJustificatif(TJustificatifAbsence* justificatif)
+{
+    TQueryInternal query(FDataModule);
+    query.Run(QStringLiteral("SELECT %1 FROM JUSTIFICATIFS WHERE JUSTIF_ID = ?").arg(JustifColumns),
+        {justificatif->JUSTIF_ID});
+    if (query.next())
+        readJustificatif(query, justificatif);
+}
+
+bool TAbsences::isChanged(const THeureAbsence* period)
+{
+    THeureAbsence::Stored now;
+    now.Exists = period->TypeAbsence != taNone || period->Justificatif;
+    if (now.Exists) {
+        now.TypeAbsence = period->TypeAbsence;
+        now.JustifId = period->Justificatif ? period->Justificatif->JUSTIF_ID : -1;
+        now.HeureRetard = period->TypeAbsence == taRetard ? period->HeureRetard : 0;
+    }
+    return !(now == period->FStored);
+}
+
+void TAbsences::restoreStored(TJourAbsence* jour)
+{
+    for (int p = 1; p <= jour->HeureCount(); ++p) {
+        THeureAbsence* period = jour->GetHeure(p);
+        const THeureAbsence::Stored& stored = period->FStored;
+        period->TypeAbsence = stored.TypeAbsence;
+        period->Justificatif = stored.JustifId == -1 ? nullptr : FindJustificatif(stored.JustifId);
+        if (stored.TypeAbsence == taRetard)
+            period->HeureRetard = stored.HeureRetard;
+    }
+}
+
+void TAbsences::SaveJour(TJourAbsence* jour)
+{
+    QList<int> changes;
+    for (int p = 1; p <= jour->HeureCount(); ++p) {
+        if (isChanged(jour->GetHeure(p)))
+            changes.append(p);
+    }
+    if (changes.isEmpty())
+        return;
+    const QVariant date = DateTimeToSql(jour->DateAbs);
+    Transaction transaction(FDataModule);
+    // Undone, memory goes back to what is stored.
+    FDataModule.OnRollback([this, jour] { restoreStored(jour); });
+
+    struct Row {
+        int heure;
+        int type;
+        QVariant justifId;
+        TDateTime retard;
+    };
+    QList<Row> rows;
+    {
+        TQueryInternal read(FDataModule);
+        read.setForwardOnly(true);
+        read.Run(QStringLiteral("SELECT HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD FROM ABSENCES "
+                                "WHERE ELEVE_ID = ? AND DATE_ABS = ?"),
+            {FEleveId, date});
+        while (read.next()) {
+            rows.append({read.value(0).toInt(), read.value(1).toInt(), read.value(2),
+                DateTimeFromSql(read.value(3))});
+        }
+    }
+    TQueryInternal write(FDataModule);
+    for (int p : changes) {
+        const THeureAbsence* period = jour->GetHeure(p);
+        if (period->TypeAbsence == taNone && !period->Justificatif) {
+            write.Run(
+                QStringLiteral("DELETE FROM ABSENCES WHERE ELEVE_ID = ? AND DATE_ABS = ? AND HEURE = ?"),
+                {FEleveId, date, p});
+            continue;
+        }
+        // One statement whether or not another workstation wrote the period
+        // meanwhile: the later write wins. The arrival time is written for a
+        // late period only.
+        write.Run(
+            QStringLiteral("INSERT INTO ABSENCES (ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, "
+                           "HEURE_RETARD) VALUES (?, ?, ?, ?, ?, ?) "
+                           "ON CONFLICT (ELEVE_ID, DATE_ABS, HEURE) DO UPDATE SET "
+                           "TYPE_ABSENCE = excluded.TYPE_ABSENCE, JUSTIF_ID = excluded.JUSTIF_ID, "
+                           "HEURE_RETARD = CASE WHEN excluded.TYPE_ABSENCE = 2 THEN excluded.HEURE_RETARD "
+                           "ELSE ABSENCES.HEURE_RETARD END"),
+            {FEleveId, date, p, period->TypeAbsence, JustifIdValue(period->Justificatif),
+                period->TypeAbsence == taRetard ? DateTimeToSql(period->HeureRetard) : DateTimeToSql(0)});
+    }
+
+    // Once stored, the day shows the database: the periods written here as
+    // written, the others as re-read.
+    QList<int> unknownIds;
+    for (const Row& row : rows) {
+        if (!row.justifId.isNull() && !FindJustificatif(row.justifId.toInt()))
+            unknownIds.append(row.justifId.toInt());
+    }
+    if (!unknownIds.isEmpty())
+        loadJustificatifsById(unknownIds);
+    FDataModule.OnCommit([this, jour, changes, rows] {
+        for (int p = 1; p <= jour->HeureCount(); ++p) {
+            THeureAbsence* period = jour->GetHeure(p);
+            if (changes.contains(p)) {
+                period->FStored.Exists = period->TypeAbsence != taNone || period->Justificatif;
+                period->FStored.TypeAbsence = period->TypeAbsence;
+                period->FStored.JustifId = period->Justificatif ? period->Justificatif->JUSTIF_ID : -1;
+                period->FStored.HeureRetard = period->TypeAbsence == taRetard ? period->HeureRetard : 0;
+                continue;
+            }
+            const auto found
+                = std::find_if(rows.begin(), rows.end(), [p](const Row& row) { return row.heure == p; });
+            if (found == rows.end()) {
+                period->TypeAbsence = taNone;
+                period->Justificatif = nullptr;
+                period->FStored = {};
+                continue;
+            }
+            period->TypeAbsence = found->type;
+            period->Justificatif
+                = found->justifId.isNull() ? nullptr : FindJustificatif(found->justifId.toInt());
+            if (found->type == taRetard)
+                period->HeureRetard = found->retard;
+            period->FStored.Exists = true;
+            period->FStored.TypeAbsence = found->type;
+            period->FStored.JustifId = found->justifId.isNull() ? -1 : found->justifId.toInt();
+            period->FStored.HeureRetard = found->type == taRetard ? found->retard : 0;
+        }
+    });
+    transaction.Commit();
+}
+
+void TAbsences::loadJustificatifsById(const QList<int>& ids)
+{
+    QVariantList values;
+    for (int id : ids)
+        values.append(id);
+    TQueryInternal query(FDataModule);
+    query.setForwardOnly(true);
+    query.Run(QStringLiteral("SELECT %1 FROM JUSTIFICATIFS WHERE JUSTIF_ID IN (%2)")
+                  .arg(JustifColumns, Placeholders(values.size())),
+        values);
+    while (query.next()) {
+        const int id = query.value(jcId).toInt();
+        if (FJustificatifsById.contains(id))
+            continue;
+        auto justificatif = std::make_unique<TJustificatifAbsence>();
+        readJustificatif(query, justificatif.get());
+        FJustificatifsById.insert(id, justificatif.get());
+        FJustificatifs.push_back(std::move(justificatif));
+    }
+}
