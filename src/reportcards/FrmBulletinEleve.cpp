@@ -349,6 +349,10 @@ QWidget* TFrmBulletinEleve::buildSupplement()
     }
     for (QWidget* panel : {PanRemarques, PanSynthese, PanCommunication})
         panels->addWidget(panel, 0, 0);
+    // Opaque, so that the panel in front hides those behind it.
+    for (QWidget* panel :
+        {PanSynthese, PanCommunication, PanRemarques, PanCertificat, PanResultat, PanResultat1Degre})
+        panel->setAutoFillBackground(true);
     // The communications are in front until a button says otherwise.
     PanCommunication->raise();
 
