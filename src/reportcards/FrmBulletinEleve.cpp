@@ -438,6 +438,7 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
             PanSupplement->setFixedHeight(HauteurSupplement);
         }
     }
+    popBulletinElevePopup();
     if (eleve) {
         FEleve = eleve;
         FClasse = eleve->Classe();
@@ -1246,7 +1247,8 @@ void TFrmBulletinEleve::UnlockPeriodeClick()
 
 void TFrmBulletinEleve::mnuRecopierClick()
 {
-    if (!FShown || ShowConfirmation(RecopierConfirmation()) == mrCustom2)
+    // The copy goes from the earlier card shown on its own tab.
+    if (!FShown || TabIndex() != TabPrecedent || ShowConfirmation(RecopierConfirmation()) == mrCustom2)
         return;
     QStringList copied;
     FShown->CopyPreviousCotes(copied);
