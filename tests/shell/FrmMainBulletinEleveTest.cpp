@@ -10,7 +10,9 @@
 #include "reportcards/FrmBulletinEleve.h"
 #include "widgets/HyperGrid.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -197,6 +199,23 @@ TEST_P(FrmMainBulletinEleveTest, AnswersNoneOfTheEditingCommands)
     EXPECT_TRUE(page->Answers(WM_ORVO_ELEVE_CHANGED));
     // The deliberation comes with its own page work.
     EXPECT_FALSE(child<QToolButton>(QStringLiteral("AdvGlowButton4"))->isEnabled());
+}
+
+TEST_P(FrmMainBulletinCardTest, AnEmbeddedPageAskedForTheEarlierCardOfAPupilWithoutOneShowsHisOwn)
+{
+    select(QStringLiteral("DUBOIS Alice"));
+    TFrmBulletinEleve page;
+    page.Setup(CurrentEcole, false, TFrmBulletinEleve::TabPrecedent, CurrentEleve, true);
+    EXPECT_TRUE(page.Embedded());
+    EXPECT_EQ(page.TabIndex(), TFrmBulletinEleve::TabAnnuel);
+    EXPECT_EQ(page.findChild<QTabBar*>(QStringLiteral("TabVue"))->count(), 2);
+    ASSERT_NE(page.Bulletin(), nullptr);
+    EXPECT_EQ(page.Bulletin()->Eleve, CurrentEleve);
+    // Embedded, every period is locked and the lock cannot be changed.
+    const int cote = page.Grid()->ColumnByName(QStringLiteral("COTATION_MATIERE"));
+    ASSERT_GE(cote, 0);
+    EXPECT_TRUE(page.Grid()->Column(cote).ReadOnly);
+    EXPECT_FALSE(page.findChild<QAction*>(QStringLiteral("LockPeriode"))->isEnabled());
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainBulletinEleveTest);
