@@ -349,6 +349,10 @@ QWidget* TFrmBulletinEleve::buildSupplement()
     }
     for (QWidget* panel : {PanRemarques, PanSynthese, PanCommunication})
         panels->addWidget(panel, 0, 0);
+    // Opaque, so that the panel in front hides those behind it.
+    for (QWidget* panel :
+        {PanSynthese, PanCommunication, PanRemarques, PanCertificat, PanResultat, PanResultat1Degre})
+        panel->setAutoFillBackground(true);
     // The communications are in front until a button says otherwise.
     PanCommunication->raise();
 
@@ -428,12 +432,13 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
             TabVue->setCurrentIndex(TabAnnuel);
         } else if (embedded) {
             PanSupplement->setFixedHeight(HauteurSupplementOuvert);
-            TabVue->setCurrentIndex(tabIndex);
+            selectTab(tabIndex);
             TabVue->hide();
         } else {
             PanSupplement->setFixedHeight(HauteurSupplement);
         }
     }
+    popBulletinElevePopup();
     if (eleve) {
         FEleve = eleve;
         FClasse = eleve->Classe();
@@ -445,9 +450,19 @@ void TFrmBulletinEleve::ShowTab(TEleve* eleve, int tabIndex)
 {
     {
         const QSignalBlocker blocker(TabVue);
-        TabVue->setCurrentIndex(tabIndex);
+        selectTab(tabIndex);
     }
     LoadEleve(eleve);
+}
+
+void TFrmBulletinEleve::selectTab(int index)
+{
+    // The previous-card tab is there only while a pupil has such a card;
+    // asked for, it is put back and the load takes it away again when the
+    // pupil has none.
+    if (index == TabPrecedent && TabVue->count() == TabPrecedent)
+        TabVue->addTab(QStringLiteral("Bulletin Précédent"));
+    TabVue->setCurrentIndex(index);
 }
 
 void TFrmBulletinEleve::ShowSynthese(bool visible)
@@ -923,19 +938,18 @@ void TFrmBulletinEleve::grdBulletinCellEdited(int col, int row)
     if (!FBulletin || row < 2)
         return;
     TBaseObject* object = grdBulletin->CellObject(col, row);
+    bool accepted = false;
     if (TBulletinEleveMatiere* matiere = AsMatiere(object))
-        editMatiere(col, row, matiere);
+        accepted = editMatiere(col, row, matiere);
     else if (TBulletinElevePeriode* periode = AsPeriode(object))
-        editPeriode(col, row, periode);
-    else
-        return;
-    if (FBulletin) {
+        accepted = editPeriode(col, row, periode);
+    if (accepted && FBulletin) {
         lblPourcentage->setText(FBulletin->PourcentageText());
         BroadcastMessage(WM_ORVO_BANDEAU_REFRESH);
     }
 }
 
-void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* matiere)
+bool TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* matiere)
 {
     const QString prefix = grdBulletin->Column(col).Name;
     const QString text = grdBulletin->Cell(col, row);
@@ -955,7 +969,7 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
             if (index < 0 && !text.trimmed().isEmpty())
                 grdBulletin->SetCell(col, row, QString());
         } else {
-            return;
+            return false;
         }
         // A grade shows as stored: the not-graded code, the letters upper-cased.
         if (prefix == BulletinPrefix::Cote || prefix == BulletinPrefix::Comportement
@@ -972,7 +986,7 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
                     matiere->Periode ? matiere->Periode->ComportementHint() : QString()));
         }
         grdBulletin->SetCell(col, row, cellText(prefix, matiere));
-        return;
+        return false;
     }
     TBulletinElevePeriode* periode = matiere->Periode;
     try {
@@ -982,15 +996,16 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
         // The period's rows were read again: show what is stored now.
         refreshPeriodCells(periode);
         ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
-        return;
+        return true;
     }
     if (prefix == BulletinPrefix::Cote) {
         RefreshTotals(matiere, row);
         refreshRecap();
     }
+    return true;
 }
 
-void TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* periode)
+bool TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* periode)
 {
     const QString prefix = grdBulletin->Column(col).Name;
     const QString text = grdBulletin->Cell(col, row);
@@ -999,7 +1014,7 @@ void TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* per
     else if (prefix == BulletinPrefix::Remarques)
         periode->REMARQUES_EDUCATEUR = text;
     else
-        return;
+        return false;
     try {
         FBulletin->Periodes->Add(periode);
         FBulletin->Periodes->SaveAll();
@@ -1009,6 +1024,7 @@ void TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* per
                                                 : periode->CoteEducateurText());
         ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
     }
+    return true;
 }
 
 void TFrmBulletinEleve::refreshPeriodCells(TBulletinElevePeriode* periode)
@@ -1241,7 +1257,8 @@ void TFrmBulletinEleve::UnlockPeriodeClick()
 
 void TFrmBulletinEleve::mnuRecopierClick()
 {
-    if (!FShown || ShowConfirmation(RecopierConfirmation()) == mrCustom2)
+    // The copy goes from the earlier card shown on its own tab.
+    if (!FShown || TabIndex() != TabPrecedent || ShowConfirmation(RecopierConfirmation()) == mrCustom2)
         return;
     QStringList copied;
     FShown->CopyPreviousCotes(copied);

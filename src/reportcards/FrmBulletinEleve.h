@@ -120,6 +120,8 @@ private:
     void updateTabs(TEleve* eleve, TBulletinEleve* previous, bool previousKnown);
     void emptyGrid(const QString& caption);
     void TabVueClick(int index);
+    // Selects a tab without loading (signals blocked by the caller).
+    void selectTab(int index);
     QString cellText(const QString& prefix, TBulletinEleveMatiere* matiere) const;
     // Writes again the cells of the period's rows, as stored.
     void refreshPeriodCells(TBulletinElevePeriode* periode);
@@ -133,8 +135,9 @@ private:
     // Whether an edit of the cell has somewhere to go: a row's or a
     // period's value the column stands for.
     bool isStorable(int col, int row) const;
-    void editMatiere(int col, int row, TBulletinEleveMatiere* matiere);
-    void editPeriode(int col, int row, TBulletinElevePeriode* periode);
+    // Each answers false when the value was refused or has nowhere to go.
+    bool editMatiere(int col, int row, TBulletinEleveMatiere* matiere);
+    bool editPeriode(int col, int row, TBulletinElevePeriode* periode);
     void grdBulletinKeyDown(QKeyEvent* event);
     QPixmap grdBulletinGetCellImage(int col, int row);
     void grdBulletinChangeCellAttributes(int col, int row, struct TGridCellAttributes& attributes);
