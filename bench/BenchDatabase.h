@@ -5,7 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <string>
 
 // A new school database in a temporary SQLite file for a benchmark, with the
 // statements its connection runs counted by SQLite itself.
@@ -17,6 +19,9 @@ public:
     QSqlDatabase db() { return m_dataModule->Database(); }
     // Statements run on the connection since it was opened.
     long long statements() const { return m_statements; }
+    // Those of them whose SQL starts with that keyword ("SELECT", "UPDATE",
+    // "BEGIN"...), in capitals.
+    long long statements(const std::string& keyword) const;
 
 private:
     class NoSettings final : public SettingsStore {
@@ -32,4 +37,5 @@ private:
     NoSettings m_settings;
     std::unique_ptr<TDataModule1> m_dataModule;
     long long m_statements = 0;
+    std::map<std::string, long long> m_byKeyword;
 };
