@@ -102,34 +102,24 @@ TEST_P(ReportCardCommentsTest, ThePanelsFollowThePeriodOfTheSelectedColumn)
     }
 }
 
-TEST_P(ReportCardCommentsTest, EmbeddedTheCommentsReferToTheOwnCardsFirstPeriodOnTheAnnualTab)
+TEST_P(ReportCardCommentsTest, EmbeddedTheCommentsReferToThePupilsOwnFirstPeriod)
 {
     struct Case {
-        int eleve;
         int tab;
-        int nth;      // the grade column focused
-        int periode;  // of the pupil's own card; 0: none
+        int nth;  // the grade column focused
     };
-    const Case cases[] = {
-        {Alice, TFrmBulletinEleve::TabAnnuel, 1, 1},
-        {Alice, TFrmBulletinEleve::TabPeriodique, 0, 1},
-    };
-    for (const Case& c : cases) {
+    for (const Case c : {Case{TFrmBulletinEleve::TabAnnuel, 1}, Case{TFrmBulletinEleve::TabPeriodique, 0}}) {
         SCOPED_TRACE(c.tab);
-        open(c.eleve, c.tab, false, true);
+        open(Alice, c.tab, false, true);
         const int col = column(QStringLiteral("COTATION_MATIERE"), c.nth);
         ASSERT_GE(col, 0);
         TBulletinElevePeriode* periode = page().CurrentPeriod(col);
-        if (c.periode) {
-            TBulletinEleve* own = ecole().FindEleve(c.eleve)->Bulletin();
-            EXPECT_EQ(periode, own->Periodes->GetItem(c.periode - 1));
-            // The school-wide communication is never typed into from here.
-            page().ShowPeriodComments(periode);
-            EXPECT_TRUE(generale()->isReadOnly());
-            EXPECT_FALSE(eleve()->isReadOnly());
-        } else {
-            EXPECT_EQ(periode, nullptr);
-        }
+        TBulletinEleve* own = ecole().FindEleve(Alice)->Bulletin();
+        EXPECT_EQ(periode, own->Periodes->GetItem(0));
+        // The school-wide communication is never typed into from here.
+        page().ShowPeriodComments(periode);
+        EXPECT_TRUE(generale()->isReadOnly());
+        EXPECT_FALSE(eleve()->isReadOnly());
         EXPECT_FALSE(child<QWidget>("PanBoutonSupplement")->isVisible());
         EXPECT_FALSE(child<QWidget>("TabVue")->isVisible());
         EXPECT_EQ(child<QWidget>("PanSupplement")->height(), 111);

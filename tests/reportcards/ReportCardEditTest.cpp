@@ -80,12 +80,8 @@ TEST_P(ReportCardEditTest, ARefusedValueShowsItsMessageAndTheStoredValueAndWrite
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        SetUp();
-        if (c.typeTotal != 1) {
-            TearDown();
-            ReportCardPageTest::SetUp();
-            prepare(c.typeTotal);
-        }
+        ReportCardPageTest::SetUp();
+        prepare(c.typeTotal);
         SetStoredRow(db(), Alice, 1, Math, "COTE_AT", QStringLiteral("TB"));
         open(Alice);
         const int col = column(QString::fromLatin1(c.prefix));

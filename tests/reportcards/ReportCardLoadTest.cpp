@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,31 @@ TEST_P(ReportCardLoadTest, AnotherPupilIsReadAfreshAndNoPupilEmptiesTheGrid)
     EXPECT_FALSE(grid().isVisible());
     EXPECT_EQ(rowOf(QStringLiteral("Math")), -1);
     EXPECT_EQ(page().Bulletin(), nullptr);
+}
+
+TEST_P(ReportCardLoadTest, APupilSelectedWhileALoadRunsIsLoadedAfterItOnItsOwnCard)
+{
+    build(1);
+    makeCard(Alice);
+    makeCard(Emma);
+    SetStoredRow(db(), Alice, 1, Math, "COTE", QStringLiteral("12"));
+    SetStoredRow(db(), Emma, 1, Math, "COTE", QStringLiteral("7"));
+    // Selected by the tree while the page lets pending events run during
+    // Alice's load.
+    QTimer::singleShot(0, [this] { select(Emma); });
+    open(Alice);
+    TEleve* emma = ecole().FindEleve(Emma);
+    EXPECT_EQ(page().Eleve(), emma);
+    ASSERT_NE(page().Bulletin(), nullptr);
+    EXPECT_EQ(page().Bulletin()->Eleve, emma);
+    const int col = column(QStringLiteral("COTATION_MATIERE"));
+    const int row = rowOf(QStringLiteral("Math"));
+    EXPECT_EQ(grid().Cell(col, row), QStringLiteral("7"));
+    EXPECT_EQ(grid().CellObject(col, row), page().Bulletin()->Periodes->GetItem(0)->Matieres->FindById(Math));
+    // An edit reaches Emma's card, not Alice's freed one.
+    type(col, row, QStringLiteral("8"));
+    EXPECT_EQ(StoredRow(db(), Emma, 1, Math, "COTE").toString(), QStringLiteral("8"));
+    EXPECT_EQ(StoredRow(db(), Alice, 1, Math, "COTE").toString(), QStringLiteral("12"));
 }
 
 TEST_P(ReportCardLoadTest, TheRecapOfAveragesShowsForModel2Only)
