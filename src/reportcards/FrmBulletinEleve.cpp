@@ -349,6 +349,10 @@ QWidget* TFrmBulletinEleve::buildSupplement()
     }
     for (QWidget* panel : {PanRemarques, PanSynthese, PanCommunication})
         panels->addWidget(panel, 0, 0);
+    // Opaque, so that the panel in front hides those behind it.
+    for (QWidget* panel :
+        {PanSynthese, PanCommunication, PanRemarques, PanCertificat, PanResultat, PanResultat1Degre})
+        panel->setAutoFillBackground(true);
     // The communications are in front until a button says otherwise.
     PanCommunication->raise();
 
@@ -1214,7 +1218,10 @@ bool TFrmBulletinEleve::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmBulletinEleve::popBulletinElevePopup()
 {
-    mnuVerrouillage->setEnabled(!FEmbedded);
+    // The lock is the grade-entry page's own; its items follow the submenu
+    // so that neither can be triggered from the teacher page.
+    for (QAction* action : {mnuVerrouillage->menuAction(), LockPeriode, UnlockPeriode})
+        action->setEnabled(!FEmbedded);
     mnuRecopier->setVisible(TabIndex() == TabPrecedent);
 }
 
