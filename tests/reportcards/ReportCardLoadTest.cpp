@@ -232,7 +232,7 @@ TEST_P(ReportCardLoadTest, TheCopyFromTheEarlierCardAsksFirstAndTheMenuFollowsTh
     open(Bob, TFrmBulletinEleve::TabPeriodique);
     popup();
     EXPECT_FALSE(child<QAction>("mnuRecopier")->isVisible());
-    EXPECT_TRUE(child<QMenu>("mnuVerrouillage")->isEnabled());
+    EXPECT_TRUE(child<QMenu>("mnuVerrouillage")->menuAction()->isEnabled());
 
     open(Bob, TFrmBulletinEleve::TabPrecedent);
     popup();
@@ -262,7 +262,7 @@ TEST_P(ReportCardLoadTest, TheCopyFromTheEarlierCardAsksFirstAndTheMenuFollowsTh
 
     open(Alice, TFrmBulletinEleve::TabPeriodique, false, true);
     popup();
-    EXPECT_FALSE(child<QMenu>("mnuVerrouillage")->isEnabled());
+    EXPECT_FALSE(child<QMenu>("mnuVerrouillage")->menuAction()->isEnabled());
 }
 
 ORVO_INSTANTIATE_BACKENDS(ReportCardLoadTest);
