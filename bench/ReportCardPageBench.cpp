@@ -121,11 +121,14 @@ static void BM_ReportCardPageStep(benchmark::State& state)
     hosted.page.Setup(&hosted.ecole, false, TFrmBulletinEleve::TabPeriodique, first, false);
     hosted.page.findChild<QTabBar*>(QStringLiteral("TabVue"))->setCurrentIndex(TFrmBulletinEleve::TabAnnuel);
     const long long before = database.statements();
+    const long long selects = database.statements("SELECT");
     for (auto _ : state) {
         for (int i = 0; i < pupils; ++i)
             hosted.select(hosted.grille->GetEleve((i + 1) % pupils));
     }
     perPupil(state, database.statements() - before, pupils);
+    state.counters["selects_per_pupil"] = static_cast<double>(database.statements("SELECT") - selects)
+        / (static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations())) * pupils);
     state.counters["columns"] = hosted.page.Grid()->ColCount();
     if (!hosted.dialogs.failure.isEmpty())
         state.SkipWithError(hosted.dialogs.failure.toStdString().c_str());
