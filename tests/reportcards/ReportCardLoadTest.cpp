@@ -73,6 +73,30 @@ TEST_P(ReportCardLoadTest, ACardMadeButNotFoundAfterwardsIsMadeOnceAndTheLoadTri
     EXPECT_EQ(page().Bulletin(), nullptr);
 }
 
+TEST_P(ReportCardLoadTest, ACardWithoutSubjectRowsGetsThemAndShowsThem)
+{
+    build(1);
+    makeCard(Alice);
+    Exec(db(), QStringLiteral("DELETE FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ?"),
+        {CardId(db(), Alice)});
+    reloadSchool();
+    open(Alice);
+    const auto rows = [&](int periode) {
+        return Scalar(db(),
+            QStringLiteral(
+                "SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ? AND PERIODE_NUM = ?"),
+            {CardId(db(), Alice), periode})
+            .toInt();
+    };
+    EXPECT_EQ(rows(1), 4);  // Math, the religion group, French, the competence
+    EXPECT_TRUE(grid().isVisible());
+    const int math = rowOf(QStringLiteral("Math"));
+    ASSERT_GE(math, 2);
+    // The new rows take grades like any other.
+    type(column(QStringLiteral("COTATION_MATIERE")), math, QStringLiteral("11"));
+    EXPECT_EQ(StoredRow(db(), Alice, 1, Math, "COTE").toString(), QStringLiteral("11"));
+}
+
 TEST_P(ReportCardLoadTest, ALoadThatCannotGoOnShowsWhyInPlaceOfTheGrid)
 {
     struct Case {
