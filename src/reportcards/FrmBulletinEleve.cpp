@@ -927,19 +927,18 @@ void TFrmBulletinEleve::grdBulletinCellEdited(int col, int row)
     if (!FBulletin || row < 2)
         return;
     TBaseObject* object = grdBulletin->CellObject(col, row);
+    bool accepted = false;
     if (TBulletinEleveMatiere* matiere = AsMatiere(object))
-        editMatiere(col, row, matiere);
+        accepted = editMatiere(col, row, matiere);
     else if (TBulletinElevePeriode* periode = AsPeriode(object))
-        editPeriode(col, row, periode);
-    else
-        return;
-    if (FBulletin) {
+        accepted = editPeriode(col, row, periode);
+    if (accepted && FBulletin) {
         lblPourcentage->setText(FBulletin->PourcentageText());
         BroadcastMessage(WM_ORVO_BANDEAU_REFRESH);
     }
 }
 
-void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* matiere)
+bool TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* matiere)
 {
     const QString prefix = grdBulletin->Column(col).Name;
     const QString text = grdBulletin->Cell(col, row);
@@ -959,7 +958,7 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
             if (index < 0 && !text.trimmed().isEmpty())
                 grdBulletin->SetCell(col, row, QString());
         } else {
-            return;
+            return false;
         }
         // A grade shows as stored: the not-graded code, the letters upper-cased.
         if (prefix == BulletinPrefix::Cote || prefix == BulletinPrefix::Comportement
@@ -976,7 +975,7 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
                     matiere->Periode ? matiere->Periode->ComportementHint() : QString()));
         }
         grdBulletin->SetCell(col, row, cellText(prefix, matiere));
-        return;
+        return false;
     }
     TBulletinElevePeriode* periode = matiere->Periode;
     try {
@@ -986,15 +985,16 @@ void TFrmBulletinEleve::editMatiere(int col, int row, TBulletinEleveMatiere* mat
         // The period's rows were read again: show what is stored now.
         refreshPeriodCells(periode);
         ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
-        return;
+        return true;
     }
     if (prefix == BulletinPrefix::Cote) {
         RefreshTotals(matiere, row);
         refreshRecap();
     }
+    return true;
 }
 
-void TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* periode)
+bool TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* periode)
 {
     const QString prefix = grdBulletin->Column(col).Name;
     const QString text = grdBulletin->Cell(col, row);
@@ -1003,7 +1003,7 @@ void TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* per
     else if (prefix == BulletinPrefix::Remarques)
         periode->REMARQUES_EDUCATEUR = text;
     else
-        return;
+        return false;
     try {
         FBulletin->Periodes->Add(periode);
         FBulletin->Periodes->SaveAll();
@@ -1013,6 +1013,7 @@ void TFrmBulletinEleve::editPeriode(int col, int row, TBulletinElevePeriode* per
                                                 : periode->CoteEducateurText());
         ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
     }
+    return true;
 }
 
 void TFrmBulletinEleve::refreshPeriodCells(TBulletinElevePeriode* periode)

@@ -133,8 +133,9 @@ private:
     // Whether an edit of the cell has somewhere to go: a row's or a
     // period's value the column stands for.
     bool isStorable(int col, int row) const;
-    void editMatiere(int col, int row, TBulletinEleveMatiere* matiere);
-    void editPeriode(int col, int row, TBulletinElevePeriode* periode);
+    // Each answers false when the value was refused or has nowhere to go.
+    bool editMatiere(int col, int row, TBulletinEleveMatiere* matiere);
+    bool editPeriode(int col, int row, TBulletinElevePeriode* periode);
     void grdBulletinKeyDown(QKeyEvent* event);
     QPixmap grdBulletinGetCellImage(int col, int row);
     void grdBulletinChangeCellAttributes(int col, int row, struct TGridCellAttributes& attributes);

@@ -801,6 +801,38 @@ TEST_F(HyperGridTest, WithoutFixedRowAndColumnEveryCellIsOrdinary)
     EXPECT_FALSE(grid.IsCellEditable(Grade, 0));
 }
 
+TEST_F(HyperGridTest, LongTitlesWrapUnlessTheyEndWithAnEllipsis)
+{
+    const QColor ink(0xFF, 0, 0);
+    grid.SetRowHeight(0, 80);
+    for (const bool ellipsis : {false, true}) {
+        SCOPED_TRACE(ellipsis ? "ellipsis" : "wrapped");
+        TGridColumn remark = grid.Column(Remark);
+        remark.Title = QStringLiteral("Compétences comportementales du premier trimestre");
+        remark.Width = 90;
+        remark.TitleColor = Qt::white;
+        remark.TitleFontColor = ink;
+        remark.EllipsisTitles = ellipsis;
+        grid.SetColumn(Remark, remark);
+
+        const QRect title = grid.CellRect(Remark, 0);
+        const QImage image = grid.grab().toImage();
+        int inkedLines = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y) {
+            bool inked = false;
+            for (int x = title.left(); x <= title.right() && !inked; ++x)
+                inked = image.pixelColor(x, y).red() > 0xC0 && image.pixelColor(x, y).green() < 0x80;
+            inkedLines += inked ? 1 : 0;
+        }
+        const int lineHeight = grid.fontMetrics().height();
+        if (ellipsis)
+            EXPECT_LE(inkedLines, lineHeight);
+        else
+            EXPECT_GT(inkedLines, lineHeight);
+        EXPECT_GT(inkedLines, 0);
+    }
+}
+
 TEST_F(HyperGridTest, HeadingsAreKeptInOrder)
 {
     EXPECT_EQ(grid.AddHeading({QStringLiteral("Période 1"), Grade, Remark, QColor(0xCC, 0xCC, 0xFF)}), 0);
