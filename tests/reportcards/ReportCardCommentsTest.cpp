@@ -143,8 +143,13 @@ TEST_P(ReportCardCommentsTest, LeavingACommentStoresItOnTheFocusedPeriod)
 
     synthese()->setFocus();
     synthese()->setPlainText(QStringLiteral("Bon trimestre"));
+    QTest::keyClick(synthese(), Qt::Key_Return);
+    EXPECT_EQ(
+        StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString().trimmed(), QStringLiteral("Bon trimestre"));
+    synthese()->setPlainText(QStringLiteral("Très bon trimestre"));
     grid().setFocus();
-    EXPECT_EQ(StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString(), QStringLiteral("Bon trimestre"));
+    EXPECT_EQ(
+        StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString(), QStringLiteral("Très bon trimestre"));
     EXPECT_EQ(StoredPeriode(db(), Alice, 2, "REM_TITULAIRE").toString(), QStringLiteral("Titulaire 2"));
 
     // The general communication: trimmed, and written only when modified.
