@@ -432,12 +432,13 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
             TabVue->setCurrentIndex(TabAnnuel);
         } else if (embedded) {
             PanSupplement->setFixedHeight(HauteurSupplementOuvert);
-            TabVue->setCurrentIndex(tabIndex);
+            selectTab(tabIndex);
             TabVue->hide();
         } else {
             PanSupplement->setFixedHeight(HauteurSupplement);
         }
     }
+    popBulletinElevePopup();
     if (eleve) {
         FEleve = eleve;
         FClasse = eleve->Classe();
@@ -449,9 +450,19 @@ void TFrmBulletinEleve::ShowTab(TEleve* eleve, int tabIndex)
 {
     {
         const QSignalBlocker blocker(TabVue);
-        TabVue->setCurrentIndex(tabIndex);
+        selectTab(tabIndex);
     }
     LoadEleve(eleve);
+}
+
+void TFrmBulletinEleve::selectTab(int index)
+{
+    // The previous-card tab is there only while a pupil has such a card;
+    // asked for, it is put back and the load takes it away again when the
+    // pupil has none.
+    if (index == TabPrecedent && TabVue->count() == TabPrecedent)
+        TabVue->addTab(QStringLiteral("Bulletin Précédent"));
+    TabVue->setCurrentIndex(index);
 }
 
 void TFrmBulletinEleve::ShowSynthese(bool visible)
@@ -1246,7 +1257,8 @@ void TFrmBulletinEleve::UnlockPeriodeClick()
 
 void TFrmBulletinEleve::mnuRecopierClick()
 {
-    if (!FShown || ShowConfirmation(RecopierConfirmation()) == mrCustom2)
+    // The copy goes from the earlier card shown on its own tab.
+    if (!FShown || TabIndex() != TabPrecedent || ShowConfirmation(RecopierConfirmation()) == mrCustom2)
         return;
     QStringList copied;
     FShown->CopyPreviousCotes(copied);

@@ -120,6 +120,8 @@ private:
     void updateTabs(TEleve* eleve, TBulletinEleve* previous, bool previousKnown);
     void emptyGrid(const QString& caption);
     void TabVueClick(int index);
+    // Selects a tab without loading (signals blocked by the caller).
+    void selectTab(int index);
     QString cellText(const QString& prefix, TBulletinEleveMatiere* matiere) const;
     // Writes again the cells of the period's rows, as stored.
     void refreshPeriodCells(TBulletinElevePeriode* periode);
