@@ -126,6 +126,26 @@ TEST_P(ReportCardCommentsTest, EmbeddedTheCommentsReferToThePupilsOwnFirstPeriod
     }
 }
 
+TEST_P(ReportCardCommentsTest, EmbeddedOnThePreviousCardTheCommentsAreLocked)
+{
+    InsertEarlierCard(db(), 90, 2);
+    makeCard(Bob);
+    reloadSchool();
+    open(Bob, TFrmBulletinEleve::TabPrecedent, false, true);
+    EXPECT_EQ(page().TabIndex(), TFrmBulletinEleve::TabPrecedent);
+    ASSERT_NE(page().Bulletin(), nullptr);
+    EXPECT_EQ(page().Bulletin()->Id, 90);
+    const int col = column(QStringLiteral("COTATION_MATIERE"));
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(page().CurrentPeriod(col), nullptr);
+    grid().SelectCell(col, rowOf(QStringLiteral("Math")));
+    EXPECT_TRUE(eleve()->isReadOnly());
+    EXPECT_TRUE(synthese()->isReadOnly());
+    // Set to show, inside the synthesis panel the teacher page hides here.
+    EXPECT_FALSE(padlock()->isHidden());
+    EXPECT_FALSE(child<QWidget>("PanSynthese")->isVisible());
+}
+
 TEST_P(ReportCardCommentsTest, LeavingACommentStoresItOnTheFocusedPeriod)
 {
     open(Alice, TFrmBulletinEleve::TabAnnuel);
