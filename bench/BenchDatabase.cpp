@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cctype>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -88,8 +89,24 @@ BenchDatabase::~BenchDatabase()
     }
 }
 
-int BenchDatabase::count(unsigned, void* context, void*, void*)
+int BenchDatabase::count(unsigned, void* context, void*, void* sql)
 {
-    ++static_cast<BenchDatabase*>(context)->m_statements;
+    auto* database = static_cast<BenchDatabase*>(context);
+    ++database->m_statements;
+    // The first word of the statement's text, upper-cased.
+    std::string keyword;
+    for (const char* c = static_cast<const char*>(sql); c && *c && keyword.size() < 16; ++c) {
+        if (std::isalpha(static_cast<unsigned char>(*c)))
+            keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        else if (!keyword.empty())
+            break;
+    }
+    ++database->m_byKeyword[keyword];
     return 0;
+}
+
+long long BenchDatabase::statements(const std::string& keyword) const
+{
+    const auto found = m_byKeyword.find(keyword);
+    return found == m_byKeyword.end() ? 0 : found->second;
 }

@@ -6,7 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <string>
 
 // A new school database for a benchmark: in a temporary SQLite file, with
 // the statements its connection runs counted by SQLite itself, or on the
@@ -26,6 +28,9 @@ public:
     QSqlDatabase db() { return m_dataModule->Database(); }
     // Statements run on the connection since it was opened; SQLite only.
     long long statements() const { return m_statements; }
+    // Those of them whose SQL starts with that keyword ("SELECT", "UPDATE",
+    // "BEGIN"...), in capitals.
+    long long statements(const std::string& keyword) const;
 
 private:
     class NoSettings final : public SettingsStore {
@@ -44,4 +49,5 @@ private:
     std::unique_ptr<TDataModule1> m_dataModule;
     ConnectionTarget m_target;
     long long m_statements = 0;
+    std::map<std::string, long long> m_byKeyword;
 };

@@ -4,6 +4,7 @@
 // main window opens (settings, reference lists, the school of the current
 // year, the tree). A second benchmark times the main window's opening
 // alone. The statements the connection runs are counted by SQLite itself.
+#include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "SchoolGenerator.h"
 #include "core/Dialogs.h"
@@ -29,46 +30,6 @@ constexpr int Years = 8;
 constexpr int LastYear = FirstYear + Years - 1;
 const QString UserCode = QStringLiteral("SECRETARIAT");
 const QString UserPassword = QStringLiteral("BENCH");
-
-// Any dialog during the run is a failure of the benchmark.
-class NoDialogs final : public DialogService {
-public:
-    int taskDialog(const TaskDialogOptions& options) override { return fail(options.text); }
-    QString inputDialog(const InputDialogOptions& options) override { return fail(options.text), QString(); }
-    void messageBox(const QString& text) override { fail(text); }
-    int questionBox(const QString& text, QuestionButtons) override { return fail(text); }
-    QString openFileName(const FileDialogOptions& options) override
-    {
-        return fail(options.caption), QString();
-    }
-    QString saveFileName(const FileDialogOptions& options) override
-    {
-        return fail(options.caption), QString();
-    }
-
-    QString failure;
-
-private:
-    int fail(const QString& text)
-    {
-        failure = text;
-        return mrCancel;
-    }
-};
-
-// The widgets need a QApplication; another benchmark of the run may have
-// made a plain QGuiApplication first.
-bool EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "orvo_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 // One generated database for every benchmark of this file, whose current
 // school year is the last generated one, with one ordinary user.

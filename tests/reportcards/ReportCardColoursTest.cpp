@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace ReportCardSchool;
-
-class ReportCardColoursTest : public ReportCardPageTest { };
 
 enum class Scenario {
     Annual,      // model 1 on the annual tab: the first period open, the second locked
@@ -17,6 +17,46 @@ enum class Scenario {
     Maxima,      // model 5 on the periodic tab
     Alternatif,  // a period of kind 5 with the alternative layout
 };
+
+class ReportCardColoursTest : public ReportCardPageTest {
+protected:
+    void openScenario(Scenario scenario);
+};
+
+void ReportCardColoursTest::openScenario(Scenario scenario)
+{
+    TearDown();
+    SetUp();
+    switch (scenario) {
+    case Scenario::Annual:
+    case Scenario::Embedded:
+        build(1);
+        break;
+    case Scenario::Competence:
+        build(3);
+        break;
+    case Scenario::Maxima:
+        build(5);
+        break;
+    case Scenario::Alternatif:
+        Build(db(), 1, {{5, EncodeDate(2012, 9, 1), EncodeDate(2012, 12, 21), 0, 0, 0}});
+        setParametre(23, QStringLiteral("1"));
+        reloadSchool();
+        break;
+    }
+    makeCard(Alice);
+    // Math failed in both periods and over the year, French passed.
+    SetStoredRow(db(), Alice, 1, Math, "COTE", QStringLiteral("5"));
+    SetStoredRow(db(), Alice, 2, Math, "COTE", QStringLiteral("10"));
+    SetStoredRow(db(), Alice, 1, Francais, "COTE", QStringLiteral("15"));
+    SetStoredRow(db(), Alice, 2, Francais, "COTE", QStringLiteral("35"));
+    SetStoredRow(db(), Alice, 1, Math, "MENTION_TYPE", 1);
+    SetStoredRow(db(), Alice, 1, Francais, "MENTION_TYPE", 3);
+    SetStoredRow(db(), Alice, 1, Religion, "MENTION_TYPE", -1);
+    const bool annual = scenario == Scenario::Annual || scenario == Scenario::Embedded;
+    open(Alice, annual ? TFrmBulletinEleve::TabAnnuel : TFrmBulletinEleve::TabPeriodique, false,
+        scenario == Scenario::Embedded);
+}
 
 QColor rgb(const char* name)
 {
@@ -74,40 +114,15 @@ TEST_P(ReportCardColoursTest, EachRuleGivesItsColours)
         {"red", Scenario::Alternatif, "MENTION", 0, "Français", rgb("#FF4242"), none},
         {"no mention", Scenario::Alternatif, "MENTION", 0, "Religion catholique", Qt::white, none},
     };
+    // The cases of one scenario share its page, built when the scenario
+    // changes.
+    std::optional<Scenario> shown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        switch (c.scenario) {
-        case Scenario::Annual:
-        case Scenario::Embedded:
-            build(1);
-            break;
-        case Scenario::Competence:
-            build(3);
-            break;
-        case Scenario::Maxima:
-            build(5);
-            break;
-        case Scenario::Alternatif:
-            Build(db(), 1, {{5, EncodeDate(2012, 9, 1), EncodeDate(2012, 12, 21), 0, 0, 0}});
-            setParametre(23, QStringLiteral("1"));
-            reloadSchool();
-            break;
+        if (shown != c.scenario) {
+            shown = c.scenario;
+            openScenario(c.scenario);
         }
-        makeCard(Alice);
-        // Math failed in both periods and over the year, French passed.
-        SetStoredRow(db(), Alice, 1, Math, "COTE", QStringLiteral("5"));
-        SetStoredRow(db(), Alice, 2, Math, "COTE", QStringLiteral("10"));
-        SetStoredRow(db(), Alice, 1, Francais, "COTE", QStringLiteral("15"));
-        SetStoredRow(db(), Alice, 2, Francais, "COTE", QStringLiteral("35"));
-        SetStoredRow(db(), Alice, 1, Math, "MENTION_TYPE", 1);
-        SetStoredRow(db(), Alice, 1, Francais, "MENTION_TYPE", 3);
-        SetStoredRow(db(), Alice, 1, Religion, "MENTION_TYPE", -1);
-        const bool annual = c.scenario == Scenario::Annual || c.scenario == Scenario::Embedded;
-        open(Alice, annual ? TFrmBulletinEleve::TabAnnuel : TFrmBulletinEleve::TabPeriodique, false,
-            c.scenario == Scenario::Embedded);
-
         const int col = *c.prefix ? column(QString::fromLatin1(c.prefix), c.nth) : 0;
         const QString rowName = QString::fromUtf8(c.row);
         int row = -1;

@@ -137,10 +137,11 @@ TEST_P(ReportCardColumnsTest, EachModelPeriodTabAndModeShowsItsColumns)
         EXPECT_EQ(grid().Cell(0, 1), QStringLiteral("Matieres"));
         EXPECT_TRUE(grid().Column(0).ReadOnly);
         std::vector<ShownColumn> shown = columns();
-        for (ShownColumn& column : shown) {
-            if (column.prefix.startsWith(QLatin1String("TOTAL_"))
-                || column.prefix == QLatin1String("POURCENT") || column.prefix == QLatin1String("AJOURNE"))
-                column.row1.clear();
+        for (ShownColumn& shownColumn : shown) {
+            if (shownColumn.prefix.startsWith(QLatin1String("TOTAL_"))
+                || shownColumn.prefix == QLatin1String("POURCENT")
+                || shownColumn.prefix == QLatin1String("AJOURNE"))
+                shownColumn.row1.clear();
         }
         EXPECT_EQ(shown, c.expected);
         // Deliberation hides the postponement column until a decision

@@ -102,38 +102,48 @@ TEST_P(ReportCardCommentsTest, ThePanelsFollowThePeriodOfTheSelectedColumn)
     }
 }
 
-TEST_P(ReportCardCommentsTest, EmbeddedTheCommentsReferToTheOwnCardsFirstPeriodOnTheAnnualTab)
+TEST_P(ReportCardCommentsTest, EmbeddedTheCommentsReferToThePupilsOwnFirstPeriod)
 {
     struct Case {
-        int eleve;
         int tab;
-        int nth;      // the grade column focused
-        int periode;  // of the pupil's own card; 0: none
+        int nth;  // the grade column focused
     };
-    const Case cases[] = {
-        {Alice, TFrmBulletinEleve::TabAnnuel, 1, 1},
-        {Alice, TFrmBulletinEleve::TabPeriodique, 0, 1},
-    };
-    for (const Case& c : cases) {
+    for (const Case c : {Case{TFrmBulletinEleve::TabAnnuel, 1}, Case{TFrmBulletinEleve::TabPeriodique, 0}}) {
         SCOPED_TRACE(c.tab);
-        open(c.eleve, c.tab, false, true);
+        open(Alice, c.tab, false, true);
         const int col = column(QStringLiteral("COTATION_MATIERE"), c.nth);
         ASSERT_GE(col, 0);
         TBulletinElevePeriode* periode = page().CurrentPeriod(col);
-        if (c.periode) {
-            TBulletinEleve* own = ecole().FindEleve(c.eleve)->Bulletin();
-            EXPECT_EQ(periode, own->Periodes->GetItem(c.periode - 1));
-            // The school-wide communication is never typed into from here.
-            page().ShowPeriodComments(periode);
-            EXPECT_TRUE(generale()->isReadOnly());
-            EXPECT_FALSE(eleve()->isReadOnly());
-        } else {
-            EXPECT_EQ(periode, nullptr);
-        }
+        TBulletinEleve* own = ecole().FindEleve(Alice)->Bulletin();
+        EXPECT_EQ(periode, own->Periodes->GetItem(0));
+        // The school-wide communication is never typed into from here.
+        page().ShowPeriodComments(periode);
+        EXPECT_TRUE(generale()->isReadOnly());
+        EXPECT_FALSE(eleve()->isReadOnly());
         EXPECT_FALSE(child<QWidget>("PanBoutonSupplement")->isVisible());
         EXPECT_FALSE(child<QWidget>("TabVue")->isVisible());
         EXPECT_EQ(child<QWidget>("PanSupplement")->height(), 111);
     }
+}
+
+TEST_P(ReportCardCommentsTest, EmbeddedOnThePreviousCardTheCommentsAreLocked)
+{
+    InsertEarlierCard(db(), 90, 2);
+    makeCard(Bob);
+    reloadSchool();
+    open(Bob, TFrmBulletinEleve::TabPrecedent, false, true);
+    EXPECT_EQ(page().TabIndex(), TFrmBulletinEleve::TabPrecedent);
+    ASSERT_NE(page().Bulletin(), nullptr);
+    EXPECT_EQ(page().Bulletin()->Id, 90);
+    const int col = column(QStringLiteral("COTATION_MATIERE"));
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(page().CurrentPeriod(col), nullptr);
+    grid().SelectCell(col, rowOf(QStringLiteral("Math")));
+    EXPECT_TRUE(eleve()->isReadOnly());
+    EXPECT_TRUE(synthese()->isReadOnly());
+    // Set to show, inside the synthesis panel the teacher page hides here.
+    EXPECT_FALSE(padlock()->isHidden());
+    EXPECT_FALSE(child<QWidget>("PanSynthese")->isVisible());
 }
 
 TEST_P(ReportCardCommentsTest, LeavingACommentStoresItOnTheFocusedPeriod)
@@ -153,8 +163,13 @@ TEST_P(ReportCardCommentsTest, LeavingACommentStoresItOnTheFocusedPeriod)
 
     synthese()->setFocus();
     synthese()->setPlainText(QStringLiteral("Bon trimestre"));
+    QTest::keyClick(synthese(), Qt::Key_Return);
+    EXPECT_EQ(
+        StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString().trimmed(), QStringLiteral("Bon trimestre"));
+    synthese()->setPlainText(QStringLiteral("Très bon trimestre"));
     grid().setFocus();
-    EXPECT_EQ(StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString(), QStringLiteral("Bon trimestre"));
+    EXPECT_EQ(
+        StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString(), QStringLiteral("Très bon trimestre"));
     EXPECT_EQ(StoredPeriode(db(), Alice, 2, "REM_TITULAIRE").toString(), QStringLiteral("Titulaire 2"));
 
     // The general communication: trimmed, and written only when modified.

@@ -1,7 +1,6 @@
 // Typing into the report-card page: what is stored, what is refused and
 // with which message, the Delete key and the educators' row.
 #include "ReportCardPageDriver.h"
-#include "core/LanguageGlobals.h"
 #include "model/BulletinEleve.h"
 #include "shell/MainInput.h"
 
@@ -17,8 +16,8 @@ namespace {
 
 using namespace ReportCardSchool;
 
-// Alice's card on the default periods, today in the first one, with Math
-// graded 12, behaviour 8 and a remark in it.
+// Alice's card on the default periods, today in the first one: Math graded
+// 12 with behaviour 8 and a remark in the first period, 30 in the second.
 class ReportCardEditTest : public ReportCardPageTest {
 protected:
     void SetUp() override
@@ -80,12 +79,8 @@ TEST_P(ReportCardEditTest, ARefusedValueShowsItsMessageAndTheStoredValueAndWrite
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        SetUp();
-        if (c.typeTotal != 1) {
-            TearDown();
-            ReportCardPageTest::SetUp();
-            prepare(c.typeTotal);
-        }
+        ReportCardPageTest::SetUp();
+        prepare(c.typeTotal);
         SetStoredRow(db(), Alice, 1, Math, "COTE_AT", QStringLiteral("TB"));
         open(Alice);
         const int col = column(QString::fromLatin1(c.prefix));

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,30 @@ TEST_P(ReportCardLoadTest, ACardMadeButNotFoundAfterwardsIsMadeOnceAndTheLoadTri
     EXPECT_FALSE(grid().isVisible());
     EXPECT_EQ(panMainCaption(), QStringLiteral("Aucun bulletin n'est assigné à cet élève"));
     EXPECT_EQ(page().Bulletin(), nullptr);
+}
+
+TEST_P(ReportCardLoadTest, ACardWithoutSubjectRowsGetsThemAndShowsThem)
+{
+    build(1);
+    makeCard(Alice);
+    Exec(db(), QStringLiteral("DELETE FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ?"),
+        {CardId(db(), Alice)});
+    reloadSchool();
+    open(Alice);
+    const auto rows = [&](int periode) {
+        return Scalar(db(),
+            QStringLiteral(
+                "SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ? AND PERIODE_NUM = ?"),
+            {CardId(db(), Alice), periode})
+            .toInt();
+    };
+    EXPECT_EQ(rows(1), 4);  // Math, the religion group, French, the competence
+    EXPECT_TRUE(grid().isVisible());
+    const int math = rowOf(QStringLiteral("Math"));
+    ASSERT_GE(math, 2);
+    // The new rows take grades like any other.
+    type(column(QStringLiteral("COTATION_MATIERE")), math, QStringLiteral("11"));
+    EXPECT_EQ(StoredRow(db(), Alice, 1, Math, "COTE").toString(), QStringLiteral("11"));
 }
 
 TEST_P(ReportCardLoadTest, ALoadThatCannotGoOnShowsWhyInPlaceOfTheGrid)
@@ -146,6 +171,31 @@ TEST_P(ReportCardLoadTest, AnotherPupilIsReadAfreshAndNoPupilEmptiesTheGrid)
     EXPECT_EQ(page().Bulletin(), nullptr);
 }
 
+TEST_P(ReportCardLoadTest, APupilSelectedWhileALoadRunsIsLoadedAfterItOnItsOwnCard)
+{
+    build(1);
+    makeCard(Alice);
+    makeCard(Emma);
+    SetStoredRow(db(), Alice, 1, Math, "COTE", QStringLiteral("12"));
+    SetStoredRow(db(), Emma, 1, Math, "COTE", QStringLiteral("7"));
+    // Selected by the tree while the page lets pending events run during
+    // Alice's load.
+    QTimer::singleShot(0, [this] { select(Emma); });
+    open(Alice);
+    TEleve* emma = ecole().FindEleve(Emma);
+    EXPECT_EQ(page().Eleve(), emma);
+    ASSERT_NE(page().Bulletin(), nullptr);
+    EXPECT_EQ(page().Bulletin()->Eleve, emma);
+    const int col = column(QStringLiteral("COTATION_MATIERE"));
+    const int row = rowOf(QStringLiteral("Math"));
+    EXPECT_EQ(grid().Cell(col, row), QStringLiteral("7"));
+    EXPECT_EQ(grid().CellObject(col, row), page().Bulletin()->Periodes->GetItem(0)->Matieres->FindById(Math));
+    // An edit reaches Emma's card, not Alice's freed one.
+    type(col, row, QStringLiteral("8"));
+    EXPECT_EQ(StoredRow(db(), Emma, 1, Math, "COTE").toString(), QStringLiteral("8"));
+    EXPECT_EQ(StoredRow(db(), Alice, 1, Math, "COTE").toString(), QStringLiteral("12"));
+}
+
 TEST_P(ReportCardLoadTest, TheRecapOfAveragesShowsForModel2Only)
 {
     for (int typeTotal : {1, 2}) {
@@ -206,7 +256,7 @@ TEST_P(ReportCardLoadTest, TheCopyFromTheEarlierCardAsksFirstAndTheMenuFollowsTh
     open(Bob, TFrmBulletinEleve::TabPeriodique);
     popup();
     EXPECT_FALSE(child<QAction>("mnuRecopier")->isVisible());
-    EXPECT_TRUE(child<QMenu>("mnuVerrouillage")->isEnabled());
+    EXPECT_TRUE(child<QMenu>("mnuVerrouillage")->menuAction()->isEnabled());
 
     open(Bob, TFrmBulletinEleve::TabPrecedent);
     popup();
@@ -236,7 +286,7 @@ TEST_P(ReportCardLoadTest, TheCopyFromTheEarlierCardAsksFirstAndTheMenuFollowsTh
 
     open(Alice, TFrmBulletinEleve::TabPeriodique, false, true);
     popup();
-    EXPECT_FALSE(child<QMenu>("mnuVerrouillage")->isEnabled());
+    EXPECT_FALSE(child<QMenu>("mnuVerrouillage")->menuAction()->isEnabled());
 }
 
 ORVO_INSTANTIATE_BACKENDS(ReportCardLoadTest);

@@ -1,6 +1,8 @@
 // The report-card page's modes and the teacher page's controls, and stored
 // values shown as they are.
 #include "ReportCardPageDriver.h"
+#include "model/BulletinEleve.h"
+#include "model/Eleve.h"
 
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -70,6 +72,23 @@ TEST_P(ReportCardModesTest, TheTeacherPageMakesOnlyTheRemarksAndSynthesisEditabl
             EXPECT_EQ(shown.readOnly, !(editable && shown.prefix == QLatin1String("REMARQUES")));
         }
     }
+}
+
+TEST_P(ReportCardModesTest, TheTeacherPageShowsAnotherPupilOnATabWithoutMakingHimThePagesPupil)
+{
+    makeCard(Emma);
+    SetStoredRow(db(), Emma, 1, Math, "COTE", QStringLiteral("7"));
+    open(Alice, TFrmBulletinEleve::TabAnnuel, false, true);
+    TEleve* alice = ecole().FindEleve(Alice);
+    TEleve* emma = ecole().FindEleve(Emma);
+    page().ShowTab(emma, TFrmBulletinEleve::TabPeriodique);
+    EXPECT_EQ(page().Eleve(), alice);
+    ASSERT_NE(page().Bulletin(), nullptr);
+    EXPECT_EQ(page().Bulletin()->Eleve, emma);
+    EXPECT_EQ(page().TabIndex(), TFrmBulletinEleve::TabPeriodique);
+    EXPECT_EQ(periodHeadings(), QStringList{QStringLiteral("P1 2A")});
+    EXPECT_EQ(grid().Cell(column(QStringLiteral("COTATION_MATIERE")), rowOf(QStringLiteral("Math"))),
+        QStringLiteral("7"));
 }
 
 TEST_P(ReportCardModesTest, TheLastColumnTakesTheWidthLeftAtLeast250)
