@@ -103,6 +103,8 @@ TEST_P(AbsencesTest, SettersPerSelectorKindAndNonSchoolDay)
             {hsMorning, 0, taNone, Sortie}, "1:0:S 2:0:S 3:0:S 4:0:S 5:0:S"},
         {"absent without a justification removes it", Monday, false,
             Marking{hsPeriod, 3, taAbsent, MotParents}, {hsPeriod, 3, taAbsent, 0}, "3:1:-"},
+        {"a period above the day's", Monday, false, {}, {hsPeriod, 10, taAbsent, 0}, ""},
+        {"no period", Monday, false, {}, {hsPeriod, 0, taAbsent, MotParents}, ""},
         {"a late period over an absence", Monday, false, Marking{hsPeriod, 3, taAbsent, 0},
             {hsPeriod, 3, taRetard, 0}, "3:2:-"},
     };
