@@ -11,16 +11,14 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {
 
-// 1 Monday ... 7 Sunday; the day 0 (30/12/1899) was a Saturday.
+// 1 Monday ... 7 Sunday.
 int DayOfWeek(TDateTime date)
 {
-    const auto day = static_cast<qint64>(std::floor(date));
-    return int(((day % 7) + 7 + 5) % 7) + 1;
+    return CalendarDate(date).dayOfWeek();
 }
 
 bool IsWeekend(TDateTime date)
