@@ -98,6 +98,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The exits and Enter keys of the comment editors.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void WMEleveChanged() override;
     void WMClasseChanged() override { }
 
@@ -115,13 +117,24 @@ private:
     void FillMentionItems(QStringList& items) const;
     void SelectFirstEditable();
     void ShowRecap(TBulletinEleve* bulletin);
-    void updateTabs();
-    void emptyGrid();
+    void updateTabs(TEleve* eleve, TBulletinEleve* previous, bool previousKnown);
+    void emptyGrid(const QString& caption);
+    void TabVueClick(int index);
+    QString cellText(const QString& prefix, TBulletinEleveMatiere* matiere) const;
+    // Writes again the cells of the period's rows, as stored.
+    void refreshPeriodCells(TBulletinElevePeriode* periode);
+    void refreshRecap();
 
     // Grid events.
     void grdBulletinSelectCell(int col, int row, bool& canSelect);
     void grdBulletinExitCell(int col, int row);
     void grdBulletinCellEdited(int col, int row);
+    void grdBulletinComboSelection(int col, int row, int index);
+    // Whether an edit of the cell has somewhere to go: a row's or a
+    // period's value the column stands for.
+    bool isStorable(int col, int row) const;
+    void editMatiere(int col, int row, TBulletinEleveMatiere* matiere);
+    void editPeriode(int col, int row, TBulletinElevePeriode* periode);
     void grdBulletinKeyDown(QKeyEvent* event);
     QPixmap grdBulletinGetCellImage(int col, int row);
     void grdBulletinChangeCellAttributes(int col, int row, struct TGridCellAttributes& attributes);
@@ -148,7 +161,9 @@ private:
     int FSession = 0;
     bool FModeCompetence = false;
     bool FModeMaxima = false;
-    bool FLoading = false;  // a load runs: a second one waits for none and frees nothing
+    bool FLoading = false;                // a load runs: a second one waits for none and frees nothing
+    bool FEleveChangedMeanwhile = false;  // the current pupil changed while a load ran
+    TEleve* FShown = nullptr;             // the pupil whose card the grid shows
     QColor CouleurVerrou;
     QColor CouleurEchecVerrou;
     QColor CouleurTexteVerrou;

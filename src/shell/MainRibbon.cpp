@@ -1,6 +1,9 @@
 #include "shell/MainRibbon.h"
 
+#include "attendance/FrmAbsence.h"
 #include "core/Messages.h"
+#include "shell/FrmMain.h"
+#include "shell/ReportCardOpeners.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,11 +73,11 @@ const QList<TRibbonCommand> Commands{
     {P::Absence, u"atbRegistreAbsence", u"", u"Statistiques", nullptr, u"AdvGlowButton10",
         u"TFrmStatistiqueAbsence", Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
     {P::Absence, u"atbRegistreAbsence", u"", u"Registre", nullptr, u"AdvGlowButton11", u"TFrmAbsence", Shown,
-        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+        Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmAbsence>},
     {P::Bulletin, u"atbBulletin", u"", u"Professeur", nullptr, u"AdvGlowButton15", u"TFrmBulletinProfesseur",
         Hidden, Option, 0, nullptr},
     {P::Bulletin, u"atbBulletin", u"", u"Elève", nullptr, u"AdvGlowButton1", u"TFrmBulletinEleve", Shown,
-        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+        Option, WM_ORVO_ELEVE_CHANGED, &OpenBulletinEleve},
     {P::Bulletin, u"atbBulletin", u"", u"Délibération", nullptr, u"AdvGlowButton4", u"TFrmBulletinEleve",
         Shown, Off, WM_ORVO_ELEVE_CHANGED, nullptr},
     {P::Bulletin, u"atbBulletin", u"", u"Vérification", nullptr, u"AdvGlowButton30", u"TFrmBulletinStatisque",

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QColor>
+#include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QKeyEvent;
 class QMouseEvent;
 class TBaseObject;
+class THyperGridDelegate;
+class THyperGridHeader;
 class THyperGridModel;
 
 // How a cell of an editable column is typed into.
@@ -29,10 +34,10 @@ struct TGridColumn {
     bool Visible = true;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool Bold = false;
-    QColor Color;      // background of its cells; invalid: the grid's base colour
-    QColor FontColor;  // text of its cells; invalid: the grid's text colour
-    QColor TitleColor;      // background of its title (row 0); invalid: the header's colour
-    QColor TitleFontColor;  // invalid: the header's text colour
+    QColor Color;                 // background of its cells; invalid: the grid's base colour
+    QColor FontColor;             // text of its cells; invalid: the grid's text colour
+    QColor TitleColor;            // background of its title (row 0); invalid: the header's colour
+    QColor TitleFontColor;        // invalid: the header's text colour
     bool EllipsisTitles = false;  // texts too long end with "…" instead of wrapping
     TGridEditor Editor = TGridEditor::Edit;
     int MaxLength = 0;  // 0: no limit
@@ -81,6 +86,8 @@ public:
     explicit THyperGrid(QWidget* parent = nullptr);
     ~THyperGrid() override;
 
+    using QTableView::edit;
+
     // Removes every column, row, heading, cell text and object, and the
     // current cell; the fixed row and column counts stay.
     void Clear();
@@ -112,8 +119,9 @@ public:
     void SetRowCount(int count);
     // Appends an empty row and answers its index.
     int AddRow();
-    // Row 0's height, when it is the fixed row, is the height of the title
-    // area under the headings.
+    // Row 0's height, when it is the fixed row, is the whole title area:
+    // group headings are drawn in a band at its top, over the titles of
+    // their columns.
     void SetRowHeight(int row, int height);
     int RowHeight(int row) const;
 
@@ -156,7 +164,8 @@ public:
     // The colours of the current cell.
     void SetSelectionColors(const QColor& background, const QColor& text);
 
-    // The attributes the cell is painted with.
+    // The attributes the cell is painted with; the current cell shows the
+    // selection colours over them.
     TGridCellAttributes CellAttributes(int col, int row) const;
     // Where the cell lies in the grid widget's coordinates (for a click);
     // an empty rectangle when it is not in view.
@@ -192,7 +201,52 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // Qt's editing, bent to the grid's rules: only the current cell opens an
+    // editor, and what was typed is written once the editor has closed.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Typing never moves the current cell (Qt's type-ahead would, unasked).
+    void keyboardSearch(const QString& search) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // The delegate's reports.
+    void EditorOpened(QWidget* editor, const QModelIndex& index);
+    void ChooseItem(QComboBox* combo, int item);
+
+    // Every change of the current cell asks here first; a move by the user
+    // stores the edit, emits ExitCell and lets OnSelectCell decide.
+    bool MayMoveTo(const QPersistentModelIndex& target);
+    // Closes an open editor without writing what it holds.
+    void DropEdit();
+    void ApplyLayout();
+    void ApplyColumnLayout(int col);
+    void ShowFixedParts();
+    QColor GridLineColor() const;
+    QRect AreaRect(const QWidget* area, const QRect& rect) const;
+
     std::unique_ptr<THyperGridModel> FModel;
     friend class THyperGridDelegate;
     friend class THyperGridHeader;
+
+    THyperGridDelegate* FDelegate = nullptr;
+    THyperGridHeader* FTitles = nullptr;       // the fixed row
+    THyperGridHeader* FFixedColumn = nullptr;  // the fixed column
+    QPointer<QWidget> FCorner;                 // cell (0, 0) when both are fixed
+    int FTitleHeight = 0;
+    QColor FSelectionBackground;
+    QColor FSelectionText;
+    // A move made by the grid or its page rather than by the user.
+    bool FPageMove = false;
+
+    QPointer<QWidget> FEditor;
+    QPersistentModelIndex FEditIndex;
+    // What an editor held when Qt asked for its data, written when it closes.
+    struct TPendingEdit {
+        QPointer<QWidget> Editor;
+        QPersistentModelIndex Index;
+        QString Text;
+    };
+    TPendingEdit FPending;
 };

@@ -293,6 +293,9 @@ QString Text(const char16_t* text)
     return text ? QString::fromUtf16(text) : QString();
 }
 
+// The buttons whose pages the program has.
+const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("AdvGlowButton11")};
+
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
 protected:
@@ -301,7 +304,7 @@ protected:
     TFrmMain window{dataModule};
 };
 
-TEST_F(FrmMainRibbonTest, EveryButtonIsPresentWithItsCaptionAndDisabledUntilItsPageExists)
+TEST_F(FrmMainRibbonTest, EveryButtonIsPresentWithItsCaptionAndEnabledOnceItsPageExists)
 {
     int plainButtons = 0;
     for (const ButtonCase& c : Buttons) {
@@ -313,7 +316,7 @@ TEST_F(FrmMainRibbonTest, EveryButtonIsPresentWithItsCaptionAndDisabledUntilItsP
             auto* button = page->findChild<QToolButton*>(Text(c.name));
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->text(), Text(c.caption));
-            EXPECT_FALSE(button->isEnabled());
+            EXPECT_EQ(button->isEnabled(), Opened.contains(Text(c.name)));
         } else {
             QToolButton* menuButton = nullptr;
             for (auto* button : page->findChildren<QToolButton*>()) {

@@ -1,0 +1,219 @@
+#include "widgets/HtmlList.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int Margin = 2;
+}
+
+THtmlList::THtmlList(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    viewport()->setMouseTracking(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void THtmlList::Clear()
+{
+    FItems.clear();
+    FLayout.clear();
+    relayout();
+}
+
+void THtmlList::AddItem(const QString& markup)
+{
+    FItems.append(markup);
+    FLayout.append(layoutItem(markup));
+    relayout();
+}
+
+void THtmlList::SetItems(const QStringList& items)
+{
+    FItems = items;
+    FLayout.clear();
+    for (const QString& item : items)
+        FLayout.append(layoutItem(item));
+    relayout();
+}
+
+void THtmlList::AddPicture(const QString& name, const QPixmap& picture)
+{
+    FPictures.insert(name, picture);
+    SetItems(FItems);
+}
+
+QString THtmlList::PlainText(int index) const
+{
+    QString text;
+    for (const THtmlRun& run : ParseHtmlListMarkup(FItems.value(index))) {
+        if (run.kind == THtmlRun::Text)
+            text += run.text;
+        else if (run.kind == THtmlRun::LineBreak)
+            text += u'\n';
+    }
+    return text;
+}
+
+int THtmlList::ItemHeight(int index) const
+{
+    return index >= 0 && index < FLayout.size() ? FLayout[index].height : 0;
+}
+
+QFont THtmlList::runFont(const THtmlRun& run) const
+{
+    QFont runFont = font();
+    runFont.setBold(run.bold);
+    runFont.setUnderline(run.underline);
+    return runFont;
+}
+
+THtmlList::TItem THtmlList::layoutItem(const QString& markup) const
+{
+    TItem item;
+    const int lineHeight = QFontMetrics(font()).height();
+    // Runs of the line being built; placed once its height is known.
+    QList<TPlaced> line;
+    int x = Margin;
+    int top = 0;
+    auto endLine = [&] {
+        int height = lineHeight;
+        for (const TPlaced& placed : line)
+            height = std::max(height, placed.rect.height());
+        for (TPlaced& placed : line) {
+            placed.rect.moveTop(top + height - placed.rect.height());
+            placed.baseline = top + height - QFontMetrics(runFont(placed.run)).descent();
+            item.placed.append(placed);
+        }
+        line.clear();
+        top += height;
+        x = Margin;
+    };
+    const QList<THtmlRun> runs = ParseHtmlListMarkup(markup);
+    for (const THtmlRun& run : runs) {
+        switch (run.kind) {
+        case THtmlRun::LineBreak:
+            endLine();
+            break;
+        case THtmlRun::Indent:
+            x = Margin + run.indent;
+            break;
+        case THtmlRun::Image: {
+            const QPixmap picture = FPictures.value(run.text);
+            if (picture.isNull())
+                break;
+            const QSize size = picture.deviceIndependentSize().toSize();
+            line.append({run, QRect(QPoint(x, 0), size), 0});
+            x += size.width();
+            break;
+        }
+        case THtmlRun::Text: {
+            const QFontMetrics metrics(runFont(run));
+            const int width = metrics.horizontalAdvance(run.text);
+            line.append({run, QRect(x, 0, width, metrics.height()), 0});
+            x += width;
+            break;
+        }
+        }
+    }
+    if (!line.isEmpty() || runs.isEmpty() || runs.last().kind != THtmlRun::LineBreak)
+        endLine();
+    item.height = top;
+    return item;
+}
+
+void THtmlList::relayout()
+{
+    int total = 0;
+    for (const TItem& item : std::as_const(FLayout))
+        total += item.height;
+    verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(QFontMetrics(font()).height());
+    viewport()->update();
+}
+
+void THtmlList::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void THtmlList::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    int top = -verticalScrollBar()->value();
+    const QColor text = palette().color(QPalette::Text);
+    for (const TItem& item : std::as_const(FLayout)) {
+        if (top > viewport()->height())
+            break;
+        if (top + item.height >= 0) {
+            for (const TPlaced& placed : item.placed) {
+                const QRect rect = placed.rect.translated(0, top);
+                if (placed.run.kind == THtmlRun::Image) {
+                    painter.drawPixmap(rect.topLeft(), FPictures.value(placed.run.text));
+                    continue;
+                }
+                if (placed.run.background.isValid())
+                    painter.fillRect(rect, placed.run.background);
+                painter.setFont(runFont(placed.run));
+                painter.setPen(placed.run.color.isValid() ? placed.run.color : text);
+                painter.drawText(QPoint(rect.left(), placed.baseline + top), placed.run.text);
+            }
+        }
+        top += item.height;
+    }
+}
+
+QString THtmlList::anchorAt(const QPoint& viewportPoint) const
+{
+    int top = -verticalScrollBar()->value();
+    for (const TItem& item : FLayout) {
+        for (const TPlaced& placed : item.placed) {
+            if (!placed.run.href.isEmpty() && placed.rect.translated(0, top).contains(viewportPoint))
+                return placed.run.href;
+        }
+        top += item.height;
+    }
+    return QString();
+}
+
+QRect THtmlList::AnchorRect(const QString& href) const
+{
+    int top = -verticalScrollBar()->value();
+    for (const TItem& item : FLayout) {
+        QRect found;
+        for (const TPlaced& placed : item.placed) {
+            if (placed.run.href == href)
+                found |= placed.rect.translated(0, top);
+        }
+        if (!found.isNull())
+            return found;
+        top += item.height;
+    }
+    return QRect();
+}
+
+void THtmlList::mouseMoveEvent(QMouseEvent* event)
+{
+    viewport()->setCursor(
+        anchorAt(event->position().toPoint()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void THtmlList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QString href = anchorAt(event->position().toPoint());
+        if (!href.isEmpty()) {
+            emit AnchorClicked(href);
+            return;
+        }
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}

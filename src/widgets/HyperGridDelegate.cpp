@@ -1,0 +1,121 @@
+#include "widgets/HyperGridDelegate.h"
+
+#include "widgets/HyperGrid.h"
+#include "widgets/HyperGridModel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+// Room between a cell's border and its text.
+constexpr int TextMargin = 3;
+
+}  // namespace
+
+THyperGridDelegate::THyperGridDelegate(THyperGrid* grid)
+    : QStyledItemDelegate(grid)
+    , FGrid(grid)
+{
+}
+
+QWidget* THyperGridDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const
+{
+    const QPoint cell = FGrid->FModel->CellOf(index);
+    const TGridColumn& column = FGrid->FModel->Column(cell.x());
+    QWidget* editor = nullptr;
+    if (column.Editor == TGridEditor::ComboList) {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(column.Items);
+        // activated, not currentIndexChanged: choosing the item shown again
+        // is a choice too.
+        THyperGrid* grid = FGrid;
+        connect(
+            combo, &QComboBox::activated, grid, [grid, combo](int item) { grid->ChooseItem(combo, item); });
+        editor = combo;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (column.MaxLength > 0)
+            line->setMaxLength(column.MaxLength);
+        line->setAlignment(column.Alignment);
+        editor = line;
+    }
+    FGrid->EditorOpened(editor, index);
+    return editor;
+}
+
+void THyperGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(text);
+}
+
+void THyperGridDelegate::setModelData(
+    QWidget* /*editor*/, QAbstractItemModel* /*model*/, const QModelIndex& /*index*/) const
+{
+}
+
+void THyperGridDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+{
+    editor->setGeometry(option.rect);
+}
+
+void THyperGridDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QPoint cell = FGrid->FModel->CellOf(index);
+    PaintCell(painter, option.rect, cell.x(), cell.y(), index == FGrid->currentIndex());
+}
+
+void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col, int row, bool current) const
+{
+    TGridCellAttributes attributes = FGrid->CellAttributes(col, row);
+    if (current) {
+        attributes.Background = FGrid->FSelectionBackground;
+        attributes.FontColor = FGrid->FSelectionText;
+    }
+    painter->save();
+    painter->fillRect(rect, attributes.Background);
+    QFont font = FGrid->font();
+    font.setBold(attributes.Bold);
+    painter->setFont(font);
+    painter->setPen(attributes.FontColor);
+    painter->drawText(rect.adjusted(TextMargin, 0, -TextMargin, 0),
+        int(attributes.Alignment) | Qt::TextSingleLine, FGrid->FModel->Text(col, row));
+    if (FGrid->OnGetCellImage) {
+        const QPixmap image = FGrid->OnGetCellImage(col, row);
+        if (!image.isNull()) {
+            QRect target(QPoint(), image.deviceIndependentSize().toSize());
+            target.moveCenter(rect.center());
+            painter->drawPixmap(target, image);
+        }
+    }
+    painter->restore();
+}
+
+void THyperGridDelegate::PaintTitle(QPainter* painter, const QRect& rect, int col) const
+{
+    const TGridColumn& column = FGrid->FModel->Column(col);
+    const TGridCellAttributes attributes = FGrid->CellAttributes(col, 0);
+    painter->save();
+    painter->fillRect(rect, attributes.Background);
+    QFont font = FGrid->font();
+    font.setBold(attributes.Bold);
+    painter->setFont(font);
+    painter->setPen(attributes.FontColor);
+    const QRect textRect = rect.adjusted(TextMargin, 0, -TextMargin, 0);
+    if (column.EllipsisTitles) {
+        const QString shown = QFontMetrics(font).elidedText(column.Title, Qt::ElideRight, textRect.width());
+        painter->drawText(textRect, int(attributes.Alignment) | Qt::TextSingleLine, shown);
+    } else {
+        painter->drawText(textRect, int(attributes.Alignment) | Qt::TextWordWrap, column.Title);
+    }
+    painter->restore();
+}

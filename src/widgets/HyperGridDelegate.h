@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class THyperGrid;
+
+// Paints a THyperGrid's cells, fixed ones included, with the attributes its
+// page gives them, and opens the column's editor. It never writes to the
+// model: the grid writes what was typed once the editor has closed.
+class THyperGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit THyperGridDelegate(THyperGrid* grid);
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // A cell of the grid (not a title) in rect; the current cell in the
+    // selection colours.
+    void PaintCell(QPainter* painter, const QRect& rect, int col, int row, bool current) const;
+    // A column's title: rect is the part of row 0 under its heading.
+    void PaintTitle(QPainter* painter, const QRect& rect, int col) const;
+
+private:
+    THyperGrid* FGrid;
+};

@@ -1,0 +1,111 @@
+#include "widgets/HyperGridHeader.h"
+
+#include "widgets/HyperGrid.h"
+#include "widgets/HyperGridDelegate.h"
+#include "widgets/HyperGridModel.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+THyperGridHeader::THyperGridHeader(Qt::Orientation orientation, THyperGrid* grid)
+    : QHeaderView(orientation, grid)
+    , FGrid(grid)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setMinimumSectionSize(1);
+}
+
+int THyperGridHeader::HeadingHeight() const
+{
+    if (orientation() != Qt::Horizontal || FGrid->FModel->Headings().empty())
+        return 0;
+    return fontMetrics().height() + 6;
+}
+
+bool THyperGridHeader::IsUnderHeading(int col) const
+{
+    if (orientation() != Qt::Horizontal)
+        return false;
+    for (const TGridHeading& heading : FGrid->FModel->Headings()) {
+        if (col >= heading.FirstCol && col <= heading.LastCol)
+            return true;
+    }
+    return false;
+}
+
+QRect THyperGridHeader::ColumnsRect(int firstCol, int lastCol) const
+{
+    const int offset
+        = orientation() == Qt::Horizontal ? FGrid->FModel->FixedCols() : FGrid->FModel->FixedRows();
+    QRect area;
+    for (int section = std::max(firstCol - offset, 0); section <= lastCol - offset && section < count();
+         ++section) {
+        if (isSectionHidden(section))
+            continue;
+        const int position = sectionViewportPosition(section);
+        area |= orientation() == Qt::Horizontal ? QRect(position, 0, sectionSize(section), height())
+                                                : QRect(0, position, width(), sectionSize(section));
+    }
+    return area;
+}
+
+void THyperGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const THyperGridModel& model = *FGrid->FModel;
+    if (orientation() == Qt::Horizontal) {
+        const int col = logicalIndex + model.FixedCols();
+        const int top = IsUnderHeading(col) ? HeadingHeight() : 0;
+        FGrid->FDelegate->PaintTitle(painter, rect.adjusted(0, top, 0, 0), col);
+        DrawFixedCellBorder(painter, rect.adjusted(0, top, 0, 0), FGrid->GridLineColor());
+    } else {
+        FGrid->FDelegate->PaintCell(painter, rect, 0, logicalIndex + model.FixedRows(), false);
+        DrawFixedCellBorder(painter, rect, FGrid->GridLineColor());
+    }
+}
+
+void THyperGridHeader::paintEvent(QPaintEvent* event)
+{
+    QHeaderView::paintEvent(event);
+    if (HeadingHeight() > 0) {
+        QPainter painter(viewport());
+        PaintHeadings(&painter);
+    }
+}
+
+void THyperGridHeader::PaintHeadings(QPainter* painter) const
+{
+    const int height = HeadingHeight();
+    QFont font = FGrid->font();
+    painter->setFont(font);
+    for (const TGridHeading& heading : FGrid->FModel->Headings()) {
+        QRect rect = ColumnsRect(heading.FirstCol, heading.LastCol);
+        if (rect.isEmpty())
+            continue;
+        rect.setTop(0);
+        rect.setHeight(height);
+        const QColor background = heading.Color.isValid() ? heading.Color : palette().color(QPalette::Button);
+        painter->fillRect(rect, background);
+        QPalette bevel = palette();
+        bevel.setColor(QPalette::Button, background);
+        qDrawShadePanel(painter, rect, bevel, false, 1);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const QRect textRect = rect.adjusted(3, 0, -3, 0);
+        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+            painter->fontMetrics().elidedText(heading.Caption, Qt::ElideRight, textRect.width()));
+    }
+}
+
+void DrawFixedCellBorder(QPainter* painter, const QRect& rect, const QColor& color)
+{
+    if (!color.isValid())
+        return;
+    painter->save();
+    painter->setPen(color);
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->restore();
+}

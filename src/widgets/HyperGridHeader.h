@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHeaderView>
+
+class THyperGrid;
+
+// A fixed part of a THyperGrid: horizontally the title row, with the group
+// headings drawn in a band at the top of the titles under them; vertically
+// the fixed column. Its sections are the grid's cells, painted like the
+// others, and clicking them selects nothing.
+class THyperGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    THyperGridHeader(Qt::Orientation orientation, THyperGrid* grid);
+
+    // The height of the band of group headings; 0 without headings.
+    int HeadingHeight() const;
+    // Whether a heading lies over the column's title.
+    bool IsUnderHeading(int col) const;
+    // Where the part of the header over columns first to last lies; empty
+    // when none of them is shown.
+    QRect ColumnsRect(int firstCol, int lastCol) const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void PaintHeadings(QPainter* painter) const;
+
+    THyperGrid* FGrid;
+};
+
+// The fixed cells' border, like the grid's lines between the others.
+void DrawFixedCellBorder(QPainter* painter, const QRect& rect, const QColor& color);

@@ -1,0 +1,707 @@
+#include "attendance/FrmAbsence.h"
+#include "AbsenceFixture.h"
+#include "attendance/FrmDetailJustificatif.h"
+#include "attendance/FrmInfoAbsence.h"
+#include "core/Clock.h"
+#include "core/DateParts.h"
+#include "core/GlobalParams.h"
+#include "core/Messages.h"
+#include "model/Classe.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/ModeleJustificatifs.h"
+#include "model/Utilisateurs.h"
+#include "widgets/HtmlList.h"
+#include "widgets/HyperGrid.h"
+#include "widgets/WindowsColor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace SchoolFixture;
+
+namespace {
+
+const TDateTime Monday = EncodeDate(2011, 9, 12);
+const TDateTime Holiday = EncodeDate(2011, 9, 27);
+
+// What the marking dialog looked like when the page opened it.
+struct SeenDialog {
+    bool dates = false;
+    bool list = false;
+    bool type = false;
+    bool remarks = false;
+    QDate date1;
+    QDate date2;
+    QStringList items;
+};
+
+}  // namespace
+
+class FrmAbsenceTest : public AbsenceDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        AbsenceDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_clock.SetNow(Monday + 0.4);
+        SetCurrentClock(&m_clock);
+        Exec(db(),
+            u"INSERT INTO UTILISATEUR (UTILISATEUR_ID, CODE_UTILISATEUR, COMPTEUR) VALUES (1, 'SEC', 41)"_s);
+        m_users = std::make_unique<TUtilisateurs>(dataModule());
+        LoggedUtilisateur = m_users->GetItem(0);
+        m_ecole = std::make_unique<TEcole>(dataModule(), Year1);
+        CurrentEcole = m_ecole.get();
+        page = makePage();
+        showClass(u"1A"_s);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        CurrentEleve = nullptr;
+        CurrentClasse = nullptr;
+        CurrentEcole = nullptr;
+        LoggedUtilisateur = nullptr;
+        m_ecole.reset();
+        m_users.reset();
+        SetCurrentClock(nullptr);
+        AbsenceDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TFrmAbsence> makePage()
+    {
+        auto made = std::make_unique<TFrmAbsence>();
+        made->resize(900, 500);
+        made->show();
+        // No test opens a dialog it did not script.
+        made->ExecInfoAbsence = [this](TFrmInfoAbsence& dialog) {
+            SeenDialog seen;
+            seen.dates = !dialog.PanDate->isHidden();
+            seen.list = !dialog.PanNumero->isHidden();
+            seen.type = !dialog.PanTypeAbs->isHidden();
+            seen.remarks = !dialog.PanRemarque->isHidden();
+            seen.date1 = dialog.dtpDate1->date();
+            seen.date2 = dialog.dtpDate2->date();
+            for (int i = 0; i < dialog.cmbJustificatif->count(); ++i)
+                seen.items.append(dialog.cmbJustificatif->itemText(i));
+            this->seen = seen;
+            if (!answerInfo) {
+                ADD_FAILURE() << "unexpected marking dialog";
+                return int(QDialog::Rejected);
+            }
+            answerInfo(dialog);
+            return dialog.result();
+        };
+        made->ExecDetailJustificatif = [this](TFrmDetailJustificatif& dialog) {
+            if (!answerDetail) {
+                ADD_FAILURE() << "unexpected justification dialog";
+                return int(QDialog::Rejected);
+            }
+            answerDetail(dialog);
+            return dialog.result();
+        };
+        return made;
+    }
+
+    TClasse* classe(const QString& key)
+    {
+        for (int i = 0; i < m_ecole->ClasseCount(); ++i) {
+            if (m_ecole->GetClasse(i)->Key == key)
+                return m_ecole->GetClasse(i);
+        }
+        ADD_FAILURE() << "no class " << key.toStdString();
+        return nullptr;
+    }
+
+    void showClass(const QString& key)
+    {
+        CurrentClasse = classe(key);
+        page->Dispatch(WM_ORVO_CLASSE_CHANGED);
+    }
+
+    void showPupil(int eleveId)
+    {
+        CurrentEleve = m_ecole->FindEleve(eleveId);
+        CurrentClasse = CurrentEleve->Classe();
+        page->Dispatch(WM_ORVO_ELEVE_CHANGED);
+    }
+
+    void press(const QString& letter)
+    {
+        const int index = int(page->CodeLetters().indexOf(letter));
+        ASSERT_GE(index, 0) << letter.toStdString();
+        page->CodeButton(index)->click();
+    }
+
+    void key(int code) { page->Dispatch(WM_ORVO_KEY, code); }
+
+    QString cell(int col, int row) const { return page->GrdAbsence->Cell(col, row); }
+
+    // Valider with the choices given.
+    static std::function<void(TFrmInfoAbsence&)> valider(
+        bool retard = false, const QString& remarques = QString(), int item = 0)
+    {
+        return [=](TFrmInfoAbsence& dialog) {
+            if (item > 0) {
+                dialog.cmbJustificatif->setCurrentIndex(item);
+                emit dialog.cmbJustificatif->activated(item);
+            }
+            if (retard)
+                dialog.rbRetard->setChecked(true);
+            if (!remarques.isNull())
+                dialog.memRemarques->insertPlainText(remarques);
+            dialog.BitBtn1->click();
+        };
+    }
+
+    QString dayOf(int eleveId, TDateTime date) { return storedDay(eleveId, date); }
+
+    ManualClock m_clock;
+    std::unique_ptr<TUtilisateurs> m_users;
+    std::unique_ptr<TEcole> m_ecole;
+    std::unique_ptr<TFrmAbsence> page;
+    std::function<void(TFrmInfoAbsence&)> answerInfo;
+    std::function<void(TFrmDetailJustificatif&)> answerDetail;
+    std::optional<SeenDialog> seen;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrmAbsenceTest,
+    ::testing::Values(DatabaseBackend::SQLite, DatabaseBackend::PostgreSQL), BackendName);
+
+namespace {
+
+QString Periods(int first, int last, int type, const char* letter = "-")
+{
+    QStringList periods;
+    for (int p = first; p <= last; ++p)
+        periods.append(u"%1:%2:%3"_s.arg(p).arg(type).arg(QLatin1String(letter)));
+    return periods.join(u' ');
+}
+
+}  // namespace
+
+TEST_P(FrmAbsenceTest, TheGridListsThePupilsWhoHaveNotLeftAgainstTheDaysPeriods)
+{
+    THyperGrid* grid = page->GrdAbsence;
+    EXPECT_TRUE(page->PanTop->isVisible());
+    EXPECT_TRUE(page->Panel2->isVisible());
+    ASSERT_EQ(grid->ColCount(), 10);
+    EXPECT_EQ(grid->Cell(0, 0), u"1A"_s);
+    for (int p = 1; p <= 9; ++p)
+        EXPECT_EQ(grid->Column(p).Title, QString::number(p));
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->Cell(0, 1), u"DUBOIS Alice"_s);
+    EXPECT_EQ(grid->Cell(0, 2), u"MARTIN Bob"_s);
+    EXPECT_EQ(grid->CellObject(0, 2), m_ecole->FindEleve(Bob));
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    // Chloé left 1B: only Emma has a row.
+    showClass(u"1B"_s);
+    ASSERT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cell(0, 1), u"MARTIN Emma"_s);
+    // Only period cells of pupil rows can be selected.
+    EXPECT_FALSE(grid->SelectCell(0, 1));
+    EXPECT_TRUE(grid->SelectCell(9, 1));
+}
+
+TEST_P(FrmAbsenceTest, TheCodeButtonsAreAbsentLateAndEachKindWithExactlyOneDown)
+{
+    EXPECT_EQ(page->CodeLetters(), (QStringList{u"O"_s, u"R"_s, u"B"_s, u"E"_s, u"N"_s, u"X"_s, u"S"_s}));
+    EXPECT_EQ(page->DownLetter(), u"O"_s);
+    EXPECT_EQ(page->CodeButton(0)->toolTip(), u"Absent"_s);
+    EXPECT_EQ(page->CodeButton(1)->toolTip(), u"Retard"_s);
+    EXPECT_EQ(page->CodeButton(3)->toolTip(), u"Mot des parents"_s);
+    EXPECT_EQ(page->CodeButton(0)->palette().color(QPalette::ButtonText), WindowsColor(255));
+    for (const QString& letter : {u"E"_s, u"E"_s, u"R"_s}) {
+        press(letter);
+        EXPECT_EQ(page->DownLetter(), letter);
+        int down = 0;
+        for (int i = 0; i < page->CodeButtonCount(); ++i)
+            down += page->CodeButton(i)->isChecked() ? 1 : 0;
+        EXPECT_EQ(down, 1);
+    }
+    // Letters pass through the forwarded keys and the keyboard.
+    key('X');
+    EXPECT_EQ(page->DownLetter(), u"X"_s);
+    key('Z');
+    EXPECT_EQ(page->DownLetter(), u"X"_s);
+    QTest::keyClick(page->GrdAbsence, Qt::Key_B);
+    EXPECT_EQ(page->DownLetter(), u"B"_s);
+    QTest::keyClicks(page->GrdAbsence, u"n"_s);
+    EXPECT_EQ(page->DownLetter(), u"N"_s);
+}
+
+TEST_P(FrmAbsenceTest, WithoutASchoolThePageSaysSoAndHasNoButtons)
+{
+    CurrentEcole = nullptr;
+    m_dialogs.clear();
+    auto bare = std::make_unique<TFrmAbsence>();
+    bare->show();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, u"ATTENTION: Structure TEcole non initialisée !"_s);
+    EXPECT_EQ(bare->CodeButtonCount(), 0);
+    EXPECT_FALSE(bare->PanTop->isVisible());
+}
+
+TEST_P(FrmAbsenceTest, TheKeysMarkTheCurrentPupilsDayAtOnce)
+{
+    struct Case {
+        const char* down;
+        int key;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"O", '3', Periods(3, 3, 1)}, {"R", 99, Periods(3, 3, 2)},  // keypad 3
+        {"O", '0', Periods(1, 9, 1)}, {"R", 96, Periods(1, 9, 2)},  // keypad 0
+        {"O", 111, Periods(1, 5, 1)},                               // keypad /
+        {"R", 106, Periods(6, 9, 2)},                               // keypad *
+        {"O", '9', Periods(9, 9, 1)}, {"O", 'Q', QString()},        // no such code: nothing marked
+    };
+    TDateTime date = Monday;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.down << " " << c.key);
+        page->SetDateJour(date);
+        press(QLatin1String(c.down));
+        key(c.key);
+        EXPECT_EQ(dayOf(Alice, date), c.stored);
+        EXPECT_EQ(dayOf(Bob, date), QString());
+        // The row shows what was marked.
+        const QStringList stored = c.stored.split(u' ', Qt::SkipEmptyParts);
+        for (const QString& period : stored)
+            EXPECT_EQ(cell(period.section(u':', 0, 0).toInt(), 1), QLatin1String(c.down));
+        date += CalendarDate(date).dayOfWeek() == 5 ? 3 : 1;
+    }
+    EXPECT_FALSE(seen.has_value());
+}
+
+TEST_P(FrmAbsenceTest, ADigitBeyondTheDaysPeriodsMarksNothing)
+{
+    GlobalParams.HeuresParJour = 6;
+    showClass(u"1B"_s);
+    EXPECT_EQ(page->GrdAbsence->ColCount(), 7);
+    key('7');
+    key(103);  // keypad 7
+    EXPECT_EQ(dayOf(Emma, Monday), QString());
+    key('6');
+    EXPECT_EQ(dayOf(Emma, Monday), Periods(6, 6, 1));
+}
+
+TEST_P(FrmAbsenceTest, TheDayBarStepsOverWeekendsOnlyWhenItsButtonsAreUsed)
+{
+    struct Case {
+        TDateTime from;
+        bool plus;
+        TDateTime to;
+    };
+    const Case cases[] = {
+        {EncodeDate(2011, 9, 16), true, EncodeDate(2011, 9, 19)},   // Friday to Monday
+        {EncodeDate(2011, 9, 19), false, EncodeDate(2011, 9, 16)},  // Monday to Friday
+        {EncodeDate(2011, 9, 18), false, EncodeDate(2011, 9, 17)},  // Sunday to Saturday
+        {EncodeDate(2011, 9, 17), true, EncodeDate(2011, 9, 18)},   // Saturday to Sunday
+        {EncodeDate(2011, 9, 14), true, EncodeDate(2011, 9, 15)},
+        {EncodeDate(2011, 9, 14), false, EncodeDate(2011, 9, 13)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatDate(c.from).toStdString());
+        for (const bool byKey : {false, true}) {
+            page->SetDateJour(c.from);
+            if (byKey)
+                key(c.plus ? 107 : 109);
+            else if (c.plus)
+                page->btnPlus->click();
+            else
+                page->btnMoins->click();
+            EXPECT_EQ(page->DateJour(), c.to);
+        }
+    }
+}
+
+TEST_P(FrmAbsenceTest, ADayStepShowsThatDaysMarksWithoutReadingAgain)
+{
+    key('2');
+    page->btnPlus->click();
+    EXPECT_EQ(cell(2, 1), QString());
+    // Written elsewhere after the class was read: the page keeps what it read.
+    insertAbsence(Bob, Monday + 1, 4, taAbsent);
+    EXPECT_EQ(cell(4, 2), QString());
+    page->btnMoins->click();
+    EXPECT_EQ(cell(2, 1), u"O"_s);
+    EXPECT_EQ(page->GrdAbsence->CellAttributes(2, 1).FontColor, WindowsColor(255));
+    EXPECT_TRUE(page->GrdAbsence->CellAttributes(2, 1).Bold);
+}
+
+TEST_P(FrmAbsenceTest, AKindDownOpensTheDialogAndCancelMarksNothing)
+{
+    press(u"E"_s);
+    answerInfo = [](TFrmInfoAbsence& dialog) { dialog.BitBtn2->click(); };
+    key('0');
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FALSE(seen->dates);
+    EXPECT_TRUE(seen->list);
+    EXPECT_TRUE(seen->type);
+    EXPECT_TRUE(seen->remarks);
+    EXPECT_EQ(seen->items, QStringList{u"< Nouveau Justificatif >"_s});
+    EXPECT_EQ(dayOf(Alice, Monday), QString());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS"_s), 0);
+}
+
+TEST_P(FrmAbsenceTest, ANewJustificationIsMadeWithTheUsersCodeNumberAndRemarks)
+{
+    press(u"E"_s);
+    answerInfo = valider(true, u"<i>mot</i>"_s);
+    key('0');
+    EXPECT_EQ(dayOf(Alice, Monday), Periods(1, 9, 2, "E"));
+    EXPECT_EQ(cell(5, 1), u"E"_s);
+    EXPECT_EQ(page->GrdAbsence->CellAttributes(5, 1).Background, WindowsColor(16764153));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS WHERE USER_CODE = 'SEC' AND JUSTIF_NUM = 0 "
+                    "AND REMARQUES = '<i>mot</i>' AND TYPE_JUSTIF_ID = 2"_s),
+        1);
+    // A numbered kind takes the user's next number.
+    modeles()->FindById(MotParents)->GET_NUMERO = true;
+    page->btnPlus->click();
+    answerInfo = valider();
+    key('0');
+    EXPECT_EQ(dayOf(Alice, Monday + 1), Periods(1, 9, 1, "E"));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS WHERE JUSTIF_NUM = 42"_s), 1);
+    EXPECT_EQ(count(u"SELECT COMPTEUR FROM UTILISATEUR WHERE UTILISATEUR_ID = 1"_s), 42);
+}
+
+TEST_P(FrmAbsenceTest, AFailingCounterGivesTheNumberMinusOneAfterItsMessage)
+{
+    modeles()->FindById(MotParents)->GET_NUMERO = true;
+    Exec(db(), u"DELETE FROM UTILISATEUR"_s);
+    press(u"E"_s);
+    answerInfo = valider();
+    m_dialogs.clear();
+    key('1');
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, u"Impossible de mettre à jour le compteur d'absence"_s);
+    EXPECT_EQ(dayOf(Alice, Monday), Periods(1, 1, 1, "E"));
+    EXPECT_EQ(count(u"SELECT JUSTIF_NUM FROM JUSTIFICATIFS"_s), -1);
+}
+
+TEST_P(FrmAbsenceTest, AnInformationKindMarksClearPeriodsCarryingIt)
+{
+    press(u"X"_s);
+    answerInfo = valider();
+    key('4');
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_FALSE(seen->type);
+    EXPECT_TRUE(seen->remarks);
+    EXPECT_EQ(dayOf(Alice, Monday), Periods(4, 4, 0, "X"));
+    EXPECT_EQ(cell(4, 1), u"X"_s);
+}
+
+TEST_P(FrmAbsenceTest, AKnownJustificationIsUsedUnchangedWhateverKindIsDown)
+{
+    press(u"E"_s);
+    answerInfo = valider(false, u"première"_s);
+    key('1');
+    page->btnPlus->click();
+    press(u"B"_s);
+    answerInfo = [](TFrmInfoAbsence& dialog) {
+        QTest::keyClicks(dialog.memRemarques, u"zzz"_s);
+        dialog.cmbJustificatif->setCurrentIndex(1);
+        emit dialog.cmbJustificatif->activated(1);
+        // Choosing a known justification empties the remarks.
+        EXPECT_EQ(dialog.Remarques(), QString());
+        dialog.BitBtn1->click();
+    };
+    key('2');
+    EXPECT_EQ(seen->items, (QStringList{u"< Nouveau Justificatif >"_s, u"Mot des parents (n° 0)"_s}));
+    EXPECT_EQ(dayOf(Alice, Monday + 1), Periods(2, 2, 1, "E"));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS WHERE REMARQUES = 'première'"_s), 1);
+}
+
+TEST_P(FrmAbsenceTest, TheRangeItemMarksEveryWeekdayOfTheDialogsDates)
+{
+    page->popPeriodePopup();
+    EXPECT_EQ(page->Matin1->text(), u"Absent le matin"_s);
+    EXPECT_EQ(page->ApresMidi1->text(), u"Absent l'après midi"_s);
+    EXPECT_EQ(page->Journe1->text(), u"Absent la journée"_s);
+    EXPECT_EQ(page->duau1->text(), u"Absent du .. au .."_s);
+    EXPECT_FALSE(page->Modifierlejustificatif1->isVisible());
+    answerInfo = [](TFrmInfoAbsence& dialog) {
+        dialog.dtpDate2->setDate(QDate(2011, 9, 19));
+        dialog.BitBtn1->click();
+    };
+    page->duau1->trigger();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_TRUE(seen->dates);
+    EXPECT_FALSE(seen->list);
+    EXPECT_FALSE(seen->type);
+    EXPECT_FALSE(seen->remarks);
+    EXPECT_EQ(seen->date1, QDate(2011, 9, 12));
+    EXPECT_EQ(seen->date2, QDate(2011, 9, 13));
+    for (int day = 12; day <= 19; ++day) {
+        const TDateTime date = EncodeDate(2011, 9, day);
+        const bool weekend = CalendarDate(date).dayOfWeek() > 5;
+        EXPECT_EQ(dayOf(Alice, date), weekend ? QString() : Periods(1, 9, 1)) << day;
+    }
+}
+
+TEST_P(FrmAbsenceTest, ThePopupItemsMarkHalvesAndDayWithTheKindDown)
+{
+    struct Case {
+        QAction* TFrmAbsence::*item;
+        QString caption;
+        QString stored;
+    };
+    const Case cases[] = {
+        {&TFrmAbsence::Matin1, u"Mot des parents le matin"_s, Periods(1, 5, 1, "E")},
+        {&TFrmAbsence::ApresMidi1, u"Mot des parents l'après midi"_s, Periods(6, 9, 1, "E")},
+        {&TFrmAbsence::Journe1, u"Mot des parents la journée"_s, Periods(1, 9, 1, "E")},
+    };
+    press(u"E"_s);
+    answerInfo = valider();
+    TDateTime date = Monday;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        page->SetDateJour(date);
+        page->GrdAbsence->SelectCell(1, 2);
+        page->popPeriodePopup();
+        EXPECT_EQ((page.get()->*c.item)->text(), c.caption);
+        (page.get()->*c.item)->trigger();
+        EXPECT_EQ(dayOf(Bob, date), c.stored);
+        date += 1;
+    }
+    // The item to change a justification shows on a justified cell only.
+    page->popPeriodePopup();
+    EXPECT_TRUE(page->Modifierlejustificatif1->isVisible());
+    EXPECT_TRUE(page->N1->isVisible());
+}
+
+TEST_P(FrmAbsenceTest, AHolidayIsGreyAndTakesNoMark)
+{
+    page->SetDateJour(Holiday);
+    key('0');
+    EXPECT_EQ(dayOf(Alice, Holiday), QString());
+    for (int col = 1; col <= 9; ++col)
+        EXPECT_EQ(page->GrdAbsence->CellAttributes(col, 2).Background, WindowsColor(16053492));
+    page->SetDateJour(Monday);
+    EXPECT_NE(page->GrdAbsence->CellAttributes(1, 2).Background, WindowsColor(16053492));
+}
+
+TEST_P(FrmAbsenceTest, DeleteClearsThePeriodAndItsJustificationThereOnly)
+{
+    press(u"E"_s);
+    answerInfo = valider();
+    key('0');
+    page->GrdAbsence->SelectCell(3, 1);
+    key(46);
+    EXPECT_EQ(dayOf(Alice, Monday), Periods(1, 2, 1, "E") + u' ' + Periods(4, 9, 1, "E"));
+    EXPECT_EQ(cell(3, 1), QString());
+    EXPECT_EQ(cell(4, 1), u"E"_s);
+    // Nothing on a day the register does not hold, nor on the pupil column.
+    page->btnPlus->click();
+    key(46);
+    EXPECT_EQ(dayOf(Alice, Monday + 1), QString());
+}
+
+TEST_P(FrmAbsenceTest, TheRecapitulationAndTheDetailViewDescribeThePupilsYear)
+{
+    // 30 June, the last day of the school year, is listed too.
+    insertAbsence(Alice, EncodeDate(2012, 6, 30), 2, taAbsent);
+    showClass(u"1B"_s);
+    showClass(u"1A"_s);
+    key('0');
+    page->btnPlus->click();
+    press(u"R"_s);
+    key('7');
+    showPupil(Alice);
+    EXPECT_EQ(page->Eleve(), m_ecole->FindEleve(Alice));
+    EXPECT_EQ(page->HtmLstRecap->Items(),
+        QStringList{u"½ jour injustifié:<IND x=\"90\">3<IND x=\"110\">(3)<BR>"
+                    "retard injustifié:<IND x=\"90\">1<IND x=\"110\">(1)<BR>"
+                    "½ jours excusés<IND x=\"90\">0/12"_s});
+
+    page->TabVue->setCurrentIndex(1);
+    EXPECT_EQ(page->FViews->currentWidget(), page->HtmLstDetail);
+    EXPECT_FALSE(page->PanLeft->isVisible());
+    EXPECT_FALSE(page->ScrollBox1->isVisible());
+    const QString red = u"<FONT color=\"#FF0000\">%1</FONT>"_s;
+    const QStringList expected = {
+        red.arg(u"<FONT color=\"#800000\"><B>Septembre</B></FONT><BR><IMG src=\"BlueBar\"><BR>"
+                "<A href=\"12/09/2011\">lundi 12 </A>: "_s)
+            + u"<IND x=\"78\">"_s + red.arg(u"<B>Journée</B>"_s) + u"<FONT color=\"#000000\"></FONT><BR>"_s,
+        red.arg(u"<A href=\"13/09/2011\">mardi 13 </A>: "_s) + u"<IND x=\"78\">"_s
+            + red.arg(u"<U><B>7e</B></U>"_s) + u"<FONT color=\"#000000\"> heure</FONT><BR>"_s,
+        red.arg(u"<BR><FONT color=\"#800000\"><B>Juin</B></FONT><BR><IMG src=\"BlueBar\"><BR>"
+                "<A href=\"30/06/2012\">samedi 30 </A>: "_s)
+            + u"<IND x=\"78\">"_s + red.arg(u"<B>2e</B>"_s) + u"<FONT color=\"#000000\"> heure</FONT><BR>"_s,
+    };
+    EXPECT_EQ(page->HtmLstDetail->Items(), expected);
+
+    // A date link lists that day's periods.
+    QTest::mouseClick(page->HtmLstDetail->viewport(), Qt::LeftButton, {},
+        page->HtmLstDetail->AnchorRect(u"13/09/2011"_s).center());
+    EXPECT_TRUE(page->PanDetail->isVisible());
+    EXPECT_EQ(page->HtmlLstJustif->Items(),
+        QStringList{u"7h: <IND x=\"17\"><FONT color=\"#FF0000\">Retard injustifié</FONT><BR>"_s});
+
+    // A pupil without absences.
+    showPupil(Bob);
+    EXPECT_EQ(page->HtmLstDetail->Items(),
+        QStringList{
+            u"<BR><FONT color=\"#4040FF\"><B> Aucune absence n'a été signalée pour cet élève.</B></FONT>"_s});
+    EXPECT_FALSE(page->PanDetail->isVisible());
+    page->TabVue->setCurrentIndex(0);
+    EXPECT_EQ(page->FViews->currentWidget(), page->GrdAbsence);
+    EXPECT_TRUE(page->PanLeft->isVisible());
+}
+
+TEST_P(FrmAbsenceTest, AJustifiedCellOfTheShownPupilFillsTheDetailPanel)
+{
+    press(u"E"_s);
+    answerInfo = valider(false, u"<b>grippe</b>"_s);
+    key('2');
+    // No pupil shown yet: no panel.
+    page->GrdAbsence->SelectCell(2, 1);
+    EXPECT_FALSE(page->PanDetail->isVisible());
+    showPupil(Alice);
+    page->GrdAbsence->SelectCell(3, 1);
+    EXPECT_FALSE(page->PanDetail->isVisible());
+    page->GrdAbsence->SelectCell(2, 1);
+    EXPECT_TRUE(page->PanDetail->isVisible());
+    EXPECT_EQ(page->HtmlLstJustif->Items(),
+        (QStringList{u"Justificatif n°<B><FONT bgcolor=\"#FFFD00\"><IND x=\"65\">0</FONT></B><BR>"_s,
+            u"Attribué par :<IND x=\"65\">SEC<BR><BR>"_s,
+            u"<FONT color=\"#008000\"><U>Remarques</U></FONT>:"_s, u"&lt;b&gt;grippe&lt;/b&gt;"_s}));
+}
+
+TEST_P(FrmAbsenceTest, ChangingAJustificationAsksAndChecksFirst)
+{
+    struct Case {
+        const char* name;
+        int kind;  // chosen in the dialog
+        const char* numero;
+        int answer;       // to the confirmation; 0: none asked
+        QString message;  // shown instead
+        QString stored;
+        const char* user;
+    };
+    const Case cases[] = {
+        {"no", Exclusion, "7", mrCustom2, QString(), Periods(1, 3, 1, "E"), "SEC"},
+        {"not a number", Exclusion, "7a", 0, u"Le numéro du justificatif doit être un nombre entier."_s,
+            Periods(1, 3, 1, "E"), "SEC"},
+        {"yes", Exclusion, "7", mrCustom1, QString(), Periods(1, 3, 0, "X"), "DIR"},
+    };
+    TDateTime date = Monday;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggedUtilisateur->CODE_UTILISATEUR = u"SEC"_s;
+        page->SetDateJour(date);
+        press(u"E"_s);
+        answerInfo = valider();
+        page->GrdAbsence->SelectCell(1, 1);
+        page->Matin1->trigger();
+        key(46);   // period 1 cleared...
+        key('1');  // ...and marked again with a justification of its own
+        page->GrdAbsence->SelectCell(3, 1);
+        TJustificatifAbsence* justificatif = page->CellJustificatif(3, 1);
+        ASSERT_NE(justificatif, nullptr);
+        const int id = justificatif->JUSTIF_ID;
+        // Only periods 2 to 5 carry the justification being changed.
+        EXPECT_EQ(page->CellJustificatif(1, 1) != justificatif, true);
+        Exec(db(), u"DELETE FROM ABSENCES WHERE ELEVE_ID = ? AND DATE_ABS = ? AND HEURE > 3"_s,
+            {Alice, DateTimeToSql(date)});
+        page->GrdAbsence->SelectCell(2, 1);
+        LoggedUtilisateur->CODE_UTILISATEUR = u"DIR"_s;
+        m_dialogs.clear();
+        if (c.answer)
+            m_dialogs.answerNext(c.answer);
+        answerDetail = [&](TFrmDetailJustificatif& dialog) {
+            EXPECT_EQ(dialog.cmbJustificatif->currentText(), u"Mot des parents"_s);
+            dialog.cmbJustificatif->setCurrentIndex(
+                dialog.cmbJustificatif->findText(modeles()->FindById(c.kind)->LIBELLE));
+            dialog.edNumero->setText(QLatin1String(c.numero));
+            dialog.BitBtn1->click();
+        };
+        page->Modifierlejustificatif1->trigger();
+        if (c.message.isEmpty()) {
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().text, u"Confirmez-vous la modification de ce justificatif ?"_s);
+        } else {
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().text, c.message);
+        }
+        EXPECT_EQ(storedDay(Alice, date).section(u' ', 1, 2), c.stored.section(u' ', 1, 2));
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS WHERE JUSTIF_ID = ? AND USER_CODE = ?"_s,
+                      {id, QLatin1String(c.user)}),
+            1);
+        EXPECT_EQ(justificatif->Modele->CODE_JUSTIF, c.answer == mrCustom1 ? u"X"_s : u"E"_s);
+        date += 1;
+    }
+}
+
+TEST_P(FrmAbsenceTest, ConsultationShowsOnlyTheDetailAndIgnoresKeys)
+{
+    insertAbsence(Alice, Monday, 1, taAbsent);
+    page.reset();
+    page = makePage();
+    page->Setup(m_ecole.get(), true);
+    showPupil(Alice);
+    EXPECT_TRUE(page->IsConsultation());
+    EXPECT_EQ(page->GrdAbsence->RowCount(), 0);
+    EXPECT_FALSE(page->PanTop->isVisible());
+    EXPECT_FALSE(page->TabVue->isVisible());
+    EXPECT_FALSE(page->PanRecapitulatif->isVisible());
+    EXPECT_EQ(page->FViews->currentWidget(), page->HtmLstDetail);
+    ASSERT_EQ(page->HtmLstDetail->Count(), 1);
+    EXPECT_TRUE(page->HtmLstDetail->Items().first().contains(u"lundi 12 "_s));
+    key('0');
+    key(46);
+    EXPECT_EQ(dayOf(Alice, Monday), Periods(1, 1, 1));
+}
+
+TEST_P(FrmAbsenceTest, AnotherClassFreesTheRegistersSoTheyAreReadAgain)
+{
+    insertAbsence(Alice, Monday, 5, taAbsent);
+    EXPECT_EQ(cell(5, 1), QString());
+    showClass(u"1A"_s);  // the class shown: nothing read
+    EXPECT_EQ(cell(5, 1), QString());
+    showClass(u"1B"_s);
+    showClass(u"1A"_s);
+    EXPECT_EQ(cell(5, 1), u"O"_s);
+}
+
+TEST_P(FrmAbsenceTest, TheMouseAndTheArrowKeysMakeARowsPupilCurrent)
+{
+    THyperGrid* grid = page->GrdAbsence;
+    const auto click = [grid](int col, int row) {
+        const QPoint point = grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+    };
+    click(2, 2);
+    EXPECT_EQ(CurrentEleve, m_ecole->FindEleve(Bob));
+    EXPECT_EQ(page->Eleve(), m_ecole->FindEleve(Bob));
+    EXPECT_EQ(page->HtmLstRecap->Count(), 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(CurrentEleve, m_ecole->FindEleve(Alice));
+    EXPECT_EQ(page->Eleve(), m_ecole->FindEleve(Alice));
+    // A double click marks the period of its column with the code down.
+    const QPoint point = grid->viewport()->mapFrom(grid, grid->CellRect(4, 2).center());
+    // A double click arrives as a click, then the double click itself.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(dayOf(Bob, Monday), Periods(4, 4, 1));
+}

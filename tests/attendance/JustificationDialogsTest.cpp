@@ -1,0 +1,127 @@
+#include "ScriptedDialogs.h"
+#include "attendance/FrmCalendar.h"
+#include "attendance/FrmInfoAbsence.h"
+#include "core/Clock.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const TDateTime Day = EncodeDate(2011, 9, 12);
+}
+
+TEST(FrmInfoAbsenceTest, OnlyThePanelsAskedForShowAndTheWindowShrinksByTheOthers)
+{
+    struct Case {
+        bool dates, list, remarks, type;
+    };
+    const Case cases[] = {
+        {true, false, false, false},  // a range with "O" down
+        {false, true, true, true},    // a whole day with a kind down
+        {false, true, true, false},   // an information kind
+        {true, true, true, true},     // a range with a kind down
+    };
+    int fullHeight = 0;
+    {
+        TFrmInfoAbsence all;
+        all.Setup(true, true, QString(), Day, nullptr, true, true);
+        fullHeight = all.height();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dates << c.list << c.remarks << c.type);
+        TFrmInfoAbsence dialog;
+        dialog.Setup(c.dates, c.list, u"ignored"_s, Day, nullptr, c.remarks, c.type);
+        EXPECT_EQ(!dialog.PanDate->isHidden(), c.dates);
+        EXPECT_EQ(!dialog.PanNumero->isHidden(), c.list);
+        EXPECT_EQ(!dialog.PanRemarque->isHidden(), c.remarks);
+        EXPECT_EQ(!dialog.PanTypeAbs->isHidden(), c.type);
+        const int hidden = (c.dates ? 0 : dialog.PanDate->height())
+            + (c.list ? 0 : dialog.PanNumero->height()) + (c.remarks ? 0 : dialog.PanRemarque->height())
+            + (c.type ? 0 : dialog.PanTypeAbs->height());
+        EXPECT_EQ(dialog.height(), fullHeight - hidden);
+        EXPECT_EQ(dialog.dtpDate1->date(), QDate(2011, 9, 12));
+        EXPECT_EQ(dialog.dtpDate2->date(), QDate(2011, 9, 13));
+        ASSERT_EQ(dialog.cmbJustificatif->count(), 1);
+        EXPECT_EQ(dialog.cmbJustificatif->itemText(0), u"< Nouveau Justificatif >"_s);
+        EXPECT_TRUE(dialog.rbAbsence->isChecked());
+        EXPECT_EQ(dialog.Justificatif(), nullptr);
+    }
+}
+
+TEST(FrmInfoAbsenceTest, ARangeEndingBeforeItsStartIsRefusedWithAMessage)
+{
+    ScriptedDialogs dialogs;
+    TFrmInfoAbsence dialog;
+    dialog.Setup(true, false, QString(), Day, nullptr, false, false);
+    dialog.dtpDate2->setDate(QDate(2011, 9, 9));
+    dialog.BitBtn1->click();
+    EXPECT_EQ(dialog.result(), 0);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.last().text, u"La date de fin précède la date de début."_s);
+    // The same day twice is a range of one day.
+    dialog.dtpDate2->setDate(QDate(2011, 9, 12));
+    dialog.BitBtn1->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.Date1(), Day);
+    EXPECT_EQ(dialog.Date2(), Day);
+    EXPECT_EQ(dialogs.calls().size(), 1);
+}
+
+TEST(FrmInfoAbsenceTest, EscapeCancelsAndEnterInTheRemarksValidates)
+{
+    {
+        TFrmInfoAbsence dialog;
+        dialog.Setup(false, true, QString(), Day, nullptr, true, true);
+        dialog.show();
+        QTest::keyClick(dialog.memRemarques, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    TFrmInfoAbsence dialog;
+    dialog.Setup(false, true, QString(), Day, nullptr, true, true);
+    dialog.show();
+    QTest::keyClicks(dialog.memRemarques, u"grippe"_s);
+    QTest::keyClick(dialog.memRemarques, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.Remarques(), u"grippe"_s);
+}
+
+TEST(FrmInfoAbsenceTest, TheRemarksHoldAtMost250Characters)
+{
+    TFrmInfoAbsence dialog;
+    dialog.Setup(false, true, QString(), Day, nullptr, true, true);
+    dialog.memRemarques->setPlainText(QString(260, u'a'));
+    EXPECT_EQ(dialog.Remarques().size(), 250);
+}
+
+TEST(FrmCalendarTest, ADayClickedIsKeptAndEscapeCancels)
+{
+    ManualClock clock(EncodeDate(2012, 2, 14) + 0.5);
+    SetCurrentClock(&clock);
+    {
+        TFrmCalendar today(nullptr, 0);
+        EXPECT_EQ(today.MonthCalender3->selectedDate(), QDate(2012, 2, 14));
+        EXPECT_EQ(today.size(), QSize(169, 155));
+        today.show();
+        QTest::keyClick(&today, Qt::Key_Escape);
+        EXPECT_EQ(today.result(), int(QDialog::Rejected));
+        EXPECT_EQ(today.PickedDate(), EncodeDate(2012, 2, 14));
+    }
+    TFrmCalendar calendar(nullptr, Day);
+    EXPECT_EQ(calendar.MonthCalender3->selectedDate(), QDate(2011, 9, 12));
+    calendar.show();
+    emit calendar.MonthCalender3->clicked(QDate(2011, 9, 20));
+    EXPECT_EQ(calendar.result(), int(QDialog::Accepted));
+    EXPECT_EQ(calendar.PickedDate(), EncodeDate(2011, 9, 20));
+    SetCurrentClock(nullptr);
+}
