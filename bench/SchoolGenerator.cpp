@@ -201,7 +201,8 @@ void GenerateAbsences(QSqlDatabase db, int firstYear, int years)
     counter.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = 'JUSTIFICATIFS'"));
     run(counter, {nextJustif});
     db.commit();
-    // The planners' statistics, as a database in use has them.
+    // The planners' statistics (and, on PostgreSQL, the rows' visibility
+    // settled), as a database in use has them.
     QSqlQuery analyze(db);
-    analyze.exec(QStringLiteral("ANALYZE"));
+    analyze.exec(db.driverName() == u"QPSQL" ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }

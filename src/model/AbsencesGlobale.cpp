@@ -48,15 +48,14 @@ void TAbsencesGlobale::SelectNonJustifies(
     // A justification id with no row counts neither as unjustified nor as
     // justified.
     select(low, high, first, last, 1,
-        QStringLiteral("(A.JUSTIF_ID IS NULL OR EXISTS (SELECT 1 FROM JUSTIFICATIFS J "
-                       "WHERE J.JUSTIF_ID = A.JUSTIF_ID AND J.VALIDE <> 1))"),
-        {}, ids, counts);
+        QStringLiteral("LEFT JOIN JUSTIFICATIFS J ON J.JUSTIF_ID = A.JUSTIF_ID"),
+        QStringLiteral("(A.JUSTIF_ID IS NULL OR J.VALIDE <> 1)"), {}, ids, counts);
 }
 
 void TAbsencesGlobale::SelectJustifiesParType(
     int low, int high, TDateTime first, TDateTime last, int typeJustif, QStringList& ids, QStringList& counts)
 {
-    select(low, high, first, last, 1,
+    select(low, high, first, last, 1, QString(),
         QStringLiteral("EXISTS (SELECT 1 FROM JUSTIFICATIFS J, TYPE_JUSTIF T "
                        "WHERE J.JUSTIF_ID = A.JUSTIF_ID AND J.VALIDE = 1 "
                        "AND J.TYPE_JUSTIF_ID = T.TYPE_JUSTIF_ID AND T.TYPE_JUSTIF = ?)"),
@@ -66,37 +65,36 @@ void TAbsencesGlobale::SelectJustifiesParType(
 void TAbsencesGlobale::SelectJustifiesParId(int low, int high, TDateTime first, TDateTime last,
     int typeJustifId, QStringList& ids, QStringList& counts)
 {
-    select(low, high, first, last, 0,
+    select(low, high, first, last, 0, QString(),
         QStringLiteral("EXISTS (SELECT 1 FROM JUSTIFICATIFS J "
                        "WHERE J.JUSTIF_ID = A.JUSTIF_ID AND J.VALIDE = 1 AND J.TYPE_JUSTIF_ID = ?)"),
         {typeJustifId}, ids, counts);
 }
 
 void TAbsencesGlobale::select(int low, int high, TDateTime first, TDateTime last, int typeAbsence,
-    const QString& condition, const QVariantList& conditionValues, QStringList& ids, QStringList& counts)
+    const QString& join, const QString& condition, const QVariantList& conditionValues, QStringList& ids,
+    QStringList& counts)
 {
     // Both lists, so that their entries stay paired.
     ids.clear();
     counts.clear();
-    // Per pupil and day, the matching periods of each half; a half whose
-    // count reaches its threshold is one half-day. The members of the UNION
-    // are not parenthesised: SQLite refuses that.
-    const QString half = QStringLiteral(
-        "SELECT ELEVE_ID, COUNT(*) AS DEMI FROM ("
-        "SELECT A.ELEVE_ID FROM ABSENCES A "
-        "WHERE A.DATE_ABS >= ? AND A.DATE_ABS <= ? AND A.TYPE_ABSENCE = ? AND A.HEURE %1 5 AND %2 "
-        "GROUP BY A.ELEVE_ID, A.DATE_ABS HAVING COUNT(*) >= ?) %3 GROUP BY ELEVE_ID");
-    const QString sql = QStringLiteral("SELECT ELEVE_ID, SUM(DEMI) AS TES FROM (%1 UNION ALL %2) TAB "
-                                       "GROUP BY ELEVE_ID HAVING SUM(DEMI) >= ? AND SUM(DEMI) < ? "
-                                       "ORDER BY ELEVE_ID")
-                            .arg(half.arg(QStringLiteral("<="), condition, QStringLiteral("TABMATIN")),
-                                half.arg(QStringLiteral(">"), condition, QStringLiteral("TABMIDI")));
-    const QVariant debut = DateTimeToSql(first);
-    const QVariant fin = DateTimeToSql(last);
+    // Per pupil and day, the matching periods of each half, in one pass
+    // over the rows; a half whose count reaches its threshold is one
+    // half-day. A pupil is listed only when he has at least one.
+    const QString morning = QStringLiteral("SUM(CASE WHEN A.HEURE <= 5 THEN 1 ELSE 0 END)");
+    const QString afternoon = QStringLiteral("SUM(CASE WHEN A.HEURE > 5 THEN 1 ELSE 0 END)");
+    const QString kept = QStringLiteral("CASE WHEN %1 > 0 AND %1 >= ? THEN 1 ELSE 0 END");
+    const QString sql
+        = QStringLiteral("SELECT ELEVE_ID, SUM(DEMI) AS TES FROM ("
+                         "SELECT A.ELEVE_ID, %1 + %2 AS DEMI FROM ABSENCES A %4 "
+                         "WHERE A.DATE_ABS >= ? AND A.DATE_ABS <= ? AND A.TYPE_ABSENCE = ? AND %3 "
+                         "GROUP BY A.ELEVE_ID, A.DATE_ABS) JOURS "
+                         "GROUP BY ELEVE_ID HAVING SUM(DEMI) > 0 AND SUM(DEMI) >= ? AND SUM(DEMI) < ? "
+                         "ORDER BY ELEVE_ID")
+              .arg(kept.arg(morning), kept.arg(afternoon), condition, join);
     QVariantList values;
-    values << debut << fin << typeAbsence << conditionValues << FSeuilMatin;
-    values << debut << fin << typeAbsence << conditionValues << FSeuilApresMidi;
-    values << low << high;
+    values << FSeuilMatin << FSeuilApresMidi << DateTimeToSql(first) << DateTimeToSql(last) << typeAbsence
+           << conditionValues << low << high;
     TQueryInternal query(FDataModule);
     query.setForwardOnly(true);
     query.Run(sql, values);

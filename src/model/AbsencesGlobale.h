@@ -49,9 +49,10 @@ public:
 
 private:
     // Runs the statement for one criterion: `condition` restricts a row of
-    // ABSENCES (alias A) and binds `conditionValues`, once per half.
-    void select(int low, int high, TDateTime first, TDateTime last, int typeAbsence, const QString& condition,
-        const QVariantList& conditionValues, QStringList& ids, QStringList& counts);
+    // ABSENCES (alias A), joined to `join` when given, and binds
+    // `conditionValues`.
+    void select(int low, int high, TDateTime first, TDateTime last, int typeAbsence, const QString& join,
+        const QString& condition, const QVariantList& conditionValues, QStringList& ids, QStringList& counts);
 
     TDataModule1& FDataModule;
     int FSeuilMatin;

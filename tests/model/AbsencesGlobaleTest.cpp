@@ -106,6 +106,32 @@ TEST_P(AbsencesGlobaleTest, EachSelectionAroundItsBounds)
     }
 }
 
+TEST_P(AbsencesGlobaleTest, AHalfCountsFromItsThreshold)
+{
+    struct Case {
+        int seuilMatin;
+        int seuilApresMidi;
+        const char* ids;
+        const char* counts;
+    };
+    // Alice has one period in each half, Bob two, Emma one in the morning.
+    const Case cases[] = {
+        {2, 2, "2", "20"},
+        {2, 1, "1 2", "5 20"},
+        {1, 3, "1 2 5", "5 10 1"},
+    };
+    for (const Case& c : cases) {
+        TAbsencesGlobale globale(
+            dataModule(), c.seuilMatin, c.seuilApresMidi, EncodeDate(2011, 9, 1), EncodeDate(2012, 6, 30));
+        QStringList ids;
+        QStringList counts;
+        // Even from 0, a pupil none of whose halves is kept is not listed.
+        globale.SelectNonJustifiesAnnee(0, 100, ids, counts);
+        EXPECT_EQ(ids.join(u' '), QString::fromUtf8(c.ids)) << c.seuilMatin << c.seuilApresMidi;
+        EXPECT_EQ(counts.join(u' '), QString::fromUtf8(c.counts)) << c.seuilMatin << c.seuilApresMidi;
+    }
+}
+
 TEST_P(AbsencesGlobaleTest, TheSchoolMakesItOnceForItsYear)
 {
     TEcole ecole(dataModule(), Year1);

@@ -103,6 +103,8 @@ TEST_P(AbsencesTest, SettersPerSelectorKindAndNonSchoolDay)
             {hsMorning, 0, taNone, Sortie}, "1:0:S 2:0:S 3:0:S 4:0:S 5:0:S"},
         {"absent without a justification removes it", Monday, false,
             Marking{hsPeriod, 3, taAbsent, MotParents}, {hsPeriod, 3, taAbsent, 0}, "3:1:-"},
+        {"a period above the day's", Monday, false, {}, {hsPeriod, 10, taAbsent, 0}, ""},
+        {"no period", Monday, false, {}, {hsPeriod, 0, taAbsent, MotParents}, ""},
         {"a late period over an absence", Monday, false, Marking{hsPeriod, 3, taAbsent, 0},
             {hsPeriod, 3, taRetard, 0}, "3:2:-"},
     };
@@ -360,9 +362,14 @@ TEST_P(AbsencesTest, TheRangeGrowsOnDemand)
     // Many registers at once: each takes its own pupil's rows.
     auto alice = TAbsences::CreateUnloaded(dataModule(), Alice, modeles(), 1, 1, 0, 0);
     auto bob = TAbsences::CreateUnloaded(dataModule(), Bob, modeles(), 1, 1, 0, 0);
-    TAbsences::EnsureRange({alice.get(), bob.get()}, Monday, Friday);
-    EXPECT_EQ(memoryDay(*alice, Monday), QStringLiteral("1:1:-"));
-    EXPECT_EQ(memoryDay(*alice, Friday), QStringLiteral("2:1:E"));
+    // A pupil listed twice (two open study records) has two registers.
+    auto aliceAgain = TAbsences::CreateUnloaded(dataModule(), Alice, modeles(), 1, 1, 0, 0);
+    TAbsences::EnsureRange({alice.get(), bob.get(), aliceAgain.get()}, Monday, Friday);
+    for (const TAbsences* register_ : {alice.get(), aliceAgain.get()}) {
+        EXPECT_EQ(memoryDay(*register_, Monday), QStringLiteral("1:1:-"));
+        EXPECT_EQ(memoryDay(*register_, Friday), QStringLiteral("2:1:E"));
+    }
+    EXPECT_NE(alice->FindJustificatif(justifId), aliceAgain->FindJustificatif(justifId));
     EXPECT_EQ(memoryDay(*bob, Friday), QStringLiteral("3:1:-"));
     EXPECT_EQ(bob->FindJour(Monday), nullptr);
 }
