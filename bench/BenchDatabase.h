@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ConnectionTarget.h"
 #include "core/DataModule.h"
 #include "core/SettingsStore.h"
 
@@ -7,15 +8,23 @@
 
 #include <memory>
 
-// A new school database in a temporary SQLite file for a benchmark, with the
-// statements its connection runs counted by SQLite itself.
+// A new school database for a benchmark: in a temporary SQLite file, with
+// the statements its connection runs counted by SQLite itself, or on the
+// PostgreSQL cluster that the ORVO_TEST_PG* variables name (the one the
+// tests use), dropped at the end.
 class BenchDatabase {
 public:
-    BenchDatabase();
+    explicit BenchDatabase(DatabaseBackend backend = DatabaseBackend::SQLite);
+    ~BenchDatabase();
+    BenchDatabase(const BenchDatabase&) = delete;
+    BenchDatabase& operator=(const BenchDatabase&) = delete;
+
+    // Whether a PostgreSQL cluster is named for the benchmarks.
+    static bool PostgresAvailable();
 
     TDataModule1& dataModule() { return *m_dataModule; }
     QSqlDatabase db() { return m_dataModule->Database(); }
-    // Statements run on the connection since it was opened.
+    // Statements run on the connection since it was opened; SQLite only.
     long long statements() const { return m_statements; }
 
 private:
@@ -27,9 +36,12 @@ private:
     };
 
     static int count(unsigned, void* context, void*, void*);
+    // Runs one statement on the cluster's maintenance database.
+    static void adminExec(const ConnectionTarget& admin, const QString& sql);
 
     QTemporaryDir m_dir;
     NoSettings m_settings;
     std::unique_ptr<TDataModule1> m_dataModule;
+    ConnectionTarget m_target;
     long long m_statements = 0;
 };

@@ -1,13 +1,17 @@
 #include "SchoolGenerator.h"
 
+#include "core/DateParts.h"
 #include "core/DateTime.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int Levels = 6;
@@ -20,6 +24,50 @@ void run(QSqlQuery& query, const QVariantList& values)
     if (!query.exec())
         throw std::runtime_error(query.lastError().text().toStdString());
 }
+
+// Inserts rows in statements of many rows each, every value bound; the
+// last rows go with flush().
+class BatchInsert {
+public:
+    // `first` is flushed before each statement of this one: the rows it
+    // holds are the ones these rows name.
+    BatchInsert(QSqlDatabase db, QString head, int columns, BatchInsert* first = nullptr)
+        : m_db(db)
+        , m_head(std::move(head))
+        , m_columns(columns)
+        , m_first(first)
+    {
+    }
+    void add(const QVariantList& row)
+    {
+        m_values += row;
+        if (m_values.size() >= RowsPerStatement * m_columns)
+            flush();
+    }
+    void flush()
+    {
+        if (m_values.isEmpty())
+            return;
+        if (m_first)
+            m_first->flush();
+        const QString one = QStringLiteral("(?") + QStringLiteral(", ?").repeated(m_columns - 1) + u')';
+        QStringList rows;
+        for (qsizetype i = 0; i < m_values.size() / m_columns; ++i)
+            rows.append(one);
+        QSqlQuery query(m_db);
+        query.prepare(m_head + QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")));
+        run(query, m_values);
+        m_values.clear();
+    }
+
+private:
+    static constexpr int RowsPerStatement = 200;
+    QSqlDatabase m_db;
+    QString m_head;
+    int m_columns;
+    BatchInsert* m_first;
+    QVariantList m_values;
+};
 
 QString classCode(int level, int section)
 {
@@ -73,4 +121,87 @@ void GenerateSchool(QSqlDatabase db, int pupilsPerYear, int firstYear, int years
         }
     }
     db.commit();
+}
+
+void GenerateAbsences(QSqlDatabase db, int firstYear, int years)
+{
+    std::vector<std::pair<int, int>> enrolments;  // pupil, year
+    {
+        QSqlQuery query(db);
+        query.prepare(
+            QStringLiteral("SELECT DISTINCT ELEVE_ID, ANNEE FROM ETUDES WHERE ANNEE >= ? AND ANNEE < ? "
+                           "ORDER BY ANNEE, ELEVE_ID"));
+        run(query, {firstYear, firstYear + years});
+        while (query.next())
+            enrolments.emplace_back(query.value(0).toInt(), query.value(1).toInt());
+    }
+    // The kinds of the reference data: general, excuse, refused excuse,
+    // exclusion.
+    constexpr int Kinds[] = {1, 2, 6};
+    constexpr int ExclusionKind = 5;
+    db.transaction();
+    int nextJustif = 1;
+    {
+        BatchInsert justifs(db,
+            QStringLiteral(
+                "INSERT INTO JUSTIFICATIFS (JUSTIF_ID, TYPE_JUSTIF_ID, JUSTIF_NUM, USER_CODE, VALIDE, "
+                "REMARQUES)"),
+            6);
+        BatchInsert absences(db,
+            QStringLiteral("INSERT INTO ABSENCES (ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID)"), 5,
+            &justifs);
+        const QVariant none(QMetaType::fromType<int>());
+        for (const auto& [id, year] : enrolments) {
+            const TDateTime start = EncodeDate(year, 10, 3);
+            for (int k = 0; k <= id % 10; ++k) {
+                const TDateTime date = start + (id * 7 + k * 13) % 240;
+                const int weekday = CalendarDate(date).dayOfWeek();
+                if (weekday >= 6)
+                    continue;
+                const QVariant day = DateTimeToSql(date);
+                const auto justif = [&](int kind, int valide) {
+                    justifs.add(
+                        {nextJustif, kind, nextJustif % 50, QStringLiteral("GEN"), valide, QString()});
+                    return nextJustif++;
+                };
+                switch ((id + k) % 5) {
+                case 0:
+                    for (int p : {1, 2})
+                        absences.add({id, day, p, 1, none});
+                    break;
+                case 1: {
+                    const int kind = Kinds[id % 3];
+                    const int j = justif(kind, kind == 6 ? 0 : 1);
+                    for (int p = 1; p <= 8; ++p)
+                        absences.add({id, day, p, 1, j});
+                    break;
+                }
+                case 2:
+                    absences.add({id, day, 7, 2, none});
+                    break;
+                case 3: {
+                    const int j = justif(ExclusionKind, 1);
+                    for (int p : {6, 7, 8})
+                        absences.add({id, day, p, 0, j});
+                    break;
+                }
+                default: {
+                    const int j = justif(2, 0);
+                    for (int p : {3, 4})
+                        absences.add({id, day, p, 1, j});
+                    break;
+                }
+                }
+            }
+        }
+        absences.flush();
+        justifs.flush();
+    }
+    QSqlQuery counter(db);
+    counter.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = 'JUSTIFICATIFS'"));
+    run(counter, {nextJustif});
+    db.commit();
+    // The planners' statistics, as a database in use has them.
+    QSqlQuery analyze(db);
+    analyze.exec(QStringLiteral("ANALYZE"));
 }

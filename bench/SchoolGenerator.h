@@ -9,3 +9,10 @@
 // record, then an open one) and a few leave during a year. Deterministic:
 // the same arguments give the same rows. Everything in one transaction.
 void GenerateSchool(QSqlDatabase db, int pupilsPerYear, int firstYear, int years);
+
+// Adds absences to a generated school: for each pupil and school year of
+// the studies from `firstYear` on, a few days of the year, each one of five
+// patterns (unjustified periods, a whole day with a justification, a late
+// period, clear periods with an exclusion, periods with a justification
+// stored as invalid). Deterministic; about 30 rows per pupil and year.
+void GenerateAbsences(QSqlDatabase db, int firstYear, int years);

@@ -126,7 +126,7 @@ void PrintTo(const CountCase& c, std::ostream* os)
 
 class HeuresParJour : public ::testing::TestWithParam<CountCase> { };
 
-TEST_P(HeuresParJour, ZeroOrNotANumberGivesNine)
+TEST_P(HeuresParJour, ZeroOrNotANumberGivesNineAndFifteenIsTheMost)
 {
     EXPECT_EQ(Filled({{24, GetParam().text}}).HeuresParJour, GetParam().value);
 }
@@ -139,6 +139,9 @@ const CountCase heuresCases[] = {
     {"Eight", QStringLiteral("8"), 8},
     {"EightWithBlanks", QStringLiteral(" 8 "), 8},
     {"Ten", QStringLiteral("10"), 10},
+    {"Fifteen", QStringLiteral("15"), 15},
+    {"SixteenReadsAsFifteen", QStringLiteral("16"), 15},
+    {"FortyReadsAsFifteen", QStringLiteral("40"), 15},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeuresParJour, ::testing::ValuesIn(heuresCases),

@@ -3,13 +3,12 @@
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
 #include "model/Absences.h"
+#include "model/ModeleJustificatifs.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
-
-class TModeleJustificatifs;
 
 // A school database with the pupils of SchoolFixture and five kinds of
 // justification, the holidays of 2011-2012 and nine periods a day.

@@ -1,11 +1,16 @@
 #include "AbsenceFixture.h"
+#include "StatementCounter.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
 #include "model/ModeleJustificatifs.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -98,6 +103,8 @@ TEST_P(AbsencesTest, SettersPerSelectorKindAndNonSchoolDay)
             {hsMorning, 0, taNone, Sortie}, "1:0:S 2:0:S 3:0:S 4:0:S 5:0:S"},
         {"absent without a justification removes it", Monday, false,
             Marking{hsPeriod, 3, taAbsent, MotParents}, {hsPeriod, 3, taAbsent, 0}, "3:1:-"},
+        {"a period above the day's", Monday, false, {}, {hsPeriod, 10, taAbsent, 0}, ""},
+        {"no period", Monday, false, {}, {hsPeriod, 0, taAbsent, MotParents}, ""},
         {"a late period over an absence", Monday, false, Marking{hsPeriod, 3, taAbsent, 0},
             {hsPeriod, 3, taRetard, 0}, "3:2:-"},
     };
@@ -395,6 +402,80 @@ TEST_P(AbsencesTest, TwoWorkstationsKeepEachOthersPeriods)
     EXPECT_EQ(storedDay(Alice, Monday), QStringLiteral("2:2:- 3:2:- 5:1:E 6:1:B"));
     // The other's justification is known once the day is re-read.
     EXPECT_EQ(memoryDay(there, Monday), QStringLiteral("2:2:- 3:2:- 5:1:E 6:1:B"));
+}
+
+TEST_P(AbsencesTest, ThePupilsRegisterAndCountsOverTheSchoolYear)
+{
+    ManualClock clock(Friday);
+    SetCurrentClock(&clock);
+    const int excuse = insertJustificatif(MotParents);
+    const int refuse = insertJustificatif(Refuse);
+    const int certificat = insertJustificatif(Certificat);
+    insertAbsence(Chloe, Monday, 1, taAbsent);
+    insertAbsence(Chloe, Monday, 6, taAbsent, excuse);
+    insertAbsence(Chloe, Wednesday, 2, taAbsent, refuse);
+    insertAbsence(Chloe, Friday, 3, taAbsent, certificat);
+    insertAbsence(Chloe, Friday, 4, taRetard);
+    insertAbsence(Chloe, Friday, 5, taRetard, excuse);
+    insertAbsence(Chloe, EncodeDate(2012, 7, 2), 1, taAbsent);  // after the school year
+
+    TEcole ecole(dataModule(), Year1);
+    TEleve* chloe = ecole.FindEleve(Chloe);
+    TAbsences* absences = chloe->Absences();
+    EXPECT_EQ(chloe->Absences(), absences);
+    EXPECT_EQ(absences->FirstDate(), Friday);  // made over today
+    EXPECT_EQ(absences->LastDate(), Friday);
+    EXPECT_EQ(absences->DateSortie(), EncodeDate(2012, 3, 10));
+    const std::pair<const char*, std::function<int()>> counts[] = {
+        {"absent", [&] { return chloe->CountAbsences(); }},
+        {"unjustified", [&] { return chloe->CountAbsencesNonJustifiees(); }},
+        {"justified", [&] { return chloe->CountAbsencesJustifiees(); }},
+        {"excused", [&] { return chloe->CountAbsencesJustifieesValides(); }},
+        {"justified, not excused", [&] { return chloe->CountAbsencesJustifieesNonValides(); }},
+        {"lates", [&] { return chloe->CountRetards(); }},
+        {"unjustified lates", [&] { return chloe->CountRetardsNonJustifies(); }},
+    };
+    const int expected[] = {4, 2, 2, 1, 1, 2, 1};
+    for (std::size_t i = 0; i < std::size(counts); ++i)
+        EXPECT_EQ(counts[i].second(), expected[i]) << counts[i].first;
+
+    exec(QStringLiteral("DELETE FROM ABSENCES"));
+    EXPECT_EQ(chloe->CountAbsences(), 4);  // kept until freed
+    chloe->FreeAbsences();
+    EXPECT_EQ(chloe->CountAbsences(), 0);
+    SetCurrentClock(nullptr);
+}
+
+// A page showing a class reads its registers in one statement per table,
+// sends none on a day step, and one read and one write per changed period.
+TEST_P(AbsencesTest, AClassReadsItsRegistersAtOnce)
+{
+    if (GetParam() != DatabaseBackend::SQLite)
+        GTEST_SKIP() << "statements are counted through SQLite's trace hook";
+    insertAbsence(Alice, Monday, 1, taAbsent, insertJustificatif(MotParents));
+    insertAbsence(Bob, Friday, 2, taAbsent);
+    TEcole ecole(dataModule(), Year1);
+    const QList<TEleve*> classe = {ecole.FindEleve(Alice), ecole.FindEleve(Bob)};
+    for (TEleve* eleve : classe)
+        eleve->Etude();  // the study records of the year, read once for the school
+    StatementCounter counter(db());
+    TEleve::LoadAbsences(classe, EncodeDate(2011, 9, 1), EncodeDate(2012, 6, 30));
+    EXPECT_EQ(counter.statements(), 2);
+    EXPECT_EQ(memoryDay(*classe[0]->Absences(), Monday), QStringLiteral("1:1:E"));
+    EXPECT_EQ(memoryDay(*classe[1]->Absences(), Friday), QStringLiteral("2:1:-"));
+
+    counter.clear();
+    for (TDateTime date = Monday; date <= NextMonday; date += 1) {
+        for (TEleve* eleve : classe)
+            eleve->Absences()->GetJour(date);
+    }
+    EXPECT_EQ(counter.statements(), 0);
+
+    ASSERT_TRUE(classe[1]->Absences()->SetAbsences(hsPeriod, 2, 0, nullptr, taAbsent, Monday, Monday));
+    EXPECT_EQ(counter.statementsWith(QStringLiteral("ABSENCES")), 2);
+    counter.clear();
+    ASSERT_TRUE(classe[1]->Absences()->SetAbsences(hsPeriod, 2, 0, nullptr, taAbsent, Monday, Monday));
+    EXPECT_EQ(counter.statements(), 0);  // nothing changed, nothing sent
 }
 
 ORVO_INSTANTIATE_BACKENDS(AbsencesTest);

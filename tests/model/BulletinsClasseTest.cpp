@@ -1,4 +1,5 @@
 #include "SchoolFixture.h"
+#include "StatementCounter.h"
 #include "TestDatabase.h"
 #include "core/DataModule.h"
 #include "core/DateTime.h"
@@ -7,10 +8,6 @@
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
-
-#include <QSqlDriver>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -21,31 +18,6 @@ namespace {
 using SchoolFixture::Exec;
 
 constexpr int Year = 2020;
-
-// Counts the statements SQLite runs on a connection while it lives.
-class StatementCounter {
-public:
-    explicit StatementCounter(QSqlDatabase db)
-        : m_handle(*static_cast<sqlite3* const*>(db.driver()->handle().data()))
-    {
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementCounter::count, this);
-    }
-    ~StatementCounter() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
-    StatementCounter(const StatementCounter&) = delete;
-    StatementCounter& operator=(const StatementCounter&) = delete;
-
-    int statements() const { return m_statements; }
-
-private:
-    static int count(unsigned, void* context, void*, void*)
-    {
-        ++static_cast<StatementCounter*>(context)->m_statements;
-        return 0;
-    }
-
-    sqlite3* m_handle;
-    int m_statements = 0;
-};
 
 // Classes on one model of two periods and a grid of two subjects (Math 10,
 // French 14): 3A/GEN with one pupil (id 1), 3B/GEN with five (ids 2 to 6),

@@ -1,0 +1,125 @@
+// The five school-wide absence statistics on a generated school of 1,500
+// pupils a year with 8 years of history, each one statement computed by the
+// database, on SQLite and, when the test cluster is named
+// (ORVO_TEST_PGHOST...), on PostgreSQL. The floor is the raw SELECT of the
+// same year's ABSENCES rows, read and dropped.
+#include "BenchDatabase.h"
+#include "SchoolGenerator.h"
+#include "model/AbsencesGlobale.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int FirstYear = 2005;
+constexpr int Years = 8;
+constexpr int LastYear = FirstYear + Years - 1;
+const TDateTime YearStart = EncodeDate(LastYear, 9, 1);
+const TDateTime YearEnd = EncodeDate(LastYear + 1, 6, 30);
+
+struct GeneratedAbsences {
+    BenchDatabase database;
+
+    explicit GeneratedAbsences(DatabaseBackend backend)
+        : database(backend)
+    {
+        GenerateSchool(database.db(), 1500, FirstYear, Years);
+        GenerateAbsences(database.db(), FirstYear, Years);
+    }
+};
+
+// One generated database per backend for the whole run, made on first use
+// (after Qt's connection registry, so that it goes before it at exit).
+GeneratedAbsences& school(DatabaseBackend backend)
+{
+    if (backend == DatabaseBackend::SQLite) {
+        static GeneratedAbsences sqlite(DatabaseBackend::SQLite);
+        return sqlite;
+    }
+    static GeneratedAbsences postgres(DatabaseBackend::PostgreSQL);
+    return postgres;
+}
+
+DatabaseBackend backendOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? DatabaseBackend::SQLite : DatabaseBackend::PostgreSQL;
+}
+
+void skipWithoutBackend(benchmark::State& state)
+{
+    if (backendOf(state) == DatabaseBackend::PostgreSQL && !BenchDatabase::PostgresAvailable())
+        state.SkipWithError("no PostgreSQL cluster named (ORVO_TEST_PGHOST)");
+}
+
+const char* const Selections[]
+    = {"non justifiés (année)", "non justifiés (entre)", "justifications générales", "excuses", "exclusions"};
+}  // namespace
+
+// Arguments: backend (0 SQLite, 1 PostgreSQL), selection (0 to 4).
+static void BM_AbsenceStatistics(benchmark::State& state)
+{
+    skipWithoutBackend(state);
+    if (state.error_occurred())
+        return;
+    GeneratedAbsences& s = school(backendOf(state));
+    TAbsencesGlobale globale(s.database.dataModule(), 1, 1, YearStart, YearEnd);
+    QStringList ids;
+    QStringList counts;
+    const long long before = s.database.statements();
+    for (auto _ : state) {
+        switch (state.range(1)) {
+        case 0:
+            globale.SelectNonJustifiesAnnee(1, 1000, ids, counts);
+            break;
+        case 1:
+            globale.SelectNonJustifiesEntre(1, 1000, YearStart, YearEnd, ids, counts);
+            break;
+        case 2:
+            globale.SelectJustifGenerales(1, 1000, YearStart, YearEnd, ids, counts);
+            break;
+        case 3:
+            globale.SelectExcuses(1, 1000, YearStart, YearEnd, ids, counts);
+            break;
+        default:
+            globale.SelectExclusions(1, 1000, YearStart, YearEnd, ids, counts);
+            break;
+        }
+        benchmark::DoNotOptimize(ids.size());
+    }
+    state.SetLabel(Selections[state.range(1)]);
+    state.counters["pupils"] = static_cast<double>(ids.size());
+    if (backendOf(state) == DatabaseBackend::SQLite)
+        state.counters["statements_per_run"]
+            = static_cast<double>(s.database.statements() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AbsenceStatistics)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"pg", "selection"})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: the same year's rows of ABSENCES, read and dropped.
+static void BM_AbsenceStatisticsRaw(benchmark::State& state)
+{
+    skipWithoutBackend(state);
+    if (state.error_occurred())
+        return;
+    GeneratedAbsences& s = school(backendOf(state));
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQuery query(s.database.db());
+        query.setForwardOnly(true);
+        query.prepare(
+            QStringLiteral("SELECT ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID FROM ABSENCES "
+                           "WHERE DATE_ABS >= ? AND DATE_ABS <= ?"));
+        query.addBindValue(DateTimeToSql(YearStart));
+        query.addBindValue(DateTimeToSql(YearEnd));
+        query.exec();
+        rows = 0;
+        while (query.next())
+            ++rows;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_AbsenceStatisticsRaw)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
