@@ -109,8 +109,12 @@ QPixmap NotePicture()
     return picture;
 }
 
-void AddPictures(THtmlList* list)
+// The page's lists: a small font, and the pictures their texts may name.
+void PrepareList(THtmlList* list)
 {
+    QFont font = list->font();
+    font.setPointSize(8);
+    list->setFont(font);
     list->AddPicture(QStringLiteral("BlueBar"), BlueBar());
     list->AddPicture(QStringLiteral("User"), UserPicture());
     list->AddPicture(QStringLiteral("Note"), NotePicture());
@@ -237,7 +241,7 @@ void TFrmAbsence::buildLayout()
     });
     HtmLstDetail = new THtmlList(FViews);
     HtmLstDetail->setObjectName(QStringLiteral("HtmLstDetail"));
-    AddPictures(HtmLstDetail);
+    PrepareList(HtmLstDetail);
     connect(HtmLstDetail, &THtmlList::AnchorClicked, this, &TFrmAbsence::HtmLstDetailAnchorClick);
     FViews->addWidget(GrdAbsence);
     FViews->addWidget(HtmLstDetail);
@@ -257,6 +261,7 @@ void TFrmAbsence::buildLayout()
     recap->addWidget(Title(QStringLiteral("  Récapitulatif"), PanRecapitulatif));
     HtmLstRecap = new THtmlList(PanRecapitulatif);
     HtmLstRecap->setObjectName(QStringLiteral("HtmLstRecap"));
+    PrepareList(HtmLstRecap);
     recap->addWidget(HtmLstRecap, 1);
     PanDetail = new QWidget(PanInfo);
     PanDetail->setObjectName(QStringLiteral("PanDetail"));
@@ -274,7 +279,7 @@ void TFrmAbsence::buildLayout()
     detail->addLayout(detailTitle);
     HtmlLstJustif = new THtmlList(PanDetail);
     HtmlLstJustif->setObjectName(QStringLiteral("HtmlLstJustif"));
-    AddPictures(HtmlLstJustif);
+    PrepareList(HtmlLstJustif);
     detail->addWidget(HtmlLstJustif, 1);
     PanDetail->hide();
     info->addWidget(PanRecapitulatif);
