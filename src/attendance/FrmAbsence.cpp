@@ -297,6 +297,8 @@ void TFrmAbsence::buildLayout()
 
     layout->addWidget(PanTop);
     layout->addWidget(Panel2, 1);
+    // Keeps the tabs at the bottom while the working area is hidden.
+    layout->addStretch(0);
     layout->addWidget(TabVue);
 
     popPeriode = new QMenu(this);
