@@ -705,3 +705,22 @@ TEST_P(FrmAbsenceTest, TheMouseAndTheArrowKeysMakeARowsPupilCurrent)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
     EXPECT_EQ(dayOf(Bob, Monday), Periods(4, 4, 1));
 }
+
+TEST_P(FrmAbsenceTest, TheRecapitulationFoldsAndARightPressSelectsTheCellForTheMenu)
+{
+    page->SpeedButton1->click();
+    EXPECT_EQ(page->PanRecapitulatif->height(), 27);
+    EXPECT_FALSE(page->HtmLstRecap->isVisible());
+    page->SpeedButton1->click();
+    EXPECT_EQ(page->PanRecapitulatif->height(), 90);
+    EXPECT_TRUE(page->HtmLstRecap->isVisible());
+
+    THyperGrid* grid = page->GrdAbsence;
+    const QPoint point = grid->viewport()->mapFrom(grid, grid->CellRect(5, 2).center());
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, point);
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, point);
+    EXPECT_EQ(grid->Col(), 5);
+    EXPECT_EQ(grid->Row(), 2);
+    page->Journe1->trigger();
+    EXPECT_EQ(dayOf(Bob, Monday), Periods(1, 9, 1));
+}
