@@ -234,8 +234,6 @@ void TFrmAbsence::buildLayout()
     };
     connect(GrdAbsence, &THyperGrid::MouseDown, this, &TFrmAbsence::GrdAbsenceMouseDown);
     connect(GrdAbsence, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        if (!FInsideGrid)
-            return;
         popPeriodePopup();
         popPeriode->exec(GrdAbsence->viewport()->mapToGlobal(point));
     });
@@ -897,20 +895,19 @@ void TFrmAbsence::btnDetailJustificatif2Click()
         if (ExecDetailJustificatif(dialog) != QDialog::Accepted)
             return;
     }
-    auto refresh = [&] {
-        fillRow(row, DateJour());
-        fillRecap(eleve);
-        refreshCurrentCell();
-    };
+    QString changedElsewhere;
     try {
         eleve->Absences()->ChangeJustificatif(justificatif,
             LoggedUtilisateur ? LoggedUtilisateur->CODE_UTILISATEUR : QString(), yearStart(), yearEnd());
-    } catch (const EConcurrentChange&) {
-        // The justification was read again: show what is stored.
-        refresh();
-        throw;
+    } catch (const EConcurrentChange& change) {
+        // The justification was read again: the row shows what is stored.
+        changedElsewhere = change.message();
     }
-    refresh();
+    fillRow(row, DateJour());
+    fillRecap(eleve);
+    refreshCurrentCell();
+    if (!changedElsewhere.isEmpty())
+        ShowTaskDialog(TaskDialogIcon::Information, QString(), changedElsewhere);
 }
 
 // --- The lists --------------------------------------------------------------
