@@ -11,16 +11,14 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {
 
-// 1 Monday ... 7 Sunday; the day 0 (30/12/1899) was a Saturday.
+// 1 Monday ... 7 Sunday.
 int DayOfWeek(TDateTime date)
 {
-    const auto day = static_cast<qint64>(std::floor(date));
-    return int(((day % 7) + 7 + 5) % 7) + 1;
+    return CalendarDate(date).dayOfWeek();
 }
 
 bool IsWeekend(TDateTime date)
@@ -219,11 +217,13 @@ Span SpanOf(const QList<TAbsences*>& registers)
     return span;
 }
 
-QHash<int, TAbsences*> ById(const QList<TAbsences*>& registers)
+// A pupil may be listed twice (two open study records): each of his
+// registers takes his rows.
+QHash<int, QList<TAbsences*>> ById(const QList<TAbsences*>& registers)
 {
-    QHash<int, TAbsences*> byId;
+    QHash<int, QList<TAbsences*>> byId;
     for (TAbsences* absences : registers)
-        byId.insert(absences->EleveId(), absences);
+        byId[absences->EleveId()].append(absences);
     return byId;
 }
 
@@ -234,7 +234,7 @@ void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
     if (registers.isEmpty())
         return;
     Span span = SpanOf(registers);
-    const QHash<int, TAbsences*> byId = ById(registers);
+    const QHash<int, QList<TAbsences*>> byId = ById(registers);
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
     QVariantList values = span.ids;
@@ -247,15 +247,16 @@ void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
             .arg(JustifColumns, Placeholders(span.ids.size())),
         values);
     while (query.next()) {
-        TAbsences* absences = byId.value(query.value(jcEleve).toInt());
         const int id = query.value(jcId).toInt();
-        // Justifications already met are not refreshed.
-        if (!absences || absences->FJustificatifsById.contains(id))
-            continue;
-        auto justificatif = std::make_unique<TJustificatifAbsence>();
-        absences->readJustificatif(query, justificatif.get());
-        absences->FJustificatifsById.insert(id, justificatif.get());
-        absences->FJustificatifs.push_back(std::move(justificatif));
+        for (TAbsences* absences : byId.value(query.value(jcEleve).toInt())) {
+            // Justifications already met are not refreshed.
+            if (absences->FJustificatifsById.contains(id))
+                continue;
+            auto justificatif = std::make_unique<TJustificatifAbsence>();
+            absences->readJustificatif(query, justificatif.get());
+            absences->FJustificatifsById.insert(id, justificatif.get());
+            absences->FJustificatifs.push_back(std::move(justificatif));
+        }
     }
 }
 
@@ -297,7 +298,7 @@ void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
     if (registers.isEmpty())
         return;
     Span span = SpanOf(registers);
-    const QHash<int, TAbsences*> byId = ById(registers);
+    const QHash<int, QList<TAbsences*>> byId = ById(registers);
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
     QVariantList values = span.ids;
@@ -307,31 +308,20 @@ void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
                              "ORDER BY ELEVE_ID, DATE_ABS, HEURE")
                   .arg(Placeholders(span.ids.size())),
         values);
-    TAbsences* absences = nullptr;
-    int eleveId = 0;
-    TJourAbsence* jour = nullptr;
     while (query.next()) {
-        const int rowEleve = query.value(acEleve).toInt();
-        if (!absences || rowEleve != eleveId) {
-            eleveId = rowEleve;
-            absences = byId.value(rowEleve);
-            jour = nullptr;
-        }
         const int heure = query.value(acHeure).toInt();
-        // Periods beyond this day's (N lowered since) or below 1 are not
-        // this register's: passed over, never written.
-        if (!absences || heure < 1 || heure > absences->FHeures)
-            continue;
         const TDateTime date = DateOnly(DateTimeFromSql(query.value(acDate)));
-        if (date < absences->FFirst || date > absences->FLast)
-            continue;
-        if (!jour || jour->DateAbs != date) {
-            jour = absences->FindJour(date);
+        for (TAbsences* absences : byId.value(query.value(acEleve).toInt())) {
+            // Periods beyond this day's (N lowered since) or below 1 are not
+            // this register's: passed over, never written.
+            if (heure < 1 || heure > absences->FHeures || date < absences->FFirst || date > absences->FLast)
+                continue;
+            TJourAbsence* jour = absences->FindJour(date);
             if (!jour)
                 jour = absences->AddJour(date);
+            absences->applyRow(jour, heure, query.value(acType).toInt(), query.value(acJustif),
+                DateTimeFromSql(query.value(acRetard)));
         }
-        absences->applyRow(jour, heure, query.value(acType).toInt(), query.value(acJustif),
-            DateTimeFromSql(query.value(acRetard)));
     }
 }
 
@@ -344,15 +334,13 @@ void TAbsences::applyRow(TJourAbsence* jour, int heure, int type, const QVariant
     // A NULL justification leaves the one in memory.
     if (!justifId.isNull())
         period->Justificatif = FindJustificatif(justifId.toInt());
+    // What memory now shows stands for the row: a justification kept over a
+    // NULL, or one this register could not find, is not written back unless
+    // this register changes the period.
     period->FStored.Exists = true;
     period->FStored.TypeAbsence = type;
-    period->FStored.JustifId = justifId.isNull() ? -1 : justifId.toInt();
+    period->FStored.JustifId = period->Justificatif ? period->Justificatif->JUSTIF_ID : -1;
     period->FStored.HeureRetard = type == taRetard ? retard : 0;
-    // What was read is what memory now stands for: a justification kept in
-    // memory over a NULL is not written back unless this register changes
-    // the period.
-    if (justifId.isNull() && period->Justificatif)
-        period->FStored.JustifId = period->Justificatif->JUSTIF_ID;
 }
 
 TJourAbsence* TAbsences::FindJour(TDateTime date) const
@@ -780,7 +768,7 @@ void TAbsences::SaveJour(TJourAbsence* jour)
                 period->HeureRetard = found->retard;
             period->FStored.Exists = true;
             period->FStored.TypeAbsence = found->type;
-            period->FStored.JustifId = found->justifId.isNull() ? -1 : found->justifId.toInt();
+            period->FStored.JustifId = period->Justificatif ? period->Justificatif->JUSTIF_ID : -1;
             period->FStored.HeureRetard = found->type == taRetard ? found->retard : 0;
         }
     });

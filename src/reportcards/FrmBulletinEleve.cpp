@@ -1214,7 +1214,10 @@ bool TFrmBulletinEleve::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmBulletinEleve::popBulletinElevePopup()
 {
-    mnuVerrouillage->setEnabled(!FEmbedded);
+    // The lock is the grade-entry page's own; its items follow the submenu
+    // so that neither can be triggered from the teacher page.
+    for (QAction* action : {mnuVerrouillage->menuAction(), LockPeriode, UnlockPeriode})
+        action->setEnabled(!FEmbedded);
     mnuRecopier->setVisible(TabIndex() == TabPrecedent);
 }
 

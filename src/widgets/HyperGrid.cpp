@@ -15,6 +15,17 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// A row of one line of the grid's font.
+int DefaultRowHeight(const QWidget& grid)
+{
+    return grid.fontMetrics().height() + 8;
+}
+
+}  // namespace
 
 THyperGrid::THyperGrid(QWidget* parent)
     : QTableView(parent)
@@ -39,8 +50,8 @@ THyperGrid::THyperGrid(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    FFixedColumn->setDefaultSectionSize(fontMetrics().height() + 8);
-    FTitleHeight = fontMetrics().height() + 8;
+    FFixedColumn->setDefaultSectionSize(DefaultRowHeight(*this));
+    FTitleHeight = DefaultRowHeight(*this);
 
     // Cell (0, 0) lies where Qt puts its "select all" button: it is painted
     // as the cell instead, and selects nothing.
@@ -72,7 +83,7 @@ void THyperGrid::Clear()
     DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     FModel->Clear();
-    FTitleHeight = fontMetrics().height() + 8;
+    FTitleHeight = DefaultRowHeight(*this);
     ApplyLayout();
 }
 
@@ -129,13 +140,13 @@ int THyperGrid::AddColumn(const TGridColumn& column)
 
 void THyperGrid::RemoveColumn(int col)
 {
-    // Removing the fixed column takes the first scrolling one into its place.
+    // Removing the fixed column moves the first scrolling one into its
+    // place: that is the column the view loses.
     if (IsEditing() && FModel->CellOf(FEditIndex).x() == std::max(col, FixedCols()))
         DropEdit();
     QScopedValueRollback guard(FPageMove, true);
     const bool fixed = col < FModel->FixedCols();
     FModel->RemoveColumn(col);
-    // The next column takes the fixed one's place, with its width.
     if (fixed)
         ApplyColumnLayout(0);
     ShowFixedParts();
@@ -431,10 +442,8 @@ QPoint THyperGrid::CellAt(const QPoint& point) const
     const auto contains = [this, &point](const QWidget* area) {
         return area && area->isVisible() && AreaRect(area, area->rect()).contains(point);
     };
-    if (contains(viewport())) {
-        const QPoint cell = FModel->CellOf(indexAt(viewport()->mapFrom(this, point)));
-        return cell;
-    }
+    if (contains(viewport()))
+        return FModel->CellOf(indexAt(viewport()->mapFrom(this, point)));
     if (contains(FCorner) && FixedRows() > 0 && FixedCols() > 0)
         return {0, 0};
     if (contains(FTitles->viewport())) {
@@ -487,16 +496,17 @@ QModelIndex THyperGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 
 void THyperGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    // A move the grid did not ask about (the model changing under the
-    // current cell) still stores what was typed, the editor closed first.
-    CommitEdit();
+    // Every move the grid makes has stored the edit before: an editor still
+    // open here goes through commitData and closeEditor below, which write
+    // it once closed.
     QTableView::currentChanged(current, previous);
 }
 
 bool THyperGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (trigger != QAbstractItemView::NoEditTriggers) {
-        // A double click on a cell the page refused must not edit it.
+        // Only the current cell is typed into (a double click on a cell the
+        // page refused to select must not edit it), and where the page allows.
         const QPoint cell = FModel->CellOf(index);
         if (index != currentIndex() || !IsCellEditable(cell.x(), cell.y()))
             return false;
@@ -555,6 +565,24 @@ bool THyperGrid::eventFilter(QObject* watched, QEvent* event)
     return QTableView::eventFilter(watched, event);
 }
 
+void THyperGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // Rows of the default height follow the font; Qt would resize every row,
+    // so the rows given a height get it back.
+    const int oldDefault = FFixedColumn->defaultSectionSize();
+    std::vector<std::pair<int, int>> given;
+    for (int section = 0; section < FFixedColumn->count(); ++section) {
+        if (FFixedColumn->sectionSize(section) != oldDefault)
+            given.emplace_back(section, FFixedColumn->sectionSize(section));
+    }
+    FFixedColumn->setDefaultSectionSize(DefaultRowHeight(*this));
+    for (const auto& [section, height] : given)
+        FFixedColumn->resizeSection(section, height);
+}
+
 void THyperGrid::EditorOpened(QWidget* editor, const QModelIndex& index)
 {
     FEditor = editor;
@@ -611,6 +639,7 @@ void THyperGrid::ApplyLayout()
     for (int col = 0; col < ColCount(); ++col)
         ApplyColumnLayout(col);
     ShowFixedParts();
+    updateGeometries();
 }
 
 void THyperGrid::ApplyColumnLayout(int col)
@@ -629,8 +658,13 @@ void THyperGrid::ApplyColumnLayout(int col)
 
 void THyperGrid::ShowFixedParts()
 {
-    FTitles->setVisible(FixedRows() > 0 && RowCount() > 0);
-    FFixedColumn->setVisible(FixedCols() > 0 && ColCount() > 0 && Column(0).Visible);
+    const bool titles = FixedRows() > 0 && RowCount() > 0;
+    const bool fixedColumn = FixedCols() > 0 && ColCount() > 0 && Column(0).Visible;
+    // Called for every row added: lay out again only when a part comes or goes.
+    if (FTitles->isHidden() != titles && FFixedColumn->isHidden() != fixedColumn)
+        return;
+    FTitles->setVisible(titles);
+    FFixedColumn->setVisible(fixedColumn);
     updateGeometries();
 }
 

@@ -119,8 +119,9 @@ public:
     void SetRowCount(int count);
     // Appends an empty row and answers its index.
     int AddRow();
-    // Row 0's height, when it is the fixed row, is the height of the title
-    // area under the headings.
+    // Row 0's height, when it is the fixed row, is the whole title area:
+    // group headings are drawn in a band at its top, over the titles of
+    // their columns.
     void SetRowHeight(int row, int height);
     int RowHeight(int row) const;
 
@@ -163,7 +164,8 @@ public:
     // The colours of the current cell.
     void SetSelectionColors(const QColor& background, const QColor& text);
 
-    // The attributes the cell is painted with.
+    // The attributes the cell is painted with; the current cell shows the
+    // selection colours over them.
     TGridCellAttributes CellAttributes(int col, int row) const;
     // Where the cell lies in the grid widget's coordinates (for a click);
     // an empty rectangle when it is not in view.
@@ -207,6 +209,7 @@ private:
     // Typing never moves the current cell (Qt's type-ahead would, unasked).
     void keyboardSearch(const QString& search) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // The delegate's reports.
     void EditorOpened(QWidget* editor, const QModelIndex& index);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 THyperGridHeader::THyperGridHeader(Qt::Orientation orientation, THyperGrid* grid)
     : QHeaderView(orientation, grid)
     , FGrid(grid)

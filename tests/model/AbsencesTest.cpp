@@ -362,9 +362,14 @@ TEST_P(AbsencesTest, TheRangeGrowsOnDemand)
     // Many registers at once: each takes its own pupil's rows.
     auto alice = TAbsences::CreateUnloaded(dataModule(), Alice, modeles(), 1, 1, 0, 0);
     auto bob = TAbsences::CreateUnloaded(dataModule(), Bob, modeles(), 1, 1, 0, 0);
-    TAbsences::EnsureRange({alice.get(), bob.get()}, Monday, Friday);
-    EXPECT_EQ(memoryDay(*alice, Monday), QStringLiteral("1:1:-"));
-    EXPECT_EQ(memoryDay(*alice, Friday), QStringLiteral("2:1:E"));
+    // A pupil listed twice (two open study records) has two registers.
+    auto aliceAgain = TAbsences::CreateUnloaded(dataModule(), Alice, modeles(), 1, 1, 0, 0);
+    TAbsences::EnsureRange({alice.get(), bob.get(), aliceAgain.get()}, Monday, Friday);
+    for (const TAbsences* register_ : {alice.get(), aliceAgain.get()}) {
+        EXPECT_EQ(memoryDay(*register_, Monday), QStringLiteral("1:1:-"));
+        EXPECT_EQ(memoryDay(*register_, Friday), QStringLiteral("2:1:E"));
+    }
+    EXPECT_NE(alice->FindJustificatif(justifId), aliceAgain->FindJustificatif(justifId));
     EXPECT_EQ(memoryDay(*bob, Friday), QStringLiteral("3:1:-"));
     EXPECT_EQ(bob->FindJour(Monday), nullptr);
 }

@@ -38,6 +38,18 @@ class HyperGridTest : public ::testing::Test {
 public:
     void SetUp() override
     {
+        Build();
+        grid.resize(600, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.FocusCell(Grade, 2);
+    }
+
+    // What the page does on every load.
+    void Build()
+    {
+        grid.Clear();
         grid.SetFixedRows(1);
         grid.SetFixedCols(1);
         TGridColumn subject = NewColumn("Matieres", "Matières", 120);
@@ -62,11 +74,6 @@ public:
             grid.SetCell(Grade, row, QString::number(10 + row));
             grid.SetCell(Max, row, QStringLiteral("20"));
         }
-        grid.resize(600, 300);
-        grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-        grid.setFocus();
-        grid.FocusCell(Grade, 2);
     }
 
     // The widget under a cell's centre, and the centre in its coordinates.
@@ -539,6 +546,14 @@ TEST_F(HyperGridTest, SelectCellAsksThePageFocusCellDoesNot)
     grid.FocusCell(Subject, 4);
     EXPECT_EQ(Current(), QPoint(Remark, 4)) << "a fixed cell is never current";
     EXPECT_TRUE(log.empty());
+
+    Type(QStringLiteral("9"));
+    grid.FocusCell(Grade, 3);
+    EXPECT_EQ(Current(), QPoint(Grade, 3));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.Cell(Remark, 4), QStringLiteral("9"));
+    const std::vector<std::string> stored = {"edited 2,4"};
+    EXPECT_EQ(log, stored) << "the edit is stored, nothing asked";
 }
 
 TEST_F(HyperGridTest, ADoubleClickEditsOnlyACellThatBecameCurrent)
@@ -673,6 +688,19 @@ TEST_F(HyperGridTest, TheTitleRowIsRowZeroWithItsOwnHeight)
 
     grid.AddHeading({QStringLiteral("Période 1"), Grade, Remark, QColor()});
     EXPECT_EQ(grid.CellRect(Grade, 0), title) << "headings are drawn inside the title row";
+}
+
+TEST_F(HyperGridTest, RowsFitTheGridsFontUnlessGivenAHeight)
+{
+    grid.SetRowHeight(3, 20);
+    QFont large = grid.font();
+    large.setPointSize(large.pointSize() * 2);
+    grid.setFont(large);
+    const int row = grid.AddRow();
+    EXPECT_GT(grid.RowHeight(row), QFontMetrics(large).height());
+    EXPECT_EQ(grid.RowHeight(2), grid.RowHeight(row));
+    EXPECT_EQ(grid.RowHeight(3), 20);
+    EXPECT_EQ(grid.CellRect(Grade, row).height(), grid.RowHeight(row));
 }
 
 TEST_F(HyperGridTest, CellAtFindsTheCellOfEveryPart)
@@ -894,6 +922,49 @@ TEST_F(HyperGridTest, ThePagesImageIsDrawnInTheMiddleOfItsCell)
     EXPECT_EQ(PixelAt(grid.CellRect(Max, 3).center()), red);
     EXPECT_NE(PixelAt(grid.CellRect(Max, 4).center()), red);
     EXPECT_NE(PixelAt(grid.CellRect(Max, 3).topLeft() + QPoint(1, 1)), red) << "centred, not stretched";
+}
+
+TEST_F(HyperGridTest, ThePageMayReloadTheGridWhileACellIsLeft)
+{
+    struct Case {
+        const char* what;
+        bool inEdited;
+        bool inExit;
+        bool inSelect;
+    };
+    const Case cases[] = {
+        {"in CellEdited", true, false, false},
+        {"in ExitCell", false, true, false},
+        {"in OnSelectCell", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.FocusCell(Grade, 2);
+        auto edited = QObject::connect(&grid, &THyperGrid::CellEdited, &grid, [&] {
+            if (c.inEdited)
+                Build();
+        });
+        auto exit = QObject::connect(&grid, &THyperGrid::ExitCell, &grid, [&] {
+            if (c.inExit)
+                Build();
+        });
+        grid.OnSelectCell = [&](int, int, bool&) {
+            if (c.inSelect)
+                Build();
+        };
+        Type(QStringLiteral("9"));
+        EXPECT_FALSE(grid.SelectCell(Remark, 3));
+        QCoreApplication::processEvents();
+        QObject::disconnect(edited);
+        QObject::disconnect(exit);
+        grid.OnSelectCell = nullptr;
+
+        EXPECT_EQ(Current(), QPoint(-1, -1)) << "the cell clicked belonged to the grid before";
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(grid.RowCount(), 5);
+        EXPECT_EQ(grid.Cell(Remark, 0), QStringLiteral("Remarques"));
+        EXPECT_TRUE(grid.SelectCell(Remark, 3)) << "the new grid works";
+    }
 }
 
 }  // namespace
