@@ -43,6 +43,7 @@ QWidget* THyperGridDelegate::createEditor(
         line->setAlignment(column.Alignment);
         editor = line;
     }
+    // Qt keeps its editors to itself: the grid needs to know the open one.
     FGrid->EditorOpened(editor, index);
     return editor;
 }

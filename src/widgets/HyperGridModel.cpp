@@ -116,8 +116,9 @@ void THyperGridModel::RemoveColumn(int col)
         row.erase(row.begin() + col);
     if (viewChanges)
         endRemoveColumns();
+    // The fixed column shows another column's cells now, its title too.
     if (col < FFixedCols) {
-        for (int row = FFixedRows; row < RowCount(); ++row)
+        for (int row = 0; row < RowCount(); ++row)
             CellChanged(0, row);
     }
 }

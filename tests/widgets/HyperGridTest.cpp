@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,26 +145,56 @@ public:
     QList<QPoint> refused;  // cells OnSelectCell refuses, once Record is on
 };
 
-TEST_F(HyperGridTest, TypingOpensTheEditorAndEnterWritesTheCellAfterItClosed)
+TEST_F(HyperGridTest, AnEditIsStoredOnceItsEditorHasClosed)
 {
-    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
-    bool editorOpenWhenEdited = true;
-    QObject::connect(&grid, &THyperGrid::CellEdited, &grid, [&] { editorOpenWhenEdited = grid.IsEditing(); });
+    QLineEdit elsewhere;
+    elsewhere.show();
+    struct Case {
+        const char* what;
+        std::function<void(HyperGridTest&)> close;
+    };
+    const Case cases[] = {
+        {"Enter", [](HyperGridTest& t) { t.Key(Qt::Key_Return); }},
+        {"the focus going elsewhere",
+            [&elsewhere](HyperGridTest&) {
+                elsewhere.activateWindow();
+                elsewhere.setFocus();
+                QCoreApplication::processEvents();
+            }},
+        {"CommitEdit", [](HyperGridTest& t) { t.grid.CommitEdit(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.SetCell(Grade, 2, QStringLiteral("12"));
+        grid.activateWindow();
+        grid.setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &grid);
+        grid.FocusCell(Grade, 2);
+        QSignalSpy edited(&grid, &THyperGrid::CellEdited);
+        bool editorOpenWhenEdited = true;
+        auto connection = QObject::connect(
+            &grid, &THyperGrid::CellEdited, &grid, [&] { editorOpenWhenEdited = grid.IsEditing(); });
 
-    Type(QStringLiteral("15"));
-    ASSERT_TRUE(grid.IsEditing());
-    auto* line = qobject_cast<QLineEdit*>(grid.Editor());
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), QStringLiteral("15")) << "the typed key replaces the text";
-    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("12")) << "nothing written while typing";
+        grid.CommitEdit();
+        EXPECT_EQ(edited.count(), 0) << "nothing open, nothing stored";
+        Type(QStringLiteral("15"));
+        auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QStringLiteral("15")) << "the typed key replaces the text";
+        EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("12")) << "nothing written while typing";
 
-    Key(Qt::Key_Return);
-    EXPECT_FALSE(grid.IsEditing());
-    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("15"));
-    ASSERT_EQ(edited.count(), 1);
-    EXPECT_EQ(edited.at(0).at(0).toInt(), Grade);
-    EXPECT_EQ(edited.at(0).at(1).toInt(), 2);
-    EXPECT_FALSE(editorOpenWhenEdited);
+        c.close(*this);
+        QObject::disconnect(connection);
+        EXPECT_FALSE(grid.IsEditing());
+        EXPECT_EQ(grid.Editor(), nullptr);
+        EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("15"));
+        ASSERT_EQ(edited.count(), 1);
+        EXPECT_EQ(edited.at(0).at(0).toInt(), Grade);
+        EXPECT_EQ(edited.at(0).at(1).toInt(), 2);
+        EXPECT_FALSE(editorOpenWhenEdited);
+        EXPECT_EQ(Current(), QPoint(Grade, 2));
+    }
 }
 
 TEST_F(HyperGridTest, CellsAreAddressedColumnFirstAndTheFixedRowHoldsTheTitles)
@@ -404,34 +435,6 @@ TEST_F(HyperGridTest, AMessageShownByCellEditedDoesNotWriteTheEditAgain)
     EXPECT_EQ(edits, 2) << "once per edit";
     EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("12"));
     EXPECT_FALSE(grid.IsEditing());
-}
-
-TEST_F(HyperGridTest, ALostFocusWritesTheEdit)
-{
-    QLineEdit elsewhere;
-    elsewhere.show();
-    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
-    Type(QStringLiteral("6"));
-    elsewhere.activateWindow();
-    elsewhere.setFocus();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(grid.IsEditing());
-    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("6"));
-    EXPECT_EQ(edited.count(), 1);
-}
-
-TEST_F(HyperGridTest, CommitEditWritesWhatIsBeingTyped)
-{
-    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
-    grid.CommitEdit();
-    EXPECT_EQ(edited.count(), 0) << "nothing open";
-    Type(QStringLiteral("19"));
-    grid.CommitEdit();
-    EXPECT_FALSE(grid.IsEditing());
-    EXPECT_EQ(grid.Editor(), nullptr);
-    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("19"));
-    EXPECT_EQ(edited.count(), 1);
-    EXPECT_EQ(Current(), QPoint(Grade, 2));
 }
 
 TEST_F(HyperGridTest, ClearDuringAnEditDropsIt)
@@ -796,6 +799,38 @@ TEST_F(HyperGridTest, WithoutFixedRowAndColumnEveryCellIsOrdinary)
     EXPECT_EQ(grid.Cell(Grade, 0), QStringLiteral("Cote"));
     EXPECT_EQ(grid.Cell(Subject, 3), QStringLiteral("Math"));
     EXPECT_FALSE(grid.IsCellEditable(Grade, 0));
+}
+
+TEST_F(HyperGridTest, LongTitlesWrapUnlessTheyEndWithAnEllipsis)
+{
+    const QColor ink(0xFF, 0, 0);
+    grid.SetRowHeight(0, 80);
+    for (const bool ellipsis : {false, true}) {
+        SCOPED_TRACE(ellipsis ? "ellipsis" : "wrapped");
+        TGridColumn remark = grid.Column(Remark);
+        remark.Title = QStringLiteral("Compétences comportementales du premier trimestre");
+        remark.Width = 90;
+        remark.TitleColor = Qt::white;
+        remark.TitleFontColor = ink;
+        remark.EllipsisTitles = ellipsis;
+        grid.SetColumn(Remark, remark);
+
+        const QRect title = grid.CellRect(Remark, 0);
+        const QImage image = grid.grab().toImage();
+        int inkedLines = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y) {
+            bool inked = false;
+            for (int x = title.left(); x <= title.right() && !inked; ++x)
+                inked = image.pixelColor(x, y).red() > 0xC0 && image.pixelColor(x, y).green() < 0x80;
+            inkedLines += inked ? 1 : 0;
+        }
+        const int lineHeight = grid.fontMetrics().height();
+        if (ellipsis)
+            EXPECT_LE(inkedLines, lineHeight);
+        else
+            EXPECT_GT(inkedLines, lineHeight);
+        EXPECT_GT(inkedLines, 0);
+    }
 }
 
 TEST_F(HyperGridTest, HeadingsAreKeptInOrder)
