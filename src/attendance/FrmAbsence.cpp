@@ -109,8 +109,12 @@ QPixmap NotePicture()
     return picture;
 }
 
-void AddPictures(THtmlList* list)
+// The page's lists: a small font, and the pictures their texts may name.
+void PrepareList(THtmlList* list)
 {
+    QFont font = list->font();
+    font.setPointSize(8);
+    list->setFont(font);
     list->AddPicture(QStringLiteral("BlueBar"), BlueBar());
     list->AddPicture(QStringLiteral("User"), UserPicture());
     list->AddPicture(QStringLiteral("Note"), NotePicture());
@@ -230,14 +234,12 @@ void TFrmAbsence::buildLayout()
     };
     connect(GrdAbsence, &THyperGrid::MouseDown, this, &TFrmAbsence::GrdAbsenceMouseDown);
     connect(GrdAbsence, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        if (!FInsideGrid)
-            return;
         popPeriodePopup();
         popPeriode->exec(GrdAbsence->viewport()->mapToGlobal(point));
     });
     HtmLstDetail = new THtmlList(FViews);
     HtmLstDetail->setObjectName(QStringLiteral("HtmLstDetail"));
-    AddPictures(HtmLstDetail);
+    PrepareList(HtmLstDetail);
     connect(HtmLstDetail, &THtmlList::AnchorClicked, this, &TFrmAbsence::HtmLstDetailAnchorClick);
     FViews->addWidget(GrdAbsence);
     FViews->addWidget(HtmLstDetail);
@@ -257,6 +259,7 @@ void TFrmAbsence::buildLayout()
     recap->addWidget(Title(QStringLiteral("  Récapitulatif"), PanRecapitulatif));
     HtmLstRecap = new THtmlList(PanRecapitulatif);
     HtmLstRecap->setObjectName(QStringLiteral("HtmLstRecap"));
+    PrepareList(HtmLstRecap);
     recap->addWidget(HtmLstRecap, 1);
     PanDetail = new QWidget(PanInfo);
     PanDetail->setObjectName(QStringLiteral("PanDetail"));
@@ -274,7 +277,7 @@ void TFrmAbsence::buildLayout()
     detail->addLayout(detailTitle);
     HtmlLstJustif = new THtmlList(PanDetail);
     HtmlLstJustif->setObjectName(QStringLiteral("HtmlLstJustif"));
-    AddPictures(HtmlLstJustif);
+    PrepareList(HtmlLstJustif);
     detail->addWidget(HtmlLstJustif, 1);
     PanDetail->hide();
     info->addWidget(PanRecapitulatif);
@@ -292,6 +295,8 @@ void TFrmAbsence::buildLayout()
 
     layout->addWidget(PanTop);
     layout->addWidget(Panel2, 1);
+    // Keeps the tabs at the bottom while the working area is hidden.
+    layout->addStretch(0);
     layout->addWidget(TabVue);
 
     popPeriode = new QMenu(this);
@@ -890,20 +895,19 @@ void TFrmAbsence::btnDetailJustificatif2Click()
         if (ExecDetailJustificatif(dialog) != QDialog::Accepted)
             return;
     }
-    auto refresh = [&] {
-        fillRow(row, DateJour());
-        fillRecap(eleve);
-        refreshCurrentCell();
-    };
+    QString changedElsewhere;
     try {
         eleve->Absences()->ChangeJustificatif(justificatif,
             LoggedUtilisateur ? LoggedUtilisateur->CODE_UTILISATEUR : QString(), yearStart(), yearEnd());
-    } catch (const EConcurrentChange&) {
-        // The justification was read again: show what is stored.
-        refresh();
-        throw;
+    } catch (const EConcurrentChange& change) {
+        // The justification was read again: the row shows what is stored.
+        changedElsewhere = change.message();
     }
-    refresh();
+    fillRow(row, DateJour());
+    fillRecap(eleve);
+    refreshCurrentCell();
+    if (!changedElsewhere.isEmpty())
+        ShowTaskDialog(TaskDialogIcon::Information, QString(), changedElsewhere);
 }
 
 // --- The lists --------------------------------------------------------------

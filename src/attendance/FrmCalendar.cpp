@@ -2,6 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/DateParts.h"
+#include "core/DateText.h"
+#include "widgets/HyperGrid.h"
 
 #include <QCalendarWidget>
 #include <QVBoxLayout>
@@ -32,4 +34,14 @@ void TFrmCalendar::MonthCalender3DayClick(const QDate& date)
 {
     FDate = DateTimeFromQDate(date);
     accept();
+}
+
+bool PickCellDate(THyperGrid& grid, int col, int row, const std::function<int(TFrmCalendar&)>& exec)
+{
+    TFrmCalendar calendar(&grid, StrToDateOrZero(grid.Cell(col, row)));
+    calendar.move(grid.mapToGlobal(grid.CellRect(col, row).bottomLeft() + QPoint(0, 1)));
+    if (exec(calendar) != QDialog::Accepted)
+        return false;
+    grid.SetCell(col, row, DateToStrOrEmpty(calendar.PickedDate()));
+    return true;
 }

@@ -101,7 +101,9 @@ THtmlList::TItem THtmlList::layoutItem(const QString& markup) const
             endLine();
             break;
         case THtmlRun::Indent:
-            x = Margin + run.indent;
+            // A text wider than the indent is not overwritten: the pen
+            // only ever moves right.
+            x = std::max(x, Margin + run.indent);
             break;
         case THtmlRun::Image: {
             const QPixmap picture = FPictures.value(run.text);
@@ -204,6 +206,16 @@ void THtmlList::mouseMoveEvent(QMouseEvent* event)
     viewport()->setCursor(
         anchorAt(event->position().toPoint()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void THtmlList::mousePressEvent(QMouseEvent* event)
+{
+    // A press on a link is the start of its click.
+    if (event->button() == Qt::LeftButton && !anchorAt(event->position().toPoint()).isEmpty()) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
 }
 
 void THtmlList::mouseReleaseEvent(QMouseEvent* event)

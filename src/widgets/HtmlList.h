@@ -10,7 +10,8 @@
 #include <QStringList>
 
 // A list of items written in the small HTML dialect of HtmlListMarkup.h,
-// one under the other, scrolled vertically. Pictures are looked up by name
+// one under the other, scrolled vertically. An indent moves the pen to its
+// position unless the text already reaches past it. Pictures are looked up by name
 // among those given to the list and nowhere else: an unknown name draws
 // nothing. A click on a link reports its href.
 class THtmlList : public QAbstractScrollArea {
@@ -40,6 +41,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -7,7 +7,7 @@
 // The small HTML dialect of the program's HTML lists, read into runs:
 //   <B> <U> <FONT color="#RRGGBB" bgcolor="#RRGGBB"> <A href="..."> (each
 //   closed by its end tag), <BR> a new line, <IND x="n"> the pen moved to n
-//   pixels from the left, <IMG src="name"> a picture of the list.
+//   pixels from the left (never back), <IMG src="name"> a picture of the list.
 // Tag and attribute names ignore case; the entities &amp; &lt; &gt; &quot;
 // &#39; and &#n; are decoded. Any other tag is dropped, its text kept.
 struct THtmlRun {

@@ -4,6 +4,7 @@
 #include "attendance/FrmInfoAbsence.h"
 #include "core/Clock.h"
 #include "core/DateParts.h"
+#include "core/Exceptions.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
 #include "model/Classe.h"
@@ -704,4 +705,46 @@ TEST_P(FrmAbsenceTest, TheMouseAndTheArrowKeysMakeARowsPupilCurrent)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
     EXPECT_EQ(dayOf(Bob, Monday), Periods(4, 4, 1));
+}
+
+TEST_P(FrmAbsenceTest, TheRecapitulationFoldsAndARightPressSelectsTheCellForTheMenu)
+{
+    page->SpeedButton1->click();
+    EXPECT_EQ(page->PanRecapitulatif->height(), 27);
+    EXPECT_FALSE(page->HtmLstRecap->isVisible());
+    page->SpeedButton1->click();
+    EXPECT_EQ(page->PanRecapitulatif->height(), 90);
+    EXPECT_TRUE(page->HtmLstRecap->isVisible());
+
+    THyperGrid* grid = page->GrdAbsence;
+    const QPoint point = grid->viewport()->mapFrom(grid, grid->CellRect(5, 2).center());
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, point);
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, point);
+    EXPECT_EQ(grid->Col(), 5);
+    EXPECT_EQ(grid->Row(), 2);
+    page->Journe1->trigger();
+    EXPECT_EQ(dayOf(Bob, Monday), Periods(1, 9, 1));
+}
+
+TEST_P(FrmAbsenceTest, AJustificationChangedElsewhereIsReadAgainAndNothingIsWritten)
+{
+    press(u"E"_s);
+    answerInfo = valider(false, u"mine"_s);
+    key('0');
+    const int id = page->CellJustificatif(1, 1)->JUSTIF_ID;
+    Exec(db(), u"UPDATE JUSTIFICATIFS SET REMARQUES = 'theirs' WHERE JUSTIF_ID = ?"_s, {id});
+    m_dialogs.answerNext(mrCustom1);
+    answerDetail = [this](TFrmDetailJustificatif& dialog) {
+        dialog.cmbJustificatif->setCurrentIndex(
+            dialog.cmbJustificatif->findText(modeles()->FindById(Exclusion)->LIBELLE));
+        dialog.BitBtn1->click();
+    };
+    m_dialogs.clear();
+    page->Modifierlejustificatif1->trigger();
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    EXPECT_EQ(m_dialogs.calls().at(1).text, EConcurrentChange::Message());
+    EXPECT_EQ(dayOf(Alice, Monday), Periods(1, 9, 1, "E"));
+    // The page shows the justification as stored.
+    EXPECT_EQ(cell(1, 1), u"E"_s);
+    EXPECT_EQ(page->CellJustificatif(1, 1)->REMARQUES, u"theirs"_s);
 }

@@ -2,6 +2,7 @@
 #include "attendance/FrmCalendar.h"
 #include "attendance/FrmInfoAbsence.h"
 #include "core/Clock.h"
+#include "widgets/HyperGrid.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -124,4 +125,72 @@ TEST(FrmCalendarTest, ADayClickedIsKeptAndEscapeCancels)
     EXPECT_EQ(calendar.result(), int(QDialog::Accepted));
     EXPECT_EQ(calendar.PickedDate(), EncodeDate(2011, 9, 20));
     SetCurrentClock(nullptr);
+}
+
+TEST(FrmCalendarTest, ADateCellOpensTheCalendarUnderItAndTakesTheDatePicked)
+{
+    ManualClock clock(EncodeDate(2012, 2, 14));
+    SetCurrentClock(&clock);
+    THyperGrid grid;
+    grid.AddColumn(TGridColumn{});
+    grid.AddRow();
+    grid.AddRow();
+    grid.resize(200, 120);
+    grid.show();
+    struct Case {
+        QString text;
+        QDate shown;
+        bool pick;
+        QString after;
+    };
+    const Case cases[] = {
+        {u"15/03/2012"_s, QDate(2012, 3, 15), true, u"20/03/2012"_s},
+        {u"15/03/2012"_s, QDate(2012, 3, 15), false, u"15/03/2012"_s},  // Escape: the cell keeps its text
+        {u"demain"_s, QDate(2012, 2, 14), true, u"20/03/2012"_s},       // no date: today
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        grid.SetCell(0, 1, c.text);
+        const bool written = PickCellDate(grid, 0, 1, [&](TFrmCalendar& calendar) {
+            EXPECT_EQ(calendar.MonthCalender3->selectedDate(), c.shown);
+            EXPECT_EQ(calendar.pos(), grid.mapToGlobal(grid.CellRect(0, 1).bottomLeft() + QPoint(0, 1)));
+            calendar.show();
+            if (c.pick)
+                emit calendar.MonthCalender3->clicked(QDate(2012, 3, 20));
+            else
+                QTest::keyClick(&calendar, Qt::Key_Escape);
+            return calendar.result();
+        });
+        EXPECT_EQ(written, c.pick);
+        EXPECT_EQ(grid.Cell(0, 1), c.after);
+    }
+    SetCurrentClock(nullptr);
+}
+
+TEST(FrmInfoAbsenceTest, TheFocusStartsOnTheFirstDateElseOnTheRemarks)
+{
+    struct Case {
+        bool dates;
+        bool remarks;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {true, true, "dtpDate1"},
+        {false, true, "memRemarques"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focused);
+        TFrmInfoAbsence dialog;
+        dialog.Setup(c.dates, true, QString(), Day, nullptr, c.remarks, true);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        // A date editor gives the focus to its line edit.
+        const QWidget* focused = QApplication::focusWidget();
+        while (focused && focused->objectName().isEmpty())
+            focused = focused->parentWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QLatin1String(c.focused));
+    }
 }

@@ -137,6 +137,9 @@ TEST_F(HtmlListTest, IndentsPlaceTextAndBreaksStartLines)
     EXPECT_EQ(nextLine.top(), indented.bottom() + 1);
     EXPECT_EQ(list.ItemHeight(0), 2 * QFontMetrics(list.font()).height());
     EXPECT_EQ(list.PlainText(0), u"a3\nz"_s);
+    // A text reaching past the indent is not written over.
+    list.SetItems({u"<A href=\"w\">wwwwwwwwwwwwwwwwwwww</A><IND x=\"10\"><A href=\"n\">n</A>"_s});
+    EXPECT_EQ(list.AnchorRect(u"n"_s).left(), list.AnchorRect(u"w"_s).right() + 1);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(list.AnchorRect(u"x"_s).isEmpty());
