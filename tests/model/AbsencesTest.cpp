@@ -354,6 +354,7 @@ TEST_P(AbsencesTest, TheRangeGrowsOnDemand)
     EXPECT_EQ(absences->LastDate(), Friday);
     EXPECT_EQ(memoryDay(*absences, Friday), QStringLiteral("2:1:E"));
     EXPECT_EQ(absences->FindJour(Monday), nullptr);
+    EXPECT_EQ(absences->FindJour(Friday + 0.5), nullptr);  // exactly the date
     absences->EnsureRange(Monday, Monday);
     EXPECT_EQ(memoryDay(*absences, Monday), QStringLiteral("1:1:-"));
     EXPECT_EQ(absences->JourCount(), 2);
