@@ -689,6 +689,9 @@ void TAbsences::SaveJour(TJourAbsence* jour)
     if (changes.isEmpty())
         return;
     const QVariant date = DateTimeToSql(jour->DateAbs);
+    // Made before the transaction, so that they are freed after it ends.
+    TQueryInternal read(FDataModule);
+    TQueryInternal write(FDataModule);
     Transaction transaction(FDataModule);
     // Undone, memory goes back to what is stored.
     FDataModule.OnRollback([this, jour] { restoreStored(jour); });
@@ -700,18 +703,13 @@ void TAbsences::SaveJour(TJourAbsence* jour)
         TDateTime retard;
     };
     QList<Row> rows;
-    {
-        TQueryInternal read(FDataModule);
-        read.setForwardOnly(true);
-        read.Run(QStringLiteral("SELECT HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD FROM ABSENCES "
-                                "WHERE ELEVE_ID = ? AND DATE_ABS = ?"),
-            {FEleveId, date});
-        while (read.next()) {
-            rows.append({read.value(0).toInt(), read.value(1).toInt(), read.value(2),
-                DateTimeFromSql(read.value(3))});
-        }
-    }
-    TQueryInternal write(FDataModule);
+    read.setForwardOnly(true);
+    read.Run(QStringLiteral("SELECT HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD FROM ABSENCES "
+                            "WHERE ELEVE_ID = ? AND DATE_ABS = ?"),
+        {FEleveId, date});
+    while (read.next())
+        rows.append(
+            {read.value(0).toInt(), read.value(1).toInt(), read.value(2), DateTimeFromSql(read.value(3))});
     for (int p : changes) {
         const THeureAbsence* period = jour->GetHeure(p);
         if (period->TypeAbsence == taNone && !period->Justificatif) {

@@ -260,7 +260,7 @@ private:
     TDateTime FInscription;
     TDateTime FSortie;
     std::vector<std::unique_ptr<TJourAbsence>> FJours;
-    QHash<qint64, TJourAbsence*> FJoursByDate;
+    QHash<TDateTime, TJourAbsence*> FJoursByDate;  // by exact date
     std::vector<std::unique_ptr<TJustificatifAbsence>> FJustificatifs;
     QHash<int, TJustificatifAbsence*> FJustificatifsById;
     // New justifications handed to the register and not stored.

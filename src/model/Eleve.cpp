@@ -50,9 +50,14 @@ TDataModule1& TEleve::dataModule() const
 
 int TEleve::schoolYear() const
 {
+    return owner().Year();
+}
+
+const TEcole& TEleve::owner() const
+{
     if (!FOwner)
         throw EOrvoError(QStringLiteral("L'élève %1 n'appartient à aucune école.").arg(NomPrenom()));
-    return FOwner->Year();
+    return *FOwner;
 }
 
 QString TEleve::NomPrenom() const
@@ -432,22 +437,26 @@ void TEleve::LoadAbsences(const QList<TEleve*>& eleves, TDateTime first, TDateTi
 
 int TEleve::CountAbsences()
 {
-    return Absences()->CountDemiJoursAbsents(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+    const TEcole& ecole = owner();
+    return Absences()->CountDemiJoursAbsents(ecole.SchoolYearStart(), ecole.SchoolYearEnd());
 }
 
 int TEleve::CountAbsencesNonJustifiees()
 {
-    return Absences()->CountDemiJoursNonJustifies(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+    const TEcole& ecole = owner();
+    return Absences()->CountDemiJoursNonJustifies(ecole.SchoolYearStart(), ecole.SchoolYearEnd());
 }
 
 int TEleve::CountAbsencesJustifiees()
 {
-    return Absences()->CountDemiJoursJustifies(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+    const TEcole& ecole = owner();
+    return Absences()->CountDemiJoursJustifies(ecole.SchoolYearStart(), ecole.SchoolYearEnd());
 }
 
 int TEleve::CountAbsencesJustifieesValides()
 {
-    return Absences()->CountDemiJoursExcuses(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+    const TEcole& ecole = owner();
+    return Absences()->CountDemiJoursExcuses(ecole.SchoolYearStart(), ecole.SchoolYearEnd());
 }
 
 int TEleve::CountAbsencesJustifieesNonValides()
@@ -457,12 +466,14 @@ int TEleve::CountAbsencesJustifieesNonValides()
 
 int TEleve::CountRetards()
 {
-    return Absences()->CountRetards(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+    const TEcole& ecole = owner();
+    return Absences()->CountRetards(ecole.SchoolYearStart(), ecole.SchoolYearEnd());
 }
 
 int TEleve::CountRetardsNonJustifies()
 {
-    return Absences()->CountRetardsNonJustifies(FOwner->SchoolYearStart(), FOwner->SchoolYearEnd());
+    const TEcole& ecole = owner();
+    return Absences()->CountRetardsNonJustifies(ecole.SchoolYearStart(), ecole.SchoolYearEnd());
 }
 
 void TEleve::FreeBulletins()

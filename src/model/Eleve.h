@@ -182,6 +182,8 @@ private:
     void deleteCurrentEtude();
     bool hasStoredEtude();
     int schoolYear() const;
+    // Raises EOrvoError for a pupil of no school.
+    const TEcole& owner() const;
 
     TEcole* FOwner;
     TClasse* FClasse = nullptr;

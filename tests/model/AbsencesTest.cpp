@@ -316,6 +316,35 @@ TEST_P(AbsencesTest, AJustificationChangedElsewhereIsReadAgain)
     EXPECT_EQ(storedDay(Alice, Monday), QStringLiteral("1:0:S"));
 }
 
+TEST_P(AbsencesTest, ArrivalTimesOfLatePeriods)
+{
+    const TDateTime eight = Monday + EncodeTime(8, 25);
+    Exec(db(),
+        QStringLiteral("INSERT INTO ABSENCES (ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, HEURE_RETARD) "
+                       "VALUES (?, ?, 1, 2, ?)"),
+        {Alice, DateTimeToSql(Monday), DateTimeToSql(eight)});
+    const auto storedTime = [this](int heure) {
+        return DateTimeFromSql(Scalar(db(),
+            QStringLiteral(
+                "SELECT HEURE_RETARD FROM ABSENCES WHERE ELEVE_ID = ? AND DATE_ABS = ? AND HEURE = ?"),
+            {Alice, DateTimeToSql(Monday), heure}));
+    };
+    auto absences = makeRegister(Alice, Monday, Monday);
+    EXPECT_EQ(absences->FindJour(Monday)->GetHeure(1)->HeureRetard, eight);
+
+    // Another period marked late with its time; the first keeps its own,
+    // marked late again without one.
+    const TDateTime nine = Monday + EncodeTime(9, 10);
+    ASSERT_TRUE(absences->SetAbsences(hsPeriod, 2, nine, nullptr, taRetard, Monday, Monday));
+    ASSERT_TRUE(absences->SetAbsences(hsPeriod, 1, 0, newJustificatif(MotParents), taRetard, Monday, Monday));
+    EXPECT_EQ(storedTime(1), eight);
+    EXPECT_EQ(storedTime(2), nine);
+    // A time given for a half is not taken.
+    ASSERT_TRUE(absences->SetAbsences(hsAfternoon, 0, nine, nullptr, taRetard, Monday, Monday));
+    EXPECT_EQ(storedTime(6), 0);
+    EXPECT_EQ(storedDay(Alice, Monday), QStringLiteral("1:2:E 2:2:- 6:2:- 7:2:- 8:2:- 9:2:-"));
+}
+
 TEST_P(AbsencesTest, LoadingPassesOverForeignPeriodsAndUnknownKinds)
 {
     insertAbsence(Alice, Monday, 0, taAbsent);
@@ -354,6 +383,7 @@ TEST_P(AbsencesTest, TheRangeGrowsOnDemand)
     EXPECT_EQ(absences->LastDate(), Friday);
     EXPECT_EQ(memoryDay(*absences, Friday), QStringLiteral("2:1:E"));
     EXPECT_EQ(absences->FindJour(Monday), nullptr);
+    EXPECT_EQ(absences->FindJour(Friday + 0.5), nullptr);  // exactly the date
     absences->EnsureRange(Monday, Monday);
     EXPECT_EQ(memoryDay(*absences, Monday), QStringLiteral("1:1:-"));
     EXPECT_EQ(absences->JourCount(), 2);
