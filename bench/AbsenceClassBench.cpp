@@ -4,6 +4,7 @@
 // and painted), then the day bar steps through 20 days, the grid painted
 // after each step. The floor reads the class's ABSENCES rows of the year in
 // one raw SELECT and paints a plain table of the same cells as often.
+#include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "attendance/FrmAbsence.h"
 #include "core/GlobalParams.h"
@@ -14,7 +15,6 @@
 #include "model/ModeleJustificatifs.h"
 #include "widgets/HyperGrid.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTableWidget>
 
@@ -28,18 +28,6 @@ constexpr int Pupils = 30;
 constexpr int SchoolDays = 180;
 constexpr int Periods = 8;
 constexpr int Steps = 20;
-
-bool EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "orvo_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 // The weekdays of the school year from 1 September, SchoolDays of them.
 QList<TDateTime> SchoolDaysOfYear()
