@@ -10,6 +10,7 @@
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Etudes.h"
 #include "model/ModeleJustificatifs.h"
 #include "model/Utilisateurs.h"
 #include "widgets/HtmlList.h"
@@ -219,6 +220,27 @@ TEST_P(FrmAbsenceTest, TheGridListsThePupilsWhoHaveNotLeftAgainstTheDaysPeriods)
     // Only period cells of pupil rows can be selected.
     EXPECT_FALSE(grid->SelectCell(0, 1));
     EXPECT_TRUE(grid->SelectCell(9, 1));
+}
+
+TEST_P(FrmAbsenceTest, AClassWithoutPupilsShowsItsTitleRowAndMarksNothing)
+{
+    // Chloé left 1B; Emma leaves it too.
+    m_ecole->FindEleve(Emma)->Etude()->DATE_SORTIE = Monday - 3;
+    showClass(u"1B"_s);
+    ASSERT_EQ(page->GrdAbsence->RowCount(), 1);
+    EXPECT_EQ(cell(0, 0), u"1B"_s);
+    // Without a pupil row no key, menu item or kind opens a dialog or writes.
+    for (const char* letter : {"O", "E"}) {
+        SCOPED_TRACE(letter);
+        press(QLatin1String(letter));
+        for (const int code : {int('0'), int('3'), 111, 106, 46})
+            key(code);
+        page->Journe1->trigger();
+        page->duau1->trigger();
+    }
+    EXPECT_FALSE(seen.has_value());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ABSENCES"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM JUSTIFICATIFS"_s), 0);
 }
 
 TEST_P(FrmAbsenceTest, TheCodeButtonsAreAbsentLateAndEachKindWithExactlyOneDown)
