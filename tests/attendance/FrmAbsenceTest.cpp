@@ -20,7 +20,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -607,6 +609,44 @@ TEST_P(FrmAbsenceTest, AJustifiedCellOfTheShownPupilFillsTheDetailPanel)
         (QStringList{u"Justificatif n°<B><FONT bgcolor=\"#FFFD00\"><IND x=\"65\">0</FONT></B><BR>"_s,
             u"Attribué par :<IND x=\"65\">SEC<BR><BR>"_s,
             u"<FONT color=\"#008000\"><U>Remarques</U></FONT>:"_s, u"&lt;b&gt;grippe&lt;/b&gt;"_s}));
+}
+
+TEST_P(FrmAbsenceTest, TheDetailDialogDrawsEachKindInItsColourOnTheSelectionBackground)
+{
+    modeles()->FindById(MotParents)->COULEUR = 255;  // red
+    TJustificatifAbsence justificatif;
+    justificatif.Modele = modeles()->FindById(Certificat);
+    TFrmDetailJustificatif dialog(modeles(), &justificatif);
+    EXPECT_EQ(dialog.cmbJustificatif->currentText(), u"Certificat médical"_s);
+    const int row = dialog.cmbJustificatif->findText(modeles()->FindById(MotParents)->LIBELLE);
+    ASSERT_GE(row, 0);
+    const QModelIndex index = dialog.cmbJustificatif->model()->index(row, 0);
+    const auto draw = [&](QStyle::State state) {
+        QImage image(200, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(dialog.cmbJustificatif);
+        option.rect = image.rect();
+        option.state = state;
+        dialog.cmbJustificatif->itemDelegate()->paint(&painter, option, index);
+        return image;
+    };
+    const auto holds = [](const QImage& image, QColor colour) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const QImage selected = draw(QStyle::State_Enabled | QStyle::State_Selected);
+    EXPECT_EQ(selected.pixelColor(199, 0), WindowsColor(13434879));
+    EXPECT_TRUE(holds(selected, WindowsColor(255)));
+    const QImage plain = draw(QStyle::State_Enabled);
+    EXPECT_NE(plain.pixelColor(199, 0), WindowsColor(13434879));
+    EXPECT_TRUE(holds(plain, WindowsColor(255)));
 }
 
 TEST_P(FrmAbsenceTest, ChangingAJustificationAsksAndChecksFirst)
