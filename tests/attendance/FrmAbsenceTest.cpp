@@ -734,7 +734,7 @@ TEST_P(FrmAbsenceTest, ConsultationShowsOnlyTheDetailAndIgnoresKeys)
     EXPECT_EQ(dayOf(Alice, Monday), Periods(1, 1, 1));
 }
 
-TEST_P(FrmAbsenceTest, AnotherClassFreesTheRegistersSoTheyAreReadAgain)
+TEST_P(FrmAbsenceTest, AnotherClassAndClosingFreeTheRegistersSoTheyAreReadAgain)
 {
     insertAbsence(Alice, Monday, 5, taAbsent);
     EXPECT_EQ(cell(5, 1), QString());
@@ -743,6 +743,12 @@ TEST_P(FrmAbsenceTest, AnotherClassFreesTheRegistersSoTheyAreReadAgain)
     showClass(u"1B"_s);
     showClass(u"1A"_s);
     EXPECT_EQ(cell(5, 1), u"O"_s);
+
+    insertAbsence(Bob, Monday, 6, taAbsent);
+    TEleve* bob = m_ecole->FindEleve(Bob);
+    EXPECT_EQ(memoryDay(*bob->Absences(), Monday), QString());
+    page->close();
+    EXPECT_EQ(memoryDay(*bob->Absences(), Monday), u"6:1:-"_s);
 }
 
 TEST_P(FrmAbsenceTest, TheMouseAndTheArrowKeysMakeARowsPupilCurrent)
