@@ -120,6 +120,23 @@ TEST_P(DisciplineEcoleTest, RepeatedSearchReusesThePupilsReducedRegister)
     EXPECT_EQ(ids(second), QList<int>{20}) << "read again from the rows";
 }
 
+TEST_P(DisciplineEcoleTest, SearchReadsEveryPupilsFactsInFourStatements)
+{
+    if (GetParam() != DatabaseBackend::SQLite)
+        GTEST_SKIP() << "statements are counted through SQLite";
+    TEcole ecole(dataModule(), Year1);
+    QList<THoraireSanction*> result;
+    StatementCounter counter(db());
+    ecole.FindSanctionsPlanifiees(QStringLiteral("Renvoi"), result, Day(9, 10, 2011), Day(13, 10, 2011));
+    EXPECT_EQ(counter.statementsWith(QStringLiteral("SELECT")), 4)
+        << "the pupils, then facts, sanctions, entries";
+    EXPECT_EQ(ids(result), QList<int>{23});
+    counter.clear();
+    ecole.FindSanctionsPlanifiees(QStringLiteral("Retenue"), result, Day(9, 10, 2011), Day(13, 10, 2011));
+    EXPECT_EQ(counter.statementsWith(QStringLiteral("SELECT")), 1) << "the registers are kept";
+    EXPECT_EQ(ids(result), (QList<int>{22, 20, 21, 28}));
+}
+
 ORVO_INSTANTIATE_BACKENDS(DisciplineEcoleTest);
 
 }  // namespace
