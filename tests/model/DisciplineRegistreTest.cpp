@@ -202,6 +202,25 @@ TEST_P(DisciplineRegistreTest, MarkAllDoneLeavesNoControllerAndMarksModified)
                     .isNull());
 }
 
+TEST_P(DisciplineRegistreTest, ControllerTakesAUserCodeOfFiftyCharacters)
+{
+    insertFait(1, Alice, Day(3, 10, 2011));
+    insertSanction(10, 1, QStringLiteral("Retenue 1H"));
+    insertHoraire(20, 10, Day(5, 10, 2011));
+    auto reg = registre(Alice);
+    TSanction* sanction = reg->GetItem(0)->GetSanction();
+    THoraireSanction* entry = sanction->GetHoraire(0);
+    const QString code(50, QLatin1Char('U'));
+    entry->Realise = true;
+    entry->Controleur = code;
+    sanction->AddHoraire(entry);
+    ASSERT_TRUE(reg->Save());
+    EXPECT_EQ(stored(QStringLiteral("SANCTION_PLANIFICATION"), QStringLiteral("SANCTION_PLANIFICATION_ID"),
+                  20, QStringLiteral("CONTROLEUR"))
+                  .toString(),
+        code);
+}
+
 TEST_P(DisciplineRegistreTest, ScheduleTextsInFrenchAndGerman)
 {
     const TDateTime wed = Day(5, 10, 2011);
