@@ -17,6 +17,7 @@ class TClassesBulletins;
 class TModelesBulletins;
 class TDiplome;
 class TEleve;
+class THoraireSanction;
 class TEtude;
 class TGrilles;
 class TMatieres;
@@ -64,6 +65,12 @@ public:
     // Raises EListIndexError for an index out of the list.
     TEleve* GetEleve(int index) const;
     TEleve* FindEleve(int id) const;
+    // The schedule entries still to be done from the first day to the last
+    // (whole days) of the current sanctions of that family (exact
+    // comparison), over this school's pupils: the objects of their reduced
+    // registers, pupil after pupil, newest fact first, earliest entry first.
+    void FindSanctionsPlanifiees(
+        const QString& famille, QList<THoraireSanction*>& result, TDateTime debut, TDateTime fin);
     TEleve* FindByCti(const QString& cti) const;
     // Makes the school the pupil's owner; lists him as new or marks him
     // changed.

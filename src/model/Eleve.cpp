@@ -10,6 +10,7 @@
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
 #include "model/Diplomes.h"
+#include "model/DisciplineRegistre.h"
 #include "model/DocumentsEleve.h"
 #include "model/Ecole.h"
 #include "model/Etudes.h"
@@ -255,6 +256,33 @@ TAdresses* TEleve::Adresses()
     if (!FAdresses)
         FAdresses = std::make_unique<TAdresses>(dataModule(), Id);
     return FAdresses.get();
+}
+
+TRegistreDiscipline* TEleve::RegistreDiscipline()
+{
+    if (!FRegistreDiscipline) {
+        const TEcole& ecole = owner();
+        FRegistreDiscipline = std::make_unique<TRegistreDiscipline>(
+            dataModule(), Id, GlobalParams.TypeSanctions, ecole.SchoolYearStart(), ecole.SchoolYearEnd());
+    }
+    return FRegistreDiscipline.get();
+}
+
+TRegistreDisciplineReduit* TEleve::RegistreDisciplineReduit(const QStringList& faitIds)
+{
+    if (!FRegistreDisciplineReduit || !FRegistreDisciplineReduit->HasFaits(faitIds)) {
+        const TEcole& ecole = owner();
+        FRegistreDisciplineReduit.reset();
+        FRegistreDisciplineReduit = std::make_unique<TRegistreDisciplineReduit>(dataModule(), Id,
+            GlobalParams.TypeSanctions, faitIds, ecole.SchoolYearStart(), ecole.SchoolYearEnd());
+    }
+    return FRegistreDisciplineReduit.get();
+}
+
+void TEleve::FreeRegistresDiscipline()
+{
+    FRegistreDiscipline.reset();
+    FRegistreDisciplineReduit.reset();
 }
 
 TDiplomes* TEleve::Diplomes()

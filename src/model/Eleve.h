@@ -26,6 +26,8 @@ class TEtudesAll;
 class TEtudesSingle;
 class TGrilleClasse;
 class TProfesseur;
+class TRegistreDiscipline;
+class TRegistreDisciplineReduit;
 
 // Whole years between a birth date and a reference date.
 int AgeInYears(TDateTime reference, TDateTime birth);
@@ -107,6 +109,14 @@ public:
     // whole table; not refreshed afterwards.
     const QList<TEtude*>& EtudesList();
     TAdresses* Adresses();
+
+    // The discipline register of the school year, read on first use.
+    TRegistreDiscipline* RegistreDiscipline();
+    // A register of just those facts (ids as decimal texts): the one the
+    // pupil holds when it has them all, else a new one in its place.
+    TRegistreDisciplineReduit* RegistreDisciplineReduit(const QStringList& faitIds);
+    // Both registers are read again on their next use.
+    void FreeRegistresDiscipline();
 
     TDiplomes* Diplomes();
     // The diploma of the certificate type for the school's year and the
@@ -191,6 +201,8 @@ private:
     std::unique_ptr<TEtudesSingle> FEtudes;
     std::unique_ptr<TEtudesAll> FEtudesAll;
     std::unique_ptr<TAdresses> FAdresses;
+    std::unique_ptr<TRegistreDiscipline> FRegistreDiscipline;
+    std::unique_ptr<TRegistreDisciplineReduit> FRegistreDisciplineReduit;
     std::unique_ptr<TDocumentsEleve> FDocuments;
     std::unique_ptr<TDiplomes> FDiplomes;
     std::unique_ptr<TAbsences> makeAbsences(bool load);
