@@ -89,6 +89,31 @@ bool TScheduleGrid::CellReads(int col, const QString& text)
     return ok;
 }
 
+TDateTime TScheduleGrid::DayOf(int row) const
+{
+    return ParseDate(Cell(ColDate, row));
+}
+
+TDateTime TScheduleGrid::DebutOf(int row) const
+{
+    return ParseTime(Cell(ColDebut, row));
+}
+
+TDateTime TScheduleGrid::FinOf(int row) const
+{
+    return ParseTime(Cell(ColFin, row));
+}
+
+int TScheduleGrid::RowWithTimeButNoDay() const
+{
+    for (int row = 1; row <= EntryRows; ++row) {
+        const bool timed = !Cell(ColDebut, row).trimmed().isEmpty() || !Cell(ColFin, row).trimmed().isEmpty();
+        if (timed && DayOf(row) == 0)
+            return row;
+    }
+    return 0;
+}
+
 bool TScheduleGrid::CheckCell(int col, int row)
 {
     if (row < 1 || col < 0)

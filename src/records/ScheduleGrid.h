@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DateTime.h"
 #include "widgets/HyperGrid.h"
 
 #include <functional>
@@ -24,6 +25,13 @@ public:
     void Reset();
     // Whether the cell holds nothing, or a day (ColDate) or time that reads.
     static bool CellReads(int col, const QString& text);
+    // The day and times of an entry row, 0 for a cell empty or unreadable.
+    TDateTime DayOf(int row) const;
+    TDateTime DebutOf(int row) const;
+    TDateTime FinOf(int row) const;
+    // The first entry row with a time but no day; 0 when none. Such a row
+    // cannot be stored: every entry needs its day.
+    int RowWithTimeButNoDay() const;
 
     // Runs the calendar modally; a test answers it instead.
     std::function<int(TFrmCalendar&)> ExecCalendar;
