@@ -417,4 +417,42 @@ TEST_P(FrmDiscipline2Test, PostponingMovesTheCurrentEntryAndAggravatingRecordsAN
     EXPECT_EQ(TFrmDiscipline2::RowImage(aggravation), 21);
 }
 
+TEST_P(FrmDiscipline2Test, EarlierSanctionsOfAnAggravatedFactAreBlueBoldRowsThatKeepTheCurrentFact)
+{
+    Exec(db(), u"UPDATE SANCTION_DISCIPLINE SET AGRAV_LVL = 2 WHERE SANCTION_ID = 20"_s);
+    Exec(db(),
+        u"INSERT INTO SANCTION_DISCIPLINE (SANCTION_ID, FAIT_ID, TYPE, REALISE, AGRAV_LVL) VALUES (21, 2, ?, '1', 0)"_s,
+        {u"Réprimande"_s});
+    showPupil(Alice);
+    QTreeWidgetItem* fact = page->LstRegistre->topLevelItem(0);
+    ASSERT_EQ(fact->childCount(), 1);
+    QTreeWidgetItem* earlier = fact->child(0);
+    EXPECT_EQ(earlier->text(0), u"repport"_s);
+    EXPECT_EQ(earlier->text(2), u"Réprimande"_s);
+    EXPECT_TRUE(earlier->font(0).bold());
+    EXPECT_EQ(earlier->foreground(0).color(), QColor(Qt::blue));
+
+    page->btnPlusClick();
+    ASSERT_EQ(page->CurrentFait()->Id, 1);
+    page->LstRegistre->setCurrentItem(earlier);
+    EXPECT_EQ(page->CurrentFait()->Id, 1) << "a postponement row has no fact of its own";
+}
+
+TEST_P(FrmDiscipline2Test, LeavingTheFactPageWithChangesAsksFirst)
+{
+    showPupil(Alice);
+    page->PgDiscipline->setCurrentWidget(page->TabFaits);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << "nothing typed yet";
+    page->edLocal->setText(u"B12"_s);
+    emit page->edLocal->textEdited(u"B12"_s);
+    m_dialogs.answerNext(mrYes);
+    page->PgDiscipline->setCurrentWidget(page->TabResume);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, AskFait);
+    EXPECT_EQ(stored(u"SELECT LOCAL FROM FAIT_DISCIPLINE WHERE FAIT_ID = 2"_s).toString(), u"B12"_s);
+    // The limits of the fields: the page's own for the place and teacher.
+    EXPECT_EQ(page->edLocal->maxLength(), 10);
+    EXPECT_EQ(page->edProfesseur->maxLength(), 80);
+}
+
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2Test);
