@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -176,6 +177,10 @@ void TFrmDiscipline2::buildLayout()
     LstRegistre->setSelectionBehavior(QAbstractItemView::SelectRows);
     LstRegistre->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LstRegistre->setRootIsDecorated(true);
+    // Room for the state image and a whole date, and most of a summary.
+    const int widths[] = {140, 320, 170, 110};
+    for (int col = 0; col < int(std::size(widths)); ++col)
+        LstRegistre->setColumnWidth(col, widths[col]);
     resume->addWidget(LstRegistre);
     PgDiscipline->addTab(TabResume, QStringLiteral("Registre disciplinaire"));
     TabFaits = buildFaitsTab();
