@@ -417,6 +417,29 @@ TEST_P(FrmDiscipline2Test, PostponingMovesTheCurrentEntryAndAggravatingRecordsAN
     EXPECT_EQ(TFrmDiscipline2::RowImage(aggravation), 21);
 }
 
+TEST_P(FrmDiscipline2Test, AnAggravationOutsideTheSchoolYearChangesNothing)
+{
+    Exec(db(), u"UPDATE SANCTION_PLANIFICATION SET DATESANCTION = ? WHERE SANCTION_PLANIFICATION_ID = 31"_s,
+        {DateTimeToSql(EncodeDate(2012, 7, 5))});
+    showPupil(Alice);
+    page->ExecAgravation = [](TFrmAgravation2& dialog) {
+        dialog.cmbTypeSanction->setEditText(u"Renvoi 1 Jour"_s);
+        dialog.HyperGrid2->SetCell(TScheduleGrid::ColDate, 1, u"6/07/2012"_s);
+        emit dialog.HyperGrid2->RowEdited(1);
+        dialog.BitBtn1->click();
+        return dialog.result();
+    };
+    page->btnAgravSancClick();
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.last().text, EFaitDisciplineHorsDate().message());
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM FAIT_DISCIPLINE WHERE ELEVE_ID = ?"_s, {int(Alice)}).toInt(), 2);
+    EXPECT_EQ(stored(u"SELECT REALISE FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID = 31"_s)
+                  .toString(),
+        u"0"_s);
+    EXPECT_EQ(page->LstRegistre->topLevelItemCount(), 2);
+    EXPECT_EQ(TFrmDiscipline2::RowImage(page->LstRegistre->topLevelItem(0)), 20);
+}
+
 TEST_P(FrmDiscipline2Test, EarlierSanctionsOfAnAggravatedFactAreBlueBoldRowsThatKeepTheCurrentFact)
 {
     Exec(db(), u"UPDATE SANCTION_DISCIPLINE SET AGRAV_LVL = 2 WHERE SANCTION_ID = 20"_s);
