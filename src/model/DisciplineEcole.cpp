@@ -26,6 +26,15 @@ void TDisciplineEcole::BuildQuery()
         = {SetFieldDate(std::trunc(FDebut) - 1), SetFieldDate(std::trunc(FFin) + 1), QStringLiteral("0")};
 }
 
+QString TDisciplineEcole::FaitsCondition(QVariantList& values) const
+{
+    values << SetFieldDate(std::trunc(FDebut) - 1) << SetFieldDate(std::trunc(FFin) + 1)
+           << QStringLiteral("0");
+    return QStringLiteral("F.FAIT_ID IN (SELECT S2.FAIT_ID FROM SANCTION_DISCIPLINE S2 "
+                          "JOIN SANCTION_PLANIFICATION P2 ON P2.SANCTION_ID = S2.SANCTION_ID "
+                          "WHERE P2.DATESANCTION > ? AND P2.DATESANCTION < ? AND P2.REALISE = ?)");
+}
+
 TBaseObject* TDisciplineEcole::ReadItem(const TRowReader& row, TBaseObject* record)
 {
     const int eleveId = row.Int(QStringLiteral("ELEVE_ID"));

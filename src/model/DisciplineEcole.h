@@ -22,6 +22,9 @@ public:
     TListeEleve* GetItem(int index) const { return static_cast<TListeEleve*>(Item(index)); }
     // Null when the pupil has no record.
     TListeEleve* FindByEleve(int eleveId) const;
+    // The condition on FAIT_DISCIPLINE (alias F) of the facts this
+    // collection lists, its values appended to `values`.
+    QString FaitsCondition(QVariantList& values) const;
 
 protected:
     void BuildQuery() override;

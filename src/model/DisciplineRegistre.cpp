@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DetailRows.h"
 #include "core/FieldValues.h"
+#include "core/QueryInternal.h"
 
 #include <QHash>
 
@@ -44,10 +45,10 @@ void TRegistreDiscipline::BuildQuery()
     FilterValues = {FEleveId};
 }
 
-TBaseObject* TRegistreDiscipline::ReadItem(const TRowReader& row, TBaseObject* record)
+TFaitDiscipline* TRegistreDiscipline::ReadFait(
+    TDataModule1& dataModule, const TRowReader& row, TFaitDiscipline* into)
 {
-    auto* fait = record ? static_cast<TFaitDiscipline*>(record) : new TFaitDiscipline(DataModule());
-    fait->Registre = this;
+    auto* fait = into ? into : new TFaitDiscipline(dataModule);
     fait->Id = row.Int(QStringLiteral("FAIT_ID"));
     fait->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
     fait->DATE_FAIT = row.Date(QStringLiteral("DATE_FAIT"));
@@ -62,31 +63,46 @@ TBaseObject* TRegistreDiscipline::ReadItem(const TRowReader& row, TBaseObject* r
     return fait;
 }
 
+TBaseObject* TRegistreDiscipline::ReadItem(const TRowReader& row, TBaseObject* record)
+{
+    TFaitDiscipline* fait = ReadFait(DataModule(), row, static_cast<TFaitDiscipline*>(record));
+    fait->Registre = this;
+    return fait;
+}
+
 void TRegistreDiscipline::ItemsLoaded(const QList<TBaseObject*>& added)
 {
     if (added.isEmpty())
         return;
-    // The sanctions and the schedule entries of every fact in one statement
-    // each, whatever the number of facts.
+    QList<TFaitDiscipline*> faits;
+    for (TBaseObject* record : added)
+        faits.append(static_cast<TFaitDiscipline*>(record));
     QVariantList values;
-    const QString faits = FaitsCondition(QStringLiteral("F."), values);
-    TDataModule1& dm = DataModule();
+    const QString condition = FaitsCondition(QStringLiteral("F."), values);
+    ReadSanctionsOf(DataModule(), faits, condition, values);
+}
+
+void TRegistreDiscipline::ReadSanctionsOf(TDataModule1& dm, const QList<TFaitDiscipline*>& faits,
+    const QString& faitsCondition, const QVariantList& values)
+{
+    // Whatever the number of facts, one statement for their sanctions and
+    // one for the entries of those.
     TDetailRows<TSanction> sanctions(dm,
         QStringLiteral(
             "SELECT S.* FROM SANCTION_DISCIPLINE S JOIN FAIT_DISCIPLINE F ON F.FAIT_ID = S.FAIT_ID "
             "WHERE ")
-            + faits + QStringLiteral(" ORDER BY S.FAIT_ID, S.AGRAV_LVL DESC, S.SANCTION_ID"),
+            + faitsCondition + QStringLiteral(" ORDER BY S.FAIT_ID, S.AGRAV_LVL DESC, S.SANCTION_ID"),
         values, QStringLiteral("FAIT_ID"),
         [&dm](const TRowReader& row) { return TTableSanction::ReadSanction(dm, row); });
     TDetailRows<THoraireSanction> horaires(dm,
         QStringLiteral("SELECT P.* FROM SANCTION_PLANIFICATION P "
                        "JOIN SANCTION_DISCIPLINE S ON S.SANCTION_ID = P.SANCTION_ID "
                        "JOIN FAIT_DISCIPLINE F ON F.FAIT_ID = S.FAIT_ID WHERE ")
-            + faits + QStringLiteral(" ORDER BY P.SANCTION_ID, P.DATESANCTION, P.SANCTION_PLANIFICATION_ID"),
+            + faitsCondition
+            + QStringLiteral(" ORDER BY P.SANCTION_ID, P.DATESANCTION, P.SANCTION_PLANIFICATION_ID"),
         values, QStringLiteral("SANCTION_ID"),
         [](const TRowReader& row) { return THorairesSanction::ReadHoraire(row); });
-    for (TBaseObject* record : added) {
-        auto* fait = static_cast<TFaitDiscipline*>(record);
+    for (TFaitDiscipline* fait : faits) {
         const QList<TSanction*> ofFait = sanctions.Take(fait->Id);
         for (TSanction* sanction : ofFait)
             sanction->FHoraires = std::make_unique<THorairesSanction>(*sanction, horaires.Take(sanction->Id));
@@ -167,9 +183,25 @@ TRegistreDisciplineReduit::TRegistreDisciplineReduit(TDataModule1& dataModule, i
     const TTypeSanctions* typeSanctions, const QStringList& faitIds, TDateTime debut, TDateTime fin)
     : TRegistreDiscipline(dataModule, eleveId, typeSanctions, debut, fin, TDeferLoad{})
 {
+    setFaitIds(faitIds);
+    Load();
+}
+
+TRegistreDisciplineReduit::TRegistreDisciplineReduit(TDataModule1& dataModule, int eleveId,
+    const TTypeSanctions* typeSanctions, const QStringList& faitIds, TDateTime debut, TDateTime fin,
+    const QList<TFaitDiscipline*>& faits)
+    : TRegistreDiscipline(dataModule, eleveId, typeSanctions, debut, fin, TDeferLoad{})
+{
+    setFaitIds(faitIds);
+    for (TFaitDiscipline* fait : faits)
+        fait->Registre = this;
+    LoadFrom(faits);
+}
+
+void TRegistreDisciplineReduit::setFaitIds(const QStringList& faitIds)
+{
     for (const QString& id : faitIds)
         FFaitIds.append(id.trimmed().toInt());
-    Load();
 }
 
 QString TRegistreDisciplineReduit::FaitsCondition(const QString& alias, QVariantList& values) const
@@ -190,4 +222,36 @@ bool TRegistreDisciplineReduit::HasFaits(const QStringList& faitIds) const
 {
     return std::all_of(faitIds.begin(), faitIds.end(),
         [this](const QString& id) { return FFaitIds.contains(id.trimmed().toInt()); });
+}
+
+TFaitsDisciplineLus::TFaitsDisciplineLus(
+    TDataModule1& dataModule, const QString& faitsCondition, const QVariantList& values)
+{
+    QList<TFaitDiscipline*> all;
+    {
+        TQueryInternal query(dataModule);
+        query.Run(QStringLiteral("SELECT F.* FROM FAIT_DISCIPLINE F WHERE ") + faitsCondition
+                + QStringLiteral(" ORDER BY F.ELEVE_ID, F.DATE_FAIT DESC, F.FAIT_ID"),
+            values);
+        TRowReader row(query);
+        while (query.next()) {
+            TFaitDiscipline* fait = TRegistreDiscipline::ReadFait(dataModule, row, nullptr);
+            TDistributor::KeepReadRow(fait, row);
+            m_faits[fait->ELEVE_ID].append(fait);
+            all.append(fait);
+        }
+    }
+    try {
+        TRegistreDiscipline::ReadSanctionsOf(dataModule, all, faitsCondition, values);
+    } catch (...) {
+        qDeleteAll(all);
+        m_faits.clear();
+        throw;
+    }
+}
+
+TFaitsDisciplineLus::~TFaitsDisciplineLus()
+{
+    for (const QList<TFaitDiscipline*>& faits : std::as_const(m_faits))
+        qDeleteAll(faits);
 }

@@ -5,11 +5,14 @@
 #include "core/Exceptions.h"
 #include "model/DisciplineFait.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 class TTypeSanctions;
 
@@ -58,6 +61,13 @@ public:
     // fact and sanction when it succeeds.
     void Aggraver(THoraireSanction* horaire, TFaitDiscipline* nouveauFait, TSanction* nouvelleSanction);
 
+    // Reads the row of a fact into `into`, or into a new fact.
+    static TFaitDiscipline* ReadFait(TDataModule1& dataModule, const TRowReader& row, TFaitDiscipline* into);
+    // Gives each fact its sanctions and their entries, read in two
+    // statements: those of the facts (alias F) that the condition selects.
+    static void ReadSanctionsOf(TDataModule1& dataModule, const QList<TFaitDiscipline*>& faits,
+        const QString& faitsCondition, const QVariantList& values);
+
 protected:
     // For a derived register, which calls Load() once its own fields are set.
     struct TDeferLoad { };
@@ -92,9 +102,34 @@ public:
     // True when every id of the list is in the register's set.
     bool HasFaits(const QStringList& faitIds) const;
 
+    // Takes facts read beforehand, with their sanctions (TFaitsDisciplineLus),
+    // and reads nothing.
+    TRegistreDisciplineReduit(TDataModule1& dataModule, int eleveId, const TTypeSanctions* typeSanctions,
+        const QStringList& faitIds, TDateTime debut, TDateTime fin, const QList<TFaitDiscipline*>& faits);
+
 protected:
     QString FaitsCondition(const QString& alias, QVariantList& values) const override;
 
 private:
+    void setFaitIds(const QStringList& faitIds);
+
     QList<int> FFaitIds;
+};
+
+// The facts of several pupils with their sanctions and schedule entries, read
+// in three statements whatever the number of pupils, for their reduced
+// registers to take. The facts no register takes are freed with it.
+class TFaitsDisciplineLus {
+public:
+    // The facts (alias F) that the condition selects.
+    TFaitsDisciplineLus(TDataModule1& dataModule, const QString& faitsCondition, const QVariantList& values);
+    ~TFaitsDisciplineLus();
+    TFaitsDisciplineLus(const TFaitsDisciplineLus&) = delete;
+    TFaitsDisciplineLus& operator=(const TFaitsDisciplineLus&) = delete;
+
+    // The pupil's facts, newest first; the caller owns them.
+    QList<TFaitDiscipline*> Take(int eleveId) { return m_faits.take(eleveId); }
+
+private:
+    QHash<int, QList<TFaitDiscipline*>> m_faits;
 };

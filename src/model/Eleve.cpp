@@ -279,6 +279,18 @@ TRegistreDisciplineReduit* TEleve::RegistreDisciplineReduit(const QStringList& f
     return FRegistreDisciplineReduit.get();
 }
 
+TRegistreDisciplineReduit* TEleve::RegistreDisciplineReduit(
+    const QStringList& faitIds, const std::function<QList<TFaitDiscipline*>()>& preread)
+{
+    if (!FRegistreDisciplineReduit || !FRegistreDisciplineReduit->HasFaits(faitIds)) {
+        const TEcole& ecole = owner();
+        FRegistreDisciplineReduit.reset();
+        FRegistreDisciplineReduit = std::make_unique<TRegistreDisciplineReduit>(dataModule(), Id,
+            GlobalParams.TypeSanctions, faitIds, ecole.SchoolYearStart(), ecole.SchoolYearEnd(), preread());
+    }
+    return FRegistreDisciplineReduit.get();
+}
+
 void TEleve::FreeRegistresDiscipline()
 {
     FRegistreDiscipline.reset();

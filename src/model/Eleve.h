@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,7 @@ class TEtudesAll;
 class TEtudesSingle;
 class TGrilleClasse;
 class TProfesseur;
+class TFaitDiscipline;
 class TRegistreDiscipline;
 class TRegistreDisciplineReduit;
 
@@ -115,6 +117,10 @@ public:
     // A register of just those facts (ids as decimal texts): the one the
     // pupil holds when it has them all, else a new one in its place.
     TRegistreDisciplineReduit* RegistreDisciplineReduit(const QStringList& faitIds);
+    // The same, a new register taking the facts `preread` gives (read with
+    // those of other pupils) rather than reading them.
+    TRegistreDisciplineReduit* RegistreDisciplineReduit(
+        const QStringList& faitIds, const std::function<QList<TFaitDiscipline*>()>& preread);
     // Both registers are read again on their next use.
     void FreeRegistresDiscipline();
 

@@ -120,6 +120,42 @@ TEST_P(DisciplineEcoleTest, RepeatedSearchReusesThePupilsReducedRegister)
     EXPECT_EQ(ids(second), QList<int>{20}) << "read again from the rows";
 }
 
+TEST_P(DisciplineEcoleTest, SearchReadsEveryPupilsFactsInFourStatements)
+{
+    if (GetParam() != DatabaseBackend::SQLite)
+        GTEST_SKIP() << "statements are counted through SQLite";
+    TEcole ecole(dataModule(), Year1);
+    QList<THoraireSanction*> result;
+    StatementCounter counter(db());
+    ecole.FindSanctionsPlanifiees(QStringLiteral("Renvoi"), result, Day(9, 10, 2011), Day(13, 10, 2011));
+    EXPECT_EQ(counter.statementsWith(QStringLiteral("SELECT")), 4)
+        << "the pupils, then facts, sanctions, entries";
+    EXPECT_EQ(ids(result), QList<int>{23});
+    counter.clear();
+    ecole.FindSanctionsPlanifiees(QStringLiteral("Retenue"), result, Day(9, 10, 2011), Day(13, 10, 2011));
+    EXPECT_EQ(counter.statementsWith(QStringLiteral("SELECT")), 1) << "the registers are kept";
+    EXPECT_EQ(ids(result), (QList<int>{22, 20, 21, 28}));
+}
+
+TEST_P(DisciplineEcoleTest, APupilsFullRegisterCoversHisSchoolsYear)
+{
+    insertFait(6, Alice, Day(31, 8, 2011));
+    insertFait(7, Alice, Day(30, 6, 2012));
+    TEcole ecole(dataModule(), Year1);
+    TEleve* alice = ecole.FindEleve(Alice);
+    TRegistreDiscipline* reg = alice->RegistreDiscipline();
+    EXPECT_EQ(reg->Debut(), Day(1, 9, 2011));
+    EXPECT_EQ(reg->Fin(), Day(30, 6, 2012));
+    ASSERT_EQ(reg->Total(), 2);
+    EXPECT_EQ(reg->GetItem(0)->Id, 7);
+    EXPECT_EQ(reg->GetItem(1)->GetSanction()->GetFamille(), QStringLiteral("Retenue"));
+    EXPECT_EQ(alice->RegistreDiscipline(), reg) << "kept";
+
+    insertFait(8, Alice, Day(2, 5, 2012));
+    alice->FreeRegistresDiscipline();
+    EXPECT_EQ(alice->RegistreDiscipline()->Total(), 3) << "read again";
+}
+
 ORVO_INSTANTIATE_BACKENDS(DisciplineEcoleTest);
 
 }  // namespace

@@ -187,6 +187,11 @@ TEST_P(DisciplineOperationsTest, TwoWorkstationsOnOneEntryNeverBothLand)
     EXPECT_EQ(horaireColumn(20, "CONTROLEUR").toString(), QStringLiteral("DIRECTION"));
     EXPECT_EQ(DateTimeFromSql(horaireColumn(20, "DATESANCTION")), Day(5, 10, 2011));
     EXPECT_EQ(agravLvl(), 0);
+    // The register was read again in place: it shows the other's change.
+    EXPECT_TRUE(here->Realise);
+    EXPECT_EQ(here->DateSanction, Day(5, 10, 2011));
+    EXPECT_EQ(reg->GetItem(0)->GetSanction()->AGRAV_LVL, 0);
+    EXPECT_FALSE(reg->IsModified());
 }
 
 ORVO_INSTANTIATE_BACKENDS(DisciplineOperationsTest);
