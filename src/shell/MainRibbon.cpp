@@ -2,6 +2,7 @@
 
 #include "attendance/FrmAbsence.h"
 #include "core/Messages.h"
+#include "records/FrmDiscipline2.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"
 
@@ -85,7 +86,7 @@ const QList<TRibbonCommand> Commands{
     {P::Bulletin, u"atbBulletin", u"", u"Classes", nullptr, u"AdvGlowButton36", u"TFrmBulletinClasse", Shown,
         Option, WM_ORVO_CLASSE_CHANGED, nullptr},
     {P::Discipline, u"atbDiscipline", u"", u"Registre", nullptr, u"AdvGlowButton31", u"TFrmDiscipline2",
-        Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+        Shown, Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmDiscipline2>},
     {P::Discipline, u"atbDiscipline", u"", u"Sanctions", nullptr, u"AdvGlowButton32", u"TFrmGestionSanction3",
         Hidden, Option, 0, nullptr},
     {P::Etablissement, u"atbEtablissement", u"", u"Rapports", nullptr, u"AdvGlowButton19", u"TFrmRapport2",

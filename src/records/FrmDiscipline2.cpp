@@ -1,0 +1,904 @@
+#include "records/FrmDiscipline2.h"
+
+#include "core/Clock.h"
+#include "core/DataModule.h"
+#include "core/DateText.h"
+#include "core/Dialogs.h"
+#include "core/GlobalParams.h"
+#include "core/TextHelpers.h"
+#include "model/DisciplineRegistre.h"
+#include "model/Eleve.h"
+#include "model/TypeSanctions.h"
+#include "model/Utilisateurs.h"
+#include "records/FrmAgravationSanction.h"
+#include "records/FrmRepportSanction.h"
+#include "records/ScheduleGrid.h"
+#include "records/TextLimits.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The lengths of the columns the fields are stored in, or the smaller
+// limits the page has always kept.
+constexpr int MaxMemo = 5000;
+constexpr int MaxTravail = 4000;
+constexpr int MaxProfesseur = 80;
+constexpr int MaxLocal = 10;
+constexpr int MaxDocument = 50;
+constexpr int MaxType = 50;
+constexpr int MaxLieu = 20;
+
+// The state images of the register's rows.
+constexpr int ImageDone = 22;
+constexpr int ImageOpen = 20;
+constexpr int ImageOpenAggravation = 21;
+constexpr int ImageRole = Qt::UserRole + 1;
+
+const QString SanctionMandatory
+    = QStringLiteral("La sanction attribuée et une date de sanction sont des informations obligatoires");
+
+TFaitDiscipline* FaitOf(const QTreeWidgetItem* item)
+{
+    return item ? static_cast<TFaitDiscipline*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+QIcon StateIcon(const QWidget& widget, int image)
+{
+    switch (image) {
+    case ImageDone:
+        return widget.style()->standardIcon(QStyle::SP_DialogApplyButton);
+    case ImageOpen:
+        return widget.style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case ImageOpenAggravation:
+        return widget.style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    default:
+        return {};
+    }
+}
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QPlainTextEdit* Memo(QWidget* parent, const char* name, int maxLength)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QLatin1String(name));
+    memo->setTabChangesFocus(true);
+    LimitPlainText(memo, maxLength);
+    return memo;
+}
+
+QComboBox* FreeTextCombo(QWidget* parent, const char* name, int maxLength)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(maxLength);
+    return combo;
+}
+
+QLineEdit* LineEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QString DateOrEmpty(TDateTime date)
+{
+    return FormatDateOrEmpty(date);
+}
+
+}  // namespace
+
+TFrmDiscipline2::TFrmDiscipline2(QWidget* parent)
+    : TOrvoForm(parent)
+    , ExecRepport([](TFrmRepportSanction& dialog) { return dialog.exec(); })
+    , ExecAgravation([](TFrmAgravation2& dialog) { return dialog.exec(); })
+{
+    setObjectName(QStringLiteral("FrmDiscipline2"));
+    setWindowTitle(QStringLiteral("Registre de discipline"));
+    DeclareMessages({WM_ORVO_ELEVE_CHANGED, WM_ORVO_CLASSE_CHANGED, WM_ORVO_ANNEE_CHANGED});
+    TranslateWhenShown();
+    buildLayout();
+    ClearPage();
+}
+
+TFrmDiscipline2::~TFrmDiscipline2() = default;
+
+void TFrmDiscipline2::buildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PanToolBar = new QWidget(this);
+    PanToolBar->setObjectName(QStringLiteral("PanToolBar"));
+    auto* tools = new QHBoxLayout(PanToolBar);
+    tools->setContentsMargins(2, 2, 2, 2);
+    btnAjoutFait
+        = ToolButton(PanToolBar, "btnAjoutFait", QStringLiteral("Ajout d'un fait"), QStyle::SP_FileIcon);
+    btnDeleteFait = ToolButton(
+        PanToolBar, "btnDeleteFait", QStringLiteral("Supression d'un fait"), QStyle::SP_TrashIcon);
+    btnAjoutSanc = ToolButton(
+        PanToolBar, "btnAjoutSanc", QStringLiteral("Ajout d'une Sanction"), QStyle::SP_FileDialogNewFolder);
+    btnDeleteSanc = ToolButton(PanToolBar, "btnDeleteSanc", QStringLiteral("Supression d'une Sanction"),
+        QStyle::SP_DialogDiscardButton);
+    btnAgravSanc = ToolButton(
+        PanToolBar, "btnAgravSanc", QStringLiteral("Aggravation d'une Sanction"), QStyle::SP_ArrowUp);
+    btnRepport = ToolButton(
+        PanToolBar, "btnRepport", QStringLiteral("Report d'une Sanction"), QStyle::SP_ArrowForward);
+    btnSave = new QToolButton(PanToolBar);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setText(QStringLiteral("Valider"));
+    for (QToolButton* button :
+        {btnAjoutFait, btnDeleteFait, btnAjoutSanc, btnDeleteSanc, btnAgravSanc, btnRepport, btnSave})
+        tools->addWidget(button);
+    tools->addStretch();
+    layout->addWidget(PanToolBar);
+
+    PgDiscipline = new QTabWidget(this);
+    PgDiscipline->setObjectName(QStringLiteral("PgDiscipline"));
+    TabResume = new QWidget(PgDiscipline);
+    TabResume->setObjectName(QStringLiteral("TabResume"));
+    auto* resume = new QVBoxLayout(TabResume);
+    LstRegistre = new QTreeWidget(TabResume);
+    LstRegistre->setObjectName(QStringLiteral("LstRegistre"));
+    LstRegistre->setHeaderLabels({QStringLiteral("Date des faits"), QStringLiteral("Résumé des faits"),
+        QStringLiteral("Sanction"), QStringLiteral("Date Sanction"), QStringLiteral("Date Courrier")});
+    LstRegistre->setSelectionMode(QAbstractItemView::SingleSelection);
+    LstRegistre->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LstRegistre->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LstRegistre->setRootIsDecorated(true);
+    // Room for the state image and a whole date, and most of a summary.
+    const int widths[] = {140, 320, 170, 110};
+    for (int col = 0; col < int(std::size(widths)); ++col)
+        LstRegistre->setColumnWidth(col, widths[col]);
+    resume->addWidget(LstRegistre);
+    PgDiscipline->addTab(TabResume, QStringLiteral("Registre disciplinaire"));
+    TabFaits = buildFaitsTab();
+    PgDiscipline->addTab(TabFaits, QStringLiteral("Détail des faits"));
+    TabSanction = buildSanctionTab();
+    PgDiscipline->addTab(TabSanction, QStringLiteral("Détail de la sanction"));
+    layout->addWidget(PgDiscipline);
+    FActiveTab = TabResume;
+
+    connect(btnAjoutFait, &QToolButton::clicked, this, &TFrmDiscipline2::btnAjoutFaitClick);
+    connect(btnDeleteFait, &QToolButton::clicked, this, &TFrmDiscipline2::btnDeleteFaitClick);
+    connect(btnAjoutSanc, &QToolButton::clicked, this, &TFrmDiscipline2::btnAjoutSancClick);
+    connect(btnDeleteSanc, &QToolButton::clicked, this, &TFrmDiscipline2::btnDeleteSancClick);
+    connect(btnAgravSanc, &QToolButton::clicked, this, &TFrmDiscipline2::btnAgravSancClick);
+    connect(btnRepport, &QToolButton::clicked, this, &TFrmDiscipline2::btnRepportClick);
+    connect(btnSave, &QToolButton::clicked, this, &TFrmDiscipline2::spbtSaveClick);
+    connect(btnPlus, &QToolButton::clicked, this, &TFrmDiscipline2::btnPlusClick);
+    connect(btnMoins, &QToolButton::clicked, this, &TFrmDiscipline2::btnMoinsClick);
+    connect(LstRegistre, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!FFilling)
+            ShowSelectedRow();
+    });
+    connect(LstRegistre, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!PgDiscipline->isTabVisible(PgDiscipline->indexOf(TabFaits)))
+            return;
+        PgDiscipline->setCurrentWidget(TabFaits);
+    });
+    connect(PgDiscipline, &QTabWidget::currentChanged, this, &TFrmDiscipline2::PgDisciplineChange);
+}
+
+QWidget* TFrmDiscipline2::buildFaitsTab()
+{
+    auto* tab = new QWidget(PgDiscipline);
+    tab->setObjectName(QStringLiteral("TabFaits"));
+    auto* form = new QFormLayout(tab);
+    auto* when = new QHBoxLayout;
+    dtDateFait = new QDateEdit(tab);
+    dtDateFait->setObjectName(QStringLiteral("dtDateFait"));
+    dtDateFait->setCalendarPopup(true);
+    dtDateFait->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtHeureFait = new QTimeEdit(tab);
+    dtHeureFait->setObjectName(QStringLiteral("dtHeureFait"));
+    dtHeureFait->setDisplayFormat(QStringLiteral("HH:mm"));
+    btnMoins = ToolButton(tab, "btnMoins", QStringLiteral("Fait précédent"), QStyle::SP_ArrowBack);
+    btnPlus = ToolButton(tab, "btnPlus", QStringLiteral("Fait suivant"), QStyle::SP_ArrowForward);
+    when->addWidget(dtDateFait);
+    when->addWidget(new QLabel(QStringLiteral("Heure:"), tab));
+    when->addWidget(dtHeureFait);
+    when->addStretch();
+    when->addWidget(btnMoins);
+    when->addWidget(btnPlus);
+    form->addRow(QStringLiteral("Date:"), when);
+    edProfesseur = LineEdit(tab, "edProfesseur", MaxProfesseur);
+    form->addRow(QStringLiteral("Professeur:"), edProfesseur);
+    edLocal = LineEdit(tab, "edLocal", MaxLocal);
+    form->addRow(QStringLiteral("Local:"), edLocal);
+    cmbDocDisc = FreeTextCombo(tab, "cmbDocDisc", MaxDocument);
+    form->addRow(QStringLiteral("Document:"), cmbDocDisc);
+    edDocNum = LineEdit(tab, "edDocNum", MaxDocument);
+    edDocNum->setReadOnly(true);
+    edDocNum->hide();
+    Memo1 = Memo(tab, "Memo1", MaxMemo);
+    form->addRow(QStringLiteral("Résumé"), Memo1);
+    Memo2 = Memo(tab, "Memo2", MaxMemo);
+    form->addRow(QStringLiteral("Détail"), Memo2);
+
+    // Any change typed (or picked) in the fact's fields is a pending change.
+    const auto modified = [this] {
+        if (!FFilling)
+            FFaitsModified = true;
+    };
+    connect(dtDateFait, &QDateEdit::dateChanged, this, modified);
+    connect(dtHeureFait, &QTimeEdit::timeChanged, this, modified);
+    connect(edProfesseur, &QLineEdit::textEdited, this, modified);
+    connect(edLocal, &QLineEdit::textEdited, this, modified);
+    connect(cmbDocDisc, &QComboBox::editTextChanged, this, modified);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, modified);
+    connect(Memo2, &QPlainTextEdit::textChanged, this, modified);
+    return tab;
+}
+
+QWidget* TFrmDiscipline2::buildSanctionTab()
+{
+    auto* tab = new QWidget(PgDiscipline);
+    tab->setObjectName(QStringLiteral("TabSanction"));
+    auto* form = new QFormLayout(tab);
+    cmbTypeSanction = FreeTextCombo(tab, "cmbTypeSanction", MaxType);
+    form->addRow(QStringLiteral("Sanction Attribuée:"), cmbTypeSanction);
+    cmbLieuSanction = FreeTextCombo(tab, "cmbLieuSanction", MaxLieu);
+    form->addRow(QStringLiteral("Lieu de la sanction:"), cmbLieuSanction);
+    HyperGrid2 = new TScheduleGrid(true, tab);
+    HyperGrid2->setObjectName(QStringLiteral("HyperGrid2"));
+    form->addRow(QStringLiteral("Planification:"), HyperGrid2);
+    memTravail = Memo(tab, "memTravail", MaxTravail);
+    form->addRow(QStringLiteral("Travail Imposé:"), memTravail);
+    edDateImpression = LineEdit(tab, "edDateImpression", 10);
+    edDateImpression->setReadOnly(true);
+    edDateImpression->hide();
+
+    const auto modified = [this] {
+        if (!FFilling)
+            FSanctionModified = true;
+    };
+    connect(cmbTypeSanction, &QComboBox::editTextChanged, this, modified);
+    connect(cmbLieuSanction, &QComboBox::editTextChanged, this, modified);
+    connect(memTravail, &QPlainTextEdit::textChanged, this, modified);
+
+    const auto entryOf = [this](int row) {
+        return static_cast<THoraireSanction*>(HyperGrid2->CellObject(TScheduleGrid::ColDate, row));
+    };
+    // A done entry is read-only.
+    HyperGrid2->OnGetReadOnly = [entryOf](int, int row) {
+        const THoraireSanction* entry = entryOf(row);
+        return entry && entry->Realise;
+    };
+    HyperGrid2->OnGetCellImage = [this, entryOf](int col, int row) {
+        const THoraireSanction* entry = row > 0 ? entryOf(row) : nullptr;
+        if (col != TScheduleGrid::ColRealise || !entry)
+            return QPixmap();
+        return style()
+            ->standardIcon(entry->Realise ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton)
+            .pixmap(16, 16);
+    };
+    connect(HyperGrid2, &TScheduleGrid::RowEdited, this, &TFrmDiscipline2::CopyRow);
+    connect(HyperGrid2, &TScheduleGrid::CellChecked, this, &TFrmDiscipline2::ShowDays);
+    connect(HyperGrid2, &THyperGrid::MouseDown, this,
+        [this](QMouseEvent*, int col, int row) { ScheduleCellClicked(col, row); });
+    return tab;
+}
+
+TRegistreDiscipline* TFrmDiscipline2::Registre() const
+{
+    return FEleve ? FEleve->RegistreDiscipline() : nullptr;
+}
+
+int TFrmDiscipline2::RowImage(const QTreeWidgetItem* item)
+{
+    const QVariant image = item ? item->data(0, ImageRole) : QVariant();
+    return image.isValid() ? image.toInt() : -1;
+}
+
+void TFrmDiscipline2::showEvent(QShowEvent* event)
+{
+    TOrvoForm::showEvent(event);
+    if (cmbTypeSanction->count() == 0 && GlobalParams.TypeSanctions) {
+        for (int i = 0; i < GlobalParams.TypeSanctions->Total(); ++i)
+            cmbTypeSanction->addItem(GlobalParams.TypeSanctions->GetItem(i)->LIBELLE);
+    }
+}
+
+void TFrmDiscipline2::closeEvent(QCloseEvent* event)
+{
+    AskPendingChanges();
+    TOrvoForm::closeEvent(event);
+}
+
+void TFrmDiscipline2::WMEleveChanged()
+{
+    if (CurrentEleve == FEleve)
+        return;
+    AskPendingChanges();
+    if (!CurrentEleve) {
+        ClearPage();
+        return;
+    }
+    FEleve = CurrentEleve;
+    FFait = nullptr;
+    LoadRegistre();
+}
+
+// Typed changes are asked about before the page is cleared.
+void TFrmDiscipline2::WMClasseChanged()
+{
+    AskPendingChanges();
+    ClearPage();
+}
+
+void TFrmDiscipline2::WMAnneeChanged()
+{
+    WMEleveChanged();
+}
+
+void TFrmDiscipline2::ShowTab(QWidget* tab, bool visible)
+{
+    PgDiscipline->setTabVisible(PgDiscipline->indexOf(tab), visible);
+}
+
+void TFrmDiscipline2::ClearPage()
+{
+    FEleve = nullptr;
+    FFait = nullptr;
+    FAddingFait = false;
+    FAddingSanction = false;
+    FFaitsModified = false;
+    FSanctionModified = false;
+    FNewHoraires.clear();
+    FFilling = true;
+    LstRegistre->clear();
+    ShowTab(TabFaits, false);
+    ShowTab(TabSanction, false);
+    PgDiscipline->setCurrentWidget(TabResume);
+    FActiveTab = TabResume;
+    FFilling = false;
+    for (QToolButton* button :
+        {btnAjoutFait, btnDeleteFait, btnAjoutSanc, btnDeleteSanc, btnAgravSanc, btnRepport, btnSave})
+        button->setEnabled(false);
+}
+
+void TFrmDiscipline2::LoadRegistre()
+{
+    FFilling = true;
+    LstRegistre->clear();
+    TRegistreDiscipline* registre = Registre();
+    QTreeWidgetItem* current = nullptr;
+    for (int i = 0; registre && i < registre->Total(); ++i) {
+        TFaitDiscipline* fait = registre->GetItem(i);
+        auto* item = new QTreeWidgetItem(LstRegistre);
+        item->setText(0, DateToStrOrEmpty(fait->DATE_FAIT));
+        item->setText(1, CRLFToSpace(fait->GetResumeOrDetails()));
+        item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(fait)));
+        int image = ImageDone;
+        if (TSanction* sanction = fait->GetSanction()) {
+            item->setText(2, QStringLiteral("  ") + sanction->TYPE);
+            item->setText(3, DateOrEmpty(sanction->NextDate()));
+            item->setText(4, DateOrEmpty(sanction->DATECOURIER));
+            if (!sanction->IsDone())
+                image = fait->IsAggravation() ? ImageOpenAggravation : ImageOpen;
+        }
+        item->setData(0, ImageRole, image);
+        item->setIcon(0, StateIcon(*this, image));
+        if (fait->IsAggravated()) {
+            for (int p = 0; p < fait->PreviousSanctionCount(); ++p) {
+                TSanction* previous = fait->GetPreviousSanction(p);
+                auto* child = new QTreeWidgetItem(item);
+                child->setText(0, QStringLiteral("repport"));
+                child->setText(2, previous->TYPE);
+                child->setText(3, DateOrEmpty(previous->NextDate()));
+                child->setText(4, DateOrEmpty(previous->DATECOURIER));
+                QFont font = child->font(0);
+                font.setBold(true);
+                for (int col = 0; col < LstRegistre->columnCount(); ++col) {
+                    child->setFont(col, font);
+                    child->setForeground(col, Qt::blue);
+                }
+            }
+            item->setExpanded(true);
+        }
+        if (fait == FFait)
+            current = item;
+    }
+    if (!current && LstRegistre->topLevelItemCount() > 0)
+        current = LstRegistre->topLevelItem(0);
+    FFilling = false;
+    if (current) {
+        LstRegistre->setCurrentItem(current);
+        ShowSelectedRow();
+    } else {
+        FFait = nullptr;
+        ShowTab(TabFaits, false);
+        ShowTab(TabSanction, false);
+        PgDiscipline->setCurrentWidget(TabResume);
+    }
+    FFaitsModified = false;
+    SetButtons();
+}
+
+void TFrmDiscipline2::ShowSelectedRow()
+{
+    ShowTab(TabFaits, LstRegistre->topLevelItemCount() > 0);
+    if (TFaitDiscipline* fait = FaitOf(LstRegistre->currentItem()))
+        FFait = fait;
+    if (FFait)
+        ShowFait();
+    SetButtons();
+}
+
+void TFrmDiscipline2::ShowFait()
+{
+    FFilling = true;
+    dtDateFait->setDate(DateFromDateTime(FFait->DATE_FAIT));
+    dtHeureFait->setTime(TimeFromDateTime(FFait->HEURE));
+    Memo1->setPlainText(FFait->RESUMES);
+    Memo2->setPlainText(FFait->DETAILS);
+    edLocal->setText(FFait->LOCAL);
+    cmbDocDisc->setEditText(FFait->DOCUMENT);
+    edDocNum->setText(FFait->NUM_DOCUMENT);
+    edProfesseur->setText(FFait->NOM_PROFESSEUR);
+    FFilling = false;
+    TSanction* sanction = FFait->GetSanction();
+    ShowTab(TabSanction, sanction != nullptr);
+    if (sanction)
+        ShowSanction(sanction);
+    FFaitsModified = false;
+}
+
+void TFrmDiscipline2::ShowSanction(TSanction* sanction)
+{
+    FFilling = true;
+    FNewHoraires.clear();
+    HyperGrid2->Reset();
+    const int shown = std::min(sanction->HoraireCount(), int(TScheduleGrid::EntryRows));
+    for (int i = 0; i < shown; ++i) {
+        THoraireSanction* entry = sanction->GetHoraire(i);
+        const int row = i + 1;
+        HyperGrid2->SetCell(TScheduleGrid::ColDate, row, DateToStrOrEmpty(entry->DateSanction));
+        HyperGrid2->SetCell(TScheduleGrid::ColDebut, row, FormatTimeOrEmpty(entry->HeureDebut));
+        HyperGrid2->SetCell(TScheduleGrid::ColFin, row, FormatTimeOrEmpty(entry->HeureFin));
+        HyperGrid2->SetCell(TScheduleGrid::ColControleur, row, entry->Controleur);
+        HyperGrid2->SetCellObject(TScheduleGrid::ColDate, row, entry);
+    }
+    cmbTypeSanction->setCurrentIndex(cmbTypeSanction->findText(sanction->TYPE));
+    if (cmbTypeSanction->currentIndex() < 0)
+        cmbTypeSanction->setEditText(QString());
+    cmbLieuSanction->setEditText(sanction->LIEU);
+    memTravail->setPlainText(sanction->TRAVAIL);
+    edDateImpression->setText(DateOrEmpty(sanction->DATECOURIER));
+    FFilling = false;
+    FSanctionModified = false;
+}
+
+void TFrmDiscipline2::SetButtons()
+{
+    const bool active = FEleve != nullptr;
+    const bool hasFait = active && FFait != nullptr;
+    const bool hasSanction = hasFait && FFait->GetSanction() != nullptr;
+    btnAjoutFait->setEnabled(active);
+    btnSave->setEnabled(active);
+    btnDeleteFait->setEnabled(hasFait);
+    btnAjoutSanc->setEnabled(hasFait);
+    btnDeleteSanc->setEnabled(hasSanction);
+    btnRepport->setEnabled(hasSanction);
+    btnAgravSanc->setEnabled(hasSanction);
+    SetMoveButtons();
+}
+
+void TFrmDiscipline2::SetMoveButtons()
+{
+    const QTreeWidgetItem* item = LstRegistre->currentItem();
+    const int count = LstRegistre->topLevelItemCount();
+    const QTreeWidgetItem* top = item && item->parent() ? item->parent() : item;
+    const int index = top ? LstRegistre->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(top)) : -1;
+    btnMoins->setEnabled(index > 0);
+    btnPlus->setEnabled(index >= 0 && index < count - 1);
+}
+
+void TFrmDiscipline2::PgDisciplineChange(int)
+{
+    if (FFilling)
+        return;
+    const QWidget* left = FActiveTab;
+    FActiveTab = PgDiscipline->currentWidget();
+    if (left != FActiveTab)
+        AskPendingChanges(left);
+    SetMoveButtons();
+}
+
+bool TFrmDiscipline2::AskPendingChanges(const QWidget* activeTab)
+{
+    bool kept = true;
+    if (FAddingFait || (activeTab == TabFaits && FFaitsModified)) {
+        if (Dialogs().questionBox(
+                QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?"),
+                QuestionButtons::YesNo)
+            == mrYes) {
+            kept = SaveFait() && kept;
+        } else {
+            FAddingFait = false;
+            FFaitsModified = false;
+        }
+    }
+    if (FAddingSanction || (activeTab == TabSanction && FSanctionModified)) {
+        if (Dialogs().questionBox(
+                QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à cette sanction ?"),
+                QuestionButtons::YesNo)
+            == mrYes) {
+            kept = SaveSanction() && kept;
+        } else {
+            FAddingSanction = false;
+            FSanctionModified = false;
+        }
+    }
+    return kept;
+}
+
+void TFrmDiscipline2::btnAjoutFaitClick()
+{
+    if (!FEleve)
+        return;
+    FFilling = true;
+    ShowTab(TabFaits, true);
+    ShowTab(TabSanction, false);
+    PgDiscipline->setCurrentWidget(TabFaits);
+    FActiveTab = TabFaits;
+    for (QToolButton* button : {btnDeleteFait, btnAjoutSanc, btnDeleteSanc, btnAgravSanc, btnRepport})
+        button->setEnabled(false);
+    btnAjoutFait->setEnabled(true);
+    btnSave->setEnabled(true);
+    Memo1->clear();
+    Memo2->clear();
+    edLocal->clear();
+    cmbDocDisc->setEditText(QString());
+    edDocNum->clear();
+    edProfesseur->clear();
+    const QDateTime now = QDateTimeFromDateTime(CurrentClock().Now());
+    dtDateFait->setDate(now.date());
+    dtHeureFait->setTime(QTime(now.time().hour(), now.time().minute()));
+    FFilling = false;
+    dtDateFait->setFocus();
+    FAddingFait = true;
+}
+
+void TFrmDiscipline2::btnAjoutSancClick()
+{
+    if (!FFait || FFait->GetSanction())
+        return;
+    FFilling = true;
+    ShowTab(TabSanction, true);
+    PgDiscipline->setCurrentWidget(TabSanction);
+    FActiveTab = TabSanction;
+    FNewHoraires.clear();
+    HyperGrid2->Reset();
+    cmbTypeSanction->setCurrentIndex(-1);
+    cmbTypeSanction->setEditText(QString());
+    cmbLieuSanction->setEditText(QString());
+    memTravail->clear();
+    edDateImpression->clear();
+    FFilling = false;
+    SetButtons();
+    cmbTypeSanction->setFocus();
+    FAddingSanction = true;
+}
+
+void TFrmDiscipline2::spbtSaveClick()
+{
+    if (PgDiscipline->currentWidget() == TabFaits)
+        SaveFait();
+    else if (PgDiscipline->currentWidget() == TabSanction)
+        SaveSanction();
+}
+
+bool TFrmDiscipline2::SaveFait()
+{
+    TRegistreDiscipline* registre = Registre();
+    if (!registre)
+        return false;
+    if (!FAddingFait && !FFait) {
+        QApplication::beep();
+        return false;
+    }
+    // The day is checked before a fact is made or changed, so that a
+    // refused day leaves the detail open with what was typed.
+    const TDateTime day = DateTimeFromQDate(dtDateFait->date());
+    if (day < registre->Debut() || day > registre->Fin()) {
+        ShowInformation(EFaitDisciplineHorsDate().message());
+        return false;
+    }
+    std::unique_ptr<TFaitDiscipline> made;
+    TFaitDiscipline* fait = FFait;
+    if (FAddingFait) {
+        made = std::make_unique<TFaitDiscipline>(Registre()->DataModule());
+        fait = made.get();
+    }
+    if (cmbDocDisc->currentText().trimmed().isEmpty())
+        edDocNum->clear();
+    fait->DATE_FAIT = day;
+    fait->HEURE = DateTimeFromQTime(dtHeureFait->time());
+    fait->RESUMES = Memo1->toPlainText();
+    fait->DETAILS = Memo2->toPlainText();
+    fait->LOCAL = edLocal->text();
+    fait->DOCUMENT = cmbDocDisc->currentText();
+    fait->NOM_PROFESSEUR = edProfesseur->text();
+    fait->NUM_DOCUMENT = edDocNum->text();
+    registre->Add(fait);
+    made.release();
+    FFait = fait;
+    FAddingFait = false;
+    FAddingSanction = false;
+    const bool saved = Save();
+    FFaitsModified = false;
+    return saved;
+}
+
+bool TFrmDiscipline2::SaveSanction()
+{
+    if (!FFait)
+        return false;
+    HyperGrid2->CommitEdit();
+    const QString kind = cmbTypeSanction->currentText();
+    if (kind.trimmed().isEmpty()) {
+        ShowInformation(SanctionMandatory);
+        return false;
+    }
+    // Every entry is stored with its day: a time typed alone is refused
+    // before anything is written.
+    if (HyperGrid2->RowWithTimeButNoDay() != 0) {
+        ShowInformation(
+            QStringLiteral("Une date de sanction est obligatoire pour chaque horaire introduit."));
+        return false;
+    }
+    QList<THoraireSanction*> entries;
+    for (int row = 1; row <= TScheduleGrid::EntryRows; ++row) {
+        auto* entry = static_cast<THoraireSanction*>(HyperGrid2->CellObject(TScheduleGrid::ColDate, row));
+        if (entry && entry->DateSanction != 0)
+            entries.append(entry);
+    }
+    const TTypeSanctions* kinds = Registre() ? Registre()->TypeSanctions() : nullptr;
+    const QString famille = kinds ? kinds->FamilyOfLabel(kind) : QString();
+    if (!famille.isEmpty() && entries.isEmpty()) {
+        ShowInformation(SanctionMandatory);
+        return false;
+    }
+    std::unique_ptr<TSanction> made;
+    TSanction* sanction = FAddingSanction ? nullptr : FFait->GetSanction();
+    if (FAddingSanction) {
+        made = std::make_unique<TSanction>(Registre()->DataModule());
+        sanction = made.get();
+    }
+    if (!sanction)
+        return false;
+    for (THoraireSanction* entry : entries) {
+        const auto owned = std::find_if(FNewHoraires.begin(), FNewHoraires.end(),
+            [entry](const std::unique_ptr<THoraireSanction>& held) { return held.get() == entry; });
+        if (owned != FNewHoraires.end())
+            owned->release();
+        sanction->AddHoraire(entry);
+    }
+    FNewHoraires.clear();
+    sanction->TYPE = kind;
+    sanction->LIEU = cmbLieuSanction->currentText();
+    sanction->TRAVAIL = memTravail->toPlainText();
+    FFait->AddSanction(made ? made.release() : sanction);
+    FAddingFait = false;
+    FAddingSanction = false;
+    const bool saved = Save();
+    FSanctionModified = false;
+    return saved;
+}
+
+// Saves the register and shows it again; a save that failed has read the
+// register again, and its message is shown.
+bool TFrmDiscipline2::Save()
+{
+    TRegistreDiscipline* registre = Registre();
+    bool saved = true;
+    try {
+        registre->Save();
+    } catch (const EOrvoError& error) {
+        ShowInformation(error.message());
+        saved = false;
+        FFait = nullptr;
+    }
+    LoadRegistre();
+    return saved;
+}
+
+void TFrmDiscipline2::btnDeleteFaitClick()
+{
+    TRegistreDiscipline* registre = Registre();
+    if (!FFait || !registre)
+        return;
+    if (Dialogs().questionBox(QStringLiteral("Désirez-vous supprimer ce fait ?"), QuestionButtons::YesNo)
+        != mrYes)
+        return;
+    // The sanction rows go at once and the fact row with the save: one
+    // transaction, so that a failure leaves the fact whole.
+    TDataModule1& dataModule = Registre()->DataModule();
+    dataModule.BeginTransaction();
+    try {
+        registre->Delete(FFait);
+        registre->Save();
+        dataModule.Commit();
+    } catch (const EOrvoError& error) {
+        dataModule.Rollback();
+        ShowInformation(error.message());
+    }
+    FFait = nullptr;
+    LoadRegistre();
+}
+
+void TFrmDiscipline2::btnDeleteSancClick()
+{
+    TSanction* sanction = FFait ? FFait->GetSanction() : nullptr;
+    if (!sanction)
+        return;
+    if (Dialogs().questionBox(
+            QStringLiteral("Désirez-vous supprimer cette sanction ?"), QuestionButtons::YesNo)
+        != mrYes)
+        return;
+    TDataModule1& dataModule = Registre()->DataModule();
+    dataModule.BeginTransaction();
+    try {
+        FFait->DeleteSanction(sanction);
+        Registre()->Save();
+        dataModule.Commit();
+    } catch (const EOrvoError& error) {
+        dataModule.Rollback();
+        ShowInformation(error.message());
+    }
+    FSanctionModified = false;
+    LoadRegistre();
+    if (PgDiscipline->currentWidget() != TabResume)
+        PgDiscipline->setCurrentWidget(TabFaits);
+}
+
+void TFrmDiscipline2::btnRepportClick()
+{
+    TSanction* sanction = FFait ? FFait->GetSanction() : nullptr;
+    if (!sanction)
+        return;
+    if (sanction->IsDone()) {
+        ShowInformation(QStringLiteral("Cette sanction a déjà été effectuée."));
+        return;
+    }
+    THoraireSanction* entry = sanction->CurrentHoraire();
+    if (!entry)
+        return;
+    TFrmRepportSanction dialog(this);
+    dialog.Prepare(entry->DateSanction, entry->HeureDebut, entry->HeureFin);
+    if (ExecRepport(dialog) != QDialog::Accepted)
+        return;
+    try {
+        Registre()->Repporter(entry, dialog.Day(), dialog.HeureDebut(), dialog.HeureFin());
+    } catch (const EOrvoError& error) {
+        ShowInformation(error.message());
+    }
+    LoadRegistre();
+}
+
+void TFrmDiscipline2::btnAgravSancClick()
+{
+    TSanction* sanction = FFait ? FFait->GetSanction() : nullptr;
+    if (!sanction)
+        return;
+    if (sanction->IsDone()) {
+        ShowInformation(QStringLiteral("Cette sanction a déjà été effectuée."));
+        return;
+    }
+    THoraireSanction* entry = sanction->CurrentHoraire();
+    if (!entry)
+        return;
+    TFrmAgravation2 dialog(Registre()->DataModule(), Registre()->TypeSanctions(), this);
+    dialog.Prepare(*entry, *sanction);
+    if (ExecAgravation(dialog) != QDialog::Accepted)
+        return;
+    // The register takes the new fact and sanction only when it records
+    // them; otherwise they go with the dialog.
+    try {
+        Registre()->Aggraver(entry, dialog.NouveauFait(), dialog.NouvelleSanction());
+        dialog.TakeFait();
+        dialog.TakeSanction();
+    } catch (const EOrvoError& error) {
+        ShowInformation(error.message());
+    }
+    LoadRegistre();
+}
+
+void TFrmDiscipline2::MoveBy(int step)
+{
+    AskPendingChanges();
+    QTreeWidgetItem* item = LstRegistre->currentItem();
+    if (item && item->parent())
+        item = item->parent();
+    const int index = item ? LstRegistre->indexOfTopLevelItem(item) + step : -1;
+    if (index >= 0 && index < LstRegistre->topLevelItemCount())
+        LstRegistre->setCurrentItem(LstRegistre->topLevelItem(index));
+    SetMoveButtons();
+}
+
+void TFrmDiscipline2::btnPlusClick()
+{
+    MoveBy(1);
+}
+
+void TFrmDiscipline2::btnMoinsClick()
+{
+    MoveBy(-1);
+}
+
+// A row's entry follows its cells; an empty or unreadable day keeps the
+// entry's day.
+void TFrmDiscipline2::CopyRow(int row)
+{
+    auto* entry = static_cast<THoraireSanction*>(HyperGrid2->CellObject(TScheduleGrid::ColDate, row));
+    if (!entry) {
+        FNewHoraires.push_back(std::make_unique<THoraireSanction>());
+        entry = FNewHoraires.back().get();
+        HyperGrid2->SetCellObject(TScheduleGrid::ColDate, row, entry);
+    }
+    if (const TDateTime day = HyperGrid2->DayOf(row); day != 0)
+        entry->DateSanction = day;
+    entry->HeureDebut = HyperGrid2->DebutOf(row);
+    entry->HeureFin = HyperGrid2->FinOf(row);
+    entry->Controleur = HyperGrid2->Cell(TScheduleGrid::ColControleur, row);
+    if (!FFilling)
+        FSanctionModified = true;
+}
+
+void TFrmDiscipline2::ShowDays()
+{
+    for (int row = 1; row <= TScheduleGrid::EntryRows; ++row) {
+        if (auto* entry = static_cast<THoraireSanction*>(HyperGrid2->CellObject(TScheduleGrid::ColDate, row)))
+            HyperGrid2->SetCell(TScheduleGrid::ColDate, row, FormatDateOrEmpty(entry->DateSanction));
+    }
+}
+
+// A click on the done mark of an entry toggles it; a done entry carries the
+// code of the user who checked it.
+void TFrmDiscipline2::ScheduleCellClicked(int col, int row)
+{
+    if (col != TScheduleGrid::ColRealise || row < 1)
+        return;
+    auto* entry = static_cast<THoraireSanction*>(HyperGrid2->CellObject(TScheduleGrid::ColDate, row));
+    if (!entry)
+        return;
+    HyperGrid2->FocusCell(TScheduleGrid::ColDate, row);
+    entry->Realise = !entry->Realise;
+    HyperGrid2->SetCell(TScheduleGrid::ColControleur, row,
+        entry->Realise && LoggedUtilisateur ? LoggedUtilisateur->CODE_UTILISATEUR : QString());
+    CopyRow(row);
+    HyperGrid2->viewport()->update();
+}

@@ -1,0 +1,133 @@
+#include "records/ScheduleGrid.h"
+#include "attendance/FrmCalendar.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ScheduleGridTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(500, 220);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+    }
+
+    // Types the text into the cell through its editor and closes it with
+    // Enter.
+    void Type(int col, int row, const QString& text)
+    {
+        grid.setFocus();
+        grid.FocusCell(col, row);
+        ASSERT_TRUE(grid.EditCurrentCell());
+        auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view closes its editor through a queued call.
+        QCoreApplication::processEvents();
+    }
+
+    TScheduleGrid grid{true};
+};
+
+}  // namespace
+
+TEST_F(ScheduleGridTest, HasATitleRowAndSixEntryRowsWithTheDoneColumnsOnlyWhenAsked)
+{
+    EXPECT_EQ(grid.RowCount(), 7);
+    ASSERT_EQ(grid.ColCount(), 5);
+    const QStringList titles{
+        u"Date de la sanction"_s, u"Hre début"_s, u"Hre de fin"_s, u"Contrôlé par"_s, u"Réalisée"_s};
+    for (int col = 0; col < grid.ColCount(); ++col)
+        EXPECT_EQ(grid.Column(col).Title, titles[col]);
+    EXPECT_FALSE(grid.IsCellEditable(TScheduleGrid::ColControleur, 1));
+    EXPECT_FALSE(grid.IsCellEditable(TScheduleGrid::ColRealise, 1));
+    TScheduleGrid small(false);
+    EXPECT_EQ(small.ColCount(), 3);
+    EXPECT_EQ(small.RowCount(), 7);
+
+    grid.SetCell(0, 3, u"01/10/2011"_s);
+    grid.SetRowCount(9);
+    grid.Reset();
+    EXPECT_EQ(grid.RowCount(), 7);
+    EXPECT_EQ(grid.Cell(0, 3), QString());
+}
+
+TEST_F(ScheduleGridTest, ACellThatDoesNotReadIsEmptiedAndKeepsTheFocus)
+{
+    struct Case {
+        int col;
+        QString typed;
+        bool reads;
+    };
+    const Case cases[] = {
+        {TScheduleGrid::ColDate, u"5/10/2011"_s, true},
+        {TScheduleGrid::ColDate, u"31/02/2012"_s, false},
+        {TScheduleGrid::ColDate, u"lundi"_s, false},
+        {TScheduleGrid::ColDebut, u"13:30"_s, true},
+        {TScheduleGrid::ColDebut, u"24:00"_s, false},
+        {TScheduleGrid::ColFin, u"9:05"_s, true},
+        {TScheduleGrid::ColFin, u"9h"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QSignalSpy edited(&grid, &TScheduleGrid::RowEdited);
+        Type(c.col, 2, c.typed);
+        EXPECT_EQ(grid.Cell(c.col, 2), c.reads ? c.typed : QString());
+        ASSERT_EQ(edited.size(), 1);
+        EXPECT_EQ(edited.at(0).at(0).toInt(), 2);
+        // A click on another cell leaves this one only when it reads.
+        grid.SetCell(c.col, 2, c.typed);
+        const bool moved = grid.SelectCell(c.col, 4);
+        EXPECT_EQ(moved, c.reads);
+        EXPECT_EQ(grid.Row(), c.reads ? 4 : 2);
+        EXPECT_EQ(grid.Cell(c.col, 2), c.reads ? c.typed : QString());
+        grid.SetCell(c.col, 2, QString());
+    }
+}
+
+TEST_F(ScheduleGridTest, TheCalendarButtonWritesThePickedDayOnEditableDayCellsOnly)
+{
+    grid.OnGetReadOnly = [](int, int row) { return row == 3; };  // a done entry
+    grid.FocusCell(TScheduleGrid::ColDebut, 1);
+    EXPECT_TRUE(grid.CalendarButton->isHidden());
+    grid.FocusCell(TScheduleGrid::ColDate, 3);
+    EXPECT_TRUE(grid.CalendarButton->isHidden());
+    grid.FocusCell(TScheduleGrid::ColDate, 2);
+    ASSERT_FALSE(grid.CalendarButton->isHidden());
+    EXPECT_TRUE(grid.CellRect(TScheduleGrid::ColDate, 2).contains(grid.CalendarButton->geometry().center()));
+
+    QSignalSpy edited(&grid, &TScheduleGrid::RowEdited);
+    grid.ExecCalendar = [](TFrmCalendar& calendar) {
+        calendar.show();
+        emit calendar.MonthCalender3->clicked(QDate(2011, 11, 7));
+        return calendar.result();
+    };
+    QTest::mouseClick(grid.CalendarButton, Qt::LeftButton);
+    EXPECT_EQ(grid.Cell(TScheduleGrid::ColDate, 2), u"07/11/2011"_s);
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_EQ(edited.at(0).at(0).toInt(), 2);
+
+    grid.ExecCalendar = [](TFrmCalendar& calendar) {
+        calendar.show();
+        QTest::keyClick(&calendar, Qt::Key_Escape);
+        return calendar.result();
+    };
+    QTest::mouseClick(grid.CalendarButton, Qt::LeftButton);
+    EXPECT_EQ(grid.Cell(TScheduleGrid::ColDate, 2), u"07/11/2011"_s);
+    EXPECT_EQ(edited.size(), 1);
+}
