@@ -6,7 +6,12 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "core/TextHelpers.h"
+#include "documents/Rapport.h"
+#include "model/Adresses.h"
+#include "model/Classe.h"
 #include "model/DisciplineRegistre.h"
+#include "model/Documents.h"
+#include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
 #include "model/Utilisateurs.h"
@@ -19,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +38,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <iterator>
@@ -53,6 +61,9 @@ constexpr int ImageDone = 22;
 constexpr int ImageOpen = 20;
 constexpr int ImageOpenAggravation = 21;
 constexpr int ImageRole = Qt::UserRole + 1;
+
+// The discipline module's letters (index into ModulesDocument).
+constexpr int DisciplineModule = 4;
 
 const QString SanctionMandatory
     = QStringLiteral("La sanction attribuée et une date de sanction sont des informations obligatoires");
@@ -127,7 +138,8 @@ TFrmDiscipline2::TFrmDiscipline2(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmDiscipline2"));
     setWindowTitle(QStringLiteral("Registre de discipline"));
-    DeclareMessages({WM_ORVO_ELEVE_CHANGED, WM_ORVO_CLASSE_CHANGED, WM_ORVO_ANNEE_CHANGED});
+    DeclareMessages({WM_ORVO_ELEVE_CHANGED, WM_ORVO_CLASSE_CHANGED, WM_ORVO_ANNEE_CHANGED, WM_ORVO_PRINT,
+        WM_ORVO_PRINT_REPLY});
     TranslateWhenShown();
     buildLayout();
     ClearPage();
@@ -325,6 +337,8 @@ int TFrmDiscipline2::RowImage(const QTreeWidgetItem* item)
 void TFrmDiscipline2::showEvent(QShowEvent* event)
 {
     TOrvoForm::showEvent(event);
+    if (FReports.isEmpty())
+        FillPrintableDocuments();
     if (cmbTypeSanction->count() == 0 && GlobalParams.TypeSanctions) {
         for (int i = 0; i < GlobalParams.TypeSanctions->Total(); ++i)
             cmbTypeSanction->addItem(GlobalParams.TypeSanctions->GetItem(i)->LIBELLE);
@@ -901,4 +915,80 @@ void TFrmDiscipline2::ScheduleCellClicked(int col, int row)
         entry->Realise && LoggedUtilisateur ? LoggedUtilisateur->CODE_UTILISATEUR : QString());
     CopyRow(row);
     HyperGrid2->viewport()->update();
+}
+
+void TFrmDiscipline2::FillPrintableDocuments()
+{
+    // The register's title keeps its historical spelling: schools find
+    // their print under it.
+    FReports = {QStringLiteral("Registe Disciplinaire")};
+    if (GlobalParams.Documents) {
+        TItemList letters;
+        GlobalParams.Documents->FillByType(DisciplineModule, letters);
+        for (const TListEntry& letter : letters)
+            FReports.append(letter.Text);
+    }
+}
+
+void TFrmDiscipline2::WMPrint()
+{
+    if (FReports.isEmpty())
+        FillPrintableDocuments();
+    TPrintRequest request;
+    request.AskWho = 0;
+    request.Reports = &FReports;
+    request.AskDates = 0;
+    request.Requester = this;
+    BroadcastRecord(request);
+}
+
+void TFrmDiscipline2::WMPrintReply(const TPrintReply& reply)
+{
+    // A postponement row carries no fact: nothing to print from it.
+    if (!FEleve || !FaitOf(LstRegistre->currentItem()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The letters (the other titles) are merged by the mail merge.
+    if (reply.ReportIndex == 0)
+        PrintRegistre();
+}
+
+void TFrmDiscipline2::PrintRegistre()
+{
+    TReportTree tree;
+    TRegistreDiscipline* registre = Registre();
+    for (int i = 0; registre && i < registre->Total(); ++i) {
+        TFaitDiscipline* fait = registre->GetItem(i);
+        TReportNode& node = tree.AddRoot(QString::number(fait->Id));
+        node.Values.Add(QStringLiteral("DateFait"), DateToStrOrEmpty(fait->DATE_FAIT));
+        node.Values.Add(QStringLiteral("NomProf"), fait->NOM_PROFESSEUR);
+        node.Values.Add(QStringLiteral("Local"), fait->LOCAL);
+        node.Values.Add(QStringLiteral("DetailFait"), fait->GetDetailsOrResume());
+        if (const TSanction* sanction = fait->GetSanction())
+            node.Values.Add(QStringLiteral("Sanction"), sanction->TYPE);
+    }
+
+    QFile file(QStringLiteral(":/reports/RegistreDisciplinaire.xml"));
+    const QByteArray layout = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    TRapport rapport(QStringLiteral("Registre Disciplinaire"), std::move(tree), layout, this);
+    rapport.SetVariable(QStringLiteral("NomEleve"), FEleve->NOM);
+    rapport.SetVariable(QStringLiteral("PrenomEleve"), FEleve->PRENOM);
+    rapport.SetVariable(QStringLiteral("Classe"), FEleve->Classe() ? FEleve->Classe()->Key : QString());
+    TAdresses* adresses = FEleve->Adresses();
+    if (const TAdresse* adresse = adresses && adresses->Total() > 0 ? adresses->GetItem(0) : nullptr) {
+        rapport.SetVariable(QStringLiteral("NomResponsable"), adresse->NOM_RESPONSABLE);
+        rapport.SetVariable(QStringLiteral("PrenomResponsable"), adresse->PRENOM_RESPONSABLE);
+        rapport.SetVariable(
+            QStringLiteral("AdresseResponsable"), adresse->ADRESSE + QStringLiteral(", ") + adresse->NUMERO);
+        rapport.SetVariable(QStringLiteral("CPResponsable"), adresse->CODE_POSTAL);
+        rapport.SetVariable(QStringLiteral("LocaliteResponsable"), adresse->LOCALITE);
+        rapport.SetVariable(QStringLiteral("TelBureau"), adresse->TEL_BUREAU);
+        rapport.SetVariable(QStringLiteral("TelDomicile"), adresse->TEL_DOMICILE);
+        rapport.SetVariable(QStringLiteral("TelGSM"), adresse->TEL_GSM);
+    }
+    rapport.SetVariable(QStringLiteral("NomEcole"), GlobalParams.NomEcole);
+    if (CurrentEcole)
+        rapport.SetVariable(QStringLiteral("AnneeScolaire"), CurrentEcole->SchoolYearLabel());
+    rapport.ShowReport();
 }

@@ -2,6 +2,8 @@
 
 #include "widgets/OrvoForm.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +44,9 @@ public:
 
     TEleve* Eleve() const { return FEleve; }
     TFaitDiscipline* CurrentFait() const { return FFait; }
+    // The titles offered to the print wizard: the register, then the
+    // discipline letters.
+    const QStringList& PrintableDocuments() const { return FReports; }
     // The state image of a register row (20, 21 or 22); -1 for none.
     static int RowImage(const QTreeWidgetItem* item);
 
@@ -93,6 +98,8 @@ protected:
     void WMEleveChanged() override;
     void WMClasseChanged() override;
     void WMAnneeChanged() override;
+    void WMPrint() override;
+    void WMPrintReply(const TPrintReply& reply) override;
 
 private:
     bool AskPendingChanges(const QWidget* activeTab);
@@ -117,6 +124,8 @@ private:
     void SetFaitsModified(bool modified);
     void MoveBy(int step);
     TRegistreDiscipline* Registre() const;
+    void FillPrintableDocuments();
+    void PrintRegistre();
 
     TEleve* FEleve = nullptr;
     TFaitDiscipline* FFait = nullptr;
@@ -126,6 +135,7 @@ private:
     bool FSanctionModified = false;
     bool FFilling = false;  // the page itself is writing the fields
     const QWidget* FActiveTab = nullptr;
+    QStringList FReports;
     // Entries typed into empty rows, until a sanction takes them.
     std::vector<std::unique_ptr<THoraireSanction>> FNewHoraires;
 };
