@@ -15,6 +15,7 @@
 #include "records/FrmDiscipline2.h"
 #include "report/PdfExport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -181,6 +182,7 @@ TEST_P(FrmDiscipline2PrintTest, TheRegisterPrintsEveryFactWithThePupilAndTheGuar
     reply(0);
     ASSERT_EQ(preview.shown.size(), 1);
     EXPECT_EQ(preview.owners.first(), page.get());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
     const report::Document& document = preview.shown.first();
 
     // The points that matter, whatever the golden file says.
