@@ -28,25 +28,6 @@ constexpr int MaxType = 50;
 constexpr int MaxLieu = 20;
 constexpr int MaxTravail = 4000;
 
-QComboBox* FreeTextCombo(QWidget* parent, const char* name, int maxLength)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->lineEdit()->setMaxLength(maxLength);
-    return combo;
-}
-
-QPlainTextEdit* Memo(QWidget* parent, const char* name, int maxLength)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QLatin1String(name));
-    memo->setTabChangesFocus(true);
-    LimitPlainText(memo, maxLength);
-    return memo;
-}
-
 }  // namespace
 
 TFrmAgravation2::TFrmAgravation2(TDataModule1& dataModule, const TTypeSanctions* kinds, QWidget* parent)

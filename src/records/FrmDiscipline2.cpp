@@ -96,25 +96,6 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, 
     return button;
 }
 
-QPlainTextEdit* Memo(QWidget* parent, const char* name, int maxLength)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QLatin1String(name));
-    memo->setTabChangesFocus(true);
-    LimitPlainText(memo, maxLength);
-    return memo;
-}
-
-QComboBox* FreeTextCombo(QWidget* parent, const char* name, int maxLength)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->lineEdit()->setMaxLength(maxLength);
-    return combo;
-}
-
 QLineEdit* LineEdit(QWidget* parent, const char* name, int maxLength)
 {
     auto* edit = new QLineEdit(parent);
@@ -798,16 +779,21 @@ void TFrmDiscipline2::btnDeleteSancClick()
         PgDiscipline->setCurrentWidget(TabFaits);
 }
 
-void TFrmDiscipline2::btnRepportClick()
+THoraireSanction* TFrmDiscipline2::OpenEntry() const
 {
     TSanction* sanction = FFait ? FFait->GetSanction() : nullptr;
     if (!sanction)
-        return;
+        return nullptr;
     if (sanction->IsDone()) {
         ShowInformation(QStringLiteral("Cette sanction a déjà été effectuée."));
-        return;
+        return nullptr;
     }
-    THoraireSanction* entry = sanction->CurrentHoraire();
+    return sanction->CurrentHoraire();
+}
+
+void TFrmDiscipline2::btnRepportClick()
+{
+    THoraireSanction* entry = OpenEntry();
     if (!entry)
         return;
     TFrmRepportSanction dialog(this);
@@ -824,16 +810,10 @@ void TFrmDiscipline2::btnRepportClick()
 
 void TFrmDiscipline2::btnAgravSancClick()
 {
-    TSanction* sanction = FFait ? FFait->GetSanction() : nullptr;
-    if (!sanction)
-        return;
-    if (sanction->IsDone()) {
-        ShowInformation(QStringLiteral("Cette sanction a déjà été effectuée."));
-        return;
-    }
-    THoraireSanction* entry = sanction->CurrentHoraire();
+    THoraireSanction* entry = OpenEntry();
     if (!entry)
         return;
+    TSanction* sanction = FFait->GetSanction();
     TFrmAgravation2 dialog(Registre()->DataModule(), Registre()->TypeSanctions(), this);
     dialog.Prepare(*entry, *sanction);
     if (ExecAgravation(dialog) != QDialog::Accepted)

@@ -102,6 +102,10 @@ protected:
     void WMPrintReply(const TPrintReply& reply) override;
 
 private:
+    // The current entry of the current fact's sanction, which a postponement
+    // or an aggravation acts on; null when there is none or (said so) when
+    // the sanction is done.
+    THoraireSanction* OpenEntry() const;
     bool AskPendingChanges(const QWidget* activeTab);
     void PgDisciplineChange(int index);
     void buildLayout();
