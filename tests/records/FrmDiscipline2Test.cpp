@@ -1,8 +1,10 @@
 #include "records/FrmDiscipline2.h"
+#include "MemorySettings.h"
 #include "SchoolFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"
+#include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
@@ -476,6 +478,65 @@ TEST_P(FrmDiscipline2Test, LeavingTheFactPageWithChangesAsksFirst)
     // The limits of the fields: the page's own for the place and teacher.
     EXPECT_EQ(page->edLocal->maxLength(), 10);
     EXPECT_EQ(page->edProfesseur->maxLength(), 80);
+}
+
+TEST_P(FrmDiscipline2Test, APostponementOfAnEntryDoneElsewhereIsRefusedAndShowsTheStoredEntry)
+{
+    showPupil(Alice);
+    ASSERT_EQ(TFrmDiscipline2::RowImage(page->LstRegistre->topLevelItem(0)), 20);
+
+    // Another workstation marks the same entry done.
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    TRegistreDiscipline elsewhere(
+        other, Alice, m_kinds.get(), m_ecole->SchoolYearStart(), m_ecole->SchoolYearEnd());
+    TSanction* there = elsewhere.GetItem(0)->GetSanction();
+    ASSERT_NE(there, nullptr);
+    THoraireSanction* thereEntry = there->CurrentHoraire();
+    ASSERT_NE(thereEntry, nullptr);
+    ASSERT_EQ(thereEntry->Id, 31);
+    thereEntry->Realise = true;
+    thereEntry->Controleur = u"DIRECTION"_s;
+    there->AddHoraire(thereEntry);
+    ASSERT_TRUE(elsewhere.Save());
+
+    // Here the page still holds the entry as read: open, on 19 October.
+    page->ExecRepport = [](TFrmRepportSanction& dialog) {
+        EXPECT_EQ(dialog.dtDateRepportSanction->date(), QDate(2011, 10, 19));
+        dialog.dtDateRepportSanction->setDate(QDate(2011, 10, 26));
+        dialog.MaskEdit1->setText(u"13:30"_s);
+        dialog.BitBtn1->click();
+        return dialog.result();
+    };
+    m_dialogs.clear();
+    page->btnRepportClick();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text,
+        u"Ces données ont été modifiées sur un autre poste depuis leur lecture. Elles ont été relues : "
+        "vérifiez-les puis recommencez la modification."_s);
+
+    // Nothing of the page's postponement reached the rows.
+    const auto entryColumn = [this](const QString& column) {
+        return stored(
+            u"SELECT %1 FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID = 31"_s.arg(column));
+    };
+    EXPECT_EQ(entryColumn(u"DATESANCTION"_s).toDate(), QDate(2011, 10, 19));
+    EXPECT_TRUE(entryColumn(u"HEURE_DEBUT"_s).isNull());
+    EXPECT_EQ(entryColumn(u"REALISE"_s).toString(), u"1"_s);
+    EXPECT_EQ(entryColumn(u"CONTROLEUR"_s).toString(), u"DIRECTION"_s);
+    EXPECT_EQ(stored(u"SELECT AGRAV_LVL FROM SANCTION_DISCIPLINE WHERE SANCTION_ID = 20"_s).toInt(), 0);
+
+    // The page shows what the other workstation stored: the sanction done.
+    ASSERT_EQ(page->LstRegistre->topLevelItemCount(), 2);
+    EXPECT_EQ(TFrmDiscipline2::RowImage(page->LstRegistre->topLevelItem(0)), 22);
+    ASSERT_EQ(page->CurrentFait()->Id, 2);
+    TSanction* here = page->CurrentFait()->GetSanction();
+    ASSERT_NE(here, nullptr);
+    EXPECT_TRUE(here->IsDone());
+    EXPECT_EQ(here->AGRAV_LVL, 0);
+    EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColDate, 2), u"19/10/2011"_s);
+    EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColControleur, 2), u"DIRECTION"_s);
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2Test);
