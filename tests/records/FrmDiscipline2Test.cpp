@@ -372,16 +372,21 @@ TEST_P(FrmDiscipline2Test, MarkingAnEntryDoneWritesTheUsersCodeAndUndoingEmpties
     EXPECT_EQ(m_dialogs.last().text, u"Cette sanction a déjà été effectuée."_s);
 }
 
+// The postponement dialog as the user fills it: the entry due on 19 October
+// moved to 26 October at 13:30.
+int PostponeFrom19To26October(TFrmRepportSanction& dialog)
+{
+    EXPECT_EQ(dialog.dtDateRepportSanction->date(), QDate(2011, 10, 19));
+    dialog.dtDateRepportSanction->setDate(QDate(2011, 10, 26));
+    dialog.MaskEdit1->setText(u"13:30"_s);
+    dialog.BitBtn1->click();
+    return dialog.result();
+}
+
 TEST_P(FrmDiscipline2Test, PostponingMovesTheCurrentEntryAndAggravatingRecordsANewFact)
 {
     showPupil(Alice);
-    page->ExecRepport = [](TFrmRepportSanction& dialog) {
-        EXPECT_EQ(dialog.dtDateRepportSanction->date(), QDate(2011, 10, 19));
-        dialog.dtDateRepportSanction->setDate(QDate(2011, 10, 26));
-        dialog.MaskEdit1->setText(u"13:30"_s);
-        dialog.BitBtn1->click();
-        return dialog.result();
-    };
+    page->ExecRepport = PostponeFrom19To26October;
     page->btnRepportClick();
     EXPECT_EQ(
         stored(u"SELECT DATESANCTION FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID = 31"_s)
@@ -502,13 +507,7 @@ TEST_P(FrmDiscipline2Test, APostponementOfAnEntryDoneElsewhereIsRefusedAndShowsT
     ASSERT_TRUE(elsewhere.Save());
 
     // Here the page still holds the entry as read: open, on 19 October.
-    page->ExecRepport = [](TFrmRepportSanction& dialog) {
-        EXPECT_EQ(dialog.dtDateRepportSanction->date(), QDate(2011, 10, 19));
-        dialog.dtDateRepportSanction->setDate(QDate(2011, 10, 26));
-        dialog.MaskEdit1->setText(u"13:30"_s);
-        dialog.BitBtn1->click();
-        return dialog.result();
-    };
+    page->ExecRepport = PostponeFrom19To26October;
     m_dialogs.clear();
     page->btnRepportClick();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
