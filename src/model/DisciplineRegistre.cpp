@@ -72,6 +72,7 @@ TBaseObject* TRegistreDiscipline::ReadItem(const TRowReader& row, TBaseObject* r
 
 void TRegistreDiscipline::ItemsLoaded(const QList<TBaseObject*>& added)
 {
+    rereadDetailsOfHeldFacts(added);
     if (added.isEmpty())
         return;
     QList<TFaitDiscipline*> faits;
@@ -80,6 +81,25 @@ void TRegistreDiscipline::ItemsLoaded(const QList<TBaseObject*>& added)
     QVariantList values;
     const QString condition = FaitsCondition(QStringLiteral("F."), values);
     ReadSanctionsOf(DataModule(), faits, condition, values);
+}
+
+void TRegistreDiscipline::rereadDetailsOfHeldFacts(const QList<TBaseObject*>& added)
+{
+    // A register read again (after a save refused because a row changed
+    // elsewhere) reads the facts it held in place; their sanctions and
+    // entries are read again too, into the same objects the pages point
+    // to, so no refused value stays in memory.
+    for (int i = 0; i < Total(); ++i) {
+        TFaitDiscipline* fait = GetItem(i);
+        if (!fait->FSanctions || added.contains(fait))
+            continue;
+        fait->FSanctions->Reread();
+        for (int j = 0; j < fait->FSanctions->Total(); ++j) {
+            TSanction* sanction = fait->FSanctions->GetItem(j);
+            if (sanction->FHoraires)
+                sanction->FHoraires->Reread();
+        }
+    }
 }
 
 void TRegistreDiscipline::ReadSanctionsOf(TDataModule1& dm, const QList<TFaitDiscipline*>& faits,

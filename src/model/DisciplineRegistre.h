@@ -81,6 +81,7 @@ protected:
     void BuildQuery() override;
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void ItemsLoaded(const QList<TBaseObject*>& added) override;
+    void rereadDetailsOfHeldFacts(const QList<TBaseObject*>& added);
     void WriteItem(int index, TRowWriter& row) override;
     void AfterItemSaved(int index) override;
 

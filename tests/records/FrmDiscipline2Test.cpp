@@ -539,3 +539,39 @@ TEST_P(FrmDiscipline2Test, APostponementOfAnEntryDoneElsewhereIsRefusedAndShowsT
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2Test);
+
+TEST_P(FrmDiscipline2Test, APostponementOfAnEntryPostponedElsewhereIsRefusedAndShowsTheStoredDate)
+{
+    showPupil(Alice);
+
+    // Another workstation postpones the same entry: its sanction's row
+    // changes too (one level more), so the refusal comes from the sanction.
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    TRegistreDiscipline elsewhere(
+        other, Alice, m_kinds.get(), m_ecole->SchoolYearStart(), m_ecole->SchoolYearEnd());
+    THoraireSanction* thereEntry = elsewhere.GetItem(0)->GetSanction()->CurrentHoraire();
+    ASSERT_NE(thereEntry, nullptr);
+    ASSERT_EQ(thereEntry->Id, 31);
+    elsewhere.Repporter(thereEntry, EncodeDate(2011, 11, 2), 0, 0);
+
+    page->ExecRepport = PostponeFrom19To26October;
+    m_dialogs.clear();
+    page->btnRepportClick();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_TRUE(m_dialogs.last().text.startsWith(u"Ces données ont été modifiées sur un autre poste"_s));
+
+    EXPECT_EQ(
+        stored(u"SELECT DATESANCTION FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID = 31"_s)
+            .toDate(),
+        QDate(2011, 11, 2));
+    // The entry and its sanction in memory are those stored, not the refused
+    // postponement.
+    TSanction* here = page->CurrentFait()->GetSanction();
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(here->AGRAV_LVL, 1);
+    ASSERT_NE(here->CurrentHoraire(), nullptr);
+    EXPECT_EQ(here->CurrentHoraire()->DateSanction, EncodeDate(2011, 11, 2));
+    EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColDate, 2), u"02/11/2011"_s);
+}
