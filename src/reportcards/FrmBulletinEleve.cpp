@@ -707,26 +707,26 @@ void TFrmBulletinEleve::BuildColumns(TBulletinEleve* bulletin, bool withDate)
         if (columns.isEmpty())
             return;
         const int first = grdBulletin->ColCount();
-        for (const TBulletinColumn& spec : columns) {
+        for (const TBulletinColumn& shown : columns) {
             TGridColumn column;
-            column.Name = spec.Prefix;
-            column.Title = spec.Title;
-            column.Width = spec.Width;
-            column.ReadOnly = spec.ReadOnly;
+            column.Name = shown.Prefix;
+            column.Title = shown.Title;
+            column.Width = shown.Width;
+            column.ReadOnly = shown.ReadOnly;
             column.Alignment = Qt::AlignCenter;
             column.TitleColor = CouleurTitre;
-            column.Editor = spec.Editor;
-            column.MaxLength = spec.MaxLength;
-            column.Color = spec.Locked ? CouleurVerrou : color;
-            column.FontColor = spec.Locked ? CouleurTexteVerrou : fontColor;
-            if (spec.Prefix == BulletinPrefix::Mention)
+            column.Editor = shown.Editor;
+            column.MaxLength = shown.MaxLength;
+            column.Color = shown.Locked ? CouleurVerrou : color;
+            column.FontColor = shown.Locked ? CouleurTexteVerrou : fontColor;
+            if (shown.Prefix == BulletinPrefix::Mention)
                 FillMentionItems(column.Items);
-            if (spec.Prefix == BulletinPrefix::Ajourne)
+            if (shown.Prefix == BulletinPrefix::Ajourne)
                 column.FontColor = Qt::white;
             const int col = grdBulletin->AddColumn(column);
-            if (spec.Prefix == BulletinPrefix::Mention)
+            if (shown.Prefix == BulletinPrefix::Mention)
                 ColonneMention = col;
-            grdBulletin->SetCell(col, 1, spec.Maximum);
+            grdBulletin->SetCell(col, 1, shown.Maximum);
             grdBulletin->SetCellObject(col, 1, periode);
         }
         grdBulletin->AddHeading({caption, first, grdBulletin->ColCount() - 1, CouleurTitre});
