@@ -15,6 +15,8 @@
 #include "model/TypesLibrarie.h"
 #include "records/FrmSortieEleve.h"
 #include "records/ResponsableBox.h"
+#include "shell/FrmMain.h"
+#include "shell/MainRibbon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -676,6 +678,7 @@ TEST_P(FrmSignaletiqueTest, EditorsNeverPutBackWhatAnotherWorkstationStored)
     MemorySettings otherSettings;
     TDataModule1 other(otherSettings);
     other.Connect(target());
+    GlobalParams.Langue = u"D"_s;
     openPage();
     showPupil(Alice);
     showTab(page->TabEtudeEnCours);
@@ -690,6 +693,21 @@ TEST_P(FrmSignaletiqueTest, EditorsNeverPutBackWhatAnotherWorkstationStored)
     EXPECT_TRUE(Scalar(db(), u"SELECT PROFID FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2011)}).isNull());
     EXPECT_EQ(page->edSousClasse->text(), u"z"_s);
     EXPECT_EQ(page->cmbTitulaire->currentIndex(), -1);
+
+    m_dialogs.clear();
+    {
+        QSqlQuery there(other.Database());
+        ASSERT_TRUE(there.exec(u"UPDATE ETUDES SET LANGUE_HISTOIRE = 'DE' WHERE ETUDE_ID = 11"_s));
+    }
+    page->cmbSectionLangue->setCurrentIndex(0);
+    leave(page->cmbSectionLangue);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT SECTION_LANGUE FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2011)}).toString(),
+        u"BI"_s);
+    EXPECT_EQ(page->cmbLangueHistoire->currentText(), u"Deutsch"_s);
+    EXPECT_EQ(page->cmbSectionLangue->currentText(), u"bilingual"_s);
 
     m_dialogs.clear();
     showTab(page->TabNotes);
@@ -772,3 +790,12 @@ TEST_P(FrmSignaletiqueTest, CaptionsPassThroughTheTranslationTableAsPlainText)
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmSignaletiqueTest);
+
+TEST(FrmSignaletiqueRibbon, SignaletiqueOfThePupilPageHostsTheRecordCard)
+{
+    const TRibbonCommand* command = FindRibbonCommand(u"AdvGlowButton2"_s);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(QString::fromUtf16(command->caption), u"Signalétique"_s);
+    EXPECT_EQ(command->open, &OpenRibbonPage<TFrmSignaletique>);
+    EXPECT_EQ(command->then, WM_ORVO_ELEVE_CHANGED);
+}
