@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -48,8 +49,12 @@ TDateTime TFrmSortieEleve::DateSortie() const
 void TFrmSortieEleve::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        dtpDateSortie->setDate(DateFromDateTime(CurrentClock().Today()));
+    if (event->spontaneous())
+        return;
+    dtpDateSortie->setDate(DateFromDateTime(CurrentClock().Today()));
+    // Centred on the screen, not on the page that opened it.
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
 }
 
 void TFrmSortieEleve::done(int result)

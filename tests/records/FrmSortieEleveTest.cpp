@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,4 +74,18 @@ TEST_F(FrmSortieEleveTest, AnnulerClosesWithoutAsking)
     EXPECT_TRUE(dialogs.calls().isEmpty());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(FrmSortieEleveTest, OpensCentredOnTheScreenRatherThanOnItsPage)
+{
+    QWidget page;
+    page.setGeometry(20, 20, 240, 160);
+    page.show();
+    TFrmSortieEleve child(u"DUBOIS Alice"_s, &page);
+    child.show();
+    ASSERT_NE(child.screen(), nullptr);
+    const QPoint centre = child.screen()->availableGeometry().center();
+    ASSERT_GT((page.frameGeometry().center() - centre).manhattanLength(), 100);
+    // Centred within the window frame's few pixels.
+    EXPECT_LE((child.frameGeometry().center() - centre).manhattanLength(), 4);
 }
