@@ -394,9 +394,6 @@ TEST_P(FrmSignaletiqueTest, OnlyTheActiveTabIsFilledAndNothingWithoutAPupil)
 
 TEST_P(FrmSignaletiqueTest, CurrentStudyShowsTheRecordOfTheYear)
 {
-    GlobalParams.Langue = u"D"_s;
-    openPage();
-    showTab(page->TabEtudeEnCours);
     struct Case {
         int eleve;
         QStringList
@@ -413,8 +410,14 @@ TEST_P(FrmSignaletiqueTest, CurrentStudyShowsTheRecordOfTheYear)
             -1},
         {David, {{}, {}, {}, {}, {}, {}, {}, {}, {}, {}}, {}, -1, -1, -1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.eleve);
+    for (const auto& [langue, c] : {std::pair{u"F"_s, cases[0]}, std::pair{u"D"_s, cases[0]},
+             std::pair{u"D"_s, cases[1]}, std::pair{u"D"_s, cases[2]}}) {
+        SCOPED_TRACE(langue.toStdString() + " " + std::to_string(c.eleve));
+        if (!page || GlobalParams.Langue != langue) {
+            GlobalParams.Langue = langue;
+            openPage();
+            showTab(page->TabEtudeEnCours);
+        }
         showPupil(c.eleve);
         const QStringList shown{page->edDateInscription->text(), page->edDateSortie->text(),
             page->edCodeClasse->text(), page->edCodeGrille->text(), page->edSousClasse->text(),
@@ -502,6 +505,12 @@ TEST_P(FrmSignaletiqueTest, HistoryListsEveryRecordWithItsResultAndPassedDiploma
         }
         EXPECT_EQ(rows, c.rows);
     }
+    // The certificates are named in the school's language.
+    GlobalParams.Langue = u"D"_s;
+    showPupil(Alice);
+    ASSERT_EQ(page->lstHistorique->topLevelItemCount(), 2);
+    EXPECT_EQ(page->lstHistorique->topLevelItem(0)->text(6),
+        u"Abschlusszeugnis der Grundschule, Abschlusszeugnis der Unterstufe des Sekundarunterrichts"_s);
     EXPECT_EQ(page->lstHistorique->columnWidth(0), 0);
     EXPECT_EQ(page->lstHistorique->headerItem()->text(6), u"Diplôme & Certificat"_s);
     int used = 0;
