@@ -259,6 +259,92 @@ TEST_P(FrmPrintWizardTest, TheRequestSetsThePagesTheirButtonsAndTheDefaultChoice
     }
 }
 
+TEST_P(FrmPrintWizardTest, EachChoiceShowsItsOwnListOrPickers)
+{
+    setCurrent(Alice, u"1A"_s);
+    makeWizard();
+    struct Case {
+        const char* what;
+        QRadioButton* TFrmPrintWizard::*choice;
+        // Shown or enabled, in the order of the fields below.
+        QString lists;
+        QString pickers;
+    };
+    const Case cases[] = {
+        {"the current pupil", &TFrmPrintWizard::RbEleve, u"- - -"_s, QString()},
+        {"the current class", &TFrmPrintWizard::rbClasse, u"- - -"_s, QString()},
+        {"pupils", &TFrmPrintWizard::rbEleves, u"LstEleve - select"_s, QString()},
+        {"classes", &TFrmPrintWizard::rbClasses, u"- LstClasse select"_s, QString()},
+        {"one day", &TFrmPrintWizard::rbJour, QString(), u"dtDateJour - - -"_s},
+        {"a period", &TFrmPrintWizard::rbPeriode, QString(), u"- dtDate1 lblau dtDate2"_s},
+        {"the school year", &TFrmPrintWizard::rbAnnee, QString(), u"- - - -"_s},
+    };
+    const auto state = [](std::initializer_list<std::pair<const QWidget*, bool>> widgets) {
+        QStringList texts;
+        for (const auto& [widget, on] : widgets)
+            texts.append(on ? widget->objectName() : u"-"_s);
+        return texts.join(u' ');
+    };
+    QStringList lists;
+    QStringList pickers;
+    drive = [&](TFrmPrintWizard& shown) {
+        EXPECT_EQ(shown.btnSelectAll->toolTip(), u"Tous sélectionner"_s);
+        EXPECT_EQ(shown.btnSelectNone->toolTip(), u"Ne rien sélectionner"_s);
+        ClickWizardButton(shown, TWizardButton::Next);
+        for (const Case& c : cases) {
+            if (c.lists.isEmpty())
+                continue;
+            ClickChoice(shown.*c.choice);
+            QString text = state({{shown.LstEleve, shown.LstEleve->isVisible()},
+                {shown.LstClasse, shown.LstClasse->isVisible()}});
+            if (shown.btnSelectAll->isVisible() != shown.btnSelectNone->isVisible())
+                text += u" mismatched"_s;
+            lists.append(text + (shown.btnSelectAll->isVisible() ? u" select"_s : u" -"_s));
+        }
+        ClickWizardButton(shown, TWizardButton::Next);
+        for (const Case& c : cases) {
+            if (c.pickers.isEmpty())
+                continue;
+            ClickChoice(shown.*c.choice);
+            pickers.append(state({{shown.dtDateJour, shown.dtDateJour->isEnabled()},
+                {shown.dtDate1, shown.dtDate1->isEnabled()}, {shown.lblau, shown.lblau->isEnabled()},
+                {shown.dtDate2, shown.dtDate2->isEnabled()}}));
+        }
+    };
+    request(1, 1);
+    QStringList expectedLists;
+    QStringList expectedPickers;
+    for (const Case& c : cases) {
+        if (!c.lists.isEmpty())
+            expectedLists.append(c.lists);
+        if (!c.pickers.isEmpty())
+            expectedPickers.append(c.pickers);
+    }
+    EXPECT_EQ(lists, expectedLists);
+    EXPECT_EQ(pickers, expectedPickers);
+}
+
+TEST_P(FrmPrintWizardTest, ThePupilPageOffersBackAgainOnceTitlesPrecedeIt)
+{
+    setCurrent(Alice, u"1A"_s);
+    makeWizard();
+    QString walk;
+    drive = [&](TFrmPrintWizard& shown) { walk = WalkPages(shown); };
+    requester->sendTitles = false;
+    request(1, 0);
+    EXPECT_EQ(walk, u"wpWho: (Next) Finish Cancel"_s);
+    requester->sendTitles = true;
+    request(1, 0);
+    EXPECT_EQ(walk, u"wpListeRapport: Next (Finish) Cancel | wpWho: Back (Next) Finish Cancel"_s);
+    // The title buttons stand one under the other, 32 pixels apart.
+    const QList<QRadioButton*> titles = wizard->ReportButtons();
+    ASSERT_EQ(titles.size(), 2);
+    for (int i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(titles.at(i)->pos(), QPoint(10, 32 * i));
+        EXPECT_EQ(titles.at(i)->width(), 420);
+    }
+}
+
 TEST_P(FrmPrintWizardTest, ImprimerRepliesWithTheChoicesShown)
 {
     using Drive = std::function<void(TFrmPrintWizard&)>;
