@@ -343,6 +343,8 @@ void TFrmPrintWizard::WMPrintRequest(const TPrintRequest& request)
     lblClasse->setText(CurrentClasse ? CurrentClasse->Key : QString());
 
     buildReportButtons(reports ? request.Reports : nullptr);
+    // Without titles the wizard stays on the page it was on, unless that
+    // page is now left out.
     if (reports)
         KWizard1->SetActivePage(wpListeRapport);
     else if (!KWizard1->ActivePage()->IsPageEnabled() && KWizard1->FirstEnabledPage())
@@ -350,6 +352,7 @@ void TFrmPrintWizard::WMPrintRequest(const TPrintRequest& request)
 
     setButtons();
 
+    // The choice kept from the last request, unless it cannot apply now.
     QRadioButton* checked = nullptr;
     for (QRadioButton* choice : {RbEleve, rbClasse, rbEleves, rbClasses}) {
         if (choice->isChecked())
@@ -364,6 +367,8 @@ void TFrmPrintWizard::WMPrintRequest(const TPrintRequest& request)
         }
     }
 
+    // Shown again when titles precede the page, as they may at the next
+    // request.
     wpWho->SetButtonVisible(TWizardButton::Back, KWizard1->FirstEnabledPage() != wpWho);
 
     runModal();
@@ -413,9 +418,12 @@ void TFrmPrintWizard::runModal()
     show();
     raise();
     activateWindow();
+    // The loop also ends when the wizard goes with its window.
+    const QPointer<TFrmPrintWizard> alive(this);
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
-    FModalLoop = nullptr;
+    if (alive)
+        FModalLoop = nullptr;
 }
 
 void TFrmPrintWizard::RbEleveClick()
