@@ -148,10 +148,10 @@ TFrmSignaletique::TFrmSignaletique(QWidget* parent)
 TFrmSignaletique::~TFrmSignaletique()
 {
     // The controls outlive this part of the page while they are destroyed.
-    for (QObject* watched : {static_cast<QObject*>(cmbTitulaire), static_cast<QObject*>(cmbLangueGeo),
-             static_cast<QObject*>(cmbLangueHistoire), static_cast<QObject*>(cmbSectionLangue),
-             static_cast<QObject*>(lstHistorique)})
-        watched->removeEventFilter(this);
+    const std::initializer_list<QObject*> watched{
+        cmbTitulaire, cmbLangueGeo, cmbLangueHistoire, cmbSectionLangue, lstHistorique};
+    for (QObject* control : watched)
+        control->removeEventFilter(this);
 }
 
 void TFrmSignaletique::buildLayout()
