@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TEleve;
 class TFaitDiscipline;
 
@@ -34,6 +36,9 @@ struct TMergeSource {
 class TMergeFields {
 public:
     explicit TMergeFields(TMergeSource source);
+    ~TMergeFields();
+    TMergeFields(const TMergeFields&) = delete;
+    TMergeFields& operator=(const TMergeFields&) = delete;
 
     const TMergeSource& Source() const { return FSource; }
     int Count() const { return static_cast<int>(FSource.Eleves.size()); }
@@ -46,5 +51,11 @@ public:
     QString Value(int index, int id) const;
 
 private:
+    struct TRecords;
+
     TMergeSource FSource;
+    // The records of the pupil last asked for: a letter asks for all its
+    // fields for one pupil before the next.
+    mutable std::unique_ptr<TRecords> FRecords;
+    mutable int FRecordsIndex = -1;
 };
