@@ -53,4 +53,4 @@ QString NotALetterTemplateMessage();
 // Loads the template's content into the document, replacing what it held.
 // False, leaving the document empty, when the content is not a letter
 // template.
-bool LoadLetterTemplate(const QByteArray& content, QTextDocument& document);
+bool LoadLetterTemplate(const QByteArray& content, TLetterDocument& document);

@@ -12,8 +12,8 @@ class QPagedPaintDevice;
 class QTextDocument;
 class TMergeFields;
 
-// The merge-field ids a letter names, from its anchors "field:<id>".
-constexpr QLatin1StringView MergeFieldScheme("field:");
+// A merge field is an anchor whose address is this scheme and its id.
+inline constexpr QLatin1StringView MergeFieldScheme("field:");
 
 // Replaces each merge field of the document (an anchor "field:<id>") by the
 // text `value` gives for its name; the text keeps the field's character
@@ -22,10 +22,12 @@ void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QS
 
 // The merge loop: for each pupil of `fields`, the template loaded afresh
 // from its content, its fields merged, and the letter appended to
-// `merged`, each letter after the first beginning on a new page. An empty
+// `merged`, each letter after the first beginning on a new page;
+// `afterEach` runs after each letter. An empty
 // pupil list gives an empty document. False, leaving `merged` empty, when
 // the content is not a letter template.
-bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, QTextDocument& merged);
+bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetterDocument& merged,
+    const std::function<void()>& afterEach = {});
 
 // The page layout of the letters: A4 portrait with the template's margins
 // (a negative margin as 0).
@@ -36,7 +38,4 @@ QPageLayout LetterPageLayout(const TLetterMargins& marges);
 // document is laid out for the device, so the one painted on screen and
 // on paper break their pages alike. False when the device cannot be
 // painted on.
-bool PaintLetters(QTextDocument& merged, QPagedPaintDevice& device);
-
-// The number of pages the merged letters take on a page of `layout`.
-int LetterPageCount(QTextDocument& merged, const QPageLayout& layout);
+bool PaintLetters(TLetterDocument& merged, QPagedPaintDevice& device);
