@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPageLayout>
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ public:
     bool Printed() const { return FPrinted; }
     TMergeMode Mode() const { return FMode; }
     // The merged letters.
-    QTextDocument& MergedDocument() const { return *FMerged; }
+    TLetterDocument& MergedDocument() const { return *FMerged; }
     const TLetterMargins& Marges() const { return FMarges; }
     QPageLayout PageLayout() const;
     int PageCount() const;
@@ -81,8 +82,9 @@ protected:
 private:
     bool merge(const TLetterTemplate& letter, TMergeSource source);
     void paintPages(QPrinter* printer);
+    void applyZoom();
 
-    std::unique_ptr<QTextDocument> FMerged;
+    std::unique_ptr<TLetterDocument> FMerged;
     TLetterMargins FMarges;
     TMergeMode FMode = TMergeMode::Plain;
     bool FPrinted = false;
