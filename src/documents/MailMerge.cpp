@@ -115,15 +115,12 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
             merged.setDefaultFont(editor.defaultFont());
             cursor.insertFragment(QTextDocumentFragment(&editor));
         } else {
-            cursor.insertBlock();
-            const int start = cursor.position();
+            // Each later letter begins on a page of its own, in a paragraph
+            // formatted as the letter's first one.
+            QTextBlockFormat first = editor.begin().blockFormat();
+            first.setPageBreakPolicy(first.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            cursor.insertBlock(first, editor.begin().charFormat());
             cursor.insertFragment(QTextDocumentFragment(&editor));
-            // Each later letter begins on a page of its own.
-            QTextCursor first(&merged);
-            first.setPosition(start);
-            QTextBlockFormat pageBreak;
-            pageBreak.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            first.mergeBlockFormat(pageBreak);
         }
         if (afterEach)
             afterEach();

@@ -323,6 +323,30 @@ TEST_P(MailMergeDatabaseTest, TheLeftMarginMovesTheText)
     }
 }
 
+TEST_P(MailMergeDatabaseTest, EachLetterKeepsItsParagraphFormats)
+{
+    const TMergeFields fields({TMergeMode::Plain, eleves({Alice, Bob, Emma}), 0, 0, {}});
+    TLetterDocument merged;
+    ASSERT_TRUE(MergeAll(
+        Letter(
+            u"<p align=\"center\">Lettre à %1</p><p>Madame, Monsieur,</p><p align=\"right\">La direction</p>"_s
+                .arg(Field(18))),
+        fields, merged));
+    QStringList blocks;
+    for (QTextBlock block = merged.begin(); block.isValid(); block = block.next()) {
+        const Qt::Alignment alignment = block.blockFormat().alignment();
+        const QString side = alignment & Qt::AlignHCenter ? u"centre"_s
+            : alignment & Qt::AlignRight                  ? u"droite"_s
+                                                          : u"gauche"_s;
+        const bool newPage = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        blocks.append(u"%1%2: %3"_s.arg(newPage ? u"[page] "_s : QString(), side, block.text()));
+    }
+    EXPECT_EQ(blocks,
+        (QStringList{u"centre: Lettre à Alice"_s, u"gauche: Madame, Monsieur,"_s, u"droite: La direction"_s,
+            u"[page] centre: Lettre à Bob"_s, u"gauche: Madame, Monsieur,"_s, u"droite: La direction"_s,
+            u"[page] centre: Lettre à Emma"_s, u"gauche: Madame, Monsieur,"_s, u"droite: La direction"_s}));
+}
+
 TEST_P(MailMergeDatabaseTest, NoPupilGivesAnEmptyDocument)
 {
     const TMergeFields fields({TMergeMode::Plain, {}, 0, 0, {}});
