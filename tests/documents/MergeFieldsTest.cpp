@@ -217,7 +217,8 @@ TEST_P(MergeFieldsTest, AbsenceFieldsInTheAbsencesMergeOnly)
 TEST_P(MergeFieldsTest, JustifiedAbsencesAreCountedApart)
 {
     // In October: a counted excuse on the 10th, a refused note on the 11th
-    // (afternoon), a valid general justification on the 12th.
+    // (afternoon), a valid general justification on the 12th, an excused
+    // late arrival on the 13th.
     const QString kind
         = u"INSERT INTO TYPE_JUSTIF (TYPE_JUSTIF_ID, LIBELLE, TYPE_JUSTIF, CODE_JUSTIF, VALIDE) "
           u"VALUES (?, ?, ?, ?, ?)"_s;
@@ -231,12 +232,16 @@ TEST_P(MergeFieldsTest, JustifiedAbsencesAreCountedApart)
         Exec(db(), u"INSERT INTO JUSTIFICATIFS (JUSTIF_ID, TYPE_JUSTIF_ID) VALUES (?, ?)"_s, {justif, type});
         Exec(db(), absence, {int(Alice), DateTimeToSql(EncodeDate(2011, 10, day)), heure, justif});
     }
+    // A late arrival covered by the excuse still counts as a late.
+    Exec(db(),
+        u"INSERT INTO ABSENCES (ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID) VALUES (?, ?, 2, 2, 911)"_s,
+        {int(Alice), DateTimeToSql(EncodeDate(2011, 10, 13))});
     TModeleJustificatifs modeles(dataModule());
     GlobalParams.ModeleJustificatifs = &modeles;
     const TMergeFields fields(
         {TMergeMode::Absences, eleves({Alice}), EncodeDate(2011, 10, 1), EncodeDate(2011, 10, 31), {}});
     const std::pair<int, const char*> expected[]
-        = {{201, "11/10/2011"}, {202, "1"}, {203, "2"}, {204, "1"}, {205, "1"}, {206, "0"}, {207, "3"}};
+        = {{201, "11/10/2011"}, {202, "1"}, {203, "2"}, {204, "1"}, {205, "1"}, {206, "1"}, {207, "3"}};
     for (const auto& [id, value] : expected)
         EXPECT_EQ(fields.Value(0, id), QString::fromUtf8(value)) << "field " << id;
     eleve(Alice)->FreeAbsences();
