@@ -98,6 +98,8 @@ void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QS
 bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetterDocument& merged,
     const std::function<void()>& afterEach)
 {
+    // A merged document is printed, never edited: no undo history to keep.
+    merged.setUndoRedoEnabled(false);
     merged.clear();
     merged.setDocumentMargin(0);
     if (!IsLetterTemplate(letter.Content))
@@ -108,6 +110,7 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
         // The template is loaded afresh for each pupil: merging replaces
         // its fields.
         TLetterDocument editor;
+        editor.setUndoRedoEnabled(false);
         LoadLetterTemplate(letter.Content, editor);
         MergeFieldsOf(editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
         cursor.movePosition(QTextCursor::End);
