@@ -16,6 +16,7 @@
 #include "model/Matieres.h"
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
+#include "model/ProfesseursEffectifs.h"
 
 #include <QSet>
 
