@@ -260,8 +260,9 @@ TEST_P(ProfesseursEffectifsTest, ThePupilsCardsAreReadGridByGrid)
     for (int id : {Alice, Bob, Chloe, Emma})
         ASSERT_NE(m_ecole->FindEleve(id)->GenerateBulletin(), nullptr);
     SchoolFixture::Exec(dataModule().Database(),
-        QStringLiteral("UPDATE BULLETIN_ELEVE_MATIERE SET COTE = ? WHERE MATIEREID = ? AND PERIODE_NUM = 2 AND "
-                       "BULLETINID = (SELECT BULLETINID FROM BULLETIN_ELEVE WHERE ELEVEID = ?)"),
+        QStringLiteral(
+            "UPDATE BULLETIN_ELEVE_MATIERE SET COTE = ? WHERE MATIEREID = ? AND PERIODE_NUM = 2 AND "
+            "BULLETINID = (SELECT BULLETINID FROM BULLETIN_ELEVE WHERE ELEVEID = ?)"),
         {QStringLiteral("12"), 100, int(Alice)});
     QList<TEleve*> eleves;
     for (int id : {Alice, Bob, Chloe, David, Emma})
@@ -287,7 +288,8 @@ TEST_P(ProfesseursEffectifsTest, ThePupilsCardsAreReadGridByGrid)
     }
     if (counter)
         EXPECT_EQ(counter->statements(), 0);
-    EXPECT_EQ(eleves[0]->Bulletin()->Periodes->GetItem(1)->Matieres->FindById(100)->COTE, QStringLiteral("12"));
+    EXPECT_EQ(
+        eleves[0]->Bulletin()->Periodes->GetItem(1)->Matieres->FindById(100)->COTE, QStringLiteral("12"));
     EXPECT_THROW(eleves[3]->Bulletin(), ENoBulletinEleve);  // David has no card
 }
 

@@ -136,8 +136,9 @@ void Build(QSqlDatabase db)
         db, QStringLiteral("INSERT INTO BULLETIN_MODELE (MODELEID, LIBELLE, TYPE_TOTAL) VALUES (3, 'M', 1)"));
     for (const auto& [card, grille] : {std::pair{ClasseCard, g1}, std::pair{ClasseCardG2, g2}}) {
         Exec(db,
-            QStringLiteral("INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, "
-                           "MODELEID) VALUES (?, ?, ?, ?, 3)"),
+            QStringLiteral(
+                "INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, "
+                "MODELEID) VALUES (?, ?, ?, ?, 3)"),
             {card, a3, grille, Year});
         for (int num : {1, 2})
             Exec(db,
