@@ -5,6 +5,8 @@
 // counted by SQLite; the raw SELECTs of the same rows give the floor.
 #include "BenchDatabase.h"
 #include "SchoolGenerator.h"
+#include "model/BulletinEleve.h"
+#include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Matieres.h"
@@ -12,6 +14,7 @@
 #include "model/ProfesseursEffectifs.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -108,8 +111,9 @@ static void BM_TeacherTreeRawSelects(benchmark::State& state)
             query.addBindValue(GeneratedTeacher);
             query.addBindValue(LastYear);
             query.exec();
+            const int columns = query.record().count();
             while (query.next()) {
-                for (int i = 0; i < query.record().count(); ++i)
+                for (int i = 0; i < columns; ++i)
                     benchmark::DoNotOptimize(query.value(i));
                 ++rows;
             }
@@ -118,3 +122,85 @@ static void BM_TeacherTreeRawSelects(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_TeacherTreeRawSelects)->Unit(benchmark::kMicrosecond);
+
+// The cards of one class node of the teacher's tree (his Math pupils of
+// 3A), read afresh as each build of the annual grid reads them.
+static void BM_TeacherClassCards(benchmark::State& state)
+{
+    GeneratedSchool& s = school();
+    DisplayedSchool displayed(s.database.dataModule());
+    TMatieresProfesseur matieres;
+    if (displayed.professeur)
+        displayed.ecole.ProfesseursEffectifs()->LoadMatieres(matieres, *displayed.professeur);
+    QList<TEleve*> eleves;
+    for (const auto& matiere : matieres) {
+        if (matiere->LIBELLE_OFFICIEL == u"Math" && !matiere->Eleves.isEmpty()) {
+            TProfesseursEffectifs::FilterEleves(eleves, matiere->Eleves, matiere->Eleves.first()->Classe());
+            break;
+        }
+    }
+    if (eleves.isEmpty()) {
+        state.SkipWithError("the generated teacher's class is missing");
+        return;
+    }
+    int rows = 0;
+    const long long before = s.database.statements();
+    for (auto _ : state) {
+        // Freeing the cards of the previous build is not part of the read.
+        state.PauseTiming();
+        for (TEleve* eleve : eleves)
+            eleve->FreeBulletins();
+        state.ResumeTiming();
+        TEleve::LoadBulletins(eleves);
+        rows = 0;
+        for (TEleve* eleve : eleves) {
+            const TBulletinEleve* bulletin = eleve->Bulletin();
+            for (int p = 0; p < bulletin->Periodes->Total(); ++p)
+                rows += bulletin->Periodes->GetItem(p)->Matieres->Total();
+        }
+    }
+    state.counters["pupils"] = static_cast<double>(eleves.size());
+    state.counters["rows"] = rows;
+    state.counters["statements_per_class"]
+        = static_cast<double>(s.database.statements() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TeacherClassCards)->Unit(benchmark::kMillisecond);
+
+// The same cards, periods and rows of the class card read by three SELECTs
+// and dropped.
+static void BM_TeacherClassCardsRawSelects(benchmark::State& state)
+{
+    GeneratedSchool& s = school();
+    QSqlQuery card(s.database.db());
+    card.prepare(QStringLiteral("SELECT BULLETINCLASSEID FROM BULLETIN_CLASSE WHERE ANNEESCOLAIRE = ? AND "
+                                "CODEETUDE = ? AND CODEGRILLE = ?"));
+    card.addBindValue(LastYear);
+    card.addBindValue(QStringLiteral("3A"));
+    card.addBindValue(QStringLiteral("GEN"));
+    if (!card.exec() || !card.next()) {
+        state.SkipWithError("the generated class card is missing");
+        return;
+    }
+    const int classCard = card.value(0).toInt();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const char* table : {"BULLETIN_ELEVE", "BULLETIN_ELEVE_PERIODE", "BULLETIN_ELEVE_MATIERE"}) {
+            QSqlQuery query(s.database.db());
+            query.setForwardOnly(true);
+            query.prepare(QStringLiteral("SELECT * FROM %1 WHERE BULLETINID IN (SELECT BULLETINID FROM "
+                                         "BULLETIN_ELEVE WHERE BULLETINCLASSEID = ?)")
+                              .arg(QLatin1String(table)));
+            query.addBindValue(classCard);
+            query.exec();
+            const int columns = query.record().count();
+            while (query.next()) {
+                for (int i = 0; i < columns; ++i)
+                    benchmark::DoNotOptimize(query.value(i));
+                ++rows;
+            }
+        }
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_TeacherClassCardsRawSelects)->Unit(benchmark::kMillisecond);
