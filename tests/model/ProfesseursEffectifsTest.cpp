@@ -106,7 +106,8 @@ TEST_P(ProfesseursEffectifsTest, ListsEachTeachersSubjectsWithTheirPupils)
                 {QStringLiteral("Langue 2 : Anglais"), {Bob}},
                 {QStringLiteral("Histoire"), {Bob, Chloe, David}}}},
         {Leroy,
-            {{QStringLiteral("Langue 2 : Néerlandais"), {Alice}}, {QStringLiteral("Histoire"), {Felix, Bob}},
+            {{QStringLiteral("Langue 2 : Néerlandais"), {Alice}},
+                {QStringLiteral("Langue 1 : Anglais"), {Alice}}, {QStringLiteral("Histoire"), {Felix, Bob}},
                 {QStringLiteral("Religion : Morale"), {Bob, Felix}}}},
         {Petit, {{QStringLiteral("Sport : Sport filles"), {Alice}}}},
         {Lambert, {{QStringLiteral("Religion"), {David}}}},
@@ -140,7 +141,7 @@ TEST_P(ProfesseursEffectifsTest, AnEntryIsACopyOfTheCatalogueSubjectWithItsGroup
 {
     TMatieresProfesseur matieres;
     m_ecole->ProfesseursEffectifs()->LoadMatieres(matieres, *prof(Leroy));
-    ASSERT_EQ(matieres.size(), 3u);
+    ASSERT_EQ(matieres.size(), 4u);
     const TMatiereProfesseur& neerlandais = *matieres[0];
     const TMatiere* catalogue = m_ecole->Matieres()->FindById(Neerlandais);
     EXPECT_NE(&neerlandais, catalogue);
@@ -150,7 +151,9 @@ TEST_P(ProfesseursEffectifsTest, AnEntryIsACopyOfTheCatalogueSubjectWithItsGroup
     EXPECT_EQ(neerlandais.TYPE_SOUSMATIERE, 2);
     EXPECT_EQ(neerlandais.CODE_LIEN, QStringLiteral("NL"));
     EXPECT_EQ(neerlandais.Parent, m_ecole->Matieres()->FindById(Langue2));
-    EXPECT_EQ(matieres[1]->Parent, nullptr);
+    EXPECT_EQ(matieres[1]->Parent, m_ecole->Matieres()->FindById(Langue1));
+    EXPECT_EQ(matieres[2]->Texte, QStringLiteral("Histoire"));
+    EXPECT_EQ(matieres[2]->Parent, nullptr);
 }
 
 TEST_P(ProfesseursEffectifsTest, PupilsOfAGridAndClassesOfPupils)
@@ -230,6 +233,9 @@ TEST_P(ProfesseursEffectifsTest, FindsTheClassSubjectAndCardRowOfAnEntry)
         {"sub-course by link", Leroy, Morale, Religion, 112, 110},
         {"language sub-course", Leroy, Neerlandais, Langue2, 121, 120},
         {"language sub-course of another", Martin, Anglais, Langue2, 122, 120},
+        {"same course in the other language slot", Leroy, Anglais, Langue1, 151, 150},
+        {"the slot's group decides", Leroy, Anglais, Langue2, 0, 0},
+        {"the slot's group decides too", Martin, Anglais, Langue1, 0, 0},
         {"girls-boys sub-course", Petit, SportFilles, Sport, 141, 140},
         {"another teacher's sub-course", Dupont, Catholique, Religion, 0, 0},
         {"another teacher's subject", Martin, Math, 0, 0, 0},
@@ -284,7 +290,7 @@ TEST_P(ProfesseursEffectifsTest, ThePupilsCardsAreReadGridByGrid)
         SCOPED_TRACE(eleves[i]->NomPrenom().toStdString());
         const TBulletinEleve* card = eleves[i]->Bulletin();
         ASSERT_EQ(card->Periodes->Total(), 2);
-        EXPECT_EQ(card->Periodes->GetItem(1)->Matieres->Total(), i == 2 ? 3 : 5);
+        EXPECT_EQ(card->Periodes->GetItem(1)->Matieres->Total(), i == 2 ? 3 : 6);
     }
     if (counter)
         EXPECT_EQ(counter->statements(), 0);

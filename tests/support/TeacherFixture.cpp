@@ -27,16 +27,17 @@ void matiere(QSqlDatabase db, int id, const QString& name, int category, const Q
 }
 
 void eleve(QSqlDatabase db, int id, const QString& nom, const QString& prenom, const QString& sexe,
-    const QString& classe, const QString& grille, const QString& religion, const QString& langue2,
-    TDateTime sortie = 0)
+    const QString& classe, const QString& grille, const QString& religion, const QString& langue1,
+    const QString& langue2, TDateTime sortie = 0)
 {
     SchoolFixture::InsertEleve(db, id, nom, prenom, sexe, EncodeDate(1998, 1, id));
     Exec(db,
         QStringLiteral("INSERT INTO ETUDES (ETUDE_ID, ELEVE_ID, ANNEE, CLASSE_CODE, GRILLE_CODE, "
                        "DATE_INSCRIPTION, DATE_SORTIE, CODE_RELIGION, CODE_LANGUE, CODE_LANGUE_2) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'FR', ?)"),
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {100 + id, id, Year, classe, grille, DateTimeToSql(EncodeDate(Year, 9, 1)), DateTimeToSql(sortie),
-            religion.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(religion), langue2});
+            religion.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(religion), langue1,
+            langue2});
 }
 
 void grid(QSqlDatabase db, int id, int matiere, const QString& classe, const QString& grille, int pos,
@@ -75,6 +76,7 @@ void Build(QSqlDatabase db)
     matiere(db, Histoire, QStringLiteral("Histoire"), 0, QString());
     matiere(db, Sport, QStringLiteral("Sport"), 3, QString());
     matiere(db, SportFilles, QStringLiteral("Sport filles"), 3, QStringLiteral("W"));
+    matiere(db, Langue1, QStringLiteral("Langue 1"), 2, QString(), 1);
 
     const auto professeur = [&](int id, const QString& nom, const QString& prenom) {
         Exec(db, QStringLiteral("INSERT INTO PROFESSEUR (PROFESSEUR_ID, NOM, PRENOM) VALUES (?, ?, ?)"),
@@ -96,13 +98,14 @@ void Build(QSqlDatabase db)
     const QString w = QStringLiteral("W");
     const QString nl = QStringLiteral("NL");
     const QString en = QStringLiteral("EN");
-    eleve(db, Alice, QStringLiteral("ARNAUD"), QStringLiteral("Alice"), w, a3, g1, k, nl);
-    eleve(db, Bob, QStringLiteral("BERNARD"), QStringLiteral("Bob"), m, a3, g1, m, en);
-    eleve(db, Chloe, QStringLiteral("CARON"), QStringLiteral("Chloé"), w, a3, g2, k, en);
-    eleve(db, David, QStringLiteral("DUVAL"), QStringLiteral("David"), m, a3, g2, QString(), nl);
-    eleve(db, Emma, QStringLiteral("ETIENNE"), QStringLiteral("Emma"), w, a3, g1, k, nl,
+    const QString fr = QStringLiteral("FR");
+    eleve(db, Alice, QStringLiteral("ARNAUD"), QStringLiteral("Alice"), w, a3, g1, k, en, nl);
+    eleve(db, Bob, QStringLiteral("BERNARD"), QStringLiteral("Bob"), m, a3, g1, m, fr, en);
+    eleve(db, Chloe, QStringLiteral("CARON"), QStringLiteral("Chloé"), w, a3, g2, k, fr, en);
+    eleve(db, David, QStringLiteral("DUVAL"), QStringLiteral("David"), m, a3, g2, QString(), fr, nl);
+    eleve(db, Emma, QStringLiteral("ETIENNE"), QStringLiteral("Emma"), w, a3, g1, k, fr, nl,
         EncodeDate(2013, 2, 1));
-    eleve(db, Felix, QStringLiteral("FONTAINE"), QStringLiteral("Félix"), m, b4, g1, m, nl);
+    eleve(db, Felix, QStringLiteral("FONTAINE"), QStringLiteral("Félix"), m, b4, g1, m, fr, nl);
 
     grid(db, 100, Math, a3, g1, 1, Dupont);
     grid(db, 110, Religion, a3, g1, 2);
@@ -118,6 +121,8 @@ void Build(QSqlDatabase db)
     link(db, 1302, 130, Leroy, {Bob, David});
     grid(db, 140, Sport, a3, g1, 5);
     grid(db, 141, SportFilles, a3, g1, 5, Petit, 140);
+    grid(db, 150, Langue1, a3, g1, 6);
+    grid(db, 151, Anglais, a3, g1, 6, Leroy, 150);
 
     grid(db, 200, Math, a3, g2, 1, Dupont);
     grid(db, 210, Religion, a3, g2, 2, Lambert);
