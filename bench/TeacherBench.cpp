@@ -1,8 +1,10 @@
 // What a teacher teaches, for a generated school of 1,500 pupils a year with
-// 8 years of history, its grids with their subjects and split groups: the
-// teacher's six subjects over twelve grids with their pupils, as the
-// teacher page's tree asks for them. The statements the connection runs are
-// counted by SQLite; the raw SELECTs of the same rows give the floor.
+// 8 years of history, its grids with their subjects and split groups, class
+// cards and cards: the teacher's six subjects over twelve grids with their
+// pupils, as the teacher page's tree asks for them, and the cards of one
+// class of his tree, as each build of its grid reads them. The statements
+// the connection runs are counted by SQLite; the raw SELECTs of the same
+// rows give the floor.
 #include "BenchDatabase.h"
 #include "SchoolGenerator.h"
 #include "model/BulletinEleve.h"
