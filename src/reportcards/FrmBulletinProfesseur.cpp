@@ -297,8 +297,10 @@ void TFrmBulletinProfesseur::Setup(TEcole* ecole, TProfesseur* professeur)
     FClassNode = nullptr;
     if (!ecole)
         return;
-    // A teacher's session lists him alone, by his own id.
-    FProfs = std::make_unique<TProfsBulletin>(*ecole, professeur ? professeur->Id : 0);
+    // A teacher's session lists him alone, by his own id; 0 would list every
+    // teacher, so a teacher without one gets none.
+    const int profId = professeur ? (professeur->Id > 0 ? professeur->Id : -1) : 0;
+    FProfs = std::make_unique<TProfsBulletin>(*ecole, profId);
     {
         const QSignalBlocker blocker(cmbProf);
         cmbProf->addItem(QStringLiteral("   ~   LISTE DES PROFESSEURS   ~"));
