@@ -897,8 +897,8 @@ void TFrmBulletinProfesseur::grdBulletinCellEdited(int col, int row)
         return;
     }
     refreshRow(row);
-    if (PanBandeau->isVisible() && FEleve == CurrentEleve)
-        refreshBandeau();
+    // The banner shows the pupil of the row: his percentage changed.
+    refreshBandeau();
 }
 
 void TFrmBulletinProfesseur::refreshRow(int row)

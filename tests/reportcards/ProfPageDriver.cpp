@@ -1,5 +1,6 @@
 #include "ProfPageDriver.h"
 
+#include "core/Globals.h"
 #include "model/Professeurs.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ void OpenPeriode(QSqlDatabase db, int periodeNum)
 void ProfPageTest::TearDown()
 {
     m_page.reset();
+    ShowBandeau = false;
     ReportCardTest::TearDown();
 }
 

@@ -4,8 +4,11 @@
 #include "ProfPageDriver.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
 #include "model/BulletinEleve.h"
 #include "model/Eleve.h"
+#include "widgets/ElidedLabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -201,6 +204,87 @@ TEST_P(ProfPageEditTest, AnEditWritesOnlyTheRowOfThatPupilAndSubject)
     EXPECT_EQ(stored(Math, "COTE"), u"9"_s);
     EXPECT_EQ(stored(Francais, "COTE"), u"13"_s);
     EXPECT_EQ(stored(Math, "COTE", Emma), u"11"_s);
+}
+
+TEST_P(ProfPageEditTest, TheBannerFollowsTheRowAndItsPercentage)
+{
+    ShowBandeau = true;
+    start();
+    const auto percentage = [this] { return child<TElidedLabel>("lblPourcentage")->text(); };
+    const auto nom = [this] { return child<TElidedLabel>("lblNom")->text(); };
+    EXPECT_EQ(nom(), Alice2A);
+    const QString before = percentage();
+    type(column(u"COTATION_MATIERE"_s), rowOf(Alice2A), u"20"_s);
+    EXPECT_NE(percentage(), before);
+    // Entering another pupil's row shows him.
+    ASSERT_TRUE(grid().SelectCell(column(u"COTATION_MATIERE"_s), rowOf(Emma2A)));
+    EXPECT_EQ(nom(), Emma2A);
+    // The banner option turned off hides it.
+    ShowBandeau = false;
+    BroadcastMessage(WM_ORVO_BANDEAU_TOGGLED);
+    EXPECT_FALSE(child<QWidget>("PanBandeau")->isVisible());
+}
+
+TEST_P(ProfPageEditTest, CellsTakeTheColoursOfTheirKind)
+{
+    buildProfs(7);
+    setParametre(23, u"1"_s);
+    reloadSchool();
+    open(Dupont);
+    click(AliceNode);
+    const int alice = rowOf(Alice2A);
+    type(column(u"COTATION_MATIERE"_s), alice, u"3"_s);
+    struct Case {
+        const char* name;
+        int col;
+        int row;
+        QColor background;  // invalid: not checked
+        QColor font;
+        bool bold;
+    };
+    const int max = column(u"MAX_MATIERE"_s);
+    const int cote = column(u"COTATION_MATIERE"_s);
+    const Case active[] = {
+        {"PupilName", 0, alice, QColor(0x99, 0x99, 0xFF), Qt::white, false},
+        {"Heading", 0, 1, QColor(0xCC, 0xCC, 0xFF), Qt::black, false},
+        {"Maximum", max, alice, QColor(), QColor(0x99, 0x99, 0xFF), true},
+        {"FailedGrade", cote, alice, QColor(), Qt::red, true},
+    };
+    for (const Case& c : active) {
+        SCOPED_TRACE(c.name);
+        const TGridCellAttributes attributes = grid().CellAttributes(c.col, c.row);
+        if (c.background.isValid())
+            EXPECT_EQ(attributes.Background, c.background);
+        EXPECT_EQ(attributes.FontColor, c.font);
+        EXPECT_EQ(attributes.Bold, c.bold);
+    }
+    // A maximum is never selected.
+    EXPECT_FALSE(grid().SelectCell(max, alice));
+    clickTab(TFrmBulletinProfesseur::TabAnnuel);
+    for (const char* prefix : {"TOTAL_AN", "POURCENT"}) {
+        SCOPED_TRACE(prefix);
+        const TGridCellAttributes attributes = grid().CellAttributes(column(QLatin1String(prefix)), alice);
+        EXPECT_EQ(attributes.FontColor, QColor(0xC8, 0x00, 0x00));
+        EXPECT_TRUE(attributes.Bold);
+    }
+}
+
+TEST_P(ProfPageEditTest, TheAlternativeMentionsAreColoured)
+{
+    buildProfs(7, {{5, EncodeDate(2012, 9, 1), EncodeDate(2012, 12, 21), 0, 0, 0}});
+    setParametre(23, u"1"_s);
+    reloadSchool();
+    open(Dupont);
+    click(AliceNode);
+    const int col = column(u"MENTION"_s);
+    const int row = rowOf(Alice2A);
+    const std::pair<QString, QColor> mentions[]
+        = {{u"grün"_s, QColor(0x6E, 0xFF, 0x60)}, {u"orange"_s, QColor(0xFF, 0x8B, 0x51)},
+            {u"rot"_s, QColor(0xFF, 0x42, 0x42)}, {QString(), Qt::white}};
+    for (const auto& [text, colour] : mentions) {
+        grid().SetCell(col, row, text);
+        EXPECT_EQ(grid().CellAttributes(col, row).Background, colour) << text.toStdString();
+    }
 }
 
 TEST_P(ProfPageEditTest, AMentionNeedingACommentKeepsTheFocusOnItsRow)
