@@ -112,17 +112,24 @@ bool ParametreIs(int id, QLatin1String value)
     return parametre && parametre->VALEUR == value;
 }
 
-// The pupil's card; a pupil without one gets it made, and it is read once
-// more. A second failure reaches the caller.
+// The pupil's card with its subject rows; a pupil without one gets it
+// made, and it is read once more (a second failure reaches the caller). A
+// card without rows gets them before any row is looked for.
 TBulletinEleve* CardOf(TEleve* eleve)
 {
+    TBulletinEleve* bulletin = nullptr;
     try {
-        return eleve->Bulletin();
+        bulletin = eleve->Bulletin();
     } catch (const ENoBulletinEleve&) {
         eleve->GenerateBulletin();
         eleve->FreeBulletins();
-        return eleve->Bulletin();
+        bulletin = eleve->Bulletin();
     }
+    const TBulletinElevePeriodes& periodes = *bulletin->Periodes;
+    if (periodes.Total() > 0
+        && (!periodes.GetItem(0)->Matieres || periodes.GetItem(0)->Matieres->Total() == 0))
+        bulletin->AddMissingMatieres();
+    return bulletin;
 }
 
 }  // namespace
@@ -699,10 +706,6 @@ bool TFrmBulletinProfesseur::fillCells()
     for (int i = 0; i < eleves.size(); ++i) {
         const int r = i + 2;
         TBulletinEleve* bulletin = CardOf(eleves[i]);
-        TBulletinElevePeriodes& periodes = *bulletin->Periodes;
-        if (periodes.Total() > 0
-            && (!periodes.GetItem(0)->Matieres || periodes.GetItem(0)->Matieres->Total() == 0))
-            bulletin->AddMissingMatieres();
         for (int col = 1; col < grdBulletin->ColCount(); ++col) {
             const int position = FColumnPeriod.value(col, -1);
             if (position < 0)

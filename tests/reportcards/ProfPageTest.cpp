@@ -233,6 +233,30 @@ TEST_P(ProfPageSetupTest, APeriodOpenedElsewhereShowsAtTheNextBuild)
 
 ORVO_INSTANTIATE_BACKENDS(ProfPageSetupTest);
 
+// A school whose cards each test stores itself.
+class ProfPageCardTest : public ProfPageTest { };
+
+TEST_P(ProfPageCardTest, ACardWithoutRowsGetsThemBeforeTheModesAreRead)
+{
+    // A model of kind 3: French has a threshold, so its grid grades it.
+    Build(db(), 3, {{1, EncodeDate(2012, 9, 1), EncodeDate(2012, 12, 21), 20, 1, 10}});
+    BuildProfs(db());
+    for (int eleve : {int(Alice), int(Emma)}) {
+        Exec(db(),
+            u"INSERT INTO BULLETIN_ELEVE (BULLETINID, ELEVEID, ANNEESCOLAIRE, BULLETINCLASSEID) VALUES (?, ?, ?, ?)"_s,
+            {eleve, eleve, Year2, int(ClasseCard)});
+        Exec(db(), u"INSERT INTO BULLETIN_ELEVE_PERIODE (BULLETINID, PERIODE_NUM) VALUES (?, 1)"_s, {eleve});
+    }
+    reloadSchool();
+    open(Martin);
+    click({u"Français"_s, u"2A"_s, Alice2A});
+    EXPECT_TRUE(page().ModeCompetence());
+    EXPECT_GE(column(u"COTATION_MATIERE"_s), 0);
+    EXPECT_TRUE(StoredRow(db(), Alice, 1, Francais, "MATIEREID").isValid());
+}
+
+ORVO_INSTANTIATE_BACKENDS(ProfPageCardTest);
+
 // ---- the columns of each kind of model, period and view ---------------------
 
 struct GridCase {
