@@ -17,19 +17,16 @@
 #include "model/Parametres.h"
 #include "model/Professeurs.h"
 #include "model/ProfsBulletin.h"
-#include "reportcards/BulletinCellColors.h"
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinProfColumns.h"
 #include "reportcards/FrmBulletinEleve.h"
 #include "shell/BandeauEleve.h"
 #include "shell/ExceptionGuard.h"
-#include "widgets/FormHosting.h"
 #include "widgets/HyperGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -998,23 +995,25 @@ void TFrmBulletinProfesseur::grdBulletinChangeCellAttributes(
 
 void TFrmBulletinProfesseur::TabVueClick(int index)
 {
-    if (!FEleve)
-        return;
-    if (index == TabBulletin || index == TabSynthese) {
-        if (ParametreIs(ParametreBulletinTitulaire, QLatin1String("2")) && !isTitulaire(FEleve)) {
-            {
-                const QSignalBlocker blocker(TabVue);
-                TabVue->setCurrentIndex(TabAnnuel);
-            }
-            freeEmbedded();
-            TreeNT1Click();
-            return;
-        }
-        showEmbedded(index);
+    if (index == TabActive || index == TabAnnuel) {
+        // A class chosen without a pupil shows its grid in the new view too.
+        freeEmbedded();
+        TreeNT1Click();
         return;
     }
-    freeEmbedded();
-    TreeNT1Click();
+    // The pupil's card needs a pupil.
+    if (!FEleve)
+        return;
+    if (ParametreIs(ParametreBulletinTitulaire, QLatin1String("2")) && !isTitulaire(FEleve)) {
+        {
+            const QSignalBlocker blocker(TabVue);
+            TabVue->setCurrentIndex(TabAnnuel);
+        }
+        freeEmbedded();
+        TreeNT1Click();
+        return;
+    }
+    showEmbedded(index);
 }
 
 void TFrmBulletinProfesseur::showEmbedded(int tab)

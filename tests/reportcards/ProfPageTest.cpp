@@ -155,16 +155,19 @@ TEST_P(ProfPageSetupTest, TheGridIsBuiltAgainOnlyForAnotherClassOrView)
         int builds;
     };
     const Step steps[] = {
-        {AliceNode, 0, 1},
-        {EmmaNode, 0, 1},
         {{u"Math"_s, u"2A"_s}, 0, 1},
-        {{u"Math"_s}, 0, 1},
-        {{u"Math"_s, u"2B"_s, u"MARTIN Bob"_s}, 0, 2},
-        {{}, TFrmBulletinProfesseur::TabAnnuel, 3},
-        {{}, TFrmBulletinProfesseur::TabAnnuel, 3},
-        {AliceNode, 1, 4},
-        {EmmaNode, 1, 4},
-        {{}, TFrmBulletinProfesseur::TabActive, 5},
+        {{}, TFrmBulletinProfesseur::TabAnnuel, 2},
+        {{}, TFrmBulletinProfesseur::TabActive, 3},
+        {AliceNode, 0, 3},
+        {EmmaNode, 0, 3},
+        {{u"Math"_s, u"2A"_s}, 0, 3},
+        {{u"Math"_s}, 0, 3},
+        {{u"Math"_s, u"2B"_s, u"MARTIN Bob"_s}, 0, 4},
+        {{}, TFrmBulletinProfesseur::TabAnnuel, 5},
+        {{}, TFrmBulletinProfesseur::TabAnnuel, 5},
+        {AliceNode, 1, 6},
+        {EmmaNode, 1, 6},
+        {{}, TFrmBulletinProfesseur::TabActive, 7},
     };
     for (const Step& step : steps) {
         if (step.node.isEmpty())
