@@ -1,6 +1,7 @@
 #include "model/ProfesseursEffectifs.h"
 
 #include "core/QueryInternal.h"
+#include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Etudes.h"
@@ -9,7 +10,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace {
 constexpr int CategoryReligion = 1;
@@ -17,26 +20,24 @@ constexpr int CategoryLangue = 2;
 constexpr int CategoryFillesGarcons = 3;
 
 // Both subject columns are called MATIEREID: they are read by position.
-// The grids of which the teacher is the common teacher, one row per
-// subject, group subject and grid.
+// The rows are put in order and repeats skipped in memory.
+// The grids of which the teacher is the common teacher.
 const QString SelectGrilles = QStringLiteral(
-    "SELECT DISTINCT MATIERES_CLASSES.MATIEREID, TAB2.MATIEREID, MATIERES_CLASSES.CODEETUDE, "
+    "SELECT MATIERES_CLASSES.MATIEREID, TAB2.MATIEREID, MATIERES_CLASSES.CODEETUDE, "
     "MATIERES_CLASSES.CODEGRILLE "
     "FROM MATIERES_CLASSES "
     "LEFT JOIN MATIERES_CLASSES TAB2 ON MATIERES_CLASSES.ROOT_MATIERECLASSE = TAB2.MATIERESCLASSEID "
-    "WHERE MATIERES_CLASSES.PROFID = ? AND MATIERES_CLASSES.ANNEESCOLAIRE = ? %1"
-    "ORDER BY 1, 2 NULLS FIRST, 3, 4");
+    "WHERE MATIERES_CLASSES.PROFID = ? AND MATIERES_CLASSES.ANNEESCOLAIRE = ?%1");
 // The pupils of the teacher's groups in split subjects.
 const QString SelectGroupes = QStringLiteral(
-    "SELECT DISTINCT TAB1.MATIEREID, TAB2.MATIEREID, MATIERES_CLASSES_PROFS_ELEVES.ELEVE_ID, "
+    "SELECT TAB1.MATIEREID, TAB2.MATIEREID, MATIERES_CLASSES_PROFS_ELEVES.ELEVE_ID, "
     "TAB1.CODEETUDE, TAB1.CODEGRILLE "
     "FROM MATIERES_CLASSES_PROFS_ELEVES "
     "JOIN MATIERES_CLASSES_PROFS ON MATIERES_CLASSES_PROFS.MATIERESCLASSESPROF_ID "
     "= MATIERES_CLASSES_PROFS_ELEVES.MATIERESCLASSESPROF_ID "
     "JOIN MATIERES_CLASSES TAB1 ON TAB1.MATIERESCLASSEID = MATIERES_CLASSES_PROFS.MATIERESCLASSEID "
     "LEFT JOIN MATIERES_CLASSES TAB2 ON TAB1.ROOT_MATIERECLASSE = TAB2.MATIERESCLASSEID "
-    "WHERE MATIERES_CLASSES_PROFS.PROFESSEUR_ID = ? AND TAB1.ANNEESCOLAIRE = ? AND TAB1.PROFID IS NULL %1"
-    "ORDER BY 1, 2 NULLS FIRST, 4, 5, 3");
+    "WHERE MATIERES_CLASSES_PROFS.PROFESSEUR_ID = ? AND TAB1.ANNEESCOLAIRE = ? AND TAB1.PROFID IS NULL%1");
 
 // A subject row of the teacher: the catalogue subject, that of its group
 // (0 for a top-level subject) and the class grid.
@@ -45,11 +46,22 @@ struct GrilleRow {
     int groupe = 0;
     QString classe;
     QString grille;
+
+    bool operator<(const GrilleRow& other) const
+    {
+        return std::tie(matiere, groupe, classe, grille)
+            < std::tie(other.matiere, other.groupe, other.classe, other.grille);
+    }
 };
 
 struct GroupeRow {
     GrilleRow grille;
     int eleve = 0;
+
+    bool operator<(const GroupeRow& other) const
+    {
+        return std::tie(grille, eleve) < std::tie(other.grille, other.eleve);
+    }
 };
 
 // What the teacher teaches in the year, read in two statements; with a
@@ -73,14 +85,17 @@ Rows readRows(TDataModule1& dataModule, int professeurId, int annee, std::option
         values.append(*matiereId);
     TQueryInternal grilles(dataModule);
     grilles.Run(
-        SelectGrilles.arg(matiereId ? QStringLiteral("AND MATIERES_CLASSES.MATIEREID = ? ") : QString()),
+        SelectGrilles.arg(matiereId ? QStringLiteral(" AND MATIERES_CLASSES.MATIEREID = ?") : QString()),
         values);
     while (grilles.next())
         rows.grilles.append(readGrille(grilles, 2, 3));
     TQueryInternal groupes(dataModule);
-    groupes.Run(SelectGroupes.arg(matiereId ? QStringLiteral("AND TAB1.MATIEREID = ? ") : QString()), values);
+    groupes.Run(SelectGroupes.arg(matiereId ? QStringLiteral(" AND TAB1.MATIEREID = ?") : QString()), values);
     while (groupes.next())
         rows.groupes.append({readGrille(groupes, 3, 4), groupes.value(2).toInt()});
+    // By subject, top-level first, then grid (and pupil).
+    std::sort(rows.grilles.begin(), rows.grilles.end());
+    std::sort(rows.groupes.begin(), rows.groupes.end());
     return rows;
 }
 
@@ -113,34 +128,60 @@ bool followsCours(TEleve* eleve, const TMatiereProfesseur& entry)
     }
 }
 
-// Fills one entry's pupils from the rows read.
+// Fills the entries' pupils from the rows read. The school's pupils those
+// rows name are found in one pass over the school, whatever the number of
+// grids and entries.
 class ElevesBuilder {
 public:
-    explicit ElevesBuilder(TEcole& ecole)
-        : FEcole(ecole)
+    ElevesBuilder(TEcole& ecole, const Rows& rows)
+        : FRows(rows)
     {
+        QSet<QString> classes;
+        QSet<Grille> grilles;
+        for (const GrilleRow& row : rows.grilles) {
+            classes.insert(row.classe);
+            grilles.insert({row.classe, row.grille});
+        }
+        QSet<int> ids;
+        for (const GroupeRow& row : rows.groupes)
+            ids.insert(row.eleve);
+        // Class by class, as TEcole::ElevesOfGrille lists them.
+        for (int c = 0; c < ecole.ClasseCount(); ++c) {
+            const TClasse* classe = ecole.GetClasse(c);
+            for (int i = 0; i < classe->EleveCount(); ++i) {
+                TEleve* eleve = classe->GetEleve(i);
+                if (ids.contains(eleve->Id))
+                    FElevesById[eleve->Id].append(eleve);
+                if (classes.contains(eleve->CLASSE_CODE)) {
+                    const Grille grille{eleve->CLASSE_CODE, eleve->GRILLE_CODE};
+                    if (grilles.contains(grille) && !eleve->IsSorti())
+                        FElevesOfGrille[grille].append(eleve);
+                }
+            }
+        }
     }
 
-    void Build(QList<TEleve*>& eleves, const TMatiereProfesseur& entry, const Rows& rows)
+    void Build(QList<TEleve*>& eleves, const TMatiereProfesseur& entry) const
     {
         eleves.clear();
         const int groupe = entry.Parent ? entry.Parent->Id : 0;
-        QSet<QPair<QString, QString>> grillesDone;
-        for (const GrilleRow& row : rows.grilles) {
+        QSet<Grille> grillesDone;
+        for (const GrilleRow& row : FRows.grilles) {
             // Without a group every grid of the subject counts, as a
             // sub-course too; with one, only the sub-courses of that group.
             if (row.matiere != entry.Id || (groupe != 0 && row.groupe != groupe))
                 continue;
-            if (!grillesDone.contains({row.classe, row.grille})) {
-                grillesDone.insert({row.classe, row.grille});
-                FEcole.ElevesOfGrille(eleves, row.classe, false, row.grille);
+            const Grille grille{row.classe, row.grille};
+            if (!grillesDone.contains(grille)) {
+                grillesDone.insert(grille);
+                eleves += FElevesOfGrille.value(grille);
             }
         }
         QSet<TEleve*> listed(eleves.cbegin(), eleves.cend());
-        for (const GroupeRow& row : rows.groupes) {
+        for (const GroupeRow& row : FRows.groupes) {
             if (row.grille.matiere != entry.Id)
                 continue;
-            for (TEleve* eleve : elevesById().value(row.eleve)) {
+            for (TEleve* eleve : FElevesById.value(row.eleve)) {
                 if (!listed.contains(eleve) && eleve->CLASSE_CODE == row.grille.classe
                     && eleve->GRILLE_CODE == row.grille.grille && !eleve->IsSorti()) {
                     eleves.append(eleve);
@@ -155,20 +196,14 @@ public:
     }
 
 private:
-    // The school's pupils by id, in the school's order (a pupil enrolled
-    // twice in the year is two objects).
-    const QHash<int, QList<TEleve*>>& elevesById()
-    {
-        if (!FElevesById) {
-            FElevesById.emplace();
-            for (int i = 0; i < FEcole.Total(); ++i)
-                (*FElevesById)[FEcole.GetEleve(i)->Id].append(FEcole.GetEleve(i));
-        }
-        return *FElevesById;
-    }
+    using Grille = QPair<QString, QString>;  // class code, grid code
 
-    TEcole& FEcole;
-    std::optional<QHash<int, QList<TEleve*>>> FElevesById;
+    const Rows& FRows;
+    // The pupils who have not left of each grid the rows name.
+    QHash<Grille, QList<TEleve*>> FElevesOfGrille;
+    // The objects of each pupil of the groups (a pupil enrolled twice in the
+    // year is two objects).
+    QHash<int, QList<TEleve*>> FElevesById;
 };
 
 // A new entry for a subject row; null when the catalogue lacks one of its
@@ -202,7 +237,7 @@ void TProfesseursEffectifs::LoadMatieres(TMatieresProfesseur& matieres, const TP
     matieres.clear();
     const Rows rows = readRows(FEcole.DataModule(), professeur.Id, FEcole.Year(), std::nullopt);
     TMatieres& catalogue = *FEcole.Matieres();
-    ElevesBuilder builder(FEcole);
+    const ElevesBuilder builder(FEcole, rows);
     QSet<QPair<int, int>> done;
     QSet<QString> textes;
     const auto add = [&](const GrilleRow& row, bool onlyNewText) {
@@ -213,7 +248,7 @@ void TProfesseursEffectifs::LoadMatieres(TMatieresProfesseur& matieres, const TP
         if (!entry || (onlyNewText && textes.contains(entry->Texte)))
             return;
         textes.insert(entry->Texte);
-        builder.Build(entry->Eleves, *entry, rows);
+        builder.Build(entry->Eleves, *entry);
         matieres.push_back(std::move(entry));
     };
     for (const GrilleRow& row : rows.grilles)
@@ -227,7 +262,7 @@ void TProfesseursEffectifs::LoadEleves(
     QList<TEleve*>& eleves, const TProfesseur& professeur, const TMatiereProfesseur& entry)
 {
     const Rows rows = readRows(FEcole.DataModule(), professeur.Id, FEcole.Year(), entry.Id);
-    ElevesBuilder(FEcole).Build(eleves, entry, rows);
+    ElevesBuilder(FEcole, rows).Build(eleves, entry);
 }
 
 void TProfesseursEffectifs::FilterEleves(

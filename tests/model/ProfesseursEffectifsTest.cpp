@@ -1,7 +1,9 @@
 #include "model/ProfesseursEffectifs.h"
+#include "SchoolFixture.h"
 #include "StatementCounter.h"
 #include "TeacherFixture.h"
 #include "TestDatabase.h"
+#include "core/Exceptions.h"
 #include "core/GlobalParams.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
@@ -249,6 +251,46 @@ TEST_P(ProfesseursEffectifsTest, FindsTheClassSubjectAndCardRowOfAnEntry)
         const TBulletinEleveMatiere* row = rows->FindForProf(professeur, entry, entry.Parent);
         EXPECT_EQ(row ? row->Id : 0, c.row);
     }
+}
+
+// A teacher's pupils of one class may come from several grids: their cards
+// are read grid by grid, whatever the number of pupils.
+TEST_P(ProfesseursEffectifsTest, ThePupilsCardsAreReadGridByGrid)
+{
+    for (int id : {Alice, Bob, Chloe, Emma})
+        ASSERT_NE(m_ecole->FindEleve(id)->GenerateBulletin(), nullptr);
+    SchoolFixture::Exec(dataModule().Database(),
+        QStringLiteral(
+            "UPDATE BULLETIN_ELEVE_MATIERE SET COTE = ? WHERE MATIEREID = ? AND PERIODE_NUM = 2 AND "
+            "BULLETINID = (SELECT BULLETINID FROM BULLETIN_ELEVE WHERE ELEVEID = ?)"),
+        {QStringLiteral("12"), 100, int(Alice)});
+    QList<TEleve*> eleves;
+    for (int id : {Alice, Bob, Chloe, David, Emma})
+        eleves.append(m_ecole->FindEleve(id));
+    for (TEleve* eleve : eleves)
+        eleve->FreeBulletins();
+    m_ecole->FindEleve(Emma)->Bulletin();  // already held: not read again
+    const QList<TEleve*> listed = {eleves[0], eleves[1], eleves[2], eleves[3], eleves[4], eleves[0]};
+
+    std::optional<StatementCounter> counter;
+    if (GetParam() == DatabaseBackend::SQLite)
+        counter.emplace(dataModule().Database());
+    TEleve::LoadBulletins(listed);
+    if (counter) {
+        EXPECT_EQ(counter->statementsWith(QStringLiteral("BULLETIN_ELEVE")), 6);  // three per grid
+        counter->clear();
+    }
+    for (int i : {0, 1, 2, 4}) {
+        SCOPED_TRACE(eleves[i]->NomPrenom().toStdString());
+        const TBulletinEleve* card = eleves[i]->Bulletin();
+        ASSERT_EQ(card->Periodes->Total(), 2);
+        EXPECT_EQ(card->Periodes->GetItem(1)->Matieres->Total(), i == 2 ? 3 : 5);
+    }
+    if (counter)
+        EXPECT_EQ(counter->statements(), 0);
+    EXPECT_EQ(
+        eleves[0]->Bulletin()->Periodes->GetItem(1)->Matieres->FindById(100)->COTE, QStringLiteral("12"));
+    EXPECT_THROW(eleves[3]->Bulletin(), ENoBulletinEleve);  // David has no card
 }
 
 ORVO_INSTANTIATE_BACKENDS(ProfesseursEffectifsTest);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace TeacherFixture {
 
 using SchoolFixture::Exec;
@@ -132,21 +134,24 @@ void Build(QSqlDatabase db)
 
     Exec(
         db, QStringLiteral("INSERT INTO BULLETIN_MODELE (MODELEID, LIBELLE, TYPE_TOTAL) VALUES (3, 'M', 1)"));
-    Exec(db,
-        QStringLiteral("INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, "
-                       "MODELEID) VALUES (?, ?, ?, ?, 3)"),
-        {ClasseCard, a3, g1, Year});
-    for (int num : {1, 2}) {
+    for (const auto& [card, grille] : {std::pair{ClasseCard, g1}, std::pair{ClasseCardG2, g2}}) {
+        Exec(db,
+            QStringLiteral(
+                "INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, "
+                "MODELEID) VALUES (?, ?, ?, ?, 3)"),
+            {card, a3, grille, Year});
+        for (int num : {1, 2})
+            Exec(db,
+                QStringLiteral("INSERT INTO BULLETIN_CLASSE_PERIODE (BULLETINCLASSEID, LIBELLE, PERIODENUM, "
+                               "COTE_TOTAL) VALUES (?, ?, ?, 50)"),
+                {card, QStringLiteral("P%1").arg(num), num});
+    }
+    for (int num : {1, 2})
         Exec(db,
             QStringLiteral(
                 "INSERT INTO BULLETIN_MODELE_PERIODE (MODELEID, PERIODENUM, LIBELLE, TYPE_PERIODE) "
                 "VALUES (3, ?, ?, 1)"),
             {num, QStringLiteral("Période %1").arg(num)});
-        Exec(db,
-            QStringLiteral("INSERT INTO BULLETIN_CLASSE_PERIODE (BULLETINCLASSEID, LIBELLE, PERIODENUM, "
-                           "COTE_TOTAL) VALUES (?, ?, ?, 50)"),
-            {ClasseCard, QStringLiteral("P%1").arg(num), num});
-    }
     Exec(db, QStringLiteral("UPDATE COUNTERS SET VALEUR = 5000"));
 }
 

@@ -22,8 +22,8 @@
 //     (3110 Leroy: Felix).
 //   2011, 3A/G1: 400 Math (Petit).
 //
-// Rousseau teaches nothing. Class card 50 of model 3 (two periods) is
-// attributed to 3A/G1. Every id below 1000 but the links; the counters
+// Rousseau teaches nothing. Class cards 50 and 51 of model 3 (two periods)
+// are attributed to 3A/G1 and 3A/G2. Every id below 1000 but the links; the counters
 // start at 5000.
 namespace TeacherFixture {
 
@@ -44,6 +44,7 @@ enum MatiereId {
 enum ProfId { Dupont = 1, Martin = 2, Leroy = 3, Petit = 4, Lambert = 5, Rousseau = 6 };
 enum EleveId { Alice = 1, Bob = 2, Chloe = 3, David = 4, Emma = 5, Felix = 6 };
 inline constexpr int ClasseCard = 50;
+inline constexpr int ClasseCardG2 = 51;
 
 void Build(QSqlDatabase db);
 
