@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -502,14 +501,8 @@ void TFrmBulletinProfesseur::buildGrid()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The cards of a grid's pupils in a few statements, however many.
-    QSet<TGrilleClasse*> grilles;
-    for (TEleve* eleve : eleves) {
-        if (eleve->Grille() && !grilles.contains(eleve->Grille())) {
-            grilles.insert(eleve->Grille());
-            eleve->Grille()->LoadBulletins();
-        }
-    }
+    // The class's cards in a few statements, however many pupils.
+    TEleve::LoadBulletins(eleves);
     TBulletinEleve* first = CardOf(eleves.first());
     readModes(first);
     ++FBuildCount;
