@@ -1,6 +1,7 @@
 // The teacher page: its teachers, tree, grids, edits and embedded card.
 #include "MemorySettings.h"
 #include "ProfPageDriver.h"
+#include "attendance/FrmAbsence.h"
 #include "core/GlobalParams.h"
 #include "core/Globals.h"
 #include "model/BulletinEleve.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
@@ -232,6 +234,30 @@ TEST_P(ProfPageSetupTest, APeriodOpenedElsewhereShowsAtTheNextBuild)
     EXPECT_FALSE(child<QWidget>("Panel4")->isVisible());
     EXPECT_EQ(page().ActiveIndex(), 1);
     EXPECT_EQ(grid().Heading(0).Caption, u"P2 2A"_s);
+}
+
+TEST_P(ProfPageSetupTest, AHostedAbsenceRegisterFollowsThePupilClicked)
+{
+    open(Dupont);
+    QPointer<TFrmAbsence> absences;
+    ASSERT_TRUE(page().HostForm(absences));
+    absences->Setup(&ecole(), true);
+    absences->show();
+    EXPECT_EQ(page().HostedForm(), absences.data());
+    // A second register of the same class is not made.
+    QPointer<TFrmAbsence> again;
+    EXPECT_FALSE(page().HostForm(again));
+    EXPECT_EQ(again, nullptr);
+    click(AliceNode);
+    ASSERT_NE(absences->Eleve(), nullptr);
+    EXPECT_EQ(absences->Eleve()->Id, Alice);
+    page().ShowBulletinPanel();
+    click(EmmaNode);
+    EXPECT_EQ(absences->Eleve()->Id, Emma);
+    // The page's close takes the register with it.
+    page().close();
+    m_page.reset();
+    EXPECT_TRUE(absences.isNull());
 }
 
 ORVO_INSTANTIATE_BACKENDS(ProfPageSetupTest);
