@@ -7,7 +7,7 @@ struct TORVOGlobalParams;
 
 // The four page margins of a letter template, in centimetres. They are kept
 // as typed, negative ones too: only the page they are applied to takes a
-// negative margin as 0 (PageMargin).
+// negative margin as 0.
 struct TMarges {
     float Haut = 0;
     float Bas = 0;
@@ -24,11 +24,6 @@ QString MargeText(float cm);
 // and the rest is read as a number with the decimal comma; anything that is
 // not a number reads as 0. "2,5cm" keeps its letters, so it reads as 0.
 float ReadMargeText(QString text);
-// The margin a page gets: a negative margin is no margin.
-inline float PageMargin(float cm)
-{
-    return cm < 0 ? 0 : cm;
-}
 
 // The defaults new templates take (GlobalParams).
 TMarges DefaultMarges(const TORVOGlobalParams& params);

@@ -46,13 +46,6 @@ TEST(MargesTest, ATypedMarginLosesEveryBlankCmWhateverItsCaseAndReadsAsZeroWhenN
     }
 }
 
-TEST(MargesTest, APageTakesANegativeMarginAsNone)
-{
-    EXPECT_FLOAT_EQ(PageMargin(-0.1f), 0.0f);
-    EXPECT_FLOAT_EQ(PageMargin(0.0f), 0.0f);
-    EXPECT_FLOAT_EQ(PageMargin(2.5f), 2.5f);
-}
-
 class StoreDefaultMargesTest : public SchoolDatabaseTest {
 protected:
     QString stored(int id)
