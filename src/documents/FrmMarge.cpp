@@ -99,12 +99,12 @@ TMargeSpin* TFrmMarge::addSpin(QWidget* tab, const char* name, const QString& la
     return spin;
 }
 
-void TFrmMarge::SetMarges(const TMarges& marges)
+void TFrmMarge::SetMarges(const TLetterMargins& marges)
 {
-    MargeHaut = marges.Haut;
-    MargeBas = marges.Bas;
-    MargeGauche = marges.Gauche;
-    MargeDroite = marges.Droite;
+    MargeHaut = float(marges.Haut);
+    MargeBas = float(marges.Bas);
+    MargeGauche = float(marges.Gauche);
+    MargeDroite = float(marges.Droite);
 }
 
 void TFrmMarge::showEvent(QShowEvent* event)
@@ -147,7 +147,7 @@ void TFrmMarge::btnOkClick()
     accept();
 }
 
-bool EditMarges(QWidget* parent, TMarges& marges, TParametres& parametres, TORVOGlobalParams& params,
+bool EditMarges(QWidget* parent, TLetterMargins& marges, TParametres& parametres, TORVOGlobalParams& params,
     const std::function<int(TFrmMarge&)>& exec)
 {
     TFrmMarge dialog(parent);

@@ -45,8 +45,8 @@ public:
     // Set by "Définir par défaut"; reset each time the dialog is shown.
     bool ParDefaut = false;
 
-    TMarges Marges() const { return {MargeHaut, MargeBas, MargeGauche, MargeDroite}; }
-    void SetMarges(const TMarges& marges);
+    TLetterMargins Marges() const { return {MargeHaut, MargeBas, MargeGauche, MargeDroite}; }
+    void SetMarges(const TLetterMargins& marges);
 
     QTabWidget* PageControl1 = nullptr;
     TMargeSpin* spinHaut = nullptr;
@@ -71,9 +71,9 @@ private:
 };
 
 // The template editor's margins step: runs the dialog (through `exec`, a
-// modal showing by default) on the working margins. After "OK" the working
+// modal showing by default) on the template's working margins. After "OK" the working
 // margins take the dialog's and, when "Définir par défaut" was chosen, they
 // become the defaults at once (StoreDefaultMarges). After "Annuler" nothing
 // changes. Answers whether the dialog closed with "OK".
-bool EditMarges(QWidget* parent, TMarges& marges, TParametres& parametres, TORVOGlobalParams& params,
+bool EditMarges(QWidget* parent, TLetterMargins& marges, TParametres& parametres, TORVOGlobalParams& params,
     const std::function<int(TFrmMarge&)>& exec = {});

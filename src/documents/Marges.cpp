@@ -17,9 +17,9 @@ constexpr int ParametreMargeDroite = 22;
 
 // A margin as a setting: the decimal comma, no more digits than a float
 // holds, so 2,54 stays "2,54".
-QString SettingText(float cm)
+QString SettingText(double cm)
 {
-    return FormatGeneral(double(cm), 7);
+    return FormatGeneral(double(float(cm)), 7);
 }
 }  // namespace
 
@@ -36,12 +36,12 @@ float ReadMargeText(QString text)
     return float(ParseFloat(text).value_or(0));
 }
 
-TMarges DefaultMarges(const TORVOGlobalParams& params)
+TLetterMargins DefaultMarges(const TORVOGlobalParams& params)
 {
     return {params.MargeHaut, params.MargeBas, params.MargeGauche, params.MargeDroite};
 }
 
-void StoreDefaultMarges(const TMarges& marges, TParametres& parametres, TORVOGlobalParams& params)
+void StoreDefaultMarges(const TLetterMargins& marges, TParametres& parametres, TORVOGlobalParams& params)
 {
     const std::array<std::pair<int, QString>, 4> values{{
         {ParametreMargeHaut, SettingText(marges.Haut)},
@@ -50,8 +50,8 @@ void StoreDefaultMarges(const TMarges& marges, TParametres& parametres, TORVOGlo
         {ParametreMargeDroite, SettingText(marges.Droite)},
     }};
     parametres.StoreAtOnce({values.begin(), values.end()});
-    params.MargeHaut = marges.Haut;
-    params.MargeBas = marges.Bas;
-    params.MargeGauche = marges.Gauche;
-    params.MargeDroite = marges.Droite;
+    params.MargeHaut = float(marges.Haut);
+    params.MargeBas = float(marges.Bas);
+    params.MargeGauche = float(marges.Gauche);
+    params.MargeDroite = float(marges.Droite);
 }

@@ -1,21 +1,14 @@
 #pragma once
 
+#include "documents/LetterTemplate.h"
+
 #include <QString>
 
 class TParametres;
 struct TORVOGlobalParams;
 
-// The four page margins of a letter template, in centimetres. They are kept
-// as typed, negative ones too: only the page they are applied to takes a
-// negative margin as 0.
-struct TMarges {
-    float Haut = 0;
-    float Bas = 0;
-    float Gauche = 0;
-    float Droite = 0;
-
-    friend bool operator==(const TMarges&, const TMarges&) = default;
-};
+// A template's margins are kept as typed, negative ones too: only the page
+// they are applied to takes a negative margin as 0 (LetterPageLayout).
 
 // A margin as its edit shows it: one decimal with the decimal comma and the
 // unit, "2,5 cm".
@@ -26,9 +19,9 @@ QString MargeText(float cm);
 float ReadMargeText(QString text);
 
 // The defaults new templates take (GlobalParams).
-TMarges DefaultMarges(const TORVOGlobalParams& params);
+TLetterMargins DefaultMarges(const TORVOGlobalParams& params);
 // Makes the margins the defaults of new templates: PARAMETRE 19 to 22 (top,
 // bottom, left, right) are written at once and the settings in memory take
 // them. The four values are written whole, whatever another workstation
 // stored since they were read: the later choice wins, never a mix of both.
-void StoreDefaultMarges(const TMarges& marges, TParametres& parametres, TORVOGlobalParams& params);
+void StoreDefaultMarges(const TLetterMargins& marges, TParametres& parametres, TORVOGlobalParams& params);

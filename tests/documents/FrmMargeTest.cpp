@@ -173,7 +173,7 @@ TEST_P(EditMargesTest, OkTakesTheMarginsBackAndMakesThemDefaultsOnlyWhenAskedCan
         std::optional<int> parDefaut;  // the answer to "Définir par défaut"; none: not pressed
         Close close;
         bool accepted;
-        TMarges working;
+        TLetterMargins working;
         QStringList settings;  // PARAMETRE 19 to 22 afterwards
     } cases[] = {
         {"ok", std::nullopt, Ok, true, {1.5f, 2.0f, 3.0f, -0.1f},
@@ -194,8 +194,8 @@ TEST_P(EditMargesTest, OkTakesTheMarginsBackAndMakesThemDefaultsOnlyWhenAskedCan
         TParametres parametres(dataModule());
         TORVOGlobalParams params;
         FillGlobalParams(params, [&](int id) { return parametres.Find(id)->VALEUR; });
-        const TMarges defaults = DefaultMarges(params);
-        TMarges working{1.0f, 2.0f, 3.0f, 0.0f};
+        const TLetterMargins defaults = DefaultMarges(params);
+        TLetterMargins working{1.0f, 2.0f, 3.0f, 0.0f};
 
         const bool accepted = EditMarges(nullptr, working, parametres, params, [&](TFrmMarge& dialog) {
             ShowActive(dialog);

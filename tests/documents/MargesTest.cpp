@@ -55,7 +55,7 @@ protected:
             .toString();
     }
     // The settings as the next start reads them.
-    TMarges readAgain()
+    TLetterMargins readAgain()
     {
         TParametres parametres(dataModule());
         TORVOGlobalParams params;
@@ -68,7 +68,7 @@ TEST_P(StoreDefaultMargesTest, WritesTheFourSettingsAsTypedAndTheSettingsInMemor
 {
     TParametres parametres(dataModule());
     TORVOGlobalParams params;
-    const TMarges marges{2.0f, 0.0f - 0.1f, 1.5f, 12.3f};
+    const TLetterMargins marges{2.0f, 0.0f - 0.1f, 1.5f, 12.3f};
     StoreDefaultMarges(marges, parametres, params);
 
     EXPECT_EQ(stored(19), u"2"_s);
@@ -93,7 +93,7 @@ TEST_P(StoreDefaultMargesTest, TheLaterChoiceWinsWholeOverAnotherWorkstations)
         ASSERT_TRUE(elsewhere.Save());
     }
     TORVOGlobalParams params;
-    const TMarges marges{1.0f, 1.1f, 1.2f, 1.3f};
+    const TLetterMargins marges{1.0f, 1.1f, 1.2f, 1.3f};
     StoreDefaultMarges(marges, here, params);
     EXPECT_EQ(readAgain(), marges);
 
