@@ -712,6 +712,15 @@ bool TFrmDiscipline2::SaveSanction()
             owned->release();
         sanction->AddHoraire(entry);
     }
+    // Rows typed and emptied again hold entries that are not kept: the grid
+    // lets go of them before they are freed.
+    for (int row = 1; row <= TScheduleGrid::EntryRows; ++row) {
+        TBaseObject* held = HyperGrid2->CellObject(TScheduleGrid::ColDate, row);
+        if (held
+            && std::any_of(FNewHoraires.begin(), FNewHoraires.end(),
+                [held](const std::unique_ptr<THoraireSanction>& left) { return left.get() == held; }))
+            HyperGrid2->SetCellObject(TScheduleGrid::ColDate, row, nullptr);
+    }
     FNewHoraires.clear();
     sanction->TYPE = kind;
     sanction->LIEU = cmbLieuSanction->currentText();

@@ -3,8 +3,13 @@
 #include "attendance/FrmCalendar.h"
 #include "core/DateTime.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,11 +33,14 @@ TScheduleGrid::TScheduleGrid(bool withDoneColumns, QWidget* parent)
 {
     SetFixedRows(1);
     SetFixedCols(0);
-    AddColumn(GridColumn("Date", QStringLiteral("Date de la sanction"), 110, 10));
+    // Wide enough for its title on one line, whatever the workstation's font.
+    const QString dayTitle = QStringLiteral("Date de la sanction");
+    AddColumn(
+        GridColumn("Date", dayTitle, std::max(110, fontMetrics().horizontalAdvance(dayTitle) + 16), 10));
     AddColumn(GridColumn("Debut", QStringLiteral("Hre début"), 70, 5));
     AddColumn(GridColumn("Fin", QStringLiteral("Hre de fin"), 70, 5));
     if (withDoneColumns) {
-        AddColumn(GridColumn("Controleur", QStringLiteral("Contrôlé par"), 90, 0, true));
+        AddColumn(GridColumn("Controleur", QStringLiteral("Contrôlé par"), 110, 0, true));
         TGridColumn done = GridColumn("Realise", QStringLiteral("Réalisée"), 60, 0, true);
         done.Alignment = Qt::AlignCenter;
         AddColumn(done);
@@ -48,8 +56,10 @@ TScheduleGrid::TScheduleGrid(bool withDoneColumns, QWidget* parent)
 
     // A cell that does not read keeps the focus: the move it was left for
     // is refused.
-    connect(
-        this, &THyperGrid::ExitCell, this, [this](int col, int row) { FRefuseMove = !CheckCell(col, row); });
+    connect(this, &THyperGrid::ExitCell, this, [this](int col, int row) {
+        const bool refusedByEdit = std::exchange(FEditRefused, false);
+        FRefuseMove = !CheckCell(col, row) || refusedByEdit;
+    });
     OnSelectCell = [this](int, int, bool& canSelect) {
         canSelect = !FRefuseMove;
         FRefuseMove = false;
@@ -57,7 +67,12 @@ TScheduleGrid::TScheduleGrid(bool withDoneColumns, QWidget* parent)
     connect(this, &THyperGrid::CellEdited, this, [this](int col, int row) {
         if (row < 1 || col > ColControleur)
             return;
-        CheckCell(col, row);
+        // Tab closes the editor and then moves on: the cell, emptied by now,
+        // would let that move through.
+        if (!CheckCell(col, row)) {
+            FEditRefused = true;
+            QTimer::singleShot(0, this, [this] { FEditRefused = false; });
+        }
         emit RowEdited(row);
     });
     connect(this, &THyperGrid::KeyDown, this, [this](QKeyEvent* event) {
@@ -75,6 +90,8 @@ void TScheduleGrid::Reset()
         }
     }
     SetRowCount(1 + EntryRows);
+    // Typing starts on the first entry, not where the last schedule was left.
+    FocusCell(ColDate, 1);
 }
 
 bool TScheduleGrid::CellReads(int col, const QString& text)

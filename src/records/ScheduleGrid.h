@@ -55,4 +55,5 @@ private:
     void CalendarButtonClick();
 
     bool FRefuseMove = false;
+    bool FEditRefused = false;
 };

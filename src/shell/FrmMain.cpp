@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "core/TextCase.h"
+#include "documents/FrmPrintWizard.h"
 #include "model/Classe.h"
 #include "model/CodesDocuments.h"
 #include "model/Documents.h"
@@ -456,6 +457,9 @@ void TFrmMain::open()
     AnneeAffichee = GlobalParams.AnneeScolaire;
     Replace(AllMatieres, new TMatieres(dm));
     FillTree();
+    // Made once the school's language is known, hidden until a page asks
+    // to print; it lives as long as the window.
+    FrmPrintWizard = new TFrmPrintWizard(this);
 }
 
 void TFrmMain::showRibbonOfRole()
@@ -698,6 +702,8 @@ void TFrmMain::SelectSchoolYear(int year)
     }
     AlbumEleves.clear();
     Replace(CurrentEcole, fresh);
+    if (FrmPrintWizard)
+        FrmPrintWizard->SchoolReplaced();
     AnneeAffichee = year;
     for (QAction* item : FYearGroup->actions())
         item->setChecked(item->data().toInt() == year);

@@ -292,6 +292,9 @@ TBaseObject* THyperGrid::CellObject(int col, int row) const
 void THyperGrid::SetCellObject(int col, int row, TBaseObject* object)
 {
     FModel->SetObject(col, row, object);
+    // The page's hooks read the object for the row's images, colours and
+    // locks: paint again with the new one.
+    viewport()->update();
 }
 
 void THyperGrid::SetCellReadOnly(int col, int row, bool readOnly)

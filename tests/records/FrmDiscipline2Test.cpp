@@ -232,8 +232,9 @@ TEST_P(FrmDiscipline2Test, ASanctionNeedsAKindAndAFamilyKindADatedEntry)
     struct Case {
         const char* what;
         QString kind;
-        QStringList row;  // day, start, end of the first entry row
-        QString message;  // empty: saved
+        QStringList row;          // day, start, end of the first entry row
+        QString message;          // empty: saved
+        bool emptiedRow = false;  // a second row typed into and emptied again
     };
     const Case cases[] = {
         {"no kind", QString(), {}, Mandatory},
@@ -243,6 +244,7 @@ TEST_P(FrmDiscipline2Test, ASanctionNeedsAKindAndAFamilyKindADatedEntry)
             u"Une date de sanction est obligatoire pour chaque horaire introduit."_s},
         {"a kind without family", sansFamille, {}, QString()},
         {"a family kind with a date", retenue, {u"9/11/2011"_s, u"13:00"_s, u"14:00"_s}, QString()},
+        {"a row emptied again", retenue, {u"9/11/2011"_s, u"13:00"_s, u"14:00"_s}, QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +265,8 @@ TEST_P(FrmDiscipline2Test, ASanctionNeedsAKindAndAFamilyKindADatedEntry)
             page->HyperGrid2->SetCell(col, 1, c.row[col]);
         if (!c.row.isEmpty())
             emit page->HyperGrid2->RowEdited(1);
+        if (c.emptiedRow)
+            emit page->HyperGrid2->RowEdited(2);
         page->spbtSaveClick();
         const int stored
             = this->stored(u"SELECT COUNT(*) FROM SANCTION_DISCIPLINE WHERE FAIT_ID = 1"_s).toInt();
@@ -276,6 +280,9 @@ TEST_P(FrmDiscipline2Test, ASanctionNeedsAKindAndAFamilyKindADatedEntry)
                              "ON S.SANCTION_ID = P.SANCTION_ID WHERE S.FAIT_ID = 1"_s)
                     .toInt(),
                 c.row.isEmpty() ? 0 : 1);
+            // Only stored entries stay behind the rows.
+            EXPECT_EQ(page->HyperGrid2->CellObject(TScheduleGrid::ColDate, 2), nullptr);
+            page->HyperGrid2->grab();
         } else {
             ASSERT_EQ(m_dialogs.calls().size(), 1);
             EXPECT_EQ(m_dialogs.last().text, c.message);

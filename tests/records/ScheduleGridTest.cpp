@@ -26,8 +26,8 @@ protected:
     }
 
     // Types the text into the cell through its editor and closes it with
-    // Enter.
-    void Type(int col, int row, const QString& text)
+    // the key (Enter by default).
+    void Type(int col, int row, const QString& text, Qt::Key close = Qt::Key_Return)
     {
         grid.setFocus();
         grid.FocusCell(col, row);
@@ -36,7 +36,7 @@ protected:
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, close);
         // The view closes its editor through a queued call.
         QCoreApplication::processEvents();
     }
@@ -62,9 +62,13 @@ TEST_F(ScheduleGridTest, HasATitleRowAndSixEntryRowsWithTheDoneColumnsOnlyWhenAs
 
     grid.SetCell(0, 3, u"01/10/2011"_s);
     grid.SetRowCount(9);
+    grid.FocusCell(TScheduleGrid::ColFin, 3);
     grid.Reset();
     EXPECT_EQ(grid.RowCount(), 7);
     EXPECT_EQ(grid.Cell(0, 3), QString());
+    // Another schedule is typed from its first entry.
+    EXPECT_EQ(grid.Col(), TScheduleGrid::ColDate);
+    EXPECT_EQ(grid.Row(), 1);
 }
 
 TEST_F(ScheduleGridTest, ACellThatDoesNotReadIsEmptiedAndKeepsTheFocus)
@@ -95,6 +99,12 @@ TEST_F(ScheduleGridTest, ACellThatDoesNotReadIsEmptiedAndKeepsTheFocus)
         const bool moved = grid.SelectCell(c.col, 4);
         EXPECT_EQ(moved, c.reads);
         EXPECT_EQ(grid.Row(), c.reads ? 4 : 2);
+        EXPECT_EQ(grid.Cell(c.col, 2), c.reads ? c.typed : QString());
+        grid.SetCell(c.col, 2, QString());
+        // Tab closes the editor and moves on only when the text reads.
+        Type(c.col, 2, c.typed, Qt::Key_Tab);
+        EXPECT_EQ(grid.Row(), 2);
+        EXPECT_EQ(grid.Col(), c.reads ? c.col + 1 : c.col);
         EXPECT_EQ(grid.Cell(c.col, 2), c.reads ? c.typed : QString());
         grid.SetCell(c.col, 2, QString());
     }
