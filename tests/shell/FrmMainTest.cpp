@@ -295,7 +295,6 @@ QString Text(const char16_t* text)
 
 // The buttons whose pages the program has.
 const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("AdvGlowButton2"),
-const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("AdvGlowButton2"),
     QStringLiteral("AdvGlowButton11"), QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"),
     QStringLiteral("AdvGlowButton3"), QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33")};
 
