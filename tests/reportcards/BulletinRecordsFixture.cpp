@@ -37,7 +37,7 @@ void insertAbsence(QSqlDatabase db, TDateTime day, int heure, int type, int just
 
 void BulletinRecordsFixture::SetUp()
 {
-    ReportCardTest::SetUp();
+    ReportCardPageTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
     GlobalParams.NomEcole = QStringLiteral("Athénée");
@@ -66,7 +66,7 @@ void BulletinRecordsFixture::TearDown()
     GlobalParams.TelEcole.clear();
     GlobalParams.MailEcole.clear();
     GlobalParams.HeuresParJour = 0;
-    ReportCardTest::TearDown();
+    ReportCardPageTest::TearDown();
 }
 
 void BulletinRecordsFixture::buildGraded(

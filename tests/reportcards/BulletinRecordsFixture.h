@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportCardSchool.h"
+#include "ReportCardPageDriver.h"
 #include "model/Grilles.h"
 #include "model/ModeleJustificatifs.h"
 #include "reportcards/BulletinRecords.h"
@@ -28,7 +28,8 @@ using Fields = QMap<QString, QString>;
 //   second period: Math as the test says (30 unless told), the pupil
 //     communication "Entretien en mars", the synthesis "Weiter so";
 //   today 15/10/2012, in the first period.
-class BulletinRecordsFixture : public ReportCardTest {
+// The report-card page is at hand for the tests that print through it.
+class BulletinRecordsFixture : public ReportCardPageTest {
 protected:
     void SetUp() override;
     void TearDown() override;
