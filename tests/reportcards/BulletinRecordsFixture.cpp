@@ -64,6 +64,7 @@ void BulletinRecordsFixture::TearDown()
     GlobalParams.CPEcole.clear();
     GlobalParams.LocaliteEcole.clear();
     GlobalParams.TelEcole.clear();
+    GlobalParams.FaxEcole.clear();
     GlobalParams.MailEcole.clear();
     GlobalParams.HeuresParJour = 0;
     ReportCardPageTest::TearDown();
@@ -154,6 +155,26 @@ void BulletinRecordsFixture::buildKind6()
     SetStoredRow(db(), Alice, 3, Math, "COTE", QStringLiteral("16"));
     SetStoredRow(db(), Alice, 2, Religion, "COTE", QStringLiteral("4"));
     SetStoredRow(db(), Alice, 3, Religion, "COTE", QStringLiteral("8"));
+    reloadSchool();
+}
+
+void BulletinRecordsFixture::buildFull(int typeTotal)
+{
+    if (typeTotal == 6)
+        buildKind6();
+    else
+        buildGraded(typeTotal);
+    Exec(db(), QStringLiteral("UPDATE MATIERES_CLASSES SET PROFID = ?"), {int(Renard)});
+    SetStoredRow(db(), Alice, 2, Francais, "COTE", QStringLiteral("2"));
+    SetStoredRow(db(), Alice, 3, Francais, "COTE", QStringLiteral("4"));
+    SetStoredRow(db(), Alice, 1, Labo, "COTE", QStringLiteral("3"));
+    SetStoredRow(db(), Alice, 1, Labo, "COTE_COMPORTEMENT", QStringLiteral("5"));
+    SetStoredRow(db(), Alice, 1, Math, "AJOURNE", QStringLiteral("1"));
+    Exec(
+        db(), QStringLiteral("UPDATE ETUDES SET RESULTAT_SESSION1 = 3 WHERE ETUDE_ID = ?"), {int(Alice2012)});
+    insertAbsences();
+    GlobalParams.FaxEcole = QStringLiteral("04 000 00 01");
+    setToday(EncodeDate(2013, 6, 30));
     reloadSchool();
 }
 

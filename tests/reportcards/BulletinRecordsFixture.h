@@ -39,6 +39,12 @@ protected:
     // Kind 6 over three ordinary periods of 20: Math 10 then 16 and the
     // religion group 4 then 8 in the second and third periods.
     void buildKind6();
+    // Every field of the block scheme at once: teachers on every subject,
+    // French failed in the second period, the practical works graded with
+    // a behaviour grade, Math postponed by the council (result 3), the
+    // absences below, a fax number, and today after the final period.
+    // Kind 6 adds the combined grades, French's failed.
+    void buildFull(int typeTotal);
     // An ordinary period, then a period of kind 5 in which Math carries the
     // mention 2 and the remark "Gut gemacht".
     static std::vector<PeriodeSpec> mentionPeriodes();
