@@ -4,110 +4,23 @@
 #include "core/GlobalParams.h"
 #include "core/PrintProtocol.h"
 #include "documents/Form2.h"
-#include "model/Absences.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
-#include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
-#include "model/Etudes.h"
 #include "model/ModelesBulletins.h"
 #include "model/Parametres.h"
 #include "report/TemplateParser.h"
 #include "reportcards/BulletinProgress.h"
 #include "reportcards/BulletinRecordWriter.h"
+#include "reportcards/BulletinRunData.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
-#include <algorithm>
-#include <memory>
-#include <unordered_map>
-#include <vector>
-
 namespace {
-
-// The cards and absence registers of a run's pupils, read for the run alone.
-class TRunData {
-public:
-    TRunData(TEcole& ecole, const QList<TEleve*>& eleves)
-    {
-        QHash<TGrilleClasse*, QList<TEleve*>> byGrille;
-        QList<TGrilleClasse*> grilles;
-        QSet<TEleve*> seen;
-        for (TEleve* eleve : eleves) {
-            if (seen.contains(eleve))
-                continue;
-            seen.insert(eleve);
-            TGrilleClasse* grille = eleve->Grille();
-            if (!grille || !grille->ClasseBulletin()) {
-                FErrors.insert(eleve, ENoModeleBulletinAssigned().message());
-                continue;
-            }
-            if (!byGrille.contains(grille))
-                grilles.append(grille);
-            byGrille[grille].append(eleve);
-        }
-        // A grid's cards are read in one statement per table, whatever the
-        // number of its pupils.
-        for (TGrilleClasse* grille : std::as_const(grilles)) {
-            const QList<TEleve*>& group = byGrille[grille];
-            auto lists = TBulletinsElevesSingle::LoadClasse(
-                ecole.DataModule(), group, grille->MatieresClasse(), grille->ClasseBulletin(), ecole.Year());
-            for (qsizetype i = 0; i < group.size(); ++i) {
-                if (TBulletinEleve* bulletin = lists[i]->GetItem(0))
-                    FCards.insert(group[i], bulletin);
-                else
-                    FErrors.insert(group[i], ENoBulletinEleve().message());
-                FLists.push_back(std::move(lists[i]));
-            }
-        }
-        loadAbsences(ecole);
-    }
-
-    TBulletinEleve* Card(TEleve* eleve) const { return FCards.value(eleve); }
-    QString Error(TEleve* eleve) const { return FErrors.value(eleve); }
-    TAbsences* Absences(TEleve* eleve) const
-    {
-        const auto found = FAbsences.find(eleve);
-        return found != FAbsences.end() ? found->second.get() : nullptr;
-    }
-
-private:
-    // Every register over the span of the cards' periods, read together.
-    void loadAbsences(TEcole& ecole)
-    {
-        TDateTime first = 0;
-        TDateTime last = 0;
-        QList<TAbsences*> registers;
-        for (auto it = FCards.cbegin(); it != FCards.cend(); ++it) {
-            TEleve* eleve = it.key();
-            const TBulletinEleve* bulletin = it.value();
-            for (int i = 0; bulletin->Periodes && i < bulletin->Periodes->Total(); ++i) {
-                const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(i);
-                if (periode->DateDebut() && (!first || periode->DateDebut() < first))
-                    first = periode->DateDebut();
-                last = std::max(last, periode->DateFin());
-            }
-            const TEtude* etude = eleve->Etude();
-            auto absences = TAbsences::CreateUnloaded(ecole.DataModule(), eleve->Id,
-                GlobalParams.ModeleJustificatifs, GlobalParams.SeuilMatin, GlobalParams.SeuilApresMidi,
-                etude->DATE_INSCRIPTION, etude->DATE_SORTIE);
-            registers.append(absences.get());
-            FAbsences.emplace(eleve, std::move(absences));
-        }
-        if (first && last >= first)
-            TAbsences::EnsureRange(registers, first, last);
-    }
-
-    std::vector<std::unique_ptr<TBulletinsElevesSingle>> FLists;
-    QHash<TEleve*, TBulletinEleve*> FCards;
-    QHash<TEleve*, QString> FErrors;
-    std::unordered_map<TEleve*, std::unique_ptr<TAbsences>> FAbsences;
-};
 
 QString NomPrenom(const TEleve* eleve)
 {
@@ -225,7 +138,7 @@ void TBulletinPrinting::run(const QList<TEleve*>& chosen, Run kind, TEnteteMode 
     TForm2 batch(FOwner);
     batch.InitBatch();
     if (FEcole && !eleves.isEmpty()) {
-        const TRunData data(*FEcole, eleves);
+        const TBulletinRunData data(*FEcole, eleves);
         TBulletinPrintContext context;
         context.Now = CurrentClock().Now();
         context.CommEcole = Parametres ? Parametres->Find(14)->VALEUR : QString();
