@@ -33,8 +33,16 @@ TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves)
     }
     for (TGrilleClasse* grille : std::as_const(grilles)) {
         const QList<TEleve*>& group = byGrille[grille];
-        auto lists = TBulletinsElevesSingle::LoadClasse(
-            ecole.DataModule(), group, grille->MatieresClasse(), grille->ClasseBulletin(), ecole.Year());
+        std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists;
+        try {
+            lists = TBulletinsElevesSingle::LoadClasse(
+                ecole.DataModule(), group, grille->MatieresClasse(), grille->ClasseBulletin(), ecole.Year());
+        } catch (const EOrvoError& error) {
+            // The grid's cards are read together: none of its pupils has one.
+            for (TEleve* eleve : group)
+                FErrors.insert(eleve, error.message());
+            continue;
+        }
         for (qsizetype i = 0; i < group.size(); ++i) {
             if (TBulletinEleve* bulletin = lists[i]->GetItem(0))
                 FCards.insert(group[i], bulletin);

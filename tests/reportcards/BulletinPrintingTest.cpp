@@ -259,6 +259,24 @@ TEST_P(BulletinPrintingTest, APupilWithoutACardIsNamedAndNothingToPrintIsSaid)
     EXPECT_EQ(printedPages(), (QStringList{QStringLiteral("DUBOIS Alice H1 O M15")}));
 }
 
+TEST_P(BulletinPrintingTest, CardsThatCannotBeReadAreNamedPupilByPupil)
+{
+    buildGraded(1);
+    makeCard(Emma);
+    setLayout(Modele, LineTemplate(QString()));
+    reloadSchool();
+    open(Alice);
+    exec(QStringLiteral("DROP TABLE BULLETIN_ELEVE_MATIERE"));
+    reply(0, {Alice, Emma});
+    EXPECT_TRUE(m_previews.isEmpty());
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" DUBOIS Alice"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(QStringLiteral(" MARTIN Emma"))) << shown[1].toStdString();
+    EXPECT_GT(shown[0].size(), QStringLiteral(" DUBOIS Alice").size());
+    EXPECT_EQ(shown[2], QStringLiteral("Aucune information à imprimer"));
+}
+
 TEST_P(BulletinPrintingTest, ModelsSharingALabelPrintApartAndARefusedTemplateSkipsOnlyItsPupils)
 {
     buildGraded(1);
