@@ -458,6 +458,25 @@ TEST_P(BulletinRecordsTest, GradesThatAreNotNumbersPrintAsStored)
     EXPECT_EQ(fields.value(QStringLiteral("M1MAXAN")), QStringLiteral("40"));
 }
 
+TEST_P(BulletinRecordsTest, ACardWithoutPeriodsPrintsThePupilAlone)
+{
+    for (int kind : {1, 7}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        buildGraded(kind);
+        for (const char* table : {"BULLETIN_ELEVE_MATIERE", "BULLETIN_ELEVE_PERIODE",
+                 "BULLETIN_CLASSE_PERIODE", "BULLETIN_MODELE_PERIODE"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        reloadSchool();
+        for (const Fields& fields : {bulletin(Alice), complementaire(Alice)}) {
+            EXPECT_EQ(fields.value(QStringLiteral("NOMELEVE")), QStringLiteral("DUBOIS"));
+            for (const char* name : {"MAT1", "M1", "P1CM", "REUSSITE", "POURCENTTOTAN", "NomPeriode"})
+                EXPECT_FALSE(fields.contains(QLatin1String(name))) << name;
+        }
+    }
+}
+
 ORVO_INSTANTIATE_BACKENDS(BulletinRecordsTest);
 
 }  // namespace
