@@ -10,3 +10,9 @@ void OpenBulletinEleve(TFrmMain& main, const TRibbonCommand& command)
     if (TFrmBulletinEleve* page = main.HostPage<TFrmBulletinEleve>(command))
         page->Setup(CurrentEcole, false, TFrmBulletinEleve::TabPeriodique, CurrentEleve, false);
 }
+
+void OpenDeliberation(TFrmMain& main, const TRibbonCommand& command)
+{
+    if (TFrmBulletinEleve* page = main.HostPage<TFrmBulletinEleve>(command))
+        page->Setup(CurrentEcole, true, TFrmBulletinEleve::TabAnnuel, CurrentEleve, false);
+}
