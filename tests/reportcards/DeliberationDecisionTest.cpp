@@ -80,7 +80,7 @@ TEST_P(DeliberationDecisionTest, AClickAsksTheQuestionsOfItsCaseThenStoresOrKeep
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setResults(c.r1, c.r2);
-        reloadSchool();
+        reload();
         openSession(c.session);
         EXPECT_EQ(shown("rbAjourne"), c.session == 1);
         m_dialogs.clear();
@@ -112,7 +112,7 @@ TEST_P(DeliberationDecisionTest, TheFrenchPanelShowsTheRestrictionsOfABOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         setResults(c.stored, 0);
-        reloadSchool();
+        reload();
         openSession(1);
         EXPECT_EQ(checkedDecision(), QString::fromLatin1(c.checked));
         EXPECT_EQ(shown("PanRestriction"), c.restriction);
@@ -234,7 +234,7 @@ TEST_P(GermanDeliberationTest, TheBDetailsAreStoredAsTheyChange)
     EXPECT_EQ(storedEtude("RESTRICTION_SUBDIVIS").toString(), QStringLiteral("/"));
 
     // Shown again as stored.
-    reloadSchool();
+    reload();
     openSession(1);
     EXPECT_EQ(child<QComboBox>("cmbRestrictionSection")->currentText(), QStringLiteral("Technik"));
     formes = child<QListWidget>("cmbForme");
@@ -250,7 +250,7 @@ TEST_P(DeliberationDecisionTest, ANonNumericFormReadsAsNoForm)
     Exec(db(), QStringLiteral("UPDATE ETUDES SET RESTRICTION_FORME = ? WHERE ETUDE_ID = ?"),
         {QStringLiteral("abc"), int(Alice2012)});
     GlobalParams.Langue = QStringLiteral("D");
-    reloadSchool();
+    reload();
     openSession(1);
     auto* formes = child<QListWidget>("cmbForme");
     for (int i = 0; i < formes->count(); ++i)

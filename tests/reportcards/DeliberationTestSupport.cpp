@@ -13,12 +13,21 @@ void DeliberationTest::SetUp()
         return;
     build(1);
     makeCard(Alice);
+    reload();
+}
+
+void DeliberationTest::reload()
+{
+    reloadSchool();
+    m_metaClasses = std::make_unique<TMetaClasses>(dataModule());
+    ecole().MetaClasses = m_metaClasses.get();
 }
 
 void DeliberationTest::TearDown()
 {
     m_page.reset();
     ReportCardPageTest::TearDown();
+    m_metaClasses.reset();
 }
 
 void DeliberationTest::setClasse(int niveau, int typeEnseignement)
@@ -26,7 +35,7 @@ void DeliberationTest::setClasse(int niveau, int typeEnseignement)
     Exec(db(),
         QStringLiteral("UPDATE METACLASSE SET NIVEAU = ?, TYPE_ENSEIGNEMENT = ? WHERE CLASSE_CODE = ?"),
         {niveau, typeEnseignement, QStringLiteral("2A")});
-    reloadSchool();
+    reload();
 }
 
 void DeliberationTest::setResults(int r1, int r2)

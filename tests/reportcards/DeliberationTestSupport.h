@@ -1,10 +1,13 @@
 #pragma once
 
 #include "ReportCardPageDriver.h"
+#include "model/MetaClasses.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 class QRadioButton;
 
@@ -17,6 +20,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Reads the school and the class table again (the main window gives
+    // the school its class table).
+    void reload();
     // The level and teaching type of class 2A, read again by the school.
     void setClasse(int niveau, int typeEnseignement);
     // Alice's stored session results.
@@ -34,6 +40,8 @@ protected:
     QString checkedDecision() const;
     // Whether the control shows while the page does.
     bool shown(const char* name) const;
+
+    std::unique_ptr<TMetaClasses> m_metaClasses;
 };
 
 }  // namespace ReportCardSchool
