@@ -466,12 +466,14 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
         }
     }
     popBulletinElevePopup();
+    // The decision panel belongs to the mode; a load places the panels over
+    // it for the pupil's class.
+    PanResultat->setVisible(deliberation);
+    PanResultat1Degre->hide();
     if (eleve) {
         FEleve = eleve;
         FClasse = eleve->Classe();
         LoadEleve(eleve);
-    } else {
-        showDeliberationPanels(nullptr);
     }
     btnMotivation->setVisible(deliberation && !IsGermanLanguage(GlobalParams.Langue));
     if (deliberation) {

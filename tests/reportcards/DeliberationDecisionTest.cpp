@@ -280,6 +280,37 @@ TEST_P(DeliberationDecisionTest, ADecisionOnARecordChangedElsewhereKeepsWhatWasS
     EXPECT_EQ(storedEtude("LANGUE_HISTOIRE").toString(), QStringLiteral("N"));
 }
 
+TEST_P(DeliberationDecisionTest, APupilWithoutAStoredRecordOfTheYearKeepsNoDecision)
+{
+    // The school lists Alice; her record of the year is gone before it is
+    // read.
+    Exec(db(), QStringLiteral("DELETE FROM ETUDES WHERE ETUDE_ID = ?"), {int(Alice2012)});
+    openSession(1);
+    m_dialogs.clear();
+    m_dialogs.answerNext(1);
+    press("RbAOA");
+    EXPECT_EQ(dialogTexts(), QStringList{DeliberationMessage::SansInscription()});
+    EXPECT_EQ(checkedDecision(), QString());
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM ETUDES WHERE ELEVE_ID = ? AND ANNEE = ?"),
+                  {int(Alice), Year2})
+                  .toInt(),
+        0);
+}
+
+TEST_P(DeliberationDecisionTest, TextsStopAtTheirColumnsSize)
+{
+    openSession(1);
+    press("rbAob");
+    auto* conseil = child<QPlainTextEdit>("edConseil");
+    conseil->setPlainText(QString(1200, QLatin1Char('r')));
+    conseil->setFocus();
+    child<QToolButton>("btnSession")->setFocus();
+    EXPECT_EQ(storedEtude("RESTRICTIONS").toString().size(), 1000);
+    EXPECT_EQ(child<QComboBox>("cmbModeleA")->lineEdit()->maxLength(), 500);
+    EXPECT_EQ(child<QComboBox>("cmbRestrictionSection")->lineEdit()->maxLength(), 500);
+    EXPECT_EQ(child<QComboBox>("cmbRestrictionSubdivision")->lineEdit()->maxLength(), 500);
+}
+
 TEST_P(DeliberationDecisionTest, ThePupilsBannerShowsHisIdentityAndClass)
 {
     openSession(1);

@@ -62,16 +62,21 @@ TEST_P(FirstDegreeTest, TheButtonsAreTheClassesAttestationsWithPostponementInSes
     struct Case {
         int typeEnseignement;
         int session;
+        QList<int> attestations;
         QList<int> codes;
     };
+    const QList<int> attestations = {11, 5, 1, 9, 14};
     const Case cases[] = {
-        {1, 1, {1, 3, 5, 9, 11}},
-        {1, 2, {1, 5, 9, 11}},
-        {8, 1, {1, 5, 9, 11}},
+        {1, 1, attestations, {1, 3, 5, 9, 11}},
+        {1, 2, attestations, {1, 5, 9, 11}},
+        {8, 1, attestations, {1, 5, 9, 11}},
+        {1, 1, {}, {3}},
+        {1, 2, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.typeEnseignement << ", session " << c.session);
-        setAttestations(c.typeEnseignement, {11, 5, 1, 9, 14});
+        SCOPED_TRACE(testing::Message() << "type " << c.typeEnseignement << ", session " << c.session << ", "
+                                        << c.attestations.size() << " attestations");
+        setAttestations(c.typeEnseignement, c.attestations);
         setClasse(2, c.typeEnseignement);
         openSession(c.session);
         EXPECT_TRUE(shown("PanResultat1Degre"));
