@@ -111,6 +111,9 @@ public:
     // whole table; not refreshed afterwards.
     const QList<TEtude*>& EtudesList();
     TAdresses* Adresses();
+    // Reads the addresses of the pupils that have not read theirs yet, in
+    // one statement for the whole list (a letter for each pupil of a class).
+    static void LoadAdresses(const QList<TEleve*>& eleves);
 
     // The discipline register of the school year, read on first use.
     TRegistreDiscipline* RegistreDiscipline();
@@ -168,6 +171,9 @@ public:
     int CountRetards();
     int CountRetardsNonJustifies();
 
+    // Reads the current cards of the listed pupils who hold none yet, grid
+    // by grid: the statements grow with the grids, not with the pupils.
+    static void LoadBulletins(const QList<TEleve*>& eleves);
     // The current report card of the year, read on first use. Raises
     // ENoModeleBulletinAssigned when the grid has no class card and
     // ENoBulletinEleve when the pupil has no card yet.
