@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/SchoolYear.h"
@@ -165,19 +166,29 @@ void TFrmBulletinEleve::buildLayout()
         auto* info = new QHBoxLayout(PanInfoEleve);
         info->addWidget(detail);
         auto* grid = new QGridLayout(detail);
-        grid->addWidget(NewLabel(QStringLiteral("aucune photo"), "ImagePhoto", detail), 0, 0, 3, 1);
-        grid->addWidget(NewLabel(QString(), "lblNom", detail), 0, 1);
-        grid->addWidget(NewLabel(QString(), "lblClasse", detail), 1, 1);
-        grid->addWidget(NewLabel(QString(), "lblAge", detail), 2, 1);
+        ImagePhoto = NewLabel(QStringLiteral("aucune photo"), "ImagePhoto", detail);
+        lblNom = NewLabel(QString(), "lblNom", detail);
+        lblClasse = NewLabel(QString(), "lblClasse", detail);
+        lblAge = NewLabel(QString(), "lblAge", detail);
+        lblTitulaire = NewLabel(QString(), "lblTitulaire", detail);
+        grid->addWidget(ImagePhoto, 0, 0, 3, 1);
+        grid->addWidget(lblNom, 0, 1);
+        grid->addWidget(lblClasse, 1, 1);
+        grid->addWidget(lblAge, 2, 1);
         grid->addWidget(NewLabel(QStringLiteral("Nom du Titulaire:"), "lblNomTitulaire", detail), 0, 2);
-        grid->addWidget(NewLabel(QString(), "lblTitulaire", detail), 0, 3);
+        grid->addWidget(lblTitulaire, 0, 3);
         grid->addWidget(
             NewLabel(QStringLiteral("Pourcentage annuel:"), "lblPourcentageAnnuel", detail), 1, 2);
         lblPourcentage = NewLabel(QString(), "lblPourcentage", detail);
         grid->addWidget(lblPourcentage, 1, 3);
-        auto* session = new QToolButton(detail);
-        session->setObjectName(QStringLiteral("btnSession"));
-        grid->addWidget(session, 0, 4, 3, 1);
+        auto* sessionPanel = NewPanel("PanButtonSession", detail);
+        auto* sessionLayout = new QVBoxLayout(sessionPanel);
+        btnSession = new QToolButton(sessionPanel);
+        btnSession->setObjectName(QStringLiteral("btnSession"));
+        sessionLayout->addWidget(btnSession);
+        connect(
+            btnSession, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnSessionClick(); }); });
+        grid->addWidget(sessionPanel, 0, 4, 3, 1);
         grid->setColumnStretch(3, 1);
     }
     PanInfoEleve->hide();
@@ -246,6 +257,12 @@ void TFrmBulletinEleve::buildLayout()
     });
     connect(grdBulletin, &THyperGrid::KeyDown, this,
         [this](QKeyEvent* event) { RunGuarded([&] { grdBulletinKeyDown(event); }); });
+    connect(grdBulletin, &THyperGrid::MouseDown, this, [this](QMouseEvent* event, int col, int row) {
+        RunGuarded([&] { grdBulletinMouseDown(event, col, row); });
+    });
+    connect(chklstMotivation, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        RunGuarded([&] { chklstMotivationClickCheck(chklstMotivation->row(item)); });
+    });
 }
 
 QWidget* TFrmBulletinEleve::buildSupplement()
@@ -268,8 +285,6 @@ QWidget* TFrmBulletinEleve::buildSupplement()
         "btnRemarques", PanBoutonSupplement);
     btnCertificat = NewToggle(
         QStringLiteral("Ce"), QStringLiteral("Certificats"), "btnCertificat", PanBoutonSupplement);
-    // The certificates come with the deliberation.
-    btnCertificat->hide();
     buttons->addWidget(btnSynthese, 0, 0);
     buttons->addWidget(btnCommunication, 0, 1);
     buttons->addWidget(btnRemarques, 1, 0);
@@ -298,7 +313,9 @@ QWidget* TFrmBulletinEleve::buildSupplement()
         btnMotivation->setObjectName(QStringLiteral("btnMotivation"));
         btnMotivation->setText(QStringLiteral("M"));
         btnMotivation->setToolTip(QStringLiteral("Motivations"));
+        btnMotivation->setCheckable(true);
         btnMotivation->hide();
+        connect(btnMotivation, &QToolButton::clicked, this, [this] { btnMotivationClick(); });
         synthese->addWidget(lblPanSynthese, 0, 0);
         synthese->addWidget(PanCadenas, 0, 1);
         synthese->addWidget(btnMotivation, 0, 2);
@@ -356,6 +373,9 @@ QWidget* TFrmBulletinEleve::buildSupplement()
         panel->setAutoFillBackground(true);
     // The communications are in front until a button says otherwise.
     PanCommunication->raise();
+    buildResultat();
+    buildResultat1Degre();
+    buildCertificat();
 
     for (QWidget* editor : {static_cast<QWidget*>(edComGenerale), static_cast<QWidget*>(edComEleve),
              static_cast<QWidget*>(edComClasse), static_cast<QWidget*>(memSynthese)})
@@ -404,6 +424,11 @@ void TFrmBulletinEleve::showEvent(QShowEvent* event)
     TitreRemarques = titles.Remarques;
     if (GlobalParams.Langue == QLatin1String("D"))
         btnMotivation->hide();
+    ClassePremierDegre = nullptr;
+    CertificatsAffiches.reset();
+    FormeModifiee = false;
+    RestrictionModifiee = false;
+    ModeleAModifie = false;
 }
 
 void TFrmBulletinEleve::resizeEvent(QResizeEvent* event)
@@ -411,6 +436,8 @@ void TFrmBulletinEleve::resizeEvent(QResizeEvent* event)
     TOrvoForm::resizeEvent(event);
     if (TabIndex() == TabPeriodique && grdBulletin->ColCount() > 1)
         FitLastColumn();
+    if (chklstMotivation->isVisible())
+        PlaceMotivations();
 }
 
 void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TEleve* eleve, bool embedded)
@@ -440,10 +467,19 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
         }
     }
     popBulletinElevePopup();
+    // The decision panel belongs to the mode; a load places the panels over
+    // it for the pupil's class.
+    PanResultat->setVisible(deliberation);
+    PanResultat1Degre->hide();
     if (eleve) {
         FEleve = eleve;
         FClasse = eleve->Classe();
         LoadEleve(eleve);
+    }
+    btnMotivation->setVisible(deliberation && !IsGermanLanguage(GlobalParams.Langue));
+    if (deliberation) {
+        ShowSession();
+        FillMotivations();
     }
 }
 
@@ -546,7 +582,7 @@ void TFrmBulletinEleve::WMEleveChanged()
         emptyGrid(QString());
         FShown = nullptr;
     }
-    btnMotivation->hide();
+    btnMotivation->setVisible(FDeliberation && !IsGermanLanguage(GlobalParams.Langue));
 }
 
 void TFrmBulletinEleve::TabVueClick(int)
@@ -625,6 +661,8 @@ void TFrmBulletinEleve::loadEleve(TEleve* eleve)
             ShowPeriodComments(CurrentPeriod(grdBulletin->Col()));
             ShowRecap(bulletin);
             lblPourcentage->setText(bulletin->PourcentageText());
+            showDeliberationPanels(bulletin);
+            RefreshCertificats(eleve);
             PanMainCaption->hide();
             grdBulletin->show();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -1096,12 +1134,6 @@ void TFrmBulletinEleve::grdBulletinKeyDown(QKeyEvent* event)
     grdBulletinCellEdited(col, row);
 }
 
-QPixmap TFrmBulletinEleve::grdBulletinGetCellImage(int, int)
-{
-    // The postponement images come with the deliberation.
-    return QPixmap();
-}
-
 void TFrmBulletinEleve::grdBulletinChangeCellAttributes(int col, int row, TGridCellAttributes& attributes)
 {
     TBulletinColorRules rules;
@@ -1232,6 +1264,12 @@ bool TFrmBulletinEleve::eventFilter(QObject* watched, QEvent* event)
 {
     const bool exit = event->type() == QEvent::FocusOut;
     const bool enter = IsEnter(event);
+    if (exit) {
+        bool handled = false;
+        RunGuarded([&] { handled = deliberationEventFilter(watched, event); });
+        if (handled)
+            return TOrvoForm::eventFilter(watched, event);
+    }
     if (!exit && !enter)
         return TOrvoForm::eventFilter(watched, event);
     RunGuarded([&] {

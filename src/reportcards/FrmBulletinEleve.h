@@ -2,11 +2,16 @@
 
 #include "widgets/OrvoForm.h"
 
+#include "model/ParamDiplomes.h"
+
 #include <QColor>
 #include <QStringList>
 
 class QAction;
 class QActionGroup;
+class QComboBox;
+class QRadioButton;
+class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,6 +22,7 @@ class QTextEdit;
 class QToolButton;
 class QWidget;
 class TBulletinEleve;
+class TDecisionButton;
 class TBulletinEleveMatiere;
 class TBulletinElevePeriode;
 class TClasse;
@@ -95,6 +101,22 @@ public:
     bool PeriodsLocked() const;  // "&Actif" checked
     THyperGrid* Grid() const { return grdBulletin; }
 
+    // The class council's deliberation (mode 1) and the certificates.
+    void ShowPupilInfo(TEleve* eleve);
+    void ShowSession();
+    void ShowDecision(TEleve* eleve);
+    void SetDecision(int code);
+    void FillCouncilComments(int code);
+    void BuildFirstDegreePanel(TClasse* classe, bool forced);
+    void CheckFirstDegree(int code);
+    void FillMotivations();
+    void PlaceMotivations();
+    void RefreshCertificats(TEleve* eleve);
+    void BuildCertificats(TCertificats certificats);
+    void ShowCertificats(TEleve* eleve);
+    void SetCertificat(TEleve* eleve, int result, int typeCertificat, int session);
+    void ResetMatiereAjourne(TEleve* eleve);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -158,6 +180,28 @@ private:
     void mnuRecopierClick();
     void supplementButtonClick(QToolButton* button);
 
+    // Deliberation: building and events.
+    void buildPupilInfo(QWidget* parent);
+    void buildResultat();
+    void buildResultat1Degre();
+    void buildCertificat();
+    void showDeliberationPanels(TBulletinEleve* bulletin);
+    void btnSessionClick();
+    void decisionMouseDown(int code, Qt::MouseButton button);
+    TDecisionButton* decisionButton(int code) const;
+    void checkDecision(int code);
+    void setAjourneVisible(bool visible);
+    void showStoredDecision(const QString& message);
+    // Saves the decision of the checked one of A, B and C; nothing when
+    // none is.
+    void edConseilExit();
+    void cmbFormeChange();
+    void grdBulletinMouseDown(QMouseEvent* event, int col, int row);
+    void btnMotivationClick();
+    void chklstMotivationClickCheck(int index);
+    void certificatPressed(int result, int typeCertificat);
+    bool deliberationEventFilter(QObject* watched, QEvent* event);
+
     TEcole* FEcole = nullptr;
     TEleve* FEleve = nullptr;
     TClasse* FClasse = nullptr;
@@ -218,4 +262,33 @@ private:
     QAction* UnlockPeriode = nullptr;
     QAction* mnuRecopier = nullptr;
     QListWidget* chklstMotivation = nullptr;
+
+    // Deliberation.
+    TClasse* ClassePremierDegre = nullptr;
+    TCertificats CertificatsAffiches;
+    bool FormeModifiee = false;
+    bool RestrictionModifiee = false;
+    bool ModeleAModifie = false;
+    QLabel* ImagePhoto = nullptr;
+    QLabel* lblNom = nullptr;
+    QLabel* lblClasse = nullptr;
+    QLabel* lblAge = nullptr;
+    QLabel* lblTitulaire = nullptr;
+    QToolButton* btnSession = nullptr;
+    QLabel* Panel1 = nullptr;
+    TDecisionButton* RbAOA = nullptr;
+    TDecisionButton* rbAob = nullptr;
+    TDecisionButton* rbAoc = nullptr;
+    TDecisionButton* rbAjourne = nullptr;
+    QComboBox* cmbModeleA = nullptr;
+    QComboBox* cmbCommentaireConseil = nullptr;
+    QPlainTextEdit* edConseil = nullptr;
+    QWidget* PanRestriction = nullptr;
+    QLabel* lblForme = nullptr;
+    QListWidget* cmbForme = nullptr;
+    QComboBox* cmbRestrictionSection = nullptr;
+    QComboBox* cmbRestrictionSubdivision = nullptr;
+    QWidget* ScrollBox1 = nullptr;
+    QScrollArea* ScrollBox1Area = nullptr;
+    QWidget* sbCertificat = nullptr;
 };

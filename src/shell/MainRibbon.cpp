@@ -82,7 +82,7 @@ const QList<TRibbonCommand> Commands{
     {P::Bulletin, u"atbBulletin", u"", u"Elève", nullptr, u"AdvGlowButton1", u"TFrmBulletinEleve", Shown,
         Option, WM_ORVO_ELEVE_CHANGED, &OpenBulletinEleve},
     {P::Bulletin, u"atbBulletin", u"", u"Délibération", nullptr, u"AdvGlowButton4", u"TFrmBulletinEleve",
-        Shown, Off, WM_ORVO_ELEVE_CHANGED, nullptr},
+        Shown, Off, WM_ORVO_ELEVE_CHANGED, &OpenDeliberation},
     {P::Bulletin, u"atbBulletin", u"", u"Vérification", nullptr, u"AdvGlowButton30", u"TFrmBulletinStatisque",
         Hidden, Option, 0, nullptr},
     {P::Bulletin, u"atbBulletin", u"", u"Classes", nullptr, u"AdvGlowButton36", u"TFrmBulletinClasse", Shown,

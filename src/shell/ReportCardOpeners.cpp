@@ -42,3 +42,9 @@ void OpenProfesseurAbsences(TFrmMain& main, const TRibbonCommand& command)
         page->ShowHostedForm();
     }
 }
+
+void OpenDeliberation(TFrmMain& main, const TRibbonCommand& command)
+{
+    if (TFrmBulletinEleve* page = main.HostPage<TFrmBulletinEleve>(command))
+        page->Setup(CurrentEcole, true, TFrmBulletinEleve::TabAnnuel, CurrentEleve, false);
+}

@@ -17,3 +17,6 @@ void OpenProfesseurBulletin(TFrmMain& main, const TRibbonCommand& command);
 // The absence register inside the teacher page of a teacher's session, for
 // consultation.
 void OpenProfesseurAbsences(TFrmMain& main, const TRibbonCommand& command);
+// Deliberation: the same page in the class council's mode, on the annual
+// tab.
+void OpenDeliberation(TFrmMain& main, const TRibbonCommand& command);

@@ -200,8 +200,20 @@ TEST_P(FrmMainBulletinEleveTest, AnswersNoneOfTheEditingCommandsButPrint)
     // It prints the report cards.
     EXPECT_TRUE(page->Answers(WM_ORVO_PRINT));
     EXPECT_TRUE(page->Answers(WM_ORVO_PRINT_REPLY));
-    // The deliberation comes with its own page work.
-    EXPECT_FALSE(child<QToolButton>(QStringLiteral("AdvGlowButton4"))->isEnabled());
+}
+
+TEST_P(FrmMainBulletinEleveTest, DeliberationHostsThePageInItsMode)
+{
+    select(QStringLiteral("MARTIN Bob"));
+    auto* button = child<QToolButton>(QStringLiteral("AdvGlowButton4"));
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    auto* page = qobject_cast<TFrmBulletinEleve*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Deliberation());
+    EXPECT_EQ(page->TabIndex(), TFrmBulletinEleve::TabAnnuel);
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("PanInfoEleve"))->isVisible());
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("PanResultat"))->isVisible());
 }
 
 TEST_P(FrmMainBulletinCardTest, AnEmbeddedPageAskedForTheEarlierCardOfAPupilWithoutOneShowsHisOwn)
