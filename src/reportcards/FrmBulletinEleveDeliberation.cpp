@@ -3,6 +3,7 @@
 // motivations of the synthesis.
 #include "reportcards/FrmBulletinEleve.h"
 
+#include "core/Clock.h"
 #include "core/Constants.h"
 #include "core/DateText.h"
 #include "core/Dialogs.h"
@@ -20,6 +21,7 @@
 #include "reportcards/BulletinColumns.h"
 #include "reportcards/DecisionButton.h"
 #include "reportcards/DeliberationTexts.h"
+#include "shell/BandeauEleve.h"
 #include "shell/ExceptionGuard.h"
 #include "widgets/EcoleTree.h"
 #include "widgets/HyperGrid.h"
@@ -224,8 +226,8 @@ void TFrmBulletinEleve::ShowPupilInfo(TEleve* eleve)
     lblNom->setText(eleve->NOM + QLatin1Char(' ') + eleve->PRENOM);
     TClasse* classe = eleve->Classe();
     lblClasse->setText(classe ? classe->CLASSE_CODE + classe->SOUS_CLASSE : QString());
-    lblAge->setText(QString::number(eleve->Age()) + QStringLiteral(" ans") + QStringLiteral(" (")
-        + FormatDateOrEmpty(eleve->DATE_NAISSANCE) + QLatin1Char(')'));
+    // Empty for a pupil whose birth date is not known, as in the banner.
+    lblAge->setText(AgeText(eleve->DATE_NAISSANCE, CurrentClock().Now()));
     const TProfesseur* titulaire = eleve->Titulaire();
     lblTitulaire->setText(titulaire ? titulaire->GetFullName() : QString());
     if (FBulletin)

@@ -3,6 +3,7 @@
 #include "DeliberationTestSupport.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
+#include "model/Eleve.h"
 #include "reportcards/DeliberationTexts.h"
 
 #include <QComboBox>
@@ -320,6 +321,10 @@ TEST_P(DeliberationDecisionTest, ThePupilsBannerShowsHisIdentityAndClass)
     EXPECT_TRUE(child<QLabel>("lblTitulaire")->text().isEmpty());
     EXPECT_TRUE(shown("PanInfoEleve"));
     EXPECT_TRUE(shown("PanResultat"));
+    // Without a birth date there is no age to show.
+    CurrentEleve->DATE_NAISSANCE = 0;
+    page().ShowPupilInfo(CurrentEleve);
+    EXPECT_TRUE(child<QLabel>("lblAge")->text().isEmpty());
 }
 
 ORVO_INSTANTIATE_BACKENDS(DeliberationDecisionTest);
