@@ -348,6 +348,13 @@ TDocumentsEleve* TEleve::Documents()
     return FDocuments.get();
 }
 
+TDocumentsEleve* TEleve::DocumentsAsStored()
+{
+    if (FDocuments)
+        FDocuments->Reread();
+    return Documents();
+}
+
 void TEleve::LogDocument(const QString& name, int kind, int modelId, TDateTime date)
 {
     auto* document = new TDocumentEleve;
@@ -356,7 +363,7 @@ void TEleve::LogDocument(const QString& name, int kind, int modelId, TDateTime d
     document->MODELE_DOCUMENT_ID = modelId;
     if (date != 0)
         document->DateEnvoi = FormatDate(date);
-    TDocumentsEleve* documents = Documents();
+    TDocumentsEleve* documents = DocumentsAsStored();
     if (!documents->Add(document)) {
         delete document;  // no name: nothing to log
         return;

@@ -1,5 +1,6 @@
 #include "model/Parametres.h"
 
+#include "core/DataModule.h"
 #include "core/QueryInternal.h"
 
 #include <QBuffer>
@@ -69,6 +70,29 @@ void TParametres::SetValue(int id, const QString& value)
 void TParametres::SetBool(int id, bool value)
 {
     SetValue(id, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TParametres::StoreAtOnce(const QList<std::pair<int, QString>>& values)
+{
+    TDataModule1& dm = DataModule();
+    dm.BeginTransaction();
+    try {
+        TQueryInternal query(dm);
+        for (const auto& [id, value] : values)
+            query.Run(QStringLiteral("UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = ?"), {value, id});
+        dm.Commit();
+    } catch (...) {
+        if (dm.InTransaction())
+            dm.Rollback();
+        throw;
+    }
+    for (const auto& [id, value] : values) {
+        TParametre* parametre = Find(id);
+        if (parametre->IsVide())
+            continue;
+        parametre->VALEUR = value;
+        KeepStoredValue(parametre, QStringLiteral("VALEUR"), value);
+    }
 }
 
 const QImage& TParametres::LoadLogo()

@@ -3,7 +3,10 @@
 #include "core/Distributor.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // One numbered setting of the school (table PARAMETRE).
 class TParametre : public TBaseObject {
@@ -32,6 +35,11 @@ public:
     // The value of an existing id; a missing id is not created.
     void SetValue(int id, const QString& value);
     void SetBool(int id, bool value);
+    // Writes the values of existing ids at once, in one transaction, over
+    // whatever another workstation stored since they were read (settings
+    // that belong together and where the later choice wins whole); the
+    // settings in memory take them. A missing id is not created.
+    void StoreAtOnce(const QList<std::pair<int, QString>>& values);
     void Touch(TParametre* parametre);
 
     // Reads row 1 of IMAGES into Logo (whatever image format is stored; a

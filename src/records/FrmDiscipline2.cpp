@@ -6,6 +6,8 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "core/TextHelpers.h"
+#include "documents/FrmApercu.h"
+#include "documents/LetterLog.h"
 #include "documents/Rapport.h"
 #include "model/Adresses.h"
 #include "model/Classe.h"
@@ -66,6 +68,15 @@ constexpr int DisciplineModule = 4;
 
 const QString SanctionMandatory
     = QStringLiteral("La sanction attribuée et une date de sanction sont des informations obligatoires");
+
+const TDocument* FindDocument(const TDocuments& documents, int id)
+{
+    for (int i = 0; i < documents.Total(); ++i) {
+        if (documents.GetItem(i)->Id == id)
+            return documents.GetItem(i);
+    }
+    return nullptr;
+}
 
 TFaitDiscipline* FaitOf(const QTreeWidgetItem* item)
 {
@@ -910,11 +921,14 @@ void TFrmDiscipline2::FillPrintableDocuments()
     // The register's title keeps its historical spelling: schools find
     // their print under it.
     FReports = {QStringLiteral("Registe Disciplinaire")};
+    FLetterIds.clear();
     if (GlobalParams.Documents) {
         TItemList letters;
         GlobalParams.Documents->FillByType(DisciplineModule, letters);
-        for (const TListEntry& letter : letters)
+        for (const TListEntry& letter : letters) {
             FReports.append(letter.Text);
+            FLetterIds.append(letter.Object->Id);
+        }
     }
 }
 
@@ -933,13 +947,33 @@ void TFrmDiscipline2::WMPrint()
 void TFrmDiscipline2::WMPrintReply(const TPrintReply& reply)
 {
     // A postponement row carries no fact: nothing to print from it.
-    if (!FEleve || !FaitOf(LstRegistre->currentItem()))
+    TFaitDiscipline* fait = FaitOf(LstRegistre->currentItem());
+    if (!FEleve || !fait)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The letters (the other titles) are merged by the mail merge.
     if (reply.ReportIndex == 0)
         PrintRegistre();
+    else
+        PrintLettre(reply.ReportIndex - 1, fait);
+}
+
+// The selected fact's letter for the shown pupil, previewed; logged in his
+// document log when the template says so and the letter was printed.
+void TFrmDiscipline2::PrintLettre(int letterIndex, TFaitDiscipline* fait)
+{
+    if (letterIndex < 0 || letterIndex >= FLetterIds.size() || !GlobalParams.Documents)
+        return;
+    const TDocument* document = FindDocument(*GlobalParams.Documents, FLetterIds.at(letterIndex));
+    if (!document)
+        return;  // deleted since the titles were listed
+    const QList<TEleve*> eleves{FEleve};
+    TFrmApercu apercu(this);
+    // The preview's own message says when the template is not a letter.
+    if (!apercu.PreviewMergeDiscipline(TLetterTemplate::FromDocument(*document), eleves, {fait}))
+        return;
+    apercu.ShowModal();
+    LogPrintedLetter(*document, apercu.Printed(), eleves);
 }
 
 void TFrmDiscipline2::PrintRegistre()

@@ -130,6 +130,7 @@ private:
     TRegistreDiscipline* Registre() const;
     void FillPrintableDocuments();
     void PrintRegistre();
+    void PrintLettre(int letterIndex, TFaitDiscipline* fait);
 
     TEleve* FEleve = nullptr;
     TFaitDiscipline* FFait = nullptr;
@@ -140,6 +141,9 @@ private:
     bool FFilling = false;  // the page itself is writing the fields
     const QWidget* FActiveTab = nullptr;
     QStringList FReports;
+    // The templates of the titles after the first, by id: the list of
+    // templates may be read again while the page lives.
+    QList<int> FLetterIds;
     // Entries typed into empty rows, until a sanction takes them.
     std::vector<std::unique_ptr<THoraireSanction>> FNewHoraires;
 };

@@ -2,6 +2,7 @@
 
 #include "attendance/FrmAbsence.h"
 #include "core/Messages.h"
+#include "documents/FrmDocumentsEleves.h"
 #include "records/FrmDiscipline2.h"
 #include "records/FrmSignaletique.h"
 #include "shell/FrmMain.h"
@@ -43,7 +44,7 @@ const QList<TRibbonCommand> Commands{
     {P::Eleve, u"atbEleve", u"", u"Inscription", nullptr, u"AdvGlowButton7", u"TFrmInscription", Shown, Off,
         0, nullptr},
     {P::Eleve, u"atbEleve", u"", u"Suivi", nullptr, u"AdvGlowButton33", u"TFrmDocumentsEleves", Shown, Option,
-        WM_ORVO_ELEVE_CHANGED, nullptr},
+        WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmDocumentsEleves>},
     {P::Eleve, u"atbEleve", u"", u"Photos", nullptr, u"AdvGlowButton34", u"TFrmPhotos", Shown, Off,
         WM_ORVO_ELEVE_CHANGED, nullptr},
     {P::Eleve, u"atbEleve", u"", u"Album Photo", nullptr, u"AdvGlowButton35", u"TFrmPhotoClasse", Shown, Off,

@@ -8,6 +8,8 @@
 #include "core/Clock.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
+#include "documents/FrmApercu.h"
+#include "documents/PrinterSeam.h"
 #include "model/Documents.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -18,9 +20,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -132,10 +138,11 @@ protected:
 
     std::unique_ptr<TFrmDiscipline2> page;
 
+    std::unique_ptr<TDocuments> m_documents;
+
 private:
     ManualClock m_clock;
     QString m_schoolName;
-    std::unique_ptr<TDocuments> m_documents;
     std::unique_ptr<TTypeSanctions> m_kinds;
     std::unique_ptr<TEcole> m_ecole;
 };
@@ -265,4 +272,169 @@ TEST_P(FrmDiscipline2PrintTest, PrintsNothingWithoutASelectedFact)
     EXPECT_EQ(preview.shown.size(), 1) << "the fact row of the same register prints";
 }
 
+// The discipline letters: the titles after the register merge the chosen
+// template with the selected fact, and a letter printed from a template
+// that is to be recorded goes into the pupil's document log.
+class FrmDiscipline2LetterTest : public FrmDiscipline2PrintTest {
+protected:
+    void SetUp() override
+    {
+        FrmDiscipline2PrintTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_dir.isValid());
+        // "Lettre retenue" is recorded in the log, "Convocation" is not.
+        storeLetter(50,
+            u"<p>Fait : %1 ; sanction : %2 ; par : %3 ; pour %4 %5</p>"_s.arg(
+                field(301), field(302), field(305), field(18), field(17)),
+            true);
+        storeLetter(51, u"<p>Convocation de %1</p>"_s.arg(field(18)), false);
+        m_documents->Reread();
+        m_previousExec = TFrmApercu::SetExecFunc([this](TFrmApercu& apercu) {
+            merged.append(apercu.MergedDocument().toPlainText());
+            auto* imprimer = apercu.findChild<QToolButton*>(u"AdvGlowButton1"_s);
+            for (int i = 0; imprimer && i < presses; ++i)
+                QTest::mouseClick(imprimer, Qt::LeftButton);
+            return 0;
+        });
+        m_previousPrinter = SetDefaultPrinterFunc(
+            [this](const QString&, const QPageLayout& layout, const TPaintPagesFunc& paint, QString* error) {
+                if (!printerAvailable) {
+                    *error = u"Aucune imprimante"_s;
+                    return false;
+                }
+                QPdfWriter writer(m_dir.filePath(u"lettre.pdf"_s));
+                writer.setPageLayout(layout);
+                return paint(writer);
+            });
+    }
+
+    void TearDown() override
+    {
+        TFrmApercu::SetExecFunc(std::move(m_previousExec));
+        SetDefaultPrinterFunc(std::move(m_previousPrinter));
+        FrmDiscipline2PrintTest::TearDown();
+    }
+
+    static QString field(int id) { return u"<a href=\"field:%1\">champ</a>"_s.arg(id); }
+
+    // Stores the body as the template editor saves a letter.
+    void storeLetter(int id, const QString& body, bool memorise)
+    {
+        QTextDocument document;
+        document.setHtml(body);
+        Exec(db(), u"UPDATE DOCUMENTS SET IMAGE_DOC = ?, MEMORISE = ? WHERE DOCUMENT_ID = ?"_s,
+            {document.toHtml().toUtf8(), memorise ? 1 : 0, id});
+    }
+
+    // The pupil's log as "name@date#kind".
+    QStringList logged(int eleveId)
+    {
+        QSqlQuery query(db());
+        query.prepare(u"SELECT NOM_DOCUMENT, DATE_ENVOI, TYPE_COMMUNIC FROM DOCUMENT_ELEVE "
+                      u"WHERE ELEVEID = ? AND ANNEESCOLAIRE = ? ORDER BY DOCUMENT_ELEVE_ID"_s);
+        query.addBindValue(eleveId);
+        query.addBindValue(Year1);
+        EXPECT_TRUE(query.exec());
+        QStringList rows;
+        while (query.next()) {
+            rows.append(u"%1@%2#%3"_s.arg(query.value(0).toString(),
+                query.value(1).toDateTime().date().toString(u"dd/MM/yyyy"_s), query.value(2).toString()));
+        }
+        return rows;
+    }
+
+    void selectFait(int row) { page->LstRegistre->setCurrentItem(page->LstRegistre->topLevelItem(row)); }
+
+    int presses = 0;
+    bool printerAvailable = true;
+    QStringList merged;
+
+private:
+    QTemporaryDir m_dir;
+    TFrmApercu::TExecFunc m_previousExec;
+    TDefaultPrinterFunc m_previousPrinter;
+};
+
+// Titles: 0 the register, 1 "Convocation", 2 "Lettre retenue".
+constexpr int Convocation = 1;
+constexpr int LettreRetenue = 2;
+
+TEST_P(FrmDiscipline2LetterTest, MergesTheChosenLetterWithTheSelectedFact)
+{
+    page->Dispatch(WM_ORVO_PRINT);  // the titles, as the wizard receives them
+    showPupil(Alice);
+    const struct {
+        int row;  // in the register, newest first
+        QString text;
+    } cases[] = {
+        {0, u"Fait : Insolence ; sanction : Retenue 1H ; par :  ; pour Alice DUBOIS"_s},
+        {1, u"Fait : Bavardage ; sanction :  ; par : Mme Lambert ; pour Alice DUBOIS"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        merged.clear();
+        selectFait(c.row);
+        reply(LettreRetenue);
+        EXPECT_EQ(merged, QStringList{c.text});
+    }
+    merged.clear();
+    reply(Convocation);
+    EXPECT_EQ(merged, QStringList{u"Convocation de Alice"_s});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
+}
+
+TEST_P(FrmDiscipline2LetterTest, ALetterPrintedFromARecordedTemplateIsLoggedOncePerDay)
+{
+    const QStringList once = {u"Lettre retenue@07/11/2011#1"_s};
+    const struct {
+        const char* name;
+        int title;
+        int presses;
+        bool printer;
+        QStringList log;
+    } cases[] = {
+        {"closed without printing", LettreRetenue, 0, true, {}},
+        {"no printer", LettreRetenue, 1, false, {}},
+        {"not recorded", Convocation, 1, true, {}},
+        {"printed", LettreRetenue, 1, true, once},
+        {"printed twice", LettreRetenue, 2, true, once},
+    };
+    page->Dispatch(WM_ORVO_PRINT);
+    showPupil(Alice);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(db(), u"DELETE FROM DOCUMENT_ELEVE"_s);
+        presses = c.presses;
+        printerAvailable = c.printer;
+        m_dialogs.clear();
+        if (!c.printer)
+            m_dialogs.answerNext(mrOk);
+        reply(c.title);
+        EXPECT_EQ(logged(Alice), c.log);
+        EXPECT_EQ(m_dialogs.calls().size(), c.printer ? 0 : 1) << "a failed print says so";
+    }
+    // The letter printed again the same day, after the log was read: once.
+    presses = 1;
+    reply(LettreRetenue);
+    EXPECT_EQ(logged(Alice), once);
+}
+
+TEST_P(FrmDiscipline2LetterTest, ContentThatIsNotALetterIsRefusedAndNothingIsLogged)
+{
+    Exec(db(), u"UPDATE DOCUMENTS SET IMAGE_DOC = ? WHERE DOCUMENT_ID = 50"_s,
+        {QByteArray("Lettre en clair")});
+    m_documents->Reread();
+    page->Dispatch(WM_ORVO_PRINT);
+    showPupil(Alice);
+    presses = 1;
+    m_dialogs.answerNext(mrOk);
+    reply(LettreRetenue);
+    EXPECT_TRUE(merged.isEmpty()) << "no preview";
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
+    EXPECT_TRUE(logged(Alice).isEmpty());
+}
+
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2PrintTest);
+ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2LetterTest);
