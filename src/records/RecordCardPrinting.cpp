@@ -240,6 +240,7 @@ void TRecordCardPrinting::PrintReligionCount()
     rapport.SetVariable(QStringLiteral("ECOLEEMAIL"), GlobalParams.MailEcole);
     rapport.SetVariable(QStringLiteral("AnneeScolaire"), CurrentEcole->SchoolYearLabel());
     rapport.Logo = GlobalParams.Logo;
+    rapport.Author = GlobalParams.NomEcole;
     rapport.ShowReport();
 }
 
@@ -254,6 +255,7 @@ void TRecordCardPrinting::PrintAttestations(const QList<TEleve*>& eleves)
     const QByteArray layout = ReadTemplate(QStringLiteral("AttestationFrequentation.xml"));
     const TDateTime today = CurrentClock().Today();
     TForm2 batch(FOwner);
+    batch.Author = GlobalParams.NomEcole;
     batch.InitBatch();
     for (TEleve* eleve : eleves) {
         TNameValues& record = batch.AddRecord(QStringLiteral("Attestation"), GlobalParams.Logo, layout);

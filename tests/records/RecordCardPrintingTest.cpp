@@ -98,6 +98,16 @@ void ExpectGolden(const report::Document& document, const QString& name)
     EXPECT_EQ(QString::fromUtf8(expectedFile.readAll()).toStdString(), actual.toStdString());
 }
 
+// The school's name is the author of the saved PDF.
+void ExpectAuthor(const report::Document& document, const QString& pdf)
+{
+    EXPECT_EQ(document.author, u"Königliches Athenäum Eupen"_s);
+    const QString meta = RunTool(u"pdfinfo"_s, {u"-meta"_s, pdf});
+    EXPECT_TRUE(meta.contains(
+        u"<dc:creator><rdf:Seq><rdf:li>Königliches Athenäum Eupen</rdf:li></rdf:Seq></dc:creator>"_s))
+        << meta.toStdString();
+}
+
 // The school of SchoolFixture in 2011, in a German-speaking school, with
 // pupils for the count (ids 40 and up): in "1G" (level 1, type 6) one
 // catholic, one moral, one moral who left and one of an unknown course;
@@ -372,6 +382,7 @@ TEST_P(RecordCardPrintingTest, TheCountPrintsTheWholeSchoolWhateverPupilsWereCho
         info.contains(QRegularExpression(u"^Title: +"_s + QRegularExpression::escape(CountTitle) + u"$"_s,
             QRegularExpression::MultilineOption)))
         << info.toStdString();
+    ExpectAuthor(document, pdf);
 }
 
 // The last day attended and the first, by the exit, the school year and
@@ -477,6 +488,7 @@ TEST_P(RecordCardPrintingTest, CertificatesPrintTheChosenPupilsThenTheChosenClas
     const QString read = RunTool(u"pdftotext"_s, {pdf, u"-"_s}).simplified();
     for (const QString& expected : {u"SCHULBESUCHSBESCHEINIGUNG"_s, u"Bob MARTIN"_s, u"Chloé LEROY"_s})
         EXPECT_TRUE(read.contains(expected)) << expected.toStdString() << "\n" << read.toStdString();
+    ExpectAuthor(document, pdf);
 }
 
 // A class without pupils prints nothing and says so, for the certificates
