@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <QHash>
+#include <QList>
+
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -264,5 +267,270 @@ void GenerateAdressesAndDiplomes(QSqlDatabase db, int firstYear, int years)
         diplomes.add({nextDiplome++, id, classe, etudes.value(2), annee, type, session1, session2});
     }
     diplomes.flush();
+    db.commit();
+}
+
+namespace {
+constexpr int OrdinarySubjects = 10;
+constexpr int HistoireIndex = 2;  // split among two teachers
+constexpr int ReligionGroup = 11;
+constexpr int FirstReligion = 12;  // seven courses, one per code of "MKPOAIJ"
+constexpr int LangueGroup = 19;
+constexpr int Neerlandais = 20;
+constexpr int Anglais = 21;
+constexpr int OtherTeachers = 40;
+
+// The teacher of an ordinary subject or a course in a class, other than the
+// generated teacher.
+int otherTeacher(int subject, int classIndex)
+{
+    return 2 + (subject * 4 + classIndex / 8) % OtherTeachers;
+}
+
+// Where the generated teacher takes a subject: the class (level and
+// section) and the subject's catalogue id; Histoire is his group's.
+struct Assignment {
+    int level;
+    int section;
+    int matiere;
+};
+constexpr Assignment GeneratedTeacherSubjects[] = {
+    {3, 0, 1}, {3, 1, 1}, {3, 2, 1},                       // Math
+    {4, 0, 6}, {4, 1, 6},                                  // Physique
+    {3, 3, FirstReligion + 0}, {3, 4, FirstReligion + 0},  // Morale
+    {2, 0, Neerlandais}, {2, 1, Neerlandais},              // Dutch
+    {4, 2, 3}, {4, 3, 3},                                  // Histoire, his group
+    {5, 0, 9},                                             // Informatique
+};
+
+bool isGeneratedTeachers(int level, int section, int matiere)
+{
+    for (const Assignment& a : GeneratedTeacherSubjects) {
+        if (a.level == level && a.section == section && a.matiere == matiere)
+            return true;
+    }
+    return false;
+}
+
+// Each class code of the year with its pupils, in id order.
+QList<std::pair<QString, QList<int>>> pupilsByClass(QSqlDatabase db, int year)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "SELECT DISTINCT CLASSE_CODE, ELEVE_ID FROM ETUDES WHERE ANNEE = ? ORDER BY CLASSE_CODE, ELEVE_ID"));
+    run(query, {year});
+    QList<std::pair<QString, QList<int>>> classes;
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        if (classes.isEmpty() || classes.last().first != code)
+            classes.append({code, {}});
+        classes.last().second.append(query.value(1).toInt());
+    }
+    return classes;
+}
+}  // namespace
+
+void GenerateGrilles(QSqlDatabase db, int firstYear, int years)
+{
+    db.transaction();
+    {
+        BatchInsert profs(db, QStringLiteral("INSERT INTO PROFESSEUR (PROFESSEUR_ID, NOM, PRENOM)"), 3);
+        for (int id = 1; id <= OtherTeachers + 1; ++id)
+            profs.add({id, QStringLiteral("PROF%1").arg(id), QStringLiteral("Prenom%1").arg(id)});
+        profs.flush();
+
+        BatchInsert matieres(db,
+            QStringLiteral("INSERT INTO MATIERES (MATIEREID, LIBELLE_OFFICIEL, TYPE_MATIERE, CODE_LIEN, "
+                           "TYPE_SOUSMATIERE)"),
+            5);
+        const QStringList ordinary = {QStringLiteral("Math"), QStringLiteral("Français"),
+            QStringLiteral("Histoire"), QStringLiteral("Géographie"), QStringLiteral("Sciences"),
+            QStringLiteral("Physique"), QStringLiteral("Éducation physique"), QStringLiteral("Art"),
+            QStringLiteral("Informatique"), QStringLiteral("Latin")};
+        for (int s = 0; s < OrdinarySubjects; ++s)
+            matieres.add({s + 1, ordinary.at(s), QStringLiteral("0"), QString(), QStringLiteral("0")});
+        matieres.add(
+            {ReligionGroup, QStringLiteral("Religion"), QStringLiteral("1"), QString(), QStringLiteral("0")});
+        const QString religions = QStringLiteral("MKPOAIJ");
+        for (int r = 0; r < religions.size(); ++r)
+            matieres.add({FirstReligion + r, QStringLiteral("Religion %1").arg(religions.at(r)),
+                QStringLiteral("1"), QString(religions.at(r)), QStringLiteral("0")});
+        matieres.add(
+            {LangueGroup, QStringLiteral("Langue 2"), QStringLiteral("2"), QString(), QStringLiteral("2")});
+        matieres.add({Neerlandais, QStringLiteral("Néerlandais"), QStringLiteral("2"), QStringLiteral("NL"),
+            QStringLiteral("2")});
+        matieres.add({Anglais, QStringLiteral("Anglais"), QStringLiteral("2"), QStringLiteral("EN"),
+            QStringLiteral("2")});
+        matieres.flush();
+    }
+
+    QSqlQuery langues(db);
+    langues.prepare(QStringLiteral(
+        "UPDATE ETUDES SET CODE_LANGUE_2 = CASE WHEN ELEVE_ID % 2 = 0 THEN ? ELSE ? END WHERE ANNEE >= ?"));
+    run(langues, {QStringLiteral("NL"), QStringLiteral("EN"), firstYear});
+
+    const QVariant none(QMetaType::fromType<int>());
+    BatchInsert subjects(db,
+        QStringLiteral("INSERT INTO MATIERES_CLASSES (MATIERESCLASSEID, MATIEREID, CODEETUDE, CODEGRILLE, "
+                       "ANNEESCOLAIRE, TYPE_MATIERE, TYPE_DIVISION, POS, PROFID, ROOT_MATIERECLASSE, "
+                       "NB_HEURE_MATIERE, SEUIL)"),
+        12);
+    BatchInsert links(db,
+        QStringLiteral("INSERT INTO MATIERES_CLASSES_PROFS (MATIERESCLASSESPROF_ID, MATIERESCLASSEID, "
+                       "PROFESSEUR_ID)"),
+        3, &subjects);
+    BatchInsert groups(db,
+        QStringLiteral("INSERT INTO MATIERES_CLASSES_PROFS_ELEVES (MATIERESCLASSESPROF_ID, ELEVE_ID)"), 2,
+        &links);
+    int nextLink = 1;
+    int nextSubject = 1;
+    for (int year = firstYear; year < firstYear + years; ++year) {
+        const bool last = year == firstYear + years - 1;
+        const auto classes = pupilsByClass(db, year);
+        for (int c = 0; c < classes.size(); ++c) {
+            const QString& code = classes.at(c).first;
+            const int level = code.left(1).toInt();
+            const int section = code.at(1).unicode() - u'A';
+            const auto teacher = [&](int subject, int matiere) {
+                return last && isGeneratedTeachers(level, section, matiere) ? GeneratedTeacher
+                                                                            : otherTeacher(subject, c);
+            };
+            const auto add = [&](int matiere, int pos, QVariant prof, QVariant root, int division) {
+                const int id = nextSubject++;
+                subjects.add(
+                    {id, matiere, code, QStringLiteral("GEN"), year, 0, division, pos, prof, root, 2.0, 0});
+                return id;
+            };
+            for (int s = 0; s < OrdinarySubjects; ++s) {
+                if (s != HistoireIndex) {
+                    add(s + 1, s + 1, teacher(s, s + 1), none, 0);
+                    continue;
+                }
+                const int id = add(s + 1, s + 1, none, none, 0);
+                // The second group's teacher is the next of the others.
+                const int second = 2 + (otherTeacher(s, c) - 1) % OtherTeachers;
+                const int profs[] = {teacher(s, s + 1), second};
+                for (int half = 0; half < 2; ++half) {
+                    const int link = nextLink++;
+                    links.add({link, id, profs[half]});
+                    for (int eleve : classes.at(c).second) {
+                        if (eleve % 2 == half)
+                            groups.add({link, eleve});
+                    }
+                }
+            }
+            const int religion = add(ReligionGroup, OrdinarySubjects + 1, none, none, 1);
+            for (int r = 0; r < 7; ++r)
+                add(FirstReligion + r, OrdinarySubjects + 1, teacher(OrdinarySubjects + r, FirstReligion + r),
+                    religion, 0);
+            const int langue = add(LangueGroup, OrdinarySubjects + 2, none, none, 1);
+            add(Neerlandais, OrdinarySubjects + 2, teacher(OrdinarySubjects + 7, Neerlandais), langue, 0);
+            add(Anglais, OrdinarySubjects + 2, teacher(OrdinarySubjects + 8, Anglais), langue, 0);
+        }
+    }
+    groups.flush();
+    links.flush();
+    subjects.flush();
+    QSqlQuery counters(db);
+    counters.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = ?"));
+    run(counters, {nextSubject, QStringLiteral("MATIERES_CLASSES")});
+    counters.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = ?"));
+    run(counters, {nextLink, QStringLiteral("MATIERESCLASSESPROF")});
+    db.commit();
+}
+
+void GenerateBulletins(QSqlDatabase db, int year, int periods)
+{
+    db.transaction();
+    // A model of its own next to the one a new database holds.
+    int modele = 1;
+    {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT MAX(MODELEID) FROM BULLETIN_MODELE"));
+        run(query, {});
+        if (query.next())
+            modele = query.value(0).toInt() + 1;
+        query.prepare(
+            QStringLiteral("INSERT INTO BULLETIN_MODELE (MODELEID, LIBELLE, TYPE_TOTAL) VALUES (?, ?, ?)"));
+        run(query, {modele, QStringLiteral("Général"), 1});
+    }
+    const TDateTime start = EncodeDate(year, 9, 1);
+    const int days = 300 / periods;
+    {
+        BatchInsert modelPeriods(db,
+            QStringLiteral(
+                "INSERT INTO BULLETIN_MODELE_PERIODE (MODELEID, PERIODENUM, LIBELLE, TYPE_PERIODE, "
+                "OUVERT)"),
+            5);
+        for (int p = 1; p <= periods; ++p)
+            modelPeriods.add({modele, p, QStringLiteral("P%1").arg(p), p % 3 == 0 ? 2 : 1,
+                p == periods ? QStringLiteral("1") : QStringLiteral("0")});
+        modelPeriods.flush();
+    }
+
+    // The top-level subjects of each grid, in their order.
+    QHash<QString, QList<int>> subjectsOf;
+    {
+        QSqlQuery query(db);
+        query.prepare(
+            QStringLiteral("SELECT CODEETUDE, MATIERESCLASSEID FROM MATIERES_CLASSES WHERE ANNEESCOLAIRE = ? "
+                           "AND CODEGRILLE = ? AND ROOT_MATIERECLASSE IS NULL ORDER BY CODEETUDE, POS"));
+        run(query, {year, QStringLiteral("GEN")});
+        while (query.next())
+            subjectsOf[query.value(0).toString()].append(query.value(1).toInt());
+    }
+
+    BatchInsert classCards(db,
+        QStringLiteral(
+            "INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, MODELEID)"),
+        5);
+    BatchInsert classPeriods(db,
+        QStringLiteral(
+            "INSERT INTO BULLETIN_CLASSE_PERIODE (BULLETINCLASSEID, LIBELLE, PERIODENUM, DATE_DEBUT, "
+            "DATE_FIN, COTE_TOTAL, COTE_COMPOR, TYPE_COTE_COMPORT)"),
+        8, &classCards);
+    BatchInsert cards(db,
+        QStringLiteral("INSERT INTO BULLETIN_ELEVE (BULLETINID, ELEVEID, ANNEESCOLAIRE, BULLETINCLASSEID)"),
+        4, &classPeriods);
+    BatchInsert cardPeriods(
+        db, QStringLiteral("INSERT INTO BULLETIN_ELEVE_PERIODE (BULLETINID, PERIODE_NUM)"), 2, &cards);
+    BatchInsert rows(db,
+        QStringLiteral("INSERT INTO BULLETIN_ELEVE_MATIERE (BULLETINID, PERIODE_NUM, MATIEREID, COTE, "
+                       "COTE_COMPORTEMENT, REMARQUES, MENTION_TYPE)"),
+        7, &cardPeriods);
+    const auto classes = pupilsByClass(db, year);
+    int nextCard = 1;
+    for (int c = 0; c < classes.size(); ++c) {
+        const int classCard = c + 1;
+        const QString& code = classes.at(c).first;
+        classCards.add({classCard, code, QStringLiteral("GEN"), year, modele});
+        for (int p = 1; p <= periods; ++p)
+            classPeriods.add({classCard, QStringLiteral("P%1").arg(p), p,
+                DateTimeToSql(start + (p - 1) * days), DateTimeToSql(start + p * days - 1), 20, 10, 1});
+        for (int eleve : classes.at(c).second) {
+            const int card = nextCard++;
+            cards.add({card, eleve, year, classCard});
+            for (int p = 1; p <= periods; ++p) {
+                cardPeriods.add({card, p});
+                for (int m : subjectsOf.value(code)) {
+                    rows.add({card, p, m,
+                        (eleve + p + m) % 7 == 0 ? QStringLiteral("NC")
+                                                 : QString::number((eleve * m + p) % 21),
+                        QString::number((eleve + m) % 11),
+                        (eleve + m) % 5 == 0 ? QStringLiteral("Bon travail") : QString(), 0});
+                }
+            }
+        }
+    }
+    rows.flush();
+    cardPeriods.flush();
+    cards.flush();
+    classPeriods.flush();
+    classCards.flush();
+    QSqlQuery counters(db);
+    counters.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = ?"));
+    run(counters, {nextCard, QStringLiteral("BULLETIN_ELEVE")});
+    counters.prepare(QStringLiteral("UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = ?"));
+    run(counters, {classes.size() + 1, QStringLiteral("BULLETIN_CLASSE")});
     db.commit();
 }

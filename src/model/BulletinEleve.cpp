@@ -688,18 +688,20 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
         }
     }
     if (!read.empty()) {
+        // The rows by the class's card ids: as a join, SQLite would rather
+        // walk every year's rows in key order than sort the class's.
         const TModeleBulletin* modele = classeBulletin ? classeBulletin->Modele : nullptr;
         TDetailRows<TBulletinElevePeriode> periodes(dataModule,
             QStringLiteral(
-                "SELECT P.* FROM BULLETIN_ELEVE_PERIODE P JOIN BULLETIN_ELEVE B "
-                "ON B.BULLETINID = P.BULLETINID WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ? "
+                "SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
+                "FROM BULLETIN_ELEVE B WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?) "
                 "ORDER BY P.BULLETINID, P.PERIODE_NUM"),
             scope, QStringLiteral("BULLETINID"),
             [modele](const TRowReader& row) { return TBulletinElevePeriodes::ReadPeriode(row, modele); });
         TDetailRows<TClasseRow> rows(dataModule,
             QStringLiteral(
-                "SELECT M.* FROM BULLETIN_ELEVE_MATIERE M JOIN BULLETIN_ELEVE B "
-                "ON B.BULLETINID = M.BULLETINID WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ? "
+                "SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
+                "FROM BULLETIN_ELEVE B WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?) "
                 "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID"),
             scope, QStringLiteral("BULLETINID"), [matieres](const TRowReader& row) -> TClasseRow* {
                 TBulletinEleveMatiere* matiere = TBulletinEleveMatieres::ReadRow(row, matieres);

@@ -125,12 +125,17 @@ TClasseBulletin* TGrilleClasse::ClasseBulletin()
 
 void TGrilleClasse::LoadBulletins()
 {
-    TClasseBulletin* classe = ClasseBulletin();
+    LoadBulletins(FEleves);
+}
+
+void TGrilleClasse::LoadBulletins(const QList<TEleve*>& eleves)
+{
     QList<TEleve*> waiting;
-    for (TEleve* eleve : std::as_const(FEleves)) {
-        if (!eleve->FBulletins)
+    for (TEleve* eleve : eleves) {
+        if (Contains(eleve) && !eleve->FBulletins && !waiting.contains(eleve))
             waiting.append(eleve);
     }
+    TClasseBulletin* classe = waiting.isEmpty() ? nullptr : ClasseBulletin();
     if (!classe || waiting.isEmpty())
         return;
     std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists = TBulletinsElevesSingle::LoadClasse(

@@ -78,6 +78,8 @@ public:
     // the number of pupils; each pupil's Bulletin then answers his own
     // without reading. Nothing to read without a class card.
     void LoadBulletins();
+    // The same for those of the listed pupils who belong to the grid.
+    void LoadBulletins(const QList<TEleve*>& eleves);
 
     QString Key;
     QString Implantation = QStringLiteral("A");

@@ -16,6 +16,7 @@
 #include "model/Matieres.h"
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
+#include "model/ProfesseursEffectifs.h"
 
 #include <QSet>
 
@@ -320,6 +321,28 @@ TGrilleClasse* TEcole::FindGrille(const QString& classCode, const QString& gridC
     return nullptr;
 }
 
+void TEcole::ElevesOfGrille(
+    QList<TEleve*>& list, const QString& classCode, bool clear, const QString& gridCode)
+{
+    if (clear)
+        list.clear();
+    for (const TClasse* classe : std::as_const(FClasses)) {
+        for (int i = 0; i < classe->EleveCount(); ++i) {
+            TEleve* eleve = classe->GetEleve(i);
+            if (eleve->CLASSE_CODE == classCode && eleve->GRILLE_CODE == gridCode && !eleve->IsSorti())
+                list.append(eleve);
+        }
+    }
+}
+
+void TEcole::ClassesOfEleves(const QList<TEleve*>& eleves, QList<TClasse*>& classes)
+{
+    for (const TEleve* eleve : eleves) {
+        if (eleve->Classe() && !classes.contains(eleve->Classe()))
+            classes.append(eleve->Classe());
+    }
+}
+
 void TEcole::dropFromLists(TEleve* eleve)
 {
     for (TClasse* classe : FClasses)
@@ -537,6 +560,13 @@ TProfesseurs* TEcole::Professeurs()
     if (!FProfesseurs)
         FProfesseurs = std::make_unique<TProfesseurs>(DataModule());
     return FProfesseurs.get();
+}
+
+TProfesseursEffectifs* TEcole::ProfesseursEffectifs()
+{
+    if (!FProfesseursEffectifs)
+        FProfesseursEffectifs = std::make_unique<TProfesseursEffectifs>(*this);
+    return FProfesseursEffectifs.get();
 }
 
 TMetaEtudes* TEcole::MetaEtudes()

@@ -25,6 +25,7 @@ class TMetaClasses;
 class TMetaDiplome;
 class TMetaEtudes;
 class TProfesseurs;
+class TProfesseursEffectifs;
 
 // Pupils following each philosophical course: M, K, P, O, A, I, J, then the
 // total.
@@ -87,6 +88,13 @@ public:
     TGrilleClasse* FindOrAddGrille(const QString& classCode, const QString& gridCode);
     // Both codes compared exactly.
     TGrilleClasse* FindGrille(const QString& classCode, const QString& gridCode) const;
+    // Appends, class by class, the pupils who have not left whose current
+    // class and grid codes are exactly those; clears the list first when
+    // asked.
+    void ElevesOfGrille(QList<TEleve*>& list, const QString& classCode, bool clear, const QString& gridCode);
+    // Appends each pupil's class that the list does not hold yet, in the
+    // pupils' order.
+    static void ClassesOfEleves(const QList<TEleve*>& eleves, QList<TClasse*>& classes);
 
     // Deletes the pupil's record of this year and takes him out of the
     // year; his own row and other records stay.
@@ -113,6 +121,8 @@ public:
 
     TMatieres* Matieres();
     TProfesseurs* Professeurs();
+    // What each teacher of the year teaches, made on first use.
+    TProfesseursEffectifs* ProfesseursEffectifs();
     // The pupil's study records of every year, in load order, from one load
     // of the whole table.
     void EtudesOfEleve(const TEleve* eleve, QList<TEtude*>& list);
@@ -162,6 +172,7 @@ private:
     QList<TEleve*> FDroppedEleves;
     std::unique_ptr<TMatieres> FMatieres;
     std::unique_ptr<TProfesseurs> FProfesseurs;
+    std::unique_ptr<TProfesseursEffectifs> FProfesseursEffectifs;
     std::unique_ptr<TMetaEtudes> FMetaEtudes;
     QHash<int, const TEtude*> FEtudesById;  // over FMetaEtudes
     std::unique_ptr<TMetaDiplome> FMetaDiplome;

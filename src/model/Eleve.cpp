@@ -397,6 +397,17 @@ bool TEleve::LoadPhoto(QImage& photo)
     return true;
 }
 
+void TEleve::LoadBulletins(const QList<TEleve*>& eleves)
+{
+    QList<TGrilleClasse*> grilles;
+    for (const TEleve* eleve : eleves) {
+        if (eleve->FGrille && !eleve->FBulletins && !grilles.contains(eleve->FGrille))
+            grilles.append(eleve->FGrille);
+    }
+    for (TGrilleClasse* grille : std::as_const(grilles))
+        grille->LoadBulletins(eleves);
+}
+
 TBulletinEleve* TEleve::Bulletin()
 {
     if (!FBulletins) {

@@ -175,6 +175,9 @@ public:
     int CountRetards();
     int CountRetardsNonJustifies();
 
+    // Reads the current cards of the listed pupils who hold none yet, grid
+    // by grid: the statements grow with the grids, not with the pupils.
+    static void LoadBulletins(const QList<TEleve*>& eleves);
     // The current report card of the year, read on first use. Raises
     // ENoModeleBulletinAssigned when the grid has no class card and
     // ENoBulletinEleve when the pupil has no card yet.

@@ -97,11 +97,14 @@ void TMatiereClasse::FreeProfesseurs()
 
 bool TMatiereClasse::IsTaughtBy(const TProfesseur* professeur)
 {
+    if (!professeur)
+        return false;
     if (Professeur)
-        return Professeur == professeur;
+        return Professeur->Id == professeur->Id;
     TMatiereClasseProfesseurs* links = GetProfesseurs();
     for (int i = 0; i < links->Total(); ++i) {
-        if (links->GetItem(i)->Professeur == professeur)
+        const TProfesseur* linked = links->GetItem(i)->Professeur;
+        if (linked && linked->Id == professeur->Id)
             return true;
     }
     return false;
@@ -392,18 +395,16 @@ TMatiereClasse* TMatieresClasse::FindSubMatiereByLien(
 TMatiereClasse* TMatieresClasse::FindForProfesseur(
     const TProfesseur* professeur, const TMatiere& entry, const TMatiere* entryParent) const
 {
-    // The entry is a copy of the catalogue subject: compared by id.
-    const int wanted = entryParent ? entryParent->Id : entry.Id;
+    // The entry and its group are copies or other lists' objects: compared
+    // by id.
     for (int i = 0; i < Total(); ++i) {
         TMatiereClasse* matiere = GetItem(i);
-        if (!matiere->IsTaughtBy(professeur) || matiere->Matiere->Id != wanted)
+        if (matiere->Matiere->Id != entry.Id)
             continue;
-        if (!entryParent)
+        const TMatiereClasse* parent = matiere->Parent;
+        const bool sameGroup = entryParent ? parent && parent->Matiere->Id == entryParent->Id : !parent;
+        if (sameGroup && matiere->IsTaughtBy(professeur))
             return matiere;
-        TMatiereClasse* parent = matiere->Parent;
-        if (parent && parent->Matiere->TYPE_SOUSMATIERE == entry.TYPE_SOUSMATIERE)
-            return parent;
-        return nullptr;
     }
     return nullptr;
 }

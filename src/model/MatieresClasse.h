@@ -58,6 +58,8 @@ public:
     // subject list is saved.
     void RemoveProfesseur(const TProfesseur* professeur);
     void FreeProfesseurs();
+    // The common teacher, or one of the links' teachers when split, is that
+    // teacher; compared by id, so any list's object of him answers.
     bool IsTaughtBy(const TProfesseur* professeur);
     TProfesseur* FindProfOfEleve(int eleveId);
     // Whether the pupil is in the group of a teacher other than the one
@@ -104,8 +106,12 @@ public:
     // The pupil's actual course: the first sub-course of a group of that
     // category and sub-category whose link code is exactly the code.
     TMatiereClasse* FindSubMatiereByLien(int category, int subCategory, const QString& code) const;
-    // The class subject of a teacher's subject entry: the entry's catalogue
-    // subject and, for a sub-course, that of its group.
+    // The class subject of a teacher's subject entry (the entry's catalogue
+    // subject and, for a sub-course, that of its group) that he teaches:
+    // for an entry without group, the first top-level subject of that
+    // catalogue subject; for a sub-course, the first sub-course of that
+    // catalogue subject whose group has the entry group's catalogue subject
+    // (its report-card row is the group's). Null when none.
     TMatiereClasse* FindForProfesseur(
         const TProfesseur* professeur, const TMatiere& entry, const TMatiere* entryParent) const;
 

@@ -2,6 +2,7 @@
 // the views, the print on the default printer and the printed flag.
 #include "documents/FrmApercu.h"
 #include "MergeFixture.h"
+#include "core/Exceptions.h"
 #include "documents/MailMerge.h"
 #include "documents/PrinterSeam.h"
 #include "model/DisciplineFait.h"
@@ -192,6 +193,18 @@ TEST_P(FrmApercuTest, EachMergeShowsOneLetterAPage)
         ASSERT_FALSE(printer->files.isEmpty());
         EXPECT_EQ(PdfPageTexts(printer->files.last()), c.pages) << c.name;
     }
+}
+
+TEST_P(FrmApercuTest, AnErrorWhileMergingReachesTheCallerAndTheWindowMergesAgain)
+{
+    // The study records are read while the first letter is merged.
+    exec(u"ALTER TABLE ETUDES RENAME TO ETUDES_ABSENTES"_s);
+    EXPECT_THROW(apercu->PreviewMerge(NameLetter(), eleves({Alice, Bob})), EDatabaseError);
+    EXPECT_FALSE(apercu->Printed());
+    exec(u"ALTER TABLE ETUDES_ABSENTES RENAME TO ETUDES"_s);
+    ASSERT_TRUE(apercu->PreviewMerge(NameLetter(), eleves({Alice, Bob})));
+    EXPECT_EQ(apercu->PageCount(), 2);
+    EXPECT_EQ(apercu->MergedDocument().toPlainText(), u"Lettre pour Alice DUBOIS\nLettre pour Bob MARTIN"_s);
 }
 
 TEST_P(FrmApercuTest, NoPupilGivesAnEmptyPreview)

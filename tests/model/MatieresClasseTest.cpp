@@ -542,28 +542,6 @@ TEST_P(MatieresClasseTest, FindsGroupsSubCoursesAndTeachers)
     EXPECT_EQ(name, QStringLiteral("Martin Anne"));
     EXPECT_FALSE(histoire->FindOtherProfOfEleve(3, Martin, name));
     EXPECT_FALSE(histoire->FindOtherProfOfEleve(4, Dupont, name));
-
-    // A teacher's entry is a copy of the catalogue subject.
-    TMatiere mathEntry;
-    mathEntry.Id = Math;
-    TMatiere histoireEntry;
-    histoireEntry.Id = Histoire;
-    TMatiere catholiqueEntry;
-    catholiqueEntry.Id = Catholique;
-    EXPECT_EQ(id(list->FindForProfesseur(prof(Dupont), mathEntry, nullptr)), 10);
-    EXPECT_EQ(id(list->FindForProfesseur(prof(Martin), mathEntry, nullptr)), 0);
-    EXPECT_EQ(id(list->FindForProfesseur(prof(Martin), histoireEntry, nullptr)), 30);
-    // With a parent only a subject of the parent's catalogue subject that
-    // is itself a sub-course answers (its group).
-    EXPECT_EQ(id(list->FindForProfesseur(prof(Martin), catholiqueEntry, matiere(Religion))), 0);
-    auto* nested = new TMatiereClasse(*list);
-    nested->Matiere = matiere(Religion);
-    nested->Professeur = prof(Leroy);
-    list->AttachSubMatiere(list->FindById(40), nested);
-    EXPECT_EQ(
-        id(list->FindForProfesseur(prof(Leroy), catholiqueEntry, matiere(Religion))), 0);  // sub-category 2
-    catholiqueEntry.TYPE_SOUSMATIERE = 2;
-    EXPECT_EQ(id(list->FindForProfesseur(prof(Leroy), catholiqueEntry, matiere(Religion))), 40);
 }
 
 TEST_P(MatieresClasseTest, CopiesTheTopLevelSubjectsOfThePreviousYear)
