@@ -55,3 +55,8 @@ QString RecapHtml(const QList<TRecapLine>& lines)
     }
     return html;
 }
+
+QString ProfCoteIncorrecteMessage(const QString& detail)
+{
+    return QStringLiteral("La cote introduite est incorrecte.\r\n") + detail;
+}

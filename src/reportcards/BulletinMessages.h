@@ -30,3 +30,7 @@ struct TRecapLine {
 // The recap as rich text: a bold underlined heading, an empty line, then
 // one bold line per category, black from 50 % up, else red.
 QString RecapHtml(const QList<TRecapLine>& lines);
+
+// The teacher page's refusal of a grade: its first line, then what the
+// grade must be.
+QString ProfCoteIncorrecteMessage(const QString& detail);

@@ -19,6 +19,7 @@
 #include "reportcards/BulletinCellColors.h"
 #include "reportcards/BulletinColumns.h"
 #include "reportcards/BulletinMessages.h"
+#include "reportcards/BulletinPrinting.h"
 #include "shell/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
@@ -123,11 +124,11 @@ TFrmBulletinEleve::TFrmBulletinEleve(QWidget* owner)
 {
     setObjectName(QStringLiteral("FrmBulletinEleve"));
     resize(790, 530);
-    // FormCreate: the print wizard's title lists are filled by the printing
-    // of the cards; the page offers none yet.
     buildLayout();
     buildPopupMenu();
-    DeclareMessages({WM_ORVO_ELEVE_CHANGED, WM_ORVO_CLASSE_CHANGED});
+    DeclareMessages({WM_ORVO_ELEVE_CHANGED, WM_ORVO_CLASSE_CHANGED, WM_ORVO_PRINT, WM_ORVO_PRINT_REPLY});
+    ListeBulletins = TBulletinPrinting::TitresBulletins(GlobalParams.Langue);
+    ListeDelibe = TBulletinPrinting::TitresDelibe(GlobalParams.Langue);
     const TBulletinLockColors lock = BulletinLockColors(false);
     CouleurVerrou = lock.Verrou;
     CouleurEchecVerrou = lock.EchecVerrou;
@@ -499,6 +500,29 @@ int TFrmBulletinEleve::TabIndex() const
 bool TFrmBulletinEleve::PeriodsLocked() const
 {
     return LockPeriode->isChecked();
+}
+
+// ---------------------------------------------------------------- printing
+
+void TFrmBulletinEleve::WMPrint()
+{
+    // The deliberation titles lead to the council's documents, which this
+    // page does not print yet: no request, so the wizard offers nothing.
+    if (FDeliberation)
+        return;
+    TPrintRequest request;
+    request.AskWho = 1;
+    request.Reports = &ListeBulletins;
+    request.AskDates = 0;
+    request.Requester = this;
+    BroadcastRecord(request);
+}
+
+void TFrmBulletinEleve::WMPrintReply(const TPrintReply& reply)
+{
+    if (FDeliberation)
+        return;
+    TBulletinPrinting(FEcole, this).PrintReply(reply, GlobalParams.Langue);
 }
 
 void TFrmBulletinEleve::WMEleveChanged()

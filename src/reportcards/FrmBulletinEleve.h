@@ -102,6 +102,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void WMEleveChanged() override;
     void WMClasseChanged() override { }
+    // The print request and the wizard's reply (BulletinPrinting.h).
+    void WMPrint() override;
+    void WMPrintReply(const TPrintReply& reply) override;
 
 private:
     // Building blocks of the layout.

@@ -2,6 +2,7 @@
 // and the register printed from the wizard's reply. The page model is
 // compared with a golden file (ORVO_UPDATE_GOLDEN=1 rewrites it: review
 // every change by eye) and read back from a PDF.
+#include "../documents/PrintWizardDriver.h"
 #include "../documents/ReportTestSupport.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -434,6 +436,31 @@ TEST_P(FrmDiscipline2LetterTest, ContentThatIsNotALetterIsRefusedAndNothingIsLog
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
     EXPECT_TRUE(logged(Alice).isEmpty());
+}
+
+// From the page's print command through the print wizard and back: the
+// letter chosen there is merged, printed and logged while the wizard stays.
+TEST_P(FrmDiscipline2LetterTest, ALetterChosenInTheWizardIsPrintedAndLogged)
+{
+    TFrmPrintWizard wizard;
+    bool shownWhilePrinting = false;
+    wizard.ShowModal = [&](TFrmPrintWizard& shown) {
+        shown.show();
+        const QList<QRadioButton*> titles = shown.ReportButtons();
+        ASSERT_EQ(titles.size(), 3);
+        titles.at(LettreRetenue)->click();
+        ClickWizardButton(shown, TWizardButton::Finish);
+        shownWhilePrinting = shown.isVisible();
+        ClickWizardButton(shown, TWizardButton::Cancel);
+    };
+    showPupil(Alice);
+    presses = 1;
+    BroadcastMessage(WM_ORVO_PRINT);
+
+    EXPECT_EQ(
+        merged, QStringList{u"Fait : Insolence ; sanction : Retenue 1H ; par :  ; pour Alice DUBOIS"_s});
+    EXPECT_TRUE(shownWhilePrinting);
+    EXPECT_EQ(logged(Alice), QStringList{u"Lettre retenue@07/11/2011#1"_s});
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2PrintTest);

@@ -183,8 +183,9 @@ TEST_P(StandardReportCardTemplateTest, PrintsEachCardOnOnePage)
         EXPECT_TRUE(HasPart(page, QStringLiteral("Sciences générales")));
         EXPECT_TRUE(HasPart(page, QStringLiteral("Mme Dubois")));
         EXPECT_TRUE(Has(page, german() ? QStringLiteral("Klasse: 3A") : QStringLiteral("Classe : 3A")));
-        EXPECT_TRUE(Has(
-            page, german() ? QStringLiteral("Geboren am 14/05/2012") : QStringLiteral("Née le 14/05/2012")));
+        EXPECT_TRUE(Has(page,
+            german() ? QStringLiteral("Schülerin, geboren am 14/05/2012")
+                     : QStringLiteral("Née le 14/05/2012")));
         EXPECT_TRUE(Has(page, QStringLiteral("Mathématiques")));
         EXPECT_TRUE(Has(page, QStringLiteral("M. Renard")));
         EXPECT_TRUE(Has(page, QStringLiteral("Théâtre")));

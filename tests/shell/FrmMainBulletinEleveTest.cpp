@@ -189,14 +189,17 @@ TEST_P(FrmMainBulletinEleveTest, WithoutAPupilNothingIsShown)
     EXPECT_EQ(page->Grid()->ColCount(), 0);
 }
 
-TEST_P(FrmMainBulletinEleveTest, AnswersNoneOfTheEditingCommands)
+TEST_P(FrmMainBulletinEleveTest, AnswersNoneOfTheEditingCommandsButPrint)
 {
     select(QStringLiteral("MARTIN Bob"));
     TFrmBulletinEleve* page = clickEleve();
     ASSERT_NE(page, nullptr);
-    for (int command : {WM_ORVO_SAVE, WM_ORVO_NEW, WM_ORVO_EDIT, WM_ORVO_DELETE, WM_ORVO_PRINT})
+    for (int command : {WM_ORVO_SAVE, WM_ORVO_NEW, WM_ORVO_EDIT, WM_ORVO_DELETE})
         EXPECT_FALSE(page->Answers(command)) << MessageName(command).toStdString();
     EXPECT_TRUE(page->Answers(WM_ORVO_ELEVE_CHANGED));
+    // It prints the report cards.
+    EXPECT_TRUE(page->Answers(WM_ORVO_PRINT));
+    EXPECT_TRUE(page->Answers(WM_ORVO_PRINT_REPLY));
     // The deliberation comes with its own page work.
     EXPECT_FALSE(child<QToolButton>(QStringLiteral("AdvGlowButton4"))->isEnabled());
 }

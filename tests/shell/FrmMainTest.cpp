@@ -271,7 +271,7 @@ const ButtonCase Buttons[] = {
         WM_ORVO_ELEVE_CHANGED},
     {u"PgAbsence", u"Registre", nullptr, u"AdvGlowButton11", u"TFrmAbsence", true, true,
         WM_ORVO_ELEVE_CHANGED},
-    {u"PgBulletin", u"Professeur", nullptr, u"AdvGlowButton15", u"TFrmBulletinProfesseur", false, true, 0},
+    {u"PgBulletin", u"Professeur", nullptr, u"AdvGlowButton15", u"TFrmBulletinProfesseur", false, false, 0},
     {u"PgBulletin", u"Elève", nullptr, u"AdvGlowButton1", u"TFrmBulletinEleve", true, true,
         WM_ORVO_ELEVE_CHANGED},
     {u"PgBulletin", u"Délibération", nullptr, u"AdvGlowButton4", u"TFrmBulletinEleve", true, false,
@@ -283,8 +283,8 @@ const ButtonCase Buttons[] = {
         WM_ORVO_ELEVE_CHANGED},
     {u"TabDiscipline", u"Sanctions", nullptr, u"AdvGlowButton32", u"TFrmGestionSanction3", false, true, 0},
     {u"AdvPage3", u"Rapports", nullptr, u"AdvGlowButton19", u"TFrmRapport2", false, true, 0},
-    {u"PgProfesseur", u"Bulletin", nullptr, u"AdvGlowButton3", u"TFrmBulletinProfesseur", false, true, 0},
-    {u"PgProfesseur", u"Absences", nullptr, u"AdvGlowButton37", u"TFrmBulletinProfesseur", false, true, 0},
+    {u"PgProfesseur", u"Bulletin", nullptr, u"AdvGlowButton3", u"TFrmBulletinProfesseur", false, false, 0},
+    {u"PgProfesseur", u"Absences", nullptr, u"AdvGlowButton37", u"TFrmBulletinProfesseur", false, false, 0},
     {u"PgCertificat", u"Certificat", nullptr, u"AdvGlowButton18", u"TFrmCertificat", false, true, 0},
 };
 
@@ -295,7 +295,8 @@ QString Text(const char16_t* text)
 
 // The buttons whose pages the program has.
 const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("AdvGlowButton2"),
-    QStringLiteral("AdvGlowButton11"), QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton33")};
+    QStringLiteral("AdvGlowButton11"), QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"),
+    QStringLiteral("AdvGlowButton3"), QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
