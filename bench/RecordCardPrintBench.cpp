@@ -151,8 +151,9 @@ static void BM_ReligionCountFloor(benchmark::State& state)
         for (int i = 0; i < 3; ++i)
             query.addBindValue(LastYear);
         query.exec();
+        const int columns = query.record().count();
         while (query.next()) {
-            for (int col = 0; col < query.record().count(); ++col)
+            for (int col = 0; col < columns; ++col)
                 benchmark::DoNotOptimize(query.value(col));
         }
     }
