@@ -29,6 +29,7 @@ int TForm2::RecordCount() const
 report::Document TForm2::Prepare(const TBatchProgress& progress)
 {
     report::Document document;
+    document.author = Author;
     const int total = RecordCount();
     int done = 0;
     for (const auto& lot : m_rapports) {

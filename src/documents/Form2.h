@@ -38,6 +38,8 @@ public:
     void FreeBatch() { m_rapports.clear(); }
 
     const std::vector<std::unique_ptr<TRapportLot>>& Rapports() const { return m_rapports; }
+    // The author of a PDF saved from the preview; none when empty.
+    QString Author;
     int RecordCount() const;
 
     // Every group's pages, group after group.

@@ -77,6 +77,7 @@ report::Document TRapport::Prepare()
     m_engine.SetDataSource(&source);
     report::Document document = m_engine.Prepare();
     m_engine.SetDataSource(nullptr);
+    document.author = Author;
     return document;
 }
 

@@ -73,6 +73,8 @@ public:
     TPhotoProc OnPhoto;
     // Created with "NomRapport" = the report name; callers may replace it.
     TNameValues Variables;
+    // The author of a PDF saved from the preview; none when empty.
+    QString Author;
     bool Printed = false;
 
 private:

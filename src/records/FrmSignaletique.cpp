@@ -15,6 +15,7 @@
 #include "model/TypesLibrarie.h"
 #include "records/FrmSortieEleve.h"
 #include "records/HistoriqueRows.h"
+#include "records/RecordCardPrinting.h"
 #include "records/ResponsableBox.h"
 #include "records/TextLimits.h"
 #include "widgets/ItemListWidgets.h"
@@ -42,9 +43,6 @@ namespace {
 constexpr int FamilleSexe = 1;
 constexpr int FamilleReligion = 2;
 constexpr int FamilleLangue = 3;
-
-// The pupils' module of the rich-text templates.
-constexpr int ElevesModule = 3;
 
 // NOTES is a VARCHAR(4000): PostgreSQL refuses a longer text.
 constexpr int MaxNotes = 4000;
@@ -137,10 +135,11 @@ bool IsExit(const QEvent* event)
 TFrmSignaletique::TFrmSignaletique(QWidget* parent)
     : TOrvoForm(parent)
     , ExecSortie([](TFrmSortieEleve& dialog) { return dialog.exec(); })
+    , FPrinting(std::make_unique<TRecordCardPrinting>(this))
 {
     setObjectName(QStringLiteral("FrmSignaletique"));
     setWindowTitle(QStringLiteral("Signalétique"));
-    DeclareMessages({WM_ORVO_ELEVE_CHANGED});
+    DeclareMessages({WM_ORVO_ELEVE_CHANGED, WM_ORVO_PRINT, WM_ORVO_PRINT_REPLY});
     TranslateWhenShown();
     buildLayout();
 }
@@ -362,7 +361,7 @@ void TFrmSignaletique::showEvent(QShowEvent* event)
     if (AllProfesseurs)
         AllProfesseurs->FillList(teachers);
     FillComboBox(cmbTitulaire, teachers);
-    FillDocuments();
+    FPrinting->FillDocuments(German());
     const bool german = German();
     for (QWidget* control : std::initializer_list<QWidget*>{lblLangueGeo, cmbLangueGeo, lblLangueHistoire,
              cmbLangueHistoire, lblSectionLangue, cmbSectionLangue})
@@ -372,7 +371,7 @@ void TFrmSignaletique::showEvent(QShowEvent* event)
 
 void TFrmSignaletique::closeEvent(QCloseEvent* event)
 {
-    FDocuments.clear();
+    FPrinting->Clear();
     TOrvoForm::closeEvent(event);
 }
 
@@ -537,18 +536,26 @@ void TFrmSignaletique::SetNotesImage()
     cxPageControl1->setTabIcon(index, notes ? style()->standardIcon(QStyle::SP_FileDialogInfoView) : QIcon());
 }
 
-void TFrmSignaletique::FillDocuments()
+const QStringList& TFrmSignaletique::PrintableDocuments() const
 {
-    FDocuments.clear();
-    if (German())
-        FDocuments = {QStringLiteral("Schülerzahlen philosophische fächer"),
-            QStringLiteral("Schulbesuchsbescheinigung")};
-    if (GlobalParams.Documents) {
-        TItemList templates;
-        GlobalParams.Documents->FillByType(ElevesModule, templates);
-        for (const TListEntry& entry : templates)
-            FDocuments.append(entry.Text);
-    }
+    return FPrinting->Titles();
+}
+
+void TFrmSignaletique::WMPrint()
+{
+    if (PrintableDocuments().isEmpty())
+        return;
+    TPrintRequest request;
+    request.AskWho = 1;
+    request.Reports = &PrintableDocuments();
+    request.AskDates = 0;
+    request.Requester = this;
+    BroadcastRecord(request);
+}
+
+void TFrmSignaletique::WMPrintReply(const TPrintReply& reply)
+{
+    FPrinting->Print(reply);
 }
 
 void TFrmSignaletique::ShowNoInscription()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TFrmSortieEleve;
+class TRecordCardPrinting;
 class TResponsableBox;
 
 // "Signalétique": the record card of the current pupil - his guardians, his
@@ -36,7 +38,7 @@ public:
     // The documents the page prints: the rich-text templates of the pupils'
     // module, after the two German reports in German mode. Built when the
     // page is shown.
-    const QStringList& PrintableDocuments() const { return FDocuments; }
+    const QStringList& PrintableDocuments() const;
 
     // The handlers of the page's editors, callable as the controls call them.
     void cmbTitulaireExit();
@@ -100,6 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void WMEleveChanged() override;
+    void WMPrint() override;
+    void WMPrintReply(const TPrintReply& reply) override;
 
 private:
     void buildLayout();
@@ -120,9 +124,8 @@ private:
     void FillNotes();
     void FillHistorique();
     void SetNotesImage();
-    void FillDocuments();
     // Tells that the pupil has no record of the displayed year to write to.
     static void ShowNoInscription();
 
-    QStringList FDocuments;
+    std::unique_ptr<TRecordCardPrinting> FPrinting;
 };

@@ -91,6 +91,7 @@ struct Page {
 struct Document {
     QString title;
     QList<Page> pages;
+    QString author;  // carried into a PDF; none when empty
 };
 
 // The page model written as text, one primitive a line, with values rounded

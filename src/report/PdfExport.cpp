@@ -16,6 +16,34 @@
 namespace report {
 
 namespace {
+QString xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// QPdfWriter writes no author into the document information: the author
+// goes into the document's XMP metadata (dc:creator), with the title and
+// the creating program that Qt's own metadata would have carried.
+QByteArray xmpMetadata(const Document& document)
+{
+    return QStringLiteral(
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
+        "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+        "<xmp:CreatorTool>%3</xmp:CreatorTool>\n"
+        "</rdf:Description>\n"
+        "</rdf:RDF>\n"
+        "</x:xmpmeta>\n"
+        "<?xpacket end='w'?>\n")
+        .arg(xmlEscaped(document.title), xmlEscaped(document.author),
+            xmlEscaped(QCoreApplication::applicationName()))
+        .toUtf8();
+}
+
 // A printer may refuse margins below its own: the size and orientation
 // still apply, and the full-page mode keeps the origin at the sheet's corner.
 void applyLayout(QPagedPaintDevice& device, const QPageLayout& layout)
@@ -104,6 +132,8 @@ bool ExportPdf(const Document& document, const QString& path, QString* error)
         QPdfWriter writer(&buffer);
         writer.setTitle(document.title);
         writer.setCreator(QCoreApplication::applicationName());
+        if (!document.author.isEmpty())
+            writer.setDocumentXmpMetadata(xmpMetadata(document));
         writer.setResolution(1200);
         painted = paintPages(writer, document, [](int) { return true; });
     }

@@ -13,7 +13,8 @@ class QPrinter;
 namespace report {
 
 // Writes `document` as a PDF file at `path`: one PDF page per page, each
-// with the page's own size and orientation and no margins. The file is
+// with the page's own size and orientation and no margins; the document's
+// title, and its author when it has one, go into the file's metadata. The file is
 // written aside and moved into place once complete, so `path` never holds a
 // half-written file. False with a message in `error` (when given) on
 // failure; the file at `path`, if any, is then left as it was.

@@ -285,3 +285,43 @@ TEST(AppendPages, ConcatenatesInOrderAndKeepsTheFirstTitle)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("B1"), QStringLiteral("A1"), QStringLiteral("A2")}));
     EXPECT_EQ(certificates.pages.size(), 2) << "the source is left as it was";
 }
+
+// The author goes into the file's metadata, written as XML text; without
+// one the file keeps Qt's own metadata, which names nobody.
+TEST(PdfExport, WritesTheAuthorIntoTheMetadata)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QString author;
+        QString creator;  // the dc:creator element expected; empty: none
+    } cases[] = {
+        {QStringLiteral("Athénée <Verviers> & Co"),
+            QStringLiteral("<dc:creator><rdf:Seq><rdf:li>Athénée &lt;Verviers&gt; &amp; Co</rdf:li></rdf:Seq>"
+                           "</dc:creator>")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.author.toStdString());
+        Document document = ThreePages();
+        document.author = c.author;
+        const QString path = dir.filePath(QStringLiteral("auteur.pdf"));
+        QString error;
+        ASSERT_TRUE(report::ExportPdf(document, path, &error)) << error.toStdString();
+        EXPECT_EQ(Field(Info(path), QStringLiteral("Title")), QStringLiteral("Bulletins 1re A"));
+        const QString meta = ::Run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+        if (c.creator.isEmpty())
+            EXPECT_FALSE(meta.contains(QStringLiteral("dc:creator"))) << meta.toStdString();
+        else
+            EXPECT_TRUE(meta.contains(c.creator)) << meta.toStdString();
+    }
+}
+
+TEST(AppendPages, KeepsTheFirstAuthor)
+{
+    Document batch;
+    report::AppendPages(batch, Document{QStringLiteral("Attestations"), {}, QString()});
+    report::AppendPages(batch, Document{QStringLiteral("Attestations"), {}, QStringLiteral("École A")});
+    report::AppendPages(batch, Document{QStringLiteral("Attestations"), {}, QStringLiteral("École B")});
+    EXPECT_EQ(batch.author, QStringLiteral("École A"));
+}
