@@ -3,6 +3,7 @@
 #include "core/DateParts.h"
 #include "core/DateTime.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -205,4 +206,63 @@ void GenerateAbsences(QSqlDatabase db, int firstYear, int years)
     // settled), as a database in use has them.
     QSqlQuery analyze(db);
     analyze.exec(db.driverName() == u"QPSQL" ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+}
+
+void GenerateAdressesAndDiplomes(QSqlDatabase db, int firstYear, int years)
+{
+    db.transaction();
+    BatchInsert adresses(db,
+        QStringLiteral(
+            "INSERT INTO ADRESSE (ADRESSE_ID, ELEVE_ID, TYPE_ADRESSE, ADRESSE, NUMERO, CODE_POSTAL, "
+            "LOCALITE, CODE_PAYS, TITRE_RESPONSABLE, NOM_RESPONSABLE, PRENOM_RESPONSABLE, "
+            "QUALITE_RESPONSABLE, TEL_GSM, EMAIL)"),
+        14);
+    QSqlQuery eleves(db);
+    eleves.setForwardOnly(true);
+    eleves.prepare(QStringLiteral("SELECT ELEVE_ID, NOM FROM ELEVES ORDER BY ELEVE_ID"));
+    run(eleves, {});
+    int nextAdresse = 1;
+    while (eleves.next()) {
+        const int id = eleves.value(0).toInt();
+        const QString nom = eleves.value(1).toString();
+        const int guardians = id % 5 == 0 ? 3 : id % 3 != 0 ? 2 : 1;
+        for (int type = 0; type < guardians; ++type)
+            adresses.add({nextAdresse++, id, type, QStringLiteral("Rue %1").arg(id % 211),
+                QString::number(1 + id % 90), QString::number(4000 + id % 900),
+                QStringLiteral("Localite%1").arg(id % 57), QStringLiteral("BEL"), 1 + type % 2, nom,
+                QStringLiteral("Parent%1").arg(type), 1 + type,
+                QStringLiteral("04%1").arg(id, 8, 10, QLatin1Char('0')),
+                QStringLiteral("parent%1.%2@example.org").arg(type).arg(id)});
+    }
+    adresses.flush();
+
+    BatchInsert diplomes(db,
+        QStringLiteral("INSERT INTO DIPLOME (DIPLOME_ID, ELEVE_ID, CLASSE_CODE, GRILLE_CODE, ANNEE_SCOLAIRE, "
+                       "TYPE_CERTIFICAT, TYPE_RESULTAT_SESSION1, TYPE_RESULTAT_SESSION2)"),
+        8);
+    QSqlQuery etudes(db);
+    etudes.setForwardOnly(true);
+    // The class code starts with its level; the first record of a year is
+    // the one a certificate names.
+    etudes.prepare(QStringLiteral("SELECT ELEVE_ID, CLASSE_CODE, GRILLE_CODE, ANNEE FROM ETUDES "
+                                  "WHERE ANNEE >= ? AND ANNEE < ? ORDER BY ETUDE_ID"));
+    run(etudes, {firstYear, firstYear + years});
+    QSet<QString> given;
+    int nextDiplome = 1;
+    while (etudes.next()) {
+        const int id = etudes.value(0).toInt();
+        const QString classe = etudes.value(1).toString();
+        const int annee = etudes.value(3).toInt();
+        const int type = classe.startsWith(u'2') ? 1 : classe.startsWith(u'6') ? 2 : 0;
+        const QString key = QStringLiteral("%1/%2").arg(id).arg(annee);
+        if (type == 0 || given.contains(key))
+            continue;
+        given.insert(key);
+        // Most pass in June, some in September, a few fail.
+        const int session1 = id % 7 == 0 ? 2 : 1;
+        const int session2 = id % 7 == 0 ? (id % 2 == 0 ? 1 : 2) : 0;
+        diplomes.add({nextDiplome++, id, classe, etudes.value(2), annee, type, session1, session2});
+    }
+    diplomes.flush();
+    db.commit();
 }

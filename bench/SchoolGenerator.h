@@ -16,3 +16,10 @@ void GenerateSchool(QSqlDatabase db, int pupilsPerYear, int firstYear, int years
 // period, clear periods with an exclusion, periods with a justification
 // stored as invalid). Deterministic; about 30 rows per pupil and year.
 void GenerateAbsences(QSqlDatabase db, int firstYear, int years);
+
+// Adds to a generated school what a pupil's record card shows beside his
+// studies: a legal domicile for every pupil, a second guardian for two
+// pupils in three and a third for one in five; for each record of the second
+// or sixth level from `firstYear` on, the certificate of that level, passed
+// in the first or second session or failed. Deterministic.
+void GenerateAdressesAndDiplomes(QSqlDatabase db, int firstYear, int years);

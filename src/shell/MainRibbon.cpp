@@ -3,6 +3,7 @@
 #include "attendance/FrmAbsence.h"
 #include "core/Messages.h"
 #include "records/FrmDiscipline2.h"
+#include "records/FrmSignaletique.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"
 
@@ -38,7 +39,7 @@ constexpr bool Off = false;
 // when the page needs a Setup after hosting.
 const QList<TRibbonCommand> Commands{
     {P::Eleve, u"atbEleve", u"", u"Signalétique", nullptr, u"AdvGlowButton2", u"TFrmSignaletique", Shown,
-        Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+        Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmSignaletique>},
     {P::Eleve, u"atbEleve", u"", u"Inscription", nullptr, u"AdvGlowButton7", u"TFrmInscription", Shown, Off,
         0, nullptr},
     {P::Eleve, u"atbEleve", u"", u"Suivi", nullptr, u"AdvGlowButton33", u"TFrmDocumentsEleves", Shown, Option,

@@ -1,0 +1,148 @@
+#include "records/FrmChoixClasse.h"
+
+#include "core/ItemList.h"
+#include "model/Grilles.h"
+#include "model/MetaClasses.h"
+#include "widgets/ItemListWidgets.h"
+#include "widgets/WindowsColor.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+// The light yellow of the boxes that must be filled, and the red they flash
+// when they are not.
+constexpr int MandatoryColor = 13631487;
+constexpr int MissingColor = 255;
+constexpr int FlashMilliseconds = 150;
+constexpr int MaxSousClasse = 5;
+
+void SetBoxColor(QComboBox* box, int windowsColor)
+{
+    QPalette palette = box->palette();
+    const QColor color = WindowsColor(windowsColor);
+    // A drop-down list paints its face with Button, an editable one with Base.
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Button, color);
+    box->setPalette(palette);
+}
+
+QComboBox* MandatoryCombo(QWidget* parent, const char* name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setAutoFillBackground(true);
+    SetBoxColor(combo, MandatoryColor);
+    return combo;
+}
+
+}  // namespace
+
+TFrmChoixClasse::TFrmChoixClasse(const TMetaClasses& classes, const TGrilles& grilles, QWidget* parent)
+    : QDialog(parent)
+    , Pause([](int milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+    })
+    , FClasses(classes)
+    , FGrilles(grilles)
+{
+    setObjectName(QStringLiteral("FrmChoixClasse"));
+    setWindowTitle(QStringLiteral("Créer une nouvelle classe"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    cmbClasse = MandatoryCombo(this, "cmbClasse");
+    form->addRow(QStringLiteral("Classe:"), cmbClasse);
+    edSousClasse = new QLineEdit(this);
+    edSousClasse->setObjectName(QStringLiteral("edSousClasse"));
+    edSousClasse->setMaxLength(MaxSousClasse);
+    form->addRow(QStringLiteral("Sous Classe:"), edSousClasse);
+    lblOption = new QLabel(QStringLiteral("Options:"), this);
+    lblOption->setObjectName(QStringLiteral("lblOption"));
+    cmbOption = MandatoryCombo(this, "cmbOption");
+    form->addRow(lblOption, cmbOption);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    AdvGlowButton1 = new QPushButton(QStringLiteral("Valider"), this);
+    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    AdvGlowButton1->setDefault(true);
+    AdvGlowButton2 = new QPushButton(QStringLiteral("Annuler"), this);
+    AdvGlowButton2->setObjectName(QStringLiteral("AdvGlowButton2"));
+    buttons->addWidget(AdvGlowButton1);
+    buttons->addWidget(AdvGlowButton2);
+    layout->addLayout(buttons);
+    connect(AdvGlowButton1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(AdvGlowButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmChoixClasse::Prepare(bool showOption, const QString& classCode, const QString& subClass)
+{
+    TItemList list;
+    FClasses.FillList(list);
+    FillComboBox(cmbClasse, list);
+    cmbClasse->setCurrentIndex(cmbClasse->findText(classCode, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    FGrilles.FillGridsOfClass(list, cmbClasse->currentText());
+    FillComboBox(cmbOption, list);
+    edSousClasse->setText(subClass);
+    lblOption->setVisible(showOption);
+    cmbOption->setVisible(showOption);
+    cmbClasse->setEnabled(!showOption);
+    edSousClasse->setEnabled(!showOption);
+    setWindowTitle(
+        showOption ? QStringLiteral("Choix de l'option") : QStringLiteral("Créer une nouvelle classe"));
+}
+
+QString TFrmChoixClasse::Classe() const
+{
+    return cmbClasse->currentIndex() >= 0 ? cmbClasse->currentText() : QString();
+}
+
+QString TFrmChoixClasse::SousClasse() const
+{
+    return edSousClasse->text();
+}
+
+QString TFrmChoixClasse::Option() const
+{
+    return cmbOption->currentIndex() >= 0 ? cmbOption->currentText() : QString();
+}
+
+void TFrmChoixClasse::done(int result)
+{
+    if (result == QDialog::Accepted && !CanCloseWithOk())
+        return;
+    QDialog::done(result);
+}
+
+bool TFrmChoixClasse::CanCloseWithOk()
+{
+    if (cmbClasse->currentIndex() < 0 && cmbClasse->isEnabled()) {
+        Flash(cmbClasse);
+        return false;
+    }
+    // The option box is hidden, not merely covered, in class mode.
+    if (!cmbOption->isHidden() && cmbOption->currentIndex() < 0) {
+        Flash(cmbOption);
+        return false;
+    }
+    return true;
+}
+
+void TFrmChoixClasse::Flash(QComboBox* box)
+{
+    SetBoxColor(box, MissingColor);
+    Pause(FlashMilliseconds);
+    SetBoxColor(box, MandatoryColor);
+    box->setFocus();
+}
