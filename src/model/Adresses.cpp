@@ -1,26 +1,14 @@
 #include "model/Adresses.h"
 
 #include "core/FieldValues.h"
+#include "core/QueryInternal.h"
 
-TAdresses::TAdresses(TDataModule1& dataModule, int eleveId)
-    : TDistributor(dataModule)
-    , FEleveId(eleveId)
-{
-    Load();
-}
+#include <QStringList>
 
-void TAdresses::BuildQuery()
-{
-    TableName = QStringLiteral("ADRESSE");
-    KeyField = QStringLiteral("ADRESSE_ID");
-    CounterName = QStringLiteral("ADRESSE");
-    Filter = QStringLiteral("ELEVE_ID = ?");
-    FilterValues = {FEleveId};
-}
+namespace {
 
-TBaseObject* TAdresses::ReadItem(const TRowReader& row, TBaseObject* record)
+TAdresse* ReadAdresse(const TRowReader& row, TAdresse* adresse)
 {
-    auto* adresse = record ? static_cast<TAdresse*>(record) : new TAdresse;
     adresse->Id = row.Int(QStringLiteral("ADRESSE_ID"));
     adresse->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
     adresse->ADRESSE = row.Str(QStringLiteral("ADRESSE"));
@@ -39,6 +27,61 @@ TBaseObject* TAdresses::ReadItem(const TRowReader& row, TBaseObject* record)
     adresse->QUALITE_RESPONSABLE = row.Int(QStringLiteral("QUALITE_RESPONSABLE"));
     adresse->TYPE_ADRESSE = static_cast<std::uint8_t>(row.Int(QStringLiteral("TYPE_ADRESSE")));
     return adresse;
+}
+
+}  // namespace
+
+TAdresses::TAdresses(TDataModule1& dataModule, int eleveId)
+    : TDistributor(dataModule)
+    , FEleveId(eleveId)
+{
+    Load();
+}
+
+TAdresses::TAdresses(TDataModule1& dataModule, int eleveId, const QList<TAdresse*>& adresses)
+    : TDistributor(dataModule)
+    , FEleveId(eleveId)
+{
+    LoadFrom(adresses);
+}
+
+QHash<int, QList<TAdresse*>> TAdresses::ReadOf(TDataModule1& dataModule, const QList<int>& eleveIds)
+{
+    QHash<int, QList<TAdresse*>> byEleve;
+    if (eleveIds.isEmpty())
+        return byEleve;
+    QVariantList values;
+    QStringList marks;
+    for (int id : eleveIds) {
+        values << id;
+        marks << QStringLiteral("?");
+    }
+    TQueryInternal query(dataModule);
+    query.setForwardOnly(true);
+    query.Run(QStringLiteral("SELECT * FROM ADRESSE WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID, ADRESSE_ID")
+                  .arg(marks.join(u',')),
+        values);
+    TRowReader row(query);
+    while (query.next()) {
+        TAdresse* adresse = ReadAdresse(row, new TAdresse);
+        KeepReadRow(adresse, row);
+        byEleve[adresse->ELEVE_ID].append(adresse);
+    }
+    return byEleve;
+}
+
+void TAdresses::BuildQuery()
+{
+    TableName = QStringLiteral("ADRESSE");
+    KeyField = QStringLiteral("ADRESSE_ID");
+    CounterName = QStringLiteral("ADRESSE");
+    Filter = QStringLiteral("ELEVE_ID = ?");
+    FilterValues = {FEleveId};
+}
+
+TBaseObject* TAdresses::ReadItem(const TRowReader& row, TBaseObject* record)
+{
+    return ReadAdresse(row, record ? static_cast<TAdresse*>(record) : new TAdresse);
 }
 
 void TAdresses::WriteItem(int index, TRowWriter& row)

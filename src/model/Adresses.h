@@ -2,6 +2,8 @@
 
 #include "core/Distributor.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +35,13 @@ public:
 class TAdresses : public TDistributor {
 public:
     TAdresses(TDataModule1& dataModule, int eleveId);
+    // The addresses of one pupil read with those of other pupils: takes
+    // them as loaded, in the order given.
+    TAdresses(TDataModule1& dataModule, int eleveId, const QList<TAdresse*>& adresses);
+
+    // Reads the addresses of every pupil listed in one statement, each
+    // pupil's in the order stored; a pupil without any gets an empty list.
+    static QHash<int, QList<TAdresse*>> ReadOf(TDataModule1& dataModule, const QList<int>& eleveIds);
 
     TAdresse* GetItem(int index) const { return static_cast<TAdresse*>(Item(index)); }
     // Gives the address the collection's pupil, then lists it or marks it

@@ -111,6 +111,9 @@ public:
     // whole table; not refreshed afterwards.
     const QList<TEtude*>& EtudesList();
     TAdresses* Adresses();
+    // Reads the addresses of the pupils that have not read theirs yet, in
+    // one statement for the whole list (a letter for each pupil of a class).
+    static void LoadAdresses(const QList<TEleve*>& eleves);
 
     // The discipline register of the school year, read on first use.
     TRegistreDiscipline* RegistreDiscipline();
