@@ -19,6 +19,7 @@
 #include "model/Pays.h"
 #include "model/TypesLibrarie.h"
 #include "records/ComboChoice.h"
+#include "records/InscriptionDocuments.h"
 #include "records/InscriptionFields.h"
 #include "records/PassageClasse.h"
 #include "widgets/ControlHelpers.h"
@@ -81,6 +82,9 @@ TFrmInscription::TFrmInscription(QWidget* parent)
     , Pause([](int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+    })
+    , PrintDocuments([this](const QList<const TDocument*>& documents, TEleve* eleve) {
+        PreviewInscriptionDocuments(documents, eleve, this);
     })
 {
     setObjectName(QStringLiteral("FrmInscription"));
@@ -172,7 +176,7 @@ void TFrmInscription::buildDocumentBoxes()
 {
     qDeleteAll(DocumentBoxes);
     DocumentBoxes.clear();
-    FDocumentIds.clear();
+    FDocuments.clear();
     if (!GlobalParams.Documents)
         return;
     TItemList documents;
@@ -189,7 +193,7 @@ void TFrmInscription::buildDocumentBoxes()
         box->setGeometry(20, static_cast<int>(i) * (height + 7) + 10, 230, height);
         bottom = box->geometry().bottom();
         DocumentBoxes.append(box);
-        FDocumentIds.append(documents.at(i).Object ? documents.at(i).Object->Id : -1);
+        FDocuments.append(static_cast<const TDocument*>(documents.at(i).Object));
     }
     content->resize(270, bottom + 10);
 }
@@ -520,10 +524,10 @@ void TFrmInscription::KWizard1FinishButtonClick()
         CurrentEleve = FEleve;
         BroadcastMessage(WM_ORVO_SELECT_ELEVE);
     }
-    QList<int> checked;
+    QList<const TDocument*> checked;
     for (qsizetype i = 0; i < DocumentBoxes.size(); ++i) {
-        if (DocumentBoxes.at(i)->isChecked())
-            checked.append(static_cast<int>(i));
+        if (DocumentBoxes.at(i)->isChecked() && FDocuments.value(i))
+            checked.append(FDocuments.at(i));
     }
     if (!checked.isEmpty() && PrintDocuments)
         PrintDocuments(checked, FEleve);

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QToolButton;
+class TDocument;
 class TEleve;
 class TLocalites;
 class TPassageClasse;
@@ -62,9 +63,9 @@ public:
     // pending paints are processed and the thread waits. Tests look at the
     // box instead of waiting.
     std::function<void(int milliseconds)> Pause;
-    // Shows the merged documents of a finish; by default the preview
-    // window, modally.
-    std::function<void(const QList<int>& documentIndexes, TEleve* eleve)> PrintDocuments;
+    // Shows the documents checked at a finish, merged for the pupil; by
+    // default in the preview window, modally.
+    std::function<void(const QList<const TDocument*>& documents, TEleve* eleve)> PrintDocuments;
 
     TWizardFrame* KWizard1 = nullptr;
     QPushButton* btnStart = nullptr;
@@ -173,7 +174,7 @@ private:
 
     std::unique_ptr<TLocalites> FLocalites;
     TResponsableLists FLists;
-    QList<int> FDocumentIds;  // the templates of the boxes, by index
+    QList<const TDocument*> FDocuments;  // the templates of the boxes, by index
     TEleve* FEleve = nullptr;
     // The values SetField showed, by field name.
     QHash<QString, QVariant> FShownValues;

@@ -1,13 +1,18 @@
 #include "InscriptionFixture.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "documents/FrmApercu.h"
+#include "documents/LetterTemplate.h"
 #include "model/Adresses.h"
+#include "model/Documents.h"
 #include "records/ResponsableEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
@@ -561,7 +566,110 @@ TEST_P(FrmInscriptionTest, AGuardianAddedElsewhereMeanwhileIsNotAddedTwice)
     EXPECT_EQ(page->gbResponsable2->edNomResp->text(), u"ICI"_s) << "what the user typed stays";
 }
 
+// Three templates of the enrolment module (the last one unreadable) and
+// one of another module.
+class FrmInscriptionDocumentsTest : public FrmInscriptionTest {
+protected:
+    void SetUp() override
+    {
+        FrmInscriptionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_documents = std::make_unique<TDocuments>(dataModule());
+        const auto add = [this](const QString& nom, int type, const QByteArray& content) {
+            auto* document = new TDocument;
+            document->Nom = nom;
+            document->TypeDoc = type;
+            document->Content = content;
+            document->MargeHaut = 2;
+            m_documents->Add(document);
+        };
+        const auto letter = [](const QString& body) {
+            QTextDocument document;
+            document.setHtml(body);
+            return document.toHtml().toUtf8();
+        };
+        add(u"Bienvenue"_s, 1, letter(u"<p>Bienvenue à l'école</p>"_s));
+        add(u"Règlement"_s, 1, letter(u"<p>Règlement des études</p>"_s));
+        add(u"Ancien"_s, 1, QByteArray("{\\rtf1 ancien}"));
+        add(u"Absences"_s, 2, letter(u"<p>Absences</p>"_s));
+        GlobalParams.Documents = m_documents.get();
+        m_previousExec = TFrmApercu::SetExecFunc([this](TFrmApercu& apercu) {
+            m_previewed.append(apercu.MergedDocument().toPlainText());
+            m_pages.append(apercu.PageCount());
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        TFrmApercu::SetExecFunc(m_previousExec);
+        GlobalParams.Documents = nullptr;
+        delete page.data();
+        m_documents.reset();
+        FrmInscriptionTest::TearDown();
+    }
+    QStringList boxTexts()
+    {
+        QStringList texts;
+        for (const QCheckBox* box : std::as_const(page->DocumentBoxes))
+            texts.append(box->text());
+        return texts;
+    }
+
+    std::unique_ptr<TDocuments> m_documents;
+    TFrmApercu::TExecFunc m_previousExec;
+    QStringList m_previewed;
+    QList<int> m_pages;
+};
+
+TEST_P(FrmInscriptionDocumentsTest, OneBoxPerTemplateOfTheModuleWithAllAndNone)
+{
+    openPage();
+    EXPECT_EQ(boxTexts(), (QStringList{u"Bienvenue"_s, u"Règlement"_s, u"Ancien"_s}));
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    click(page->btnSelectAll);
+    for (const QCheckBox* box : std::as_const(page->DocumentBoxes))
+        EXPECT_TRUE(box->isChecked());
+    click(page->btnSelectNone);
+    for (const QCheckBox* box : std::as_const(page->DocumentBoxes))
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(page->DocumentBoxes.at(1)->geometry().left(), 20);
+    EXPECT_GT(page->DocumentBoxes.at(1)->geometry().top(), page->DocumentBoxes.at(0)->geometry().bottom());
+}
+
+TEST_P(FrmInscriptionDocumentsTest, TheCheckedTemplatesAreMergedForThePupilEachFromANewPage)
+{
+    openPage();
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    click(page->btnSelectAll);
+    m_dialogs.answerNext(mrOk);  // the unreadable template
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 1) << "the enrolment stays done";
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
+    ASSERT_EQ(m_previewed.size(), 1);
+    EXPECT_TRUE(m_previewed.first().contains(u"Bienvenue à l'école"_s));
+    EXPECT_TRUE(m_previewed.first().contains(u"Règlement des études"_s));
+    EXPECT_FALSE(m_previewed.first().contains(u"Absences"_s));
+    EXPECT_EQ(m_pages.first(), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCUMENT_ELEVE"_s), 0) << "nothing is logged";
+}
+
+TEST_P(FrmInscriptionDocumentsTest, NoTemplateCheckedNoPreview)
+{
+    openPage();
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_TRUE(m_previewed.isEmpty());
+}
+
 ORVO_INSTANTIATE_BACKENDS(FrmInscriptionTest);
+ORVO_INSTANTIATE_BACKENDS(FrmInscriptionDocumentsTest);
 ORVO_INSTANTIATE_BACKENDS(FrmInscriptionStepTest);
 
 }  // namespace
