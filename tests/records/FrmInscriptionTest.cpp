@@ -5,6 +5,7 @@
 #include "documents/LetterTemplate.h"
 #include "model/Adresses.h"
 #include "model/Documents.h"
+#include "model/Traductions.h"
 #include "records/ResponsableEdit.h"
 
 #include <QCheckBox>
@@ -79,6 +80,22 @@ TEST_P(FrmInscriptionTest, MenuCaptionsAndChoicesFollowTheCurrentPupil)
     choose(page->rbNew);
     selectPupil(Alice);
     EXPECT_FALSE(page->rbModif->isEnabled());
+}
+
+TEST_P(FrmInscriptionTest, CaptionsPassThroughTheTranslationTableBeforeTheYearsAreAdded)
+{
+    for (const auto& [id, original, traduit] :
+        {std::tuple{
+             1, u"Nouvelle Inscription pour l'année scolaire prochaine"_s, u"Einschreibung nächstes Jahr"_s},
+            std::tuple{2, u"Passage de Classe"_s, u"Klassenwechsel"_s}})
+        Exec(db(), u"INSERT INTO TRADUCTION (TRADUCTION_ID, ORIGINAL, TRADUIT) VALUES (?, ?, ?)"_s,
+            {id, original, traduit});
+    TTraductions traductions(dataModule());
+    GlobalParams.Traductions = &traductions;
+    openPage();
+    GlobalParams.Traductions = nullptr;
+    EXPECT_EQ(page->rbInscriptionNextYear->text(), u"Einschreibung nächstes Jahr (2012 - 2013)"_s);
+    EXPECT_EQ(page->rbPassageClasse->text(), u"Klassenwechsel"_s);
 }
 
 TEST_P(FrmInscriptionTest, DefaultsOfANewEnrolment)
