@@ -205,7 +205,19 @@ TEleve* TEcole::FindByCti(const QString& cti) const
 void TEcole::AddEleve(TEleve* eleve)
 {
     eleve->SetOwner(this);
+    const bool listed = IndexOf(eleve) >= 0;
     AddOrTouch(eleve);
+    if (!listed && DataModule().InTransaction())
+        DataModule().OnRollback([this, eleve] { withdraw(eleve); });
+}
+
+void TEcole::withdraw(TEleve* eleve)
+{
+    if (Items.removeOne(eleve)) {
+        dropFromLists(eleve);
+        RemoveEmptyClasses();
+        FDroppedEleves.append(eleve);
+    }
 }
 
 namespace {
@@ -415,13 +427,68 @@ TEleve* TEcole::InscrireEleve(
     try {
         copy->SetEtude(etude);
     } catch (...) {
-        // Nothing was stored: the pupil does not join the year.
+        // Nothing was stored: the pupil does not join the year. Inside a
+        // larger transaction his record's undo is still to run: he stays
+        // alive with the school.
         Items.removeOne(copy);
         dropFromLists(copy);
-        delete copy;
+        if (DataModule().InTransaction())
+            FDroppedEleves.append(copy);
+        else
+            delete copy;
         throw;
     }
+    // Within a larger transaction the record may still be undone.
+    if (DataModule().InTransaction())
+        DataModule().OnRollback([this, copy] { withdraw(copy); });
     return copy;
+}
+
+QList<TEleve*> TEcole::InscrireEleves(
+    const QList<TEleve*>& eleves, const QString& classCode, const QString& gridCode, const QString& subClass)
+{
+    QList<TEleve*> placed;
+    QVariantList ids;
+    for (const TEleve* eleve : eleves) {
+        if (eleve)
+            ids.append(eleve->Id);
+    }
+    TDataModule1& dm = DataModule();
+    dm.BeginTransaction();
+    try {
+        QSet<int> taken;
+        if (!ids.isEmpty()) {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), ids.size());
+            const QString in = marks.join(QLatin1Char(','));
+            // SQLite's writer already holds the whole database.
+            if (dm.Backend() == DatabaseBackend::PostgreSQL)
+                TQueryInternal(dm).Run(
+                    QStringLiteral(
+                        "SELECT ELEVE_ID FROM ELEVES WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID FOR UPDATE")
+                        .arg(in),
+                    ids);
+            QVariantList values{FYear};
+            values.append(ids);
+            TQueryInternal open(dm);
+            open.Run(QStringLiteral("SELECT ELEVE_ID FROM ETUDES WHERE ANNEE = ? AND DATE_SORTIE IS NULL "
+                                    "AND ELEVE_ID IN (%1)")
+                         .arg(in),
+                values);
+            while (open.next())
+                taken.insert(open.value(0).toInt());
+        }
+        for (TEleve* eleve : eleves) {
+            placed.append(eleve && !taken.contains(eleve->Id)
+                    ? InscrireEleve(eleve, classCode, gridCode, subClass)
+                    : nullptr);
+        }
+        dm.Commit();
+    } catch (...) {
+        dm.Rollback();
+        throw;
+    }
+    return placed;
 }
 
 void TEcole::DesinscrireEleve(TEleve* eleve)
@@ -451,19 +518,32 @@ void TEcole::DesinscrireEleve(TEleve* eleve)
         dropGone(FGrilles.at(g));
 }
 
-void TEcole::CloseYear()
+bool TEcole::CloseYear()
 {
     TDataModule1& dm = DataModule();
     dm.BeginTransaction();
     try {
-        TQueryInternal(dm).Run(QStringLiteral("UPDATE UTILISATEUR SET COMPTEUR = 0"));
-        TQueryInternal(dm).Run(QStringLiteral("UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = 15"),
-            {QString::number(FYear + 1)});
+        // The year moves on only from this school's year: a workstation
+        // that comes second resets no counter a second time.
+        TQueryInternal raise(dm);
+        raise.Run(QStringLiteral("UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = 15 AND VALEUR = ?"),
+            {QString::number(FYear + 1), QString::number(FYear)});
+        const bool raised = raise.numRowsAffected() > 0;
+        if (raised)
+            TQueryInternal(dm).Run(QStringLiteral("UPDATE UTILISATEUR SET COMPTEUR = 0"));
         dm.Commit();
+        return raised;
     } catch (...) {
         dm.Rollback();
         throw;
     }
+}
+
+int StoredSchoolYear(TDataModule1& dataModule)
+{
+    TQueryInternal query(dataModule);
+    query.Run(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15"));
+    return query.next() ? query.value(0).toString().trimmed().toInt() : 0;
 }
 
 QString TEcole::SchoolYearLabel() const

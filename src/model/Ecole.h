@@ -74,7 +74,8 @@ public:
         const QString& famille, QList<THoraireSanction*>& result, TDateTime debut, TDateTime fin);
     TEleve* FindByCti(const QString& cti) const;
     // Makes the school the pupil's owner; lists him as new or marks him
-    // changed.
+    // changed. Inside a transaction that is rolled back, a pupil listed as
+    // new leaves the lists again (he stays alive with the school).
     void AddEleve(TEleve* eleve);
 
     void BuildClasses();
@@ -103,9 +104,21 @@ public:
     // or null when none is given or he already has a class here.
     TEleve* InscrireEleve(
         TEleve* eleve, const QString& classCode, const QString& gridCode, const QString& subClass);
+    // Enrols the pupils of another year into one class of this one, all or
+    // none in one transaction: the pupils' rows are locked in ELEVE_ID
+    // order first, so that two workstations placing the same pupils wait
+    // for each other rather than deadlock, and a pupil who already has an
+    // open record of this year in the database (placed elsewhere meanwhile)
+    // is passed over like one placed here. Answers, for each pupil in the
+    // given order, the pupil of this year or null.
+    QList<TEleve*> InscrireEleves(const QList<TEleve*>& eleves, const QString& classCode,
+        const QString& gridCode, const QString& subClass);
     void DesinscrireEleve(TEleve* eleve);
-    // Resets every user's counter and makes the next year the current one.
-    void CloseYear();
+    // Makes the next year the current one and resets every user's counter,
+    // in one transaction, only while the stored current year is still this
+    // school's: answers false, having changed nothing, when another
+    // workstation closed the year first.
+    bool CloseYear();
 
     // "2011 - 2012".
     QString SchoolYearLabel() const;
@@ -156,6 +169,9 @@ private:
     // has read them, else from the school's load of the whole table.
     const TDiplome* diplomeForCounts(TEleve* eleve, int typeCertificat);
     void dropFromLists(TEleve* eleve);
+    // Takes a pupil whose enrolment was undone out of the year; he stays
+    // alive with the school.
+    void withdraw(TEleve* eleve);
     // Gives every pupil who has not read his record of the year yet the one
     // of a single load of the year's records: the tree, the banner and the
     // filters ask it of every pupil. Once per school.
@@ -182,6 +198,10 @@ private:
     std::unique_ptr<TModelesBulletins> FModelesBulletins;
     std::unique_ptr<TClassesBulletins> FClassesBulletins;
 };
+
+// The current school year as stored (PARAMETRE 15); 0 when it is missing
+// or not a number.
+int StoredSchoolYear(TDataModule1& dataModule);
 
 // The school of the displayed year.
 extern TEcole* CurrentEcole;

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "documents/FrmDocumentsEleves.h"
 #include "records/FrmDiscipline2.h"
+#include "records/FrmInscription.h"
 #include "records/FrmSignaletique.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"
@@ -42,7 +43,7 @@ const QList<TRibbonCommand> Commands{
     {P::Eleve, u"atbEleve", u"", u"Signalétique", nullptr, u"AdvGlowButton2", u"TFrmSignaletique", Shown,
         Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmSignaletique>},
     {P::Eleve, u"atbEleve", u"", u"Inscription", nullptr, u"AdvGlowButton7", u"TFrmInscription", Shown, Off,
-        0, nullptr},
+        0, &OpenRibbonPage<TFrmInscription>},
     {P::Eleve, u"atbEleve", u"", u"Suivi", nullptr, u"AdvGlowButton33", u"TFrmDocumentsEleves", Shown, Option,
         WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmDocumentsEleves>},
     {P::Eleve, u"atbEleve", u"", u"Photos", nullptr, u"AdvGlowButton34", u"TFrmPhotos", Shown, Off,

@@ -346,7 +346,7 @@ TEST_P(EcoleTest, ClosingTheYearIsAllOrNothing)
         QStringLiteral(
             "INSERT INTO UTILISATEUR (UTILISATEUR_ID, CODE_UTILISATEUR, COMPTEUR) VALUES (1, 'A', 7)"));
     TEcole ecole(dataModule(), Year1);
-    exec(QStringLiteral("DROP TABLE PARAMETRE"));  // the second statement fails
+    exec(QStringLiteral("DROP TABLE PARAMETRE"));  // the raising of the year fails
     EXPECT_THROW(ecole.CloseYear(), EOrvoError);
     EXPECT_EQ(count(QStringLiteral("SELECT COMPTEUR FROM UTILISATEUR WHERE UTILISATEUR_ID = 1")), 7);
 }

@@ -46,13 +46,6 @@ private:
     void note(int message);
 };
 
-// The enrolment wizard's class name: the banner never shows over it.
-class TFrmInscription : public TTestPage {
-    Q_OBJECT
-public:
-    using TTestPage::TTestPage;
-};
-
 // Another page class, to see a page replaced.
 class TOtherPage : public TTestPage {
     Q_OBJECT

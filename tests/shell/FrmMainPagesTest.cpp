@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "records/FrmInscription.h"
 
 #include <QAction>
 #include <QApplication>
@@ -270,13 +271,11 @@ TEST_P(FrmMainPagesTest, TheBannerStaysHiddenOverTheEnrolmentWizard)
 {
     openWindow();
     selectPupil(QStringLiteral("DUBOIS Alice"));
-    TTestPage* wizard = host(PluggedCommand<TFrmInscription>(QStringLiteral("AdvGlowButton7")));
-    ASSERT_NE(wizard, nullptr);
-    wizard->received.clear();
+    window->RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton7")));
+    ASSERT_NE(qobject_cast<TFrmInscription*>(HostedForm(window->HostPanel())), nullptr);
     trigger(QStringLiteral("mnuBandeauEleve"));
     EXPECT_TRUE(ShowBandeau);
     EXPECT_FALSE(child<QWidget>(QStringLiteral("PanBandeau"))->isVisible());
-    EXPECT_EQ(wizard->received, std::vector<int>({WM_ORVO_BANDEAU_TOGGLED}));
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainPagesTest);

@@ -295,9 +295,9 @@ QString Text(const char16_t* text)
 
 // The buttons whose pages the program has.
 const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("AdvGlowButton2"),
-    QStringLiteral("AdvGlowButton4"), QStringLiteral("AdvGlowButton11"), QStringLiteral("AdvGlowButton31"),
-    QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"), QStringLiteral("AdvGlowButton37"),
-    QStringLiteral("AdvGlowButton33")};
+    QStringLiteral("AdvGlowButton4"), QStringLiteral("AdvGlowButton7"), QStringLiteral("AdvGlowButton11"),
+    QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"),
+    QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {

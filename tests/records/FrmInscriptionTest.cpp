@@ -1,0 +1,692 @@
+#include "InscriptionFixture.h"
+#include "core/Clock.h"
+#include "core/DataModule.h"
+#include "documents/FrmApercu.h"
+#include "documents/LetterTemplate.h"
+#include "model/Adresses.h"
+#include "model/Documents.h"
+#include "model/Traductions.h"
+#include "records/ResponsableEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace SchoolFixture;
+
+namespace {
+
+const QString ChangedElsewhere = u"Ces données ont été modifiées sur un autre poste depuis leur lecture. "
+                                 "Elles ont été relues : vérifiez-les puis recommencez la modification."_s;
+
+class FrmInscriptionTest : public InscriptionTest {
+protected:
+    void insertAdresse(int id, int eleveId, int type, const QString& nom)
+    {
+        Exec(db(),
+            u"INSERT INTO ADRESSE (ADRESSE_ID, ELEVE_ID, TYPE_ADRESSE, NOM_RESPONSABLE) VALUES (?, ?, ?, ?)"_s,
+            {id, eleveId, type, nom});
+    }
+    // The types of the pupil's stored addresses, in order.
+    QList<int> adresseTypes(int eleveId)
+    {
+        QSqlQuery query(db());
+        query.prepare(u"SELECT TYPE_ADRESSE FROM ADRESSE WHERE ELEVE_ID = ? ORDER BY TYPE_ADRESSE"_s);
+        query.addBindValue(eleveId);
+        EXPECT_TRUE(query.exec());
+        QList<int> types;
+        while (query.next())
+            types.append(query.value(0).toInt());
+        return types;
+    }
+    void selectPupil(int id)
+    {
+        CurrentEleve = CurrentEcole->FindEleve(id);
+        page->Dispatch(WM_ORVO_ELEVE_CHANGED);
+    }
+    void setGuardian(TResponsableEdit* box, bool checked, const QString& nom)
+    {
+        if (box->cbResponsable->isChecked() != checked)
+            click(box->cbResponsable);
+        if (checked)
+            box->edNomResp->setText(nom);
+    }
+};
+
+TEST_P(FrmInscriptionTest, MenuCaptionsAndChoicesFollowTheCurrentPupil)
+{
+    openPage();
+    EXPECT_EQ(page->KWizard1->ActivePage(), page->wpMenu);
+    EXPECT_EQ(page->rbInscriptionNextYear->text(),
+        u"Nouvelle Inscription pour l'année scolaire prochaine (2012 - 2013)"_s);
+    EXPECT_EQ(page->rbCloture->text(), u"Clôture de l'année scolaire 2011 - 2012"_s);
+    EXPECT_TRUE(page->rbNew->isChecked());
+    EXPECT_FALSE(page->rbModif->isEnabled());
+    EXPECT_FALSE(page->rbSupprimer->isEnabled());
+    EXPECT_FALSE(page->KWizard1->Button(TWizardButton::Finish)->isVisible());
+
+    selectPupil(Alice);
+    EXPECT_TRUE(page->rbModif->isEnabled());
+    EXPECT_TRUE(page->rbSupprimer->isEnabled());
+    CurrentEleve = nullptr;
+    page->Dispatch(WM_ORVO_ELEVE_CHANGED);
+    EXPECT_FALSE(page->rbModif->isEnabled());
+
+    // Away from the menu the choices are left as they are.
+    choose(page->rbNew);
+    selectPupil(Alice);
+    EXPECT_FALSE(page->rbModif->isEnabled());
+}
+
+TEST_P(FrmInscriptionTest, CaptionsPassThroughTheTranslationTableBeforeTheYearsAreAdded)
+{
+    for (const auto& [id, original, traduit] :
+        {std::tuple{
+             1, u"Nouvelle Inscription pour l'année scolaire prochaine"_s, u"Einschreibung nächstes Jahr"_s},
+            std::tuple{2, u"Passage de Classe"_s, u"Klassenwechsel"_s}})
+        Exec(db(), u"INSERT INTO TRADUCTION (TRADUCTION_ID, ORIGINAL, TRADUIT) VALUES (?, ?, ?)"_s,
+            {id, original, traduit});
+    TTraductions traductions(dataModule());
+    GlobalParams.Traductions = &traductions;
+    openPage();
+    GlobalParams.Traductions = nullptr;
+    EXPECT_EQ(page->rbInscriptionNextYear->text(), u"Einschreibung nächstes Jahr (2012 - 2013)"_s);
+    EXPECT_EQ(page->rbPassageClasse->text(), u"Klassenwechsel"_s);
+}
+
+TEST_P(FrmInscriptionTest, DefaultsOfANewEnrolment)
+{
+    const ManualClock clock(EncodeDate(2011, 10, 3));
+    SetCurrentClock(&clock);
+    openPage();
+    choose(page->rbNew);
+    SetCurrentClock(nullptr);
+    EXPECT_EQ(page->edNationalite->currentText(), u"Belgique"_s);
+    EXPECT_EQ(page->cbPaysNais->currentText(), u"Belgique"_s);
+    EXPECT_EQ(page->gbDomicile->edPays->currentText(), u"Belgique"_s);
+    EXPECT_EQ(page->cmbLangue1->currentText(), u"Français"_s);
+    EXPECT_EQ(page->dtInscription->text(), u"03/10/2011"_s);
+    EXPECT_GE(page->cmbSexe->findText(u"Féminin"_s), 0);
+    EXPECT_GE(page->cmbReligion->findText(u"Morale laïque"_s), 0);
+    EXPECT_FALSE(page->gbResponsable2->IsExpanded());
+    EXPECT_FALSE(page->gbResponsable3->isVisible());
+}
+
+struct StepCase {
+    const char* name;
+    std::function<void(TFrmInscription&)> spoil;
+    std::function<QWidget*(TFrmInscription&)> field;
+    bool onStudies;  // the field is on the studies page
+};
+
+class FrmInscriptionStepTest : public FrmInscriptionTest {
+protected:
+    static std::vector<StepCase> cases()
+    {
+        return {
+            {"blank name", [](TFrmInscription& p) { p.edNom->clear(); },
+                [](TFrmInscription& p) -> QWidget* { return p.edNom; }, false},
+            {"name of blanks", [](TFrmInscription& p) { p.edNom->setText(u"   "_s); },
+                [](TFrmInscription& p) -> QWidget* { return p.edNom; }, false},
+            {"unreadable birth date", [](TFrmInscription& p) { p.edDateNaissance->setText(u"31/02/2000"_s); },
+                [](TFrmInscription& p) -> QWidget* { return p.edDateNaissance; }, false},
+            {"blank class", [](TFrmInscription& p) { p.cmbClasse->setEditText(QString()); },
+                [](TFrmInscription& p) -> QWidget* { return p.cmbClasse; }, true},
+            {"blank option", [](TFrmInscription& p) { p.cmbOption->setEditText(u"  "_s); },
+                [](TFrmInscription& p) -> QWidget* { return p.cmbOption; }, true},
+            {"unreadable enrolment date", [](TFrmInscription& p) { p.dtInscription->setText(u"demain"_s); },
+                [](TFrmInscription& p) -> QWidget* { return p.dtInscription; }, true},
+            {"unreadable leaving date", [](TFrmInscription& p) { p.dtSortie->setText(u"1/13/2012"_s); },
+                [](TFrmInscription& p) -> QWidget* { return p.dtSortie; }, true},
+        };
+    }
+};
+
+TEST_P(FrmInscriptionStepTest, NextRefusesTheStepWithAFlashAndTheFocus)
+{
+    for (const StepCase& step : cases()) {
+        SCOPED_TRACE(step.name);
+        openPage();
+        choose(page->rbNew);
+        page->edNom->setText(u"NOUVEAU"_s);
+        page->cmbClasse->setEditText(u"1A"_s);
+        page->cmbOption->setEditText(u"GEN"_s);
+        if (step.onStudies) {
+            next();
+            next();
+            ASSERT_EQ(page->KWizard1->ActivePage(), page->wpEtude);
+        }
+        TWizardPage* stepPage = page->KWizard1->ActivePage();
+        step.spoil(*page);
+        m_flashed.clear();
+        next();
+        QWidget* field = step.field(*page);
+        EXPECT_EQ(page->KWizard1->ActivePage(), stepPage);
+        EXPECT_EQ(m_flashed, QList<QWidget*>{field});
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        // The mandatory yellow (or the edit's own colour) is back.
+        EXPECT_NE(field->palette().color(QPalette::Base), QColor(255, 0, 0));
+        delete page.data();
+    }
+}
+
+TEST_P(FrmInscriptionStepTest, FinishChecksEveryStepEvenAfterTheLastButton)
+{
+    for (const StepCase& step : cases()) {
+        SCOPED_TRACE(step.name);
+        openPage();
+        choose(page->rbNew);
+        page->edNom->setText(u"NOUVEAU"_s);
+        page->cmbClasse->setEditText(u"1A"_s);
+        page->cmbOption->setEditText(u"GEN"_s);
+        step.spoil(*page);
+        click(page->btnLast);
+        ASSERT_EQ(page->KWizard1->ActivePage(), page->wpDocument);
+        m_flashed.clear();
+        finish();
+        EXPECT_EQ(page->KWizard1->ActivePage(), step.onStudies ? page->wpEtude : page->wpIdentification);
+        EXPECT_EQ(m_flashed, QList<QWidget*>{step.field(*page)});
+        EXPECT_TRUE(step.field(*page)->hasFocus());
+        EXPECT_FALSE(pageClosed());
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES"_s), 5);
+        delete page.data();
+    }
+}
+
+TEST_P(FrmInscriptionTest, MandatoryFieldsArePaintedLightYellow)
+{
+    openPage();
+    for (QWidget* field : {static_cast<QWidget*>(page->edNom), static_cast<QWidget*>(page->cmbClasse),
+             static_cast<QWidget*>(page->cmbOption)})
+        EXPECT_EQ(field->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xCF))
+            << field->objectName().toStdString();
+}
+
+// Guardian boxes checked at the finish of a new enrolment, and the address
+// rows they give.
+struct NewGuardians {
+    bool second;
+    bool third;
+    QList<int> types;
+};
+
+TEST_P(FrmInscriptionTest, ANewEnrolmentWritesPupilRecordAndAddressesAndSelectsHim)
+{
+    for (const NewGuardians& guardians : {NewGuardians{false, false, {0}}, NewGuardians{true, false, {0, 1}},
+             NewGuardians{true, true, {0, 1, 2}}}) {
+        SCOPED_TRACE(testing::Message() << guardians.second << guardians.third);
+        m_recorder->Received.clear();
+        openPage();
+        choose(page->rbNew);
+        page->edPrenom->setText(u"Zoé"_s);
+        page->edDateNaissance->setText(u"02/05/1999"_s);
+        page->cmbSexe->setCurrentIndex(1);
+        typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+        click(page->btnStart);
+        next();
+        next();
+        ASSERT_EQ(page->KWizard1->ActivePage(), page->wpAdresse);
+        page->gbDomicile->edNomResp->setText(u"ZOLA"_s);
+        setGuardian(page->gbResponsable2, guardians.second, u"SECOND"_s);
+        if (guardians.third)
+            setGuardian(page->gbResponsable3, true, u"TROISIEME"_s);
+        click(page->btnLast);
+        finish();
+        ASSERT_TRUE(pageClosed());
+
+        const int id = Scalar(db(), u"SELECT MAX(ELEVE_ID) FROM ELEVES WHERE NOM = 'ZOLA'"_s).toInt();
+        EXPECT_GT(id, 100) << "the id comes from the ELEVES counter";
+        EXPECT_EQ(
+            Scalar(db(), u"SELECT SEXE_TYPE FROM ELEVES WHERE ELEVE_ID = ?"_s, {id}).toString(), u"W"_s);
+        EXPECT_EQ(Scalar(db(), u"SELECT CODE_NATIONALITE FROM ELEVES WHERE ELEVE_ID = ?"_s, {id}).toString(),
+            u"BEL"_s);
+        EXPECT_EQ(
+            count(u"SELECT COUNT(*) FROM ETUDES WHERE ELEVE_ID = ? AND ANNEE = 2011 AND CLASSE_CODE = '1A' "
+                  "AND GRILLE_CODE = 'GEN' AND CODE_LANGUE = 'F'"_s,
+                {id}),
+            1);
+        EXPECT_EQ(adresseTypes(id), guardians.types);
+        ASSERT_NE(CurrentEleve, nullptr);
+        EXPECT_EQ(CurrentEleve->Id, id);
+        EXPECT_EQ(CurrentEleve->Owner(), CurrentEcole);
+        EXPECT_EQ(m_recorder->Received, QList<int>{WM_ORVO_SELECT_ELEVE});
+    }
+}
+
+// The guardian boxes of a modification of Alice, who has addresses of
+// types 0, 1 and 2, and the rows left.
+TEST_P(FrmInscriptionTest, AModificationWritesRemovesOrKeepsTheAddressesOfItsBoxes)
+{
+    struct Case {
+        bool second;
+        bool third;
+        QList<int> types;
+    };
+    int nextId = 40;
+    for (const Case& guardians : {Case{true, true, {0, 1, 2}}, Case{false, true, {0, 2}},
+             Case{true, false, {0, 1}}, Case{false, false, {0}}}) {
+        SCOPED_TRACE(testing::Message() << guardians.second << guardians.third);
+        Exec(db(), u"DELETE FROM ADRESSE"_s);
+        insertAdresse(nextId++, Alice, 0, u"DOMICILE"_s);
+        insertAdresse(nextId++, Alice, 1, u"SECOND"_s);
+        insertAdresse(nextId++, Alice, 2, u"TROISIEME"_s);
+        CurrentEcole->FindEleve(Alice)->Adresses()->Reread();
+        openPage();
+        selectPupil(Alice);
+        choose(page->rbModif);
+        EXPECT_EQ(page->edNom->text(), CurrentEleve->NOM);
+        next();
+        EXPECT_TRUE(page->gbResponsable2->cbResponsable->isChecked());
+        EXPECT_TRUE(page->gbResponsable3->cbResponsable->isChecked());
+        EXPECT_EQ(page->gbResponsable3->edNomResp->text(), u"TROISIEME"_s);
+        if (!guardians.third)
+            click(page->gbResponsable3->cbResponsable);
+        if (!guardians.second) {
+            click(page->gbResponsable2->cbResponsable);
+            EXPECT_FALSE(page->gbResponsable3->isVisible());
+        }
+        page->gbDomicile->edNomResp->setText(u"DOMICILE2"_s);
+        click(page->btnLast);
+        finish();
+        ASSERT_TRUE(pageClosed());
+        EXPECT_EQ(adresseTypes(Alice), guardians.types);
+        EXPECT_EQ(
+            Scalar(db(), u"SELECT NOM_RESPONSABLE FROM ADRESSE WHERE ELEVE_ID = ? AND TYPE_ADRESSE = 0"_s,
+                {int(Alice)})
+                .toString(),
+            u"DOMICILE2"_s);
+        if (guardians.third)
+            EXPECT_EQ(
+                Scalar(db(), u"SELECT NOM_RESPONSABLE FROM ADRESSE WHERE ELEVE_ID = ? AND TYPE_ADRESSE = 2"_s,
+                    {int(Alice)})
+                    .toString(),
+                u"TROISIEME"_s);
+        EXPECT_TRUE(m_recorder->Received.isEmpty()) << "a modification selects nobody";
+    }
+}
+
+TEST_P(FrmInscriptionTest, AModificationKeepsCodesMissingFromTheLists)
+{
+    Exec(db(), u"UPDATE ELEVES SET CODE_NATIONALITE = 'XXX', SEXE_TYPE = '?' WHERE ELEVE_ID = ?"_s,
+        {int(Bob)});
+    Exec(db(), u"UPDATE ETUDES SET CODE_RELIGION = 'Q' WHERE ETUDE_ID = ?"_s, {int(Bob2011)});
+    useYear(Year1);
+    openPage();
+    selectPupil(Bob);
+    choose(page->rbModif);
+    EXPECT_EQ(page->edNationalite->currentIndex(), -1);
+    page->edPrenom->setText(u"Robert"_s);
+    click(page->btnLast);
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT CODE_NATIONALITE FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)}).toString(),
+        u"XXX"_s);
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT SEXE_TYPE FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)}).toString(), u"?"_s);
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT PRENOM FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)}).toString(), u"Robert"_s);
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT CODE_RELIGION FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Bob2011)}).toString(),
+        u"Q"_s);
+}
+
+TEST_P(FrmInscriptionTest, AFailureAfterThePupilsInsertLeavesNoRowAndKeepsTheFields)
+{
+    openPage();
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    exec(u"DROP TABLE ADRESSE"_s);  // the addresses come last
+    m_dialogs.answerNext(mrOk);
+    finish();
+    EXPECT_FALSE(pageClosed());
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ETUDES"_s), 8);
+    EXPECT_EQ(page->edNom->text(), u"ZOLA"_s);
+    EXPECT_EQ(CurrentEcole->FindEleve(-1), nullptr);
+    for (int i = 0; i < CurrentEcole->Total(); ++i)
+        EXPECT_NE(CurrentEcole->GetEleve(i)->NOM, u"ZOLA"_s);
+    EXPECT_TRUE(m_recorder->Received.isEmpty());
+}
+
+TEST_P(FrmInscriptionTest, ANewEnrolmentForgetsThePreviousPupilOnEveryPage)
+{
+    openPage();
+    selectPupil(Alice);
+    Exec(db(), u"UPDATE ELEVES SET NOTES = 'secret', FLG_NO_PHOTO = 1 WHERE ELEVE_ID = ?"_s, {int(Alice)});
+    CurrentEcole->Reread();
+    choose(page->rbModif);
+    EXPECT_EQ(page->memNotes->toPlainText(), u"secret"_s);
+    EXPECT_TRUE(page->cbPasDroitImage->isChecked());
+    click(page->btnStart);
+    choose(page->rbNew);
+    EXPECT_EQ(page->WorkingEleve(), nullptr);
+    EXPECT_TRUE(page->edNom->text().isEmpty());
+    EXPECT_TRUE(page->memNotes->toPlainText().isEmpty());
+    EXPECT_FALSE(page->cbPasDroitImage->isChecked());
+    EXPECT_TRUE(page->cmbClasse->currentText().isEmpty());
+}
+
+TEST_P(FrmInscriptionTest, DeletionAsksThenDeletesTheRecordOrOnlyCloses)
+{
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        m_recorder->Received.clear();
+        openPage();
+        selectPupil(Alice);
+        m_dialogs.answerNext(answer);
+        choose(page->rbSupprimer);
+        EXPECT_EQ(m_dialogs.last().text,
+            u"Confirmez-vous la suppression définitive de l'inscription de "_s + CurrentEleve->NomPrenom()
+                + u" ?"_s);
+        EXPECT_TRUE(pageClosed());
+        const bool deleted = answer == mrYes;
+        EXPECT_EQ(
+            count(u"SELECT COUNT(*) FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2011)}), deleted ? 0 : 1);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}), 1);
+        EXPECT_EQ(m_recorder->Received, deleted ? QList<int>{WM_ORVO_ELEVE_REMOVED} : QList<int>{});
+        EXPECT_EQ(AnneeAffichee, Year1);
+    }
+}
+
+TEST_P(FrmInscriptionTest, ClosingTheCurrentYearRaisesItAndShowsTheNewYear)
+{
+    openPage();
+    m_dialogs.answerNext(mrYes);
+    choose(page->rbCloture);
+    EXPECT_EQ(m_dialogs.last().text, u"Confirmez-vous la clôture de l'année scolaire 2011 - 2012 ?"_s);
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(Scalar(db(), u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15"_s).toString(), u"2012"_s);
+    EXPECT_EQ(count(u"SELECT COMPTEUR FROM UTILISATEUR WHERE UTILISATEUR_ID = 1"_s), 0);
+    EXPECT_EQ(GlobalParams.AnneeScolaire, 2012);
+    EXPECT_EQ(AnneeAffichee, 2012);
+    EXPECT_EQ(m_recorder->Received, QList<int>{WM_ORVO_ANNEE_CHANGED});
+    EXPECT_EQ(CurrentEcole->Year(), 2012);
+}
+
+TEST_P(FrmInscriptionTest, ClosingWhileTheNextYearIsDisplayedClosesNothing)
+{
+    m_schools.append(new TEcole(dataModule(), Year2));
+    CurrentEcole = m_schools.last();
+    AnneeAffichee = Year2;
+    openPage();
+    m_dialogs.answerNext(mrYes);
+    choose(page->rbCloture);
+    EXPECT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(Scalar(db(), u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15"_s).toString(), u"2011"_s);
+    EXPECT_EQ(count(u"SELECT COMPTEUR FROM UTILISATEUR WHERE UTILISATEUR_ID = 1"_s), 7);
+    EXPECT_EQ(GlobalParams.AnneeScolaire, Year1);
+    EXPECT_TRUE(m_recorder->Received.isEmpty());
+}
+
+TEST_P(FrmInscriptionTest, ClosingAYearAnotherWorkstationClosedChangesNothingAndTakesTheStoredYear)
+{
+    openPage();
+    {
+        TDataModule1 other(m_settings);
+        other.Connect(target());
+        TEcole there(other, Year1);
+        ASSERT_TRUE(there.CloseYear());
+    }
+    Exec(db(), u"UPDATE UTILISATEUR SET COMPTEUR = 3"_s);  // counted since
+    m_dialogs.answerNext(mrYes);
+    m_dialogs.answerNext(mrOk);
+    choose(page->rbCloture);
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    EXPECT_EQ(
+        m_dialogs.last().text, u"L'année scolaire 2011 - 2012 a déjà été clôturée sur un autre poste."_s);
+    EXPECT_EQ(Scalar(db(), u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15"_s).toString(), u"2012"_s);
+    EXPECT_EQ(count(u"SELECT COMPTEUR FROM UTILISATEUR WHERE UTILISATEUR_ID = 1"_s), 3);
+    EXPECT_EQ(GlobalParams.AnneeScolaire, 2012);
+    EXPECT_EQ(AnneeAffichee, 2012);
+    EXPECT_TRUE(pageClosed());
+}
+
+TEST_P(FrmInscriptionTest, TheNewEnrolmentChoicesSwitchTheDisplayedYear)
+{
+    openPage();
+    choose(page->rbInscriptionNextYear);
+    EXPECT_EQ(AnneeAffichee, Year2);
+    EXPECT_EQ(CurrentEcole->Year(), Year2);
+    click(page->btnStart);
+    choose(page->rbNew);
+    EXPECT_EQ(AnneeAffichee, Year1);
+    click(page->btnStart);
+    choose(page->rbNew);  // already displayed: no broadcast
+    EXPECT_EQ(m_recorder->Received, (QList<int>{WM_ORVO_ANNEE_CHANGED, WM_ORVO_ANNEE_CHANGED}));
+
+    // The next year's enrolment is written in the next year's school.
+    click(page->btnStart);
+    choose(page->rbInscriptionNextYear);
+    typeNewPupil(u"ZOLA"_s, u"2A"_s, u"GEN"_s);
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ETUDES E JOIN ELEVES P ON P.ELEVE_ID = E.ELEVE_ID "
+                    "WHERE P.NOM = 'ZOLA' AND E.ANNEE = 2012"_s),
+        1);
+}
+
+TEST_P(FrmInscriptionTest, CancelClosesThePage)
+{
+    openPage();
+    click(page->KWizard1->Button(TWizardButton::Cancel));
+    EXPECT_TRUE(pageClosed());
+}
+
+TEST_P(FrmInscriptionTest, PostalCodeAndLocalityCompleteEachOther)
+{
+    openPage();
+    choose(page->rbNew);
+    page->edNom->setText(u"ZOLA"_s);
+    next();
+    ASSERT_EQ(page->KWizard1->ActivePage(), page->wpAdresse);
+    TResponsableEdit* box = page->gbDomicile;
+    box->edCP->setText(u"4500"_s);
+    box->edCPPropertiesValidate();
+    QStringList names;
+    for (int i = 0; i < box->edLocalite->count(); ++i)
+        names.append(box->edLocalite->itemText(i));
+    EXPECT_EQ(names, (QStringList{u"Huy"_s, u"Tihange"_s}));
+    box->edCP->clear();
+    box->edCPPropertiesValidate();
+    EXPECT_EQ(box->edLocalite->count(), 3);
+    const int liege = box->edLocalite->findText(u"Liège"_s);
+    box->edLocalite->setCurrentIndex(liege);
+    box->edLocalitePropertiesChange(liege);
+    EXPECT_EQ(box->edCP->text(), u"4000"_s);
+
+    box->edAdresse->setText(u"Rue Haute"_s);
+    click(page->gbResponsable2->cbResponsable);
+    EXPECT_TRUE(page->gbResponsable3->isVisible());
+    click(page->gbResponsable2->btnCopy);
+    EXPECT_EQ(page->gbResponsable2->edAdresse->text(), u"Rue Haute"_s);
+    EXPECT_EQ(page->gbResponsable2->edCP->text(), u"4000"_s);
+    EXPECT_EQ(page->gbResponsable2->edLocalite->currentText(), u"Liège"_s);
+    // A privacy box changes nothing of the guardians.
+    page->cbPasDroitImage->setChecked(true);
+    EXPECT_EQ(page->gbResponsable2->edAdresse->text(), u"Rue Haute"_s);
+    // Unchecked, the box empties.
+    click(page->gbResponsable2->cbResponsable);
+    EXPECT_TRUE(page->gbResponsable2->edAdresse->text().isEmpty());
+    EXPECT_FALSE(page->gbResponsable3->isVisible());
+}
+
+TEST_P(FrmInscriptionTest, TheOptionsAreThoseOfTheTypedClass)
+{
+    openPage();
+    choose(page->rbNew);
+    page->edNom->setText(u"ZOLA"_s);
+    next();
+    next();
+    ASSERT_EQ(page->KWizard1->ActivePage(), page->wpEtude);
+    page->cmbClasse->setFocus();
+    QTest::keyClicks(page->cmbClasse->lineEdit(), u"2A"_s);
+    QStringList options;
+    for (int i = 0; i < page->cmbOption->count(); ++i)
+        options.append(page->cmbOption->itemText(i));
+    EXPECT_EQ(options, (QStringList{u"GEN"_s, u"LAT"_s}));
+}
+
+// Two workstations modify the same pupil: the second finish is refused,
+// the pupil is read again and what the user typed stays.
+TEST_P(FrmInscriptionTest, ASecondModificationDoesNotPutBackTheFirstOnesValues)
+{
+    openPage();
+    selectPupil(Alice);
+    choose(page->rbModif);
+    Exec(db(), u"UPDATE ELEVES SET TELEPHONE = '0499', NOM = 'AUTRE' WHERE ELEVE_ID = ?"_s, {int(Alice)});
+    page->edPrenom->setText(u"Alicia"_s);
+    click(page->btnLast);
+    m_dialogs.answerNext(mrOk);
+    finish();
+    EXPECT_FALSE(pageClosed());
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
+    EXPECT_EQ(Scalar(db(), u"SELECT TELEPHONE FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}).toString(),
+        u"0499"_s);
+    EXPECT_EQ(page->edGsmEleve->text(), u"0499"_s);
+    EXPECT_EQ(page->edNom->text(), u"AUTRE"_s);
+    EXPECT_EQ(page->edPrenom->text(), u"Alicia"_s);
+    // Checked again, the finish goes through.
+    finish();
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(Scalar(db(), u"SELECT PRENOM FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}).toString(),
+        u"Alicia"_s);
+    EXPECT_EQ(Scalar(db(), u"SELECT TELEPHONE FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}).toString(),
+        u"0499"_s);
+}
+
+TEST_P(FrmInscriptionTest, AGuardianAddedElsewhereMeanwhileIsNotAddedTwice)
+{
+    openPage();
+    selectPupil(Emma);
+    choose(page->rbModif);
+    next();
+    click(page->gbResponsable2->cbResponsable);
+    page->gbResponsable2->edNomResp->setText(u"ICI"_s);
+    insertAdresse(60, Emma, 1, u"AILLEURS"_s);
+    click(page->btnLast);
+    m_dialogs.answerNext(mrOk);
+    finish();
+    EXPECT_FALSE(pageClosed());
+    EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM ADRESSE WHERE ELEVE_ID = ? AND TYPE_ADRESSE = 1"_s, {int(Emma)}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ADRESSE WHERE ELEVE_ID = ?"_s, {int(Emma)}), 1);
+    EXPECT_EQ(page->gbResponsable2->edNomResp->text(), u"ICI"_s) << "what the user typed stays";
+}
+
+// Three templates of the enrolment module (the last one unreadable) and
+// one of another module.
+class FrmInscriptionDocumentsTest : public FrmInscriptionTest {
+protected:
+    void SetUp() override
+    {
+        FrmInscriptionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_documents = std::make_unique<TDocuments>(dataModule());
+        const auto add = [this](const QString& nom, int type, const QByteArray& content) {
+            auto* document = new TDocument;
+            document->Nom = nom;
+            document->TypeDoc = type;
+            document->Content = content;
+            document->MargeHaut = 2;
+            m_documents->Add(document);
+        };
+        const auto letter = [](const QString& body) {
+            QTextDocument document;
+            document.setHtml(body);
+            return document.toHtml().toUtf8();
+        };
+        add(u"Bienvenue"_s, 1, letter(u"<p>Bienvenue à l'école</p>"_s));
+        add(u"Règlement"_s, 1, letter(u"<p>Règlement des études</p>"_s));
+        add(u"Ancien"_s, 1, QByteArray("{\\rtf1 ancien}"));
+        add(u"Absences"_s, 2, letter(u"<p>Absences</p>"_s));
+        GlobalParams.Documents = m_documents.get();
+        m_previousExec = TFrmApercu::SetExecFunc([this](TFrmApercu& apercu) {
+            m_previewed.append(apercu.MergedDocument().toPlainText());
+            m_pages.append(apercu.PageCount());
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        TFrmApercu::SetExecFunc(m_previousExec);
+        GlobalParams.Documents = nullptr;
+        delete page.data();
+        m_documents.reset();
+        FrmInscriptionTest::TearDown();
+    }
+    QStringList boxTexts()
+    {
+        QStringList texts;
+        for (const QCheckBox* box : std::as_const(page->DocumentBoxes))
+            texts.append(box->text());
+        return texts;
+    }
+
+    std::unique_ptr<TDocuments> m_documents;
+    TFrmApercu::TExecFunc m_previousExec;
+    QStringList m_previewed;
+    QList<int> m_pages;
+};
+
+TEST_P(FrmInscriptionDocumentsTest, OneBoxPerTemplateOfTheModuleWithAllAndNone)
+{
+    openPage();
+    EXPECT_EQ(boxTexts(), (QStringList{u"Bienvenue"_s, u"Règlement"_s, u"Ancien"_s}));
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    click(page->btnSelectAll);
+    for (const QCheckBox* box : std::as_const(page->DocumentBoxes))
+        EXPECT_TRUE(box->isChecked());
+    click(page->btnSelectNone);
+    for (const QCheckBox* box : std::as_const(page->DocumentBoxes))
+        EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(page->DocumentBoxes.at(1)->geometry().left(), 20);
+    EXPECT_GT(page->DocumentBoxes.at(1)->geometry().top(), page->DocumentBoxes.at(0)->geometry().bottom());
+}
+
+TEST_P(FrmInscriptionDocumentsTest, TheCheckedTemplatesAreMergedForThePupilEachFromANewPage)
+{
+    openPage();
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    click(page->btnSelectAll);
+    m_dialogs.answerNext(mrOk);  // the unreadable template
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 1) << "the enrolment stays done";
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
+    ASSERT_EQ(m_previewed.size(), 1);
+    EXPECT_TRUE(m_previewed.first().contains(u"Bienvenue à l'école"_s));
+    EXPECT_TRUE(m_previewed.first().contains(u"Règlement des études"_s));
+    EXPECT_FALSE(m_previewed.first().contains(u"Absences"_s));
+    EXPECT_EQ(m_pages.first(), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCUMENT_ELEVE"_s), 0) << "nothing is logged";
+}
+
+TEST_P(FrmInscriptionDocumentsTest, NoTemplateCheckedNoPreview)
+{
+    openPage();
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_TRUE(m_previewed.isEmpty());
+}
+
+ORVO_INSTANTIATE_BACKENDS(FrmInscriptionTest);
+ORVO_INSTANTIATE_BACKENDS(FrmInscriptionDocumentsTest);
+ORVO_INSTANTIATE_BACKENDS(FrmInscriptionStepTest);
+
+}  // namespace
