@@ -18,6 +18,7 @@
 #include "model/Professeurs.h"
 #include "model/ProfesseursEffectifs.h"
 
+#include <QHash>
 #include <QSet>
 
 TEcole* CurrentEcole = nullptr;
@@ -561,19 +562,47 @@ TDateTime TEcole::SchoolYearEnd() const
     return SchoolYearEndOf(EncodeDate(FYear, 9, 1));
 }
 
-bool TEcole::countsFor(const TEleve* eleve, int level, int type) const
-{
-    const TClasse* classe = eleve->Classe();
-    return classe && classe->Niveau() == level && classe->TypeEnseignement() == type;
-}
+namespace {
+
+// Whether pupils count for a level and teaching type. A count looks each
+// class up in the class table once, not once per pupil: the statistics
+// run a count per line over the whole school.
+class ClassKindFilter {
+public:
+    ClassKindFilter(int level, int type)
+        : FLevel(level)
+        , FType(type)
+    {
+    }
+
+    bool Counts(const TEleve* eleve)
+    {
+        const TClasse* classe = eleve->Classe();
+        if (!classe)
+            return false;
+        auto found = FMatches.constFind(classe);
+        if (found == FMatches.cend())
+            found
+                = FMatches.insert(classe, classe->Niveau() == FLevel && classe->TypeEnseignement() == FType);
+        return *found;
+    }
+
+private:
+    int FLevel;
+    int FType;
+    QHash<const TClasse*, bool> FMatches;
+};
+
+}  // namespace
 
 void TEcole::CountReligions(int level, int type, TComptageReligions& counts)
 {
     static const QString Courses = QStringLiteral("MKPOAIJ");
     counts = TComptageReligions();
+    ClassKindFilter kind(level, type);
     for (TBaseObject* item : Items) {
         auto* eleve = static_cast<TEleve*>(item);
-        if (!countsFor(eleve, level, type))
+        if (!kind.Counts(eleve))
             continue;
         const TEtude* etude = etudeForCounts(eleve);
         if (etude->DATE_SORTIE > 0 || etude->CODE_RELIGION.isEmpty())
@@ -589,9 +618,10 @@ void TEcole::CountReligions(int level, int type, TComptageReligions& counts)
 void TEcole::CountReussites(int level, int type, TComptageSexes& counts, int mode, int age)
 {
     counts = TComptageSexes();
+    ClassKindFilter kind(level, type);
     for (TBaseObject* item : Items) {
         auto* eleve = static_cast<TEleve*>(item);
-        if (!countsFor(eleve, level, type) || !ageMatches(eleve->AgeAt31December(), mode, age))
+        if (!kind.Counts(eleve) || !ageMatches(eleve->AgeAt31December(), mode, age))
             continue;
         const TEtude* etude = etudeForCounts(eleve);
         if (isSuccess(etude->RESULTAT_SESSION1) || isSuccess(etude->RESULTAT_SESSION2))
@@ -603,9 +633,10 @@ void TEcole::CountCertificats(
     int level, int type, TComptageSexes& counts, int mode, int age, int typeCertificat)
 {
     counts = TComptageSexes();
+    ClassKindFilter kind(level, type);
     for (TBaseObject* item : Items) {
         auto* eleve = static_cast<TEleve*>(item);
-        if (!countsFor(eleve, level, type) || !ageMatches(eleve->AgeAt31December(), mode, age))
+        if (!kind.Counts(eleve) || !ageMatches(eleve->AgeAt31December(), mode, age))
             continue;
         const TDiplome* diplome = diplomeForCounts(eleve, typeCertificat);
         if (diplome

@@ -160,7 +160,6 @@ protected:
 
 private:
     friend class TEleve;
-    bool countsFor(const TEleve* eleve, int level, int type) const;
     // The pupil's current record for the statistics: his own when he has
     // read it, else the one of the school's load of the whole table, so
     // that counting a school sends one statement, not one per pupil.

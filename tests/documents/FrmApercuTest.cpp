@@ -327,8 +327,9 @@ TEST_P(FrmApercuTest, ViewsAndZoom)
         click(s.button);
         EXPECT_EQ(preview->viewMode(), s.view) << "after " << s.button;
         EXPECT_EQ(preview->zoomMode(), s.zoom) << "after " << s.button;
-        if (s.zoom == QPrintPreviewWidget::CustomZoom)
+        if (s.zoom == QPrintPreviewWidget::CustomZoom) {
             EXPECT_DOUBLE_EQ(preview->zoomFactor(), 1.0);
+        }
     }
     click("agb_Paste");
     EXPECT_FALSE(apercu->isVisible());

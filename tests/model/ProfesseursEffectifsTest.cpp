@@ -292,8 +292,9 @@ TEST_P(ProfesseursEffectifsTest, ThePupilsCardsAreReadGridByGrid)
         ASSERT_EQ(card->Periodes->Total(), 2);
         EXPECT_EQ(card->Periodes->GetItem(1)->Matieres->Total(), i == 2 ? 3 : 6);
     }
-    if (counter)
+    if (counter) {
         EXPECT_EQ(counter->statements(), 0);
+    }
     EXPECT_EQ(
         eleves[0]->Bulletin()->Periodes->GetItem(1)->Matieres->FindById(100)->COTE, QStringLiteral("12"));
     EXPECT_THROW(eleves[3]->Bulletin(), ENoBulletinEleve);  // David has no card

@@ -300,12 +300,13 @@ TEST_P(FrmInscriptionTest, AModificationWritesRemovesOrKeepsTheAddressesOfItsBox
                 {int(Alice)})
                 .toString(),
             u"DOMICILE2"_s);
-        if (guardians.third)
+        if (guardians.third) {
             EXPECT_EQ(
                 Scalar(db(), u"SELECT NOM_RESPONSABLE FROM ADRESSE WHERE ELEVE_ID = ? AND TYPE_ADRESSE = 2"_s,
                     {int(Alice)})
                     .toString(),
                 u"TROISIEME"_s);
+        }
         EXPECT_TRUE(m_recorder->Received.isEmpty()) << "a modification selects nobody";
     }
 }

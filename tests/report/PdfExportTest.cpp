@@ -271,9 +271,10 @@ TEST(PdfExport, PrintHonoursTheChosenPages)
 TEST(AppendPages, ConcatenatesInOrderAndKeepsTheFirstTitle)
 {
     Document batch;
-    report::AppendPages(batch, Document{QStringLiteral("Bulletins"), {TextPage(kA4, QStringLiteral("B1"))}});
+    report::AppendPages(
+        batch, Document{QStringLiteral("Bulletins"), {TextPage(kA4, QStringLiteral("B1"))}, {}});
     const Document certificates{QStringLiteral("Attestations"),
-        {TextPage(kA4, QStringLiteral("A1")), TextPage(kA4, QStringLiteral("A2"))}};
+        {TextPage(kA4, QStringLiteral("A1")), TextPage(kA4, QStringLiteral("A2"))}, {}};
     report::AppendPages(batch, certificates);
     report::AppendPages(batch, Document{});
 

@@ -253,8 +253,9 @@ TEST_P(ProfPageEditTest, CellsTakeTheColoursOfTheirKind)
     for (const Case& c : active) {
         SCOPED_TRACE(c.name);
         const TGridCellAttributes attributes = grid().CellAttributes(c.col, c.row);
-        if (c.background.isValid())
+        if (c.background.isValid()) {
             EXPECT_EQ(attributes.Background, c.background);
+        }
         EXPECT_EQ(attributes.FontColor, c.font);
         EXPECT_EQ(attributes.Bold, c.bold);
     }
