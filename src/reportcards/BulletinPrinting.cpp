@@ -163,6 +163,13 @@ void TBulletinPrinting::run(const QList<TEleve*>& chosen, Run kind, TEnteteMode 
             TModeleBulletin* modele = bulletin->Modele();
             if (!modele || refused.contains(modele->Id))
                 continue;
+            // A model without a layout of its own would print blank pages.
+            if (!complementaire && modele->Layout().trimmed().isEmpty()) {
+                refused.insert(modele->Id);
+                Dialogs().messageBox(QStringLiteral("Le modèle de bulletin « ") + modele->LIBELLE
+                    + QStringLiteral(" » ne peut pas être imprimé : il n'a pas de mise en page."));
+                continue;
+            }
             TNameValues* record = nullptr;
             try {
                 record = complementaire

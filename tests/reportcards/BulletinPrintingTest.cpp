@@ -308,6 +308,19 @@ TEST_P(BulletinPrintingTest, ModelsSharingALabelPrintApartAndARefusedTemplateSki
         QStringLiteral("Le modèle de bulletin « M » ne peut pas être imprimé : Ligne ")))
         << messages().first().toStdString();
     EXPECT_EQ(printedPages(), (QStringList{QStringLiteral("B:MARTIN Bob H1 O M")}));
+
+    // A model without a layout is refused too, rather than printing blank
+    // pages.
+    setLayout(Modele, QByteArray());
+    reloadSchool();
+    open(Alice);
+    m_previews.clear();
+    m_dialogs.clear();
+    reply(0, {Alice, Bob, Alice});
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first(),
+        QStringLiteral("Le modèle de bulletin « M » ne peut pas être imprimé : il n'a pas de mise en page."));
+    EXPECT_EQ(printedPages(), (QStringList{QStringLiteral("B:MARTIN Bob H1 O M")}));
 }
 
 TEST_P(BulletinPrintingTest, ARunPrintsWhatIsStoredAndLeavesTheShownCardAlone)
