@@ -3,8 +3,8 @@
 #include "core/ItemList.h"
 #include "model/Grilles.h"
 #include "model/MetaClasses.h"
+#include "records/InscriptionFields.h"
 #include "widgets/ItemListWidgets.h"
-#include "widgets/WindowsColor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,29 +18,14 @@
 
 namespace {
 
-// The light yellow of the boxes that must be filled, and the red they flash
-// when they are not.
-constexpr int MandatoryColor = 13631487;
-constexpr int MissingColor = 255;
-constexpr int FlashMilliseconds = 150;
 constexpr int MaxSousClasse = 5;
-
-void SetBoxColor(QComboBox* box, int windowsColor)
-{
-    QPalette palette = box->palette();
-    const QColor color = WindowsColor(windowsColor);
-    // A drop-down list paints its face with Button, an editable one with Base.
-    palette.setColor(QPalette::Base, color);
-    palette.setColor(QPalette::Button, color);
-    box->setPalette(palette);
-}
 
 QComboBox* MandatoryCombo(QWidget* parent, const char* name)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     combo->setAutoFillBackground(true);
-    SetBoxColor(combo, MandatoryColor);
+    SetFieldColor(combo, MandatoryColor);
     return combo;
 }
 
@@ -141,8 +126,8 @@ bool TFrmChoixClasse::CanCloseWithOk()
 
 void TFrmChoixClasse::Flash(QComboBox* box)
 {
-    SetBoxColor(box, MissingColor);
+    SetFieldColor(box, MissingColor);
     Pause(FlashMilliseconds);
-    SetBoxColor(box, MandatoryColor);
+    SetFieldColor(box, MandatoryColor);
     box->setFocus();
 }
