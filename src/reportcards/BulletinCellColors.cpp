@@ -10,18 +10,6 @@ const QColor Seuil(0xFA, 0xFA, 0xFA);
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor EchecAnnuel(0xC8, 0x00, 0x00);
 
-// The background of an alternative mention by its text.
-QColor MentionColor(const QString& text)
-{
-    if (text == u"grün")
-        return QColor(0x6E, 0xFF, 0x60);
-    if (text == u"orange")
-        return QColor(0xFF, 0x8B, 0x51);
-    if (text == u"rot")
-        return QColor(0xFF, 0x42, 0x42);
-    return Qt::white;
-}
-
 void SetColors(TGridCellAttributes& attributes, const QColor& background, const QColor& text)
 {
     attributes.Background = background;
@@ -35,6 +23,17 @@ void SetLocked(TGridCellAttributes& attributes, const TBulletinLockColors& lock)
 }
 
 }  // namespace
+
+QColor MentionColor(const QString& text)
+{
+    if (text == u"grün")
+        return QColor(0x6E, 0xFF, 0x60);
+    if (text == u"orange")
+        return QColor(0xFF, 0x8B, 0x51);
+    if (text == u"rot")
+        return QColor(0xFF, 0x42, 0x42);
+    return Qt::white;
+}
 
 TBulletinLockColors BulletinLockColors(bool embedded)
 {

@@ -17,6 +17,10 @@ struct TBulletinLockColors {
 };
 TBulletinLockColors BulletinLockColors(bool embedded);
 
+// The background of an alternative mention by its text ("grün", "orange",
+// "rot"); white for any other.
+QColor MentionColor(const QString& text);
+
 // What the rules know of one cell.
 struct TBulletinCell {
     int Col = 0;

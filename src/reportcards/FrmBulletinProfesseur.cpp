@@ -17,6 +17,7 @@
 #include "model/Parametres.h"
 #include "model/Professeurs.h"
 #include "model/ProfsBulletin.h"
+#include "reportcards/BulletinCellColors.h"
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinProfColumns.h"
 #include "reportcards/FrmBulletinEleve.h"
@@ -89,17 +90,6 @@ template <class T> T* DataOf(const QTreeWidgetItem* node)
 TBulletinEleveMatiere* AsMatiere(TBaseObject* object)
 {
     return dynamic_cast<TBulletinEleveMatiere*>(object);
-}
-
-QColor MentionColor(const QString& text)
-{
-    if (text == u"grün")
-        return QColor(0x6E, 0xFF, 0x60);
-    if (text == u"orange")
-        return QColor(0xFF, 0x8B, 0x51);
-    if (text == u"rot")
-        return QColor(0xFF, 0x42, 0x42);
-    return Qt::white;
 }
 
 bool ParametreIs(int id, QLatin1String value)
