@@ -4,6 +4,7 @@
 // from a PDF as text.
 #include "documents/MailMerge.h"
 #include "MergeFixture.h"
+#include "RunTool.h"
 #include "StatementCounter.h"
 #include "documents/MergeFields.h"
 #include "model/DisciplineFait.h"
@@ -28,22 +29,6 @@ using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
 namespace {
-
-QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is not installed";
-        return {};
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Each page's text as pdftotext reads it: its non-blank lines with their
 // spaces simplified.

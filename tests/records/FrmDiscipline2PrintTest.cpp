@@ -4,6 +4,7 @@
 // every change by eye) and read back from a PDF.
 #include "../documents/PrintWizardDriver.h"
 #include "../documents/ReportTestSupport.h"
+#include "RunTool.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"
@@ -151,18 +152,7 @@ private:
 
 QString PdfText(const QString& pdf)
 {
-    const QString program = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (program.isEmpty()) {
-        ADD_FAILURE() << "pdftotext is not installed";
-        return {};
-    }
-    QProcess process;
-    process.start(program, {pdf, u"-"_s});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return RunTool(u"pdftotext"_s, {pdf, u"-"_s});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // review every change by eye) and read back from a PDF.
 #include "records/RecordCardPrinting.h"
 #include "../documents/ReportTestSupport.h"
+#include "RunTool.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"
@@ -66,22 +67,6 @@ protected:
         titles.append(request.Reports ? *request.Reports : QStringList());
     }
 };
-
-QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is not installed";
-        return {};
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Compares the page model with its golden file.
 void ExpectGolden(const report::Document& document, const QString& name)
