@@ -1,8 +1,8 @@
 // Printing from the record card in a generated school of 1,500 pupils a
 // year with 8 years of history, on SQLite, the statements counted by
-// SQLite. The philosophical-course count loads the school of the year,
-// counts every row of the report and lays it out; its floor is the raw
-// SELECT of the year's records with every value read. Thirty attendance
+// SQLite. The philosophical-course count loads the school of the year and
+// the pupils' records of the year, counts every row of the report and lays
+// it out; its floor is the raw SELECT of each, every value read. Thirty attendance
 // certificates: building their records and laying them out, against
 // painting the same pages into a PDF.
 #include "BenchApplication.h"
@@ -138,17 +138,17 @@ static void BM_ReligionCount(benchmark::State& state)
 }
 BENCHMARK(BM_ReligionCount)->Unit(benchmark::kMillisecond);
 
-// The raw SELECT of the year's pupils and records, every value read: the
-// floor of the count.
+// The raw SELECTs of what the count reads, every value read: the year's
+// pupils with their class, and their records of the year (the course and
+// the exit date). The floor of the count.
 static void BM_ReligionCountFloor(benchmark::State& state)
 {
     PrintSchool& s = school();
-    const long long before = s.database.statements();
-    for (auto _ : state) {
+    const auto readAll = [&s](const QString& sql, int bound) {
         QSqlQuery query(s.database.db());
         query.setForwardOnly(true);
-        query.prepare(ElevesOfYearSql());
-        for (int i = 0; i < 3; ++i)
+        query.prepare(sql);
+        for (int i = 0; i < bound; ++i)
             query.addBindValue(LastYear);
         query.exec();
         const int columns = query.record().count();
@@ -156,6 +156,11 @@ static void BM_ReligionCountFloor(benchmark::State& state)
             for (int col = 0; col < columns; ++col)
                 benchmark::DoNotOptimize(query.value(col));
         }
+    };
+    const long long before = s.database.statements();
+    for (auto _ : state) {
+        readAll(ElevesOfYearSql(), 3);
+        readAll(QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), 1);
     }
     perRun(state, s.database.statements() - before);
 }

@@ -167,6 +167,7 @@ void TEcole::loadEtudesOfYear()
     if (waiting.isEmpty())
         return;
     TQueryInternal query(DataModule());
+    query.setForwardOnly(true);  // read once: the driver need not keep every row
     query.Run(QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), {FYear});
     TRowReader row(query);
     while (query.next()) {
@@ -604,7 +605,7 @@ void TEcole::CountReligions(int level, int type, TComptageReligions& counts)
         auto* eleve = static_cast<TEleve*>(item);
         if (!kind.Counts(eleve))
             continue;
-        const TEtude* etude = etudeForCounts(eleve);
+        const TEtude* etude = eleve->Etude();
         if (etude->DATE_SORTIE > 0 || etude->CODE_RELIGION.isEmpty())
             continue;
         const qsizetype course = Courses.indexOf(etude->CODE_RELIGION.at(0));
@@ -623,7 +624,7 @@ void TEcole::CountReussites(int level, int type, TComptageSexes& counts, int mod
         auto* eleve = static_cast<TEleve*>(item);
         if (!kind.Counts(eleve) || !ageMatches(eleve->AgeAt31December(), mode, age))
             continue;
-        const TEtude* etude = etudeForCounts(eleve);
+        const TEtude* etude = eleve->Etude();
         if (isSuccess(etude->RESULTAT_SESSION1) || isSuccess(etude->RESULTAT_SESSION2))
             addSexe(counts, eleve->SEXE_TYPE);
     }
@@ -647,7 +648,7 @@ void TEcole::CountCertificats(
 
 const TDiplome* TEcole::diplomeForCounts(TEleve* eleve, int typeCertificat)
 {
-    const TEtude* etude = etudeForCounts(eleve);
+    const TEtude* etude = eleve->Etude();
     if (eleve->FDiplomes)
         return eleve->FDiplomes->Find(FYear, etude->CLASSE_CODE, typeCertificat, etude->GRILLE_CODE);
     MetaDiplome();
@@ -682,22 +683,9 @@ TProfesseursEffectifs* TEcole::ProfesseursEffectifs()
 
 TMetaEtudes* TEcole::MetaEtudes()
 {
-    if (!FMetaEtudes) {
+    if (!FMetaEtudes)
         FMetaEtudes = std::make_unique<TMetaEtudes>(DataModule());
-        for (int i = 0; i < FMetaEtudes->Total(); ++i)
-            FEtudesById.insert(FMetaEtudes->GetItem(i)->Id, FMetaEtudes->GetItem(i));
-    }
     return FMetaEtudes.get();
-}
-
-const TEtude* TEcole::etudeForCounts(TEleve* eleve)
-{
-    if (!eleve->FEtudes) {
-        MetaEtudes();
-        if (const TEtude* etude = FEtudesById.value(eleve->ETUDE_ID))
-            return etude;
-    }
-    return eleve->Etude();
 }
 
 void TEcole::EtudesOfEleve(const TEleve* eleve, QList<TEtude*>& list)

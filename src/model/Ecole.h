@@ -160,10 +160,6 @@ protected:
 
 private:
     friend class TEleve;
-    // The pupil's current record for the statistics: his own when he has
-    // read it, else the one of the school's load of the whole table, so
-    // that counting a school sends one statement, not one per pupil.
-    const TEtude* etudeForCounts(TEleve* eleve);
     // The pupil's diploma for the statistics: from his own diplomas when he
     // has read them, else from the school's load of the whole table.
     const TDiplome* diplomeForCounts(TEleve* eleve, int typeCertificat);
@@ -189,7 +185,6 @@ private:
     std::unique_ptr<TProfesseurs> FProfesseurs;
     std::unique_ptr<TProfesseursEffectifs> FProfesseursEffectifs;
     std::unique_ptr<TMetaEtudes> FMetaEtudes;
-    QHash<int, const TEtude*> FEtudesById;  // over FMetaEtudes
     std::unique_ptr<TMetaDiplome> FMetaDiplome;
     QHash<int, QList<TDiplome*>> FDiplomesByEleve;  // over FMetaDiplome, in load order
     std::unique_ptr<TAttestations> FAttestations;
