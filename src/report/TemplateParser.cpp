@@ -122,8 +122,23 @@ private:
         }
     }
 
-    bool Has(QStringView name) const { return m_xml.attributes().hasAttribute(name.toString()); }
-    QString Attr(QStringView name) const { return m_xml.attributes().value(name.toString()).toString(); }
+    // Attributes are looked up by view: a template reads some twenty per
+    // element, and a copy of each name would cost more than the search.
+    static const QXmlStreamAttribute* Find(const QXmlStreamAttributes& attributes, QStringView name)
+    {
+        for (const QXmlStreamAttribute& a : attributes) {
+            if (a.qualifiedName() == name)
+                return &a;
+        }
+        return nullptr;
+    }
+    bool Has(QStringView name) const { return Find(m_xml.attributes(), name) != nullptr; }
+    QString Attr(QStringView name) const
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const QXmlStreamAttribute* found = Find(attributes, name);
+        return found ? found->value().toString() : QString();
+    }
 
     double Number(QStringView name, double fallback, bool allowNegative = false)
     {
