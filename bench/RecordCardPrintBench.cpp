@@ -106,37 +106,71 @@ report::Document Certificates30(TEcole& ecole, const QByteArray& layout)
     }
     return batch.Prepare();
 }
-}  // namespace
 
-static void BM_ReligionCount(benchmark::State& state)
+// The count's report laid out over a school; answers the school's total.
+QString CountAndLayOut(TEcole& ecole, const QByteArray& layout)
+{
+    TReportTree tree;
+    TNameValues& values = tree.AddRoot(QStringLiteral("Main")).Values;
+    FillReligionCount(ecole, values);
+    const QString total = values.Value(QStringLiteral("TOTGenTOT"));
+    TRapport rapport(TRecordCardPrinting::ReligionCountTitle, 1, std::move(tree), layout);
+    rapport.SetVariable(QStringLiteral("AnneeScolaire"), ecole.SchoolYearLabel());
+    benchmark::DoNotOptimize(rapport.Prepare().pages.size());
+    return total;
+}
+
+// The count's template, or none when the benchmark cannot run.
+QByteArray CountLayout(benchmark::State& state)
 {
     if (!EnsureApplication()) {
         state.SkipWithError("another benchmark made an application without widgets");
-        return;
+        return {};
     }
-    PrintSchool& s = school();
     const QByteArray layout = Template(QStringLiteral("ComptageReligion.xml"));
-    if (layout.isEmpty()) {
+    if (layout.isEmpty())
         state.SkipWithError("the count's template is not among the resources");
+    return layout;
+}
+}  // namespace
+
+// The count from nothing in memory: the school of the year, its pupils'
+// records of the year, the count and its layout.
+static void BM_ReligionCount(benchmark::State& state)
+{
+    const QByteArray layout = CountLayout(state);
+    if (layout.isEmpty())
         return;
-    }
+    PrintSchool& s = school();
     QString total;
     const long long before = s.database.statements();
     for (auto _ : state) {
         TEcole ecole(s.database.dataModule(), LastYear);
         ecole.MetaClasses = s.metaClasses.get();
-        TReportTree tree;
-        TNameValues& values = tree.AddRoot(QStringLiteral("Main")).Values;
-        FillReligionCount(ecole, values);
-        total = values.Value(QStringLiteral("TOTGenTOT"));
-        TRapport rapport(TRecordCardPrinting::ReligionCountTitle, 1, std::move(tree), layout);
-        rapport.SetVariable(QStringLiteral("AnneeScolaire"), ecole.SchoolYearLabel());
-        benchmark::DoNotOptimize(rapport.Prepare().pages.size());
+        total = CountAndLayOut(ecole, layout);
     }
     perRun(state, s.database.statements() - before);
     state.counters["pupils_counted"] = total.toDouble();
 }
 BENCHMARK(BM_ReligionCount)->Unit(benchmark::kMillisecond);
+
+// The count as printed from the record card: the school is the displayed
+// one, whose pupils' records of the year the page has already read.
+static void BM_ReligionCountShownSchool(benchmark::State& state)
+{
+    const QByteArray layout = CountLayout(state);
+    if (layout.isEmpty())
+        return;
+    PrintSchool& s = school();
+    TEcole ecole(s.database.dataModule(), LastYear);
+    ecole.MetaClasses = s.metaClasses.get();
+    ecole.GetEleve(0)->Etude();
+    const long long before = s.database.statements();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountAndLayOut(ecole, layout));
+    perRun(state, s.database.statements() - before);
+}
+BENCHMARK(BM_ReligionCountShownSchool)->Unit(benchmark::kMillisecond);
 
 // The raw SELECTs of what the count reads, every value read: the year's
 // pupils with their class, and their records of the year (the course and
