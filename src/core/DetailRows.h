@@ -25,6 +25,9 @@ public:
         const QString& masterColumn, Read read)
     {
         TQueryInternal query(dataModule);
+        // Read once, in order: a scrollable result would have the driver
+        // keep a copy of every row besides the records made of them.
+        query.setForwardOnly(true);
         query.Run(sql, values);
         TRowReader row(query);
         while (query.next()) {

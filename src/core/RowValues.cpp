@@ -86,18 +86,22 @@ const QVariantList& TRowReader::rowValues() const
     // Each value of a row is taken from the driver once, however many times
     // the collection and its check read it.
     if (m_cachedAt != m_query->at() || m_cache.isEmpty()) {
-        m_cache.clear();
-        m_cache.reserve(m_columns->size());
-        for (int i = 0; i < m_columns->size(); ++i)
-            m_cache.append(m_query->value(i));
+        // A fresh list each row: the previous one may be kept by a snapshot.
+        const qsizetype count = m_columns->size();
+        m_cache = QVariantList(count);
+        QVariant* values = m_cache.data();
+        for (qsizetype i = 0; i < count; ++i)
+            values[i] = m_query->value(static_cast<int>(i));
         m_cachedAt = m_query->at();
     }
     return m_cache;
 }
 
-QVariant TRowReader::valueAt(int position) const
+const QVariant& TRowReader::valueAt(int position) const
 {
-    return rowValues().value(position);
+    static const QVariant missing;
+    const QVariantList& values = rowValues();
+    return position < values.size() ? values.at(position) : missing;
 }
 
 bool TRowReader::Has(const QString& column) const
@@ -117,7 +121,12 @@ bool TRowReader::IsNull(const QString& column) const
 
 int TRowReader::Int(const QString& column) const
 {
-    return valueAt(indexOf(column)).toInt();
+    const QVariant& value = valueAt(indexOf(column));
+    // SQLite answers every integer as a 64-bit one, which QVariant would
+    // narrow through its generic conversion.
+    if (value.typeId() == QMetaType::LongLong)
+        return static_cast<int>(*static_cast<const qlonglong*>(value.constData()));
+    return value.toInt();
 }
 
 double TRowReader::Float(const QString& column) const
@@ -149,8 +158,8 @@ TRowSnapshot TRowReader::Snapshot() const
         const QVariant& value = snapshot.Values.at(i);
         // PostgreSQL answers a date as a QDateTime; the program writes it as
         // text, and only that form compares exactly when bound back.
-        const int type = value.metaType().id();
-        if (!value.isNull() && (type == QMetaType::QDateTime || type == QMetaType::QDate))
+        const int type = value.typeId();
+        if ((type == QMetaType::QDateTime || type == QMetaType::QDate) && !value.isNull())
             snapshot.Values[i] = DateTimeToSql(DateTimeFromSql(value));
     }
     return snapshot;

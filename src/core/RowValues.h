@@ -65,7 +65,7 @@ public:
 
 private:
     int indexOf(const QString& column) const;
-    QVariant valueAt(int position) const;
+    const QVariant& valueAt(int position) const;
     const QVariantList& rowValues() const;
 
     const QSqlQuery* m_query = nullptr;

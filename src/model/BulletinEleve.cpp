@@ -670,6 +670,7 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
     QHash<int, QList<TBulletinEleve*>> bulletinsOf;
     {
         TQueryInternal query(dataModule);
+        query.setForwardOnly(true);
         query.Run(
             QStringLiteral("SELECT * FROM BULLETIN_ELEVE WHERE ANNEESCOLAIRE = ? AND BULLETINCLASSEID = ? "
                            "ORDER BY BULLETINID"),

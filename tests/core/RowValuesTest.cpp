@@ -1,0 +1,121 @@
+#include "core/RowValues.h"
+#include "TestDatabase.h"
+#include "core/DateTime.h"
+#include "core/Exceptions.h"
+#include "core/QueryInternal.h"
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StoredRow {
+    int id;
+    QVariant txt;
+    int n;
+    TDateTime d;  // 0 is stored as NULL
+};
+
+// The extremes of an INTEGER column, a NULL text and a NULL date.
+const std::vector<StoredRow> Rows = {
+    {1, QStringLiteral("un"), INT_MAX, EncodeDate(2024, 9, 2)},
+    {2, QVariant(QMetaType::fromType<QString>()), INT_MIN, 0},
+    {3, QStringLiteral("trois"), -7, EncodeDate(1999, 12, 31)},
+};
+
+class RowValuesTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("CREATE TABLE T_VAL (VAL_ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(20), "
+                            "N INTEGER NOT NULL, D TIMESTAMP)"));
+        for (const StoredRow& row : Rows) {
+            TQueryInternal(dataModule())
+                .Run(QStringLiteral("INSERT INTO T_VAL (VAL_ID, TXT, N, D) VALUES (?, ?, ?, ?)"),
+                    {row.id, row.txt, row.n, row.d ? DateTimeToSql(row.d) : QVariant()});
+        }
+    }
+
+    // Every row of the table read once, in order, as the collections read
+    // the detail rows of several masters.
+    std::vector<TRowSnapshot> readAll(const std::function<void(const TRowReader&, const StoredRow&)>& check)
+    {
+        TQueryInternal query(dataModule());
+        query.setForwardOnly(true);
+        query.Run(QStringLiteral("SELECT * FROM T_VAL ORDER BY VAL_ID"));
+        TRowReader row(query);
+        std::vector<TRowSnapshot> snapshots;
+        while (query.next()) {
+            const std::size_t at = snapshots.size();
+            EXPECT_LT(at, Rows.size());
+            if (at >= Rows.size())
+                break;
+            check(row, Rows[at]);
+            snapshots.push_back(row.Snapshot());
+        }
+        EXPECT_EQ(snapshots.size(), Rows.size());
+        return snapshots;
+    }
+};
+
+void expectRow(const TRowReader& row, const StoredRow& stored)
+{
+    SCOPED_TRACE(stored.id);
+    EXPECT_EQ(row.Int(QStringLiteral("VAL_ID")), stored.id);
+    EXPECT_EQ(row.Int(QStringLiteral("N")), stored.n);
+    EXPECT_EQ(row.Str(QStringLiteral("TXT")), stored.txt.toString());
+    EXPECT_EQ(row.IsNull(QStringLiteral("TXT")), stored.txt.isNull());
+    EXPECT_EQ(row.Date(QStringLiteral("D")), stored.d);
+    EXPECT_EQ(row.IsNull(QStringLiteral("D")), stored.d == 0);
+}
+
+TEST_P(RowValuesTest, ReadsEachRowsColumnsByNameWhateverTheirCase)
+{
+    readAll([](const TRowReader& row, const StoredRow& stored) {
+        expectRow(row, stored);
+        // Asked again, in another order and case, the same values.
+        EXPECT_EQ(row.Int(QStringLiteral("n")), stored.n);
+        EXPECT_EQ(row.Str(QStringLiteral("txt")), stored.txt.toString());
+        EXPECT_EQ(row.Int(QStringLiteral("val_id")), stored.id);
+        EXPECT_TRUE(row.Has(QStringLiteral("d")));
+        EXPECT_FALSE(row.Has(QStringLiteral("ABSENT")));
+    });
+}
+
+TEST_P(RowValuesTest, AnAbsentColumnIsAnError)
+{
+    readAll([](const TRowReader& row, const StoredRow&) {
+        EXPECT_THROW(row.Int(QStringLiteral("ABSENT")), EDatabaseError);
+        EXPECT_THROW(row.Str(QStringLiteral("ABSENT")), EDatabaseError);
+    });
+}
+
+TEST_P(RowValuesTest, EachRowsSnapshotKeepsItsOwnValuesOnceTheNextRowsAreRead)
+{
+    const std::vector<TRowSnapshot> snapshots = readAll([](const TRowReader&, const StoredRow&) {});
+    ASSERT_EQ(snapshots.size(), Rows.size());
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        const TRowSnapshot& snapshot = snapshots[i];
+        expectRow(TRowReader(snapshot), Rows[i]);
+        // A date is kept as the text the program binds, on both backends,
+        // so that the check of a later UPDATE compares it exactly.
+        const int d = snapshot.IndexOf(QStringLiteral("D"));
+        ASSERT_GE(d, 0);
+        if (Rows[i].d)
+            EXPECT_EQ(snapshot.Values.at(d), DateTimeToSql(Rows[i].d)) << "row " << Rows[i].id;
+        else
+            EXPECT_TRUE(snapshot.Values.at(d).isNull()) << "row " << Rows[i].id;
+        // The rows of one statement share its column names.
+        EXPECT_EQ(snapshot.Columns, snapshots.front().Columns);
+    }
+}
+
+ORVO_INSTANTIATE_BACKENDS(RowValuesTest);
+
+}  // namespace
