@@ -59,6 +59,8 @@ public:
 
     // One stored record of the query's current row.
     static TEtude* ReadEtude(const TRowReader& row, TEtude* into = nullptr);
+    // The columns a record writes, its key aside.
+    static void WriteEtude(const TEtude& etude, TRowWriter& row);
 
 protected:
     TEtudesTemplate(TDataModule1& dataModule, int eleveId);
