@@ -137,6 +137,19 @@ TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, TEtude* etude)
     RebuildOnRefresh = true;
 }
 
+TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, int eleveId, NoRecord)
+    : TEtudesTemplate(dataModule, eleveId)
+    , FEtudeId(0)
+{
+    LoadFrom(QList<TEtude*>{});
+    RebuildOnRefresh = true;
+}
+
+std::unique_ptr<TEtudesSingle> TEtudesSingle::WithoutRecord(TDataModule1& dataModule, int eleveId)
+{
+    return std::unique_ptr<TEtudesSingle>(new TEtudesSingle(dataModule, eleveId, NoRecord{}));
+}
+
 void TEtudesSingle::BuildQuery()
 {
     setCommonKeys();

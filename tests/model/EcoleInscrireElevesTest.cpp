@@ -65,21 +65,6 @@ protected:
         return Scalar(db(), u"SELECT COUNT(*) FROM ETUDES WHERE ANNEE = ?"_s, {annee}).toInt();
     }
 
-    // Every connection the data module runs statements on. On PostgreSQL
-    // the keys come through a second connection: a key taken beforehand
-    // opens it.
-    QList<QSqlDatabase> connections()
-    {
-        QList<QSqlDatabase> all{db()};
-        if (GetParam() == DatabaseBackend::PostgreSQL) {
-            EXPECT_GT(dataModule().NextId(u"ADRESSE"_s), 0);
-            const QString counters = db().connectionName() + u"-counters"_s;
-            EXPECT_TRUE(QSqlDatabase::contains(counters));
-            all.append(QSqlDatabase::database(counters, false));
-        }
-        return all;
-    }
-
     TORVOGlobalParams m_savedParams;
 };
 
@@ -97,7 +82,7 @@ TEST_P(EcoleInscrireElevesTest, TheStatementsOfASendDoNotGrowWithThePupils)
             EXPECT_FALSE(eleve->IsSorti());
             pupils.append(eleve);
         }
-        StatementCounter counter(connections());
+        StatementCounter counter(StatementCounter::ConnectionsOf(dataModule(), u"ADRESSE"_s));
         const QList<TEleve*> placed = to.InscrireEleves(pupils, u"3C"_s, u"GEN"_s, {});
         statements.insert(sent, counter.texts());
         EXPECT_EQ(placed.size(), sent);

@@ -1,5 +1,7 @@
 #include "StatementCounter.h"
 
+#include "core/DataModule.h"
+
 #include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
@@ -159,6 +161,21 @@ StatementCounter::StatementCounter(const QList<QSqlDatabase>& connections)
 }
 
 StatementCounter::~StatementCounter() = default;
+
+QList<QSqlDatabase> StatementCounter::ConnectionsOf(TDataModule1& dataModule, const QString& counter)
+{
+    QList<QSqlDatabase> connections{dataModule.Database()};
+    if (dataModule.Backend() != DatabaseBackend::PostgreSQL)
+        return connections;
+    // The data module names its keys' connection after its shared one.
+    const QString name = dataModule.Database().connectionName() + QStringLiteral("-counters");
+    if (!QSqlDatabase::contains(name) || !QSqlDatabase::database(name, false).isOpen()) {
+        if (dataModule.NextId(counter) < 0)
+            throw std::runtime_error("no key for the statement counter");
+    }
+    connections.append(QSqlDatabase::database(name, false));
+    return connections;
+}
 
 QStringList StatementCounter::texts() const
 {

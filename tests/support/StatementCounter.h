@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class TDataModule1;
+
 // Records the statements run on connections while it lives: on SQLite
 // through the trace hook of the library Qt's driver uses, on PostgreSQL
 // through libpq's protocol trace. A PostgreSQL statement is counted when
@@ -28,6 +30,11 @@ public:
     {
         return static_cast<int>(texts().filter(part, Qt::CaseInsensitive).size());
     }
+    // The connections a data module runs statements on: the shared one and,
+    // on PostgreSQL, the one its keys come through, opened (when it is not
+    // yet) by taking a key of `counter`.
+    static QList<QSqlDatabase> ConnectionsOf(TDataModule1& dataModule, const QString& counter);
+
     // The texts of the statements run so far, connection after connection.
     QStringList texts() const;
     void clear();
