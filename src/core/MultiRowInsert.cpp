@@ -2,7 +2,6 @@
 
 #include "core/QueryInternal.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,20 +14,23 @@ int RowsPerInsert(int columns)
 
 QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows)
 {
-    QSet<QString> valued;
+    if (rows.isEmpty())
+        return rows;
+    const qsizetype columns = rows.first().Columns().size();
+    QList<bool> valued(columns, false);
     for (const TRowWriter& row : rows) {
-        for (const auto& column : row.Columns()) {
-            if (!column.second.isNull())
-                valued.insert(column.first.toUpper());
-        }
+        if (row.Columns().size() != columns)
+            throw std::invalid_argument("WithoutNullColumns: every row holds the same columns");
+        for (qsizetype c = 0; c < columns; ++c)
+            valued[c] = valued.at(c) || !row.Columns().at(c).second.isNull();
     }
     QList<TRowWriter> result;
     result.reserve(rows.size());
     for (const TRowWriter& row : rows) {
         TRowWriter trimmed;
-        for (const auto& column : row.Columns()) {
-            if (valued.contains(column.first.toUpper()))
-                trimmed.Set(column.first, column.second);
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (valued.at(c))
+                trimmed.Set(row.Columns().at(c).first, row.Columns().at(c).second);
         }
         result.append(trimmed);
     }

@@ -18,7 +18,8 @@ int RowsPerInsert(int columns);
 
 // The rows without the columns that are NULL in every one of them, for a
 // table where a column left out is NULL too (no DEFAULT): fewer values to
-// bind. The columns kept stay in their order.
+// bind. Every row holds the same columns in the same order; those kept
+// stay in that order.
 QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows);
 
 // Inserts rows of one table on the shared connection, as many rows per
