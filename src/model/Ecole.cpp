@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -504,48 +505,53 @@ TEleve* TEcole::InscrireEleve(
     return copy;
 }
 
-QSet<int> TEcole::placedElsewhere(const QVariantList& ids)
+QSet<int> TEcole::placedElsewhere(QList<int> ids)
 {
     QSet<int> taken;
-    if (ids.isEmpty())
-        return taken;
     TDataModule1& dm = DataModule();
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), ids.size());
-    const QString in = marks.join(QLatin1Char(','));
-    // SQLite's writer already holds the whole database.
-    if (dm.Backend() == DatabaseBackend::PostgreSQL)
-        TQueryInternal(dm).Run(
-            QStringLiteral("SELECT ELEVE_ID FROM ELEVES WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID FOR UPDATE")
-                .arg(in),
-            ids);
-    QVariantList values{FYear};
-    values.append(ids);
-    TQueryInternal open(dm);
-    open.Run(QStringLiteral("SELECT ELEVE_ID FROM ETUDES WHERE ANNEE = ? AND DATE_SORTIE IS NULL "
-                            "AND ELEVE_ID IN (%1)")
-                 .arg(in),
-        values);
-    while (open.next())
-        taken.insert(open.value(0).toInt());
+    // Ascending over all the chunks: two workstations lock the same pupils
+    // in the same order.
+    std::sort(ids.begin(), ids.end());
+    const qsizetype perStatement = MaxBoundValues - 1;
+    for (qsizetype first = 0; first < ids.size(); first += perStatement) {
+        QVariantList chunk;
+        for (const int id : ids.mid(first, perStatement))
+            chunk.append(id);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), chunk.size());
+        const QString in = marks.join(QLatin1Char(','));
+        // SQLite's writer already holds the whole database.
+        if (dm.Backend() == DatabaseBackend::PostgreSQL)
+            TQueryInternal(dm).Run(
+                QStringLiteral(
+                    "SELECT ELEVE_ID FROM ELEVES WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID FOR UPDATE")
+                    .arg(in),
+                chunk);
+        QVariantList values{FYear};
+        values.append(chunk);
+        TQueryInternal open(dm);
+        open.Run(QStringLiteral("SELECT ELEVE_ID FROM ETUDES WHERE ANNEE = ? AND DATE_SORTIE IS NULL "
+                                "AND ELEVE_ID IN (%1)")
+                     .arg(in),
+            values);
+        while (open.next())
+            taken.insert(open.value(0).toInt());
+    }
     return taken;
 }
 
 QList<TEleve*> TEcole::InscrireEleves(
     const QList<TEleve*>& eleves, const QString& classCode, const QString& gridCode, const QString& subClass)
 {
-    QVariantList ids;
     QSet<int> sent;
     for (const TEleve* eleve : eleves) {
-        if (eleve && !sent.contains(eleve->Id)) {
+        if (eleve)
             sent.insert(eleve->Id);
-            ids.append(eleve->Id);
-        }
     }
     TDataModule1& dm = DataModule();
     dm.BeginTransaction();
     try {
-        QSet<int> skipped = placedElsewhere(ids);
+        QSet<int> skipped = placedElsewhere(sent.values());
         // Those who already have a class in this year, in memory.
         for (TBaseObject* item : std::as_const(Items)) {
             auto* listed = static_cast<TEleve*>(item);

@@ -7,6 +7,7 @@
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
+#include "core/MultiRowInsert.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -159,6 +160,46 @@ TEST_P(EcoleInscrireElevesTest, EachPupilJoinsOnceInTheListsOrderUnlessAlreadyPl
     EXPECT_EQ(
         Scalar(db(), u"SELECT COUNT(*) FROM ETUDES WHERE ANNEE = ? AND ELEVE_ID = ?"_s, {Year3, int(Emma)}),
         1);
+}
+
+TEST_P(EcoleInscrireElevesTest, AWholeYearIsSentInChunksOfBoundValues)
+{
+    // More pupils than one statement binds, the last of them placed
+    // elsewhere meanwhile.
+    const int many = 2 * RowsPerInsert(1) + 5;
+    constexpr int FirstMany = 1000;
+    const int lastMany = FirstMany + many - 1;
+    Exec(db(),
+        u"WITH RECURSIVE N(I) AS (SELECT CAST(? AS INTEGER) UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
+        "INSERT INTO ELEVES (ELEVE_ID, NOM, PRENOM) SELECT I, 'NOMBREUX', 'Élève' FROM N"_s,
+        {FirstMany, lastMany});
+    Exec(db(),
+        u"WITH RECURSIVE N(I) AS (SELECT CAST(? AS INTEGER) UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
+        "INSERT INTO ETUDES (ETUDE_ID, ELEVE_ID, ANNEE, CLASSE_CODE, GRILLE_CODE) "
+        "SELECT I, I, ?, '2D', 'GEN' FROM N"_s,
+        {FirstMany, lastMany, Year2});
+    Exec(db(), u"UPDATE COUNTERS SET VALEUR = ? WHERE TABLE_NAME = 'ETUDES'"_s, {lastMany + 1});
+    TEcole from(dataModule(), Year2);
+    TEcole to(dataModule(), Year3);
+    Exec(db(), u"INSERT INTO ETUDES (ETUDE_ID, ELEVE_ID, ANNEE, CLASSE_CODE) VALUES (?, ?, ?, '3A')"_s,
+        {lastMany + 1, lastMany, Year3});
+    QList<TEleve*> pupils;
+    // Given from the last: the locks are taken in ELEVE_ID order anyway.
+    for (int id = lastMany; id >= FirstMany; --id)
+        pupils.append(from.FindEleve(id));
+    ASSERT_FALSE(pupils.contains(nullptr));
+
+    StatementCounter counter(db());
+    const QList<TEleve*> placed = to.InscrireEleves(pupils, u"3D"_s, u"GEN"_s, {});
+    ASSERT_EQ(placed.size(), many);
+    EXPECT_EQ(placed.first(), nullptr) << "placed elsewhere";
+    EXPECT_EQ(placed.count(nullptr), 1);
+    EXPECT_EQ(records(Year3), many);
+    EXPECT_EQ(Scalar(db(), u"SELECT COUNT(DISTINCT ELEVE_ID) FROM ETUDES WHERE ANNEE = ?"_s, {Year3}), many);
+    EXPECT_EQ(to.FindOrAddClasse(u"3D"_s, {})->EleveCount(), many - 1);
+    EXPECT_GT(counter.statementsWith(u"DATE_SORTIE IS NULL"_s), 1)
+        << "the pupils' ids in more than one statement";
+    EXPECT_GT(counter.statementsWith(u"INSERT INTO ETUDES"_s), 1);
 }
 
 TEST_P(EcoleInscrireElevesTest, ASentRecordIsHeldAsStoredAndSavesWithoutASecondRead)
