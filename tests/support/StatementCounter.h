@@ -18,7 +18,7 @@ class TDataModule1;
 class StatementCounter {
 public:
     explicit StatementCounter(QSqlDatabase db);
-    // Each connection must be open.
+    // Each connection must be open, and stay so while the counter lives.
     explicit StatementCounter(const QList<QSqlDatabase>& connections);
     ~StatementCounter();
     StatementCounter(const StatementCounter&) = delete;
