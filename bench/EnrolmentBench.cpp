@@ -89,17 +89,23 @@ static void BM_PassageSecondSchoolSelectAlone(benchmark::State& state)
 BENCHMARK(BM_PassageSecondSchoolSelectAlone)->Unit(benchmark::kMillisecond);
 
 // 30 pupils of the last year sent to one class of the year after, then
-// taken back out of the timing.
+// taken back out of the timing. The passage page has read both schools
+// and the left one's records (its tree leaves out those who left) before
+// anything is sent: that reading is not part of the send.
 static void BM_PassageSend30(benchmark::State& state)
 {
     GeneratedSchool& s = school();
     TEcole from(s.database.dataModule(), LastYear);
     QList<TEleve*> pupils;
-    for (int i = 0; i < Sent && i < from.Total(); ++i)
+    for (int i = 0; i < Sent && i < from.Total(); ++i) {
         pupils.append(from.GetEleve(i));
+        benchmark::DoNotOptimize(from.GetEleve(i)->IsSorti());
+    }
     long long statements = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         TEcole to(s.database.dataModule(), LastYear + 1);
+        state.ResumeTiming();
         const long long before = s.database.statements();
         const QList<TEleve*> placed
             = to.InscrireEleves(pupils, QStringLiteral("9Z"), QStringLiteral("GEN"), {});
@@ -113,12 +119,16 @@ static void BM_PassageSend30(benchmark::State& state)
 }
 BENCHMARK(BM_PassageSend30)->Unit(benchmark::kMillisecond);
 
-// The floor: the same 30 rows in one multi-row INSERT.
+// The floor: the same 30 rows in one multi-row INSERT, committed like a
+// send (on its own, the statement could stay in an open implicit
+// transaction and never reach the disk within the timing).
 static void BM_PassageSend30RawInsert(benchmark::State& state)
 {
     GeneratedSchool& s = school();
+    TDataModule1& dm = s.database.dataModule();
     int id = 10'000'000;
     for (auto _ : state) {
+        dm.BeginTransaction();
         QStringList rows;
         QVariantList values;
         for (int i = 0; i < Sent; ++i) {
@@ -132,6 +142,8 @@ static void BM_PassageSend30RawInsert(benchmark::State& state)
         for (const QVariant& value : std::as_const(values))
             insert.addBindValue(value);
         insert.exec();
+        insert.finish();
+        dm.Commit();
         state.PauseTiming();
         dropNextYear(s.database.db());
         state.ResumeTiming();

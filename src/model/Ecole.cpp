@@ -4,6 +4,7 @@
 #include "core/FieldValues.h"
 #include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
+#include "core/MultiRowInsert.h"
 #include "core/QueryInternal.h"
 #include "core/SchoolYear.h"
 #include "core/TextCase.h"
@@ -20,6 +21,10 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 TEcole* CurrentEcole = nullptr;
 
@@ -377,6 +382,96 @@ void TEcole::DeleteInscription(TEleve* eleve)
     }
 }
 
+namespace {
+// The pupil of another year as a pupil of this one, in that class: the same
+// ELEVES row, so that a later save of the list inserts nothing for him.
+TEleve* copyForYear(TEcole* school, const TEleve& eleve, const QString& classCode, const QString& gridCode,
+    const QString& subClass)
+{
+    auto* copy = new TEleve(school);
+    copy->Id = eleve.Id;
+    copy->CTI_ID = eleve.CTI_ID;
+    copy->NOM = eleve.NOM;
+    copy->PRENOM = eleve.PRENOM;
+    copy->SEXE_TYPE = eleve.SEXE_TYPE;
+    copy->LIEU_NAISSANCE = eleve.LIEU_NAISSANCE;
+    copy->CODE_PAYS_NAISSANCE = eleve.CODE_PAYS_NAISSANCE;
+    copy->DATE_NAISSANCE = eleve.DATE_NAISSANCE;
+    copy->CODE_NATIONALITE = eleve.CODE_NATIONALITE;
+    copy->NISS = eleve.NISS;
+    copy->TELEPHONE = eleve.TELEPHONE;
+    copy->EMAIL = eleve.EMAIL;
+    copy->ECOLE_PREC = eleve.ECOLE_PREC;
+    copy->ETUDE_PREC = eleve.ETUDE_PREC;
+    copy->NOTES = eleve.NOTES;
+    copy->NUMERO_COMPTE = eleve.NUMERO_COMPTE;
+    copy->NoPhoto = eleve.NoPhoto;
+    copy->NoExportData = eleve.NoExportData;
+    copy->CLASSE_CODE = classCode;
+    copy->GRILLE_CODE = gridCode;
+    copy->SOUS_CLASSE = subClass;
+    return copy;
+}
+
+// The new record of the year: the class given, the languages and the
+// course kept from the record the pupil comes from.
+TEtude* recordForYear(const TEcole& school, TEleve& eleve, const QString& classCode, const QString& gridCode,
+    const QString& subClass)
+{
+    const TEtude* source = eleve.Etude();
+    auto* etude = new TEtude;
+    etude->ELEVE_ID = eleve.Id;
+    etude->ANNEE = school.Year();
+    etude->CLASSE_CODE = classCode;
+    etude->GRILLE_CODE = gridCode;
+    etude->SOUS_CLASSE = subClass;
+    etude->DATE_INSCRIPTION = school.SchoolYearStart();
+    etude->CODE_LANGUE = source->CODE_LANGUE;
+    etude->CODE_LANGUE_2 = source->CODE_LANGUE_2;
+    etude->CODE_LANGUE_3 = source->CODE_LANGUE_3;
+    etude->CODE_RELIGION = source->CODE_RELIGION;
+    etude->LANGUE_GEOGRAPHIE = source->LANGUE_GEOGRAPHIE;
+    etude->LANGUE_HISTOIRE = source->LANGUE_HISTOIRE;
+    etude->SECTION_LANGUE = source->SECTION_LANGUE;
+    return etude;
+}
+
+// The new records of the pupils, stored together: their keys taken in one
+// block in the list's order, the rows in as few INSERTs as the bound
+// values allow. Each record holds its row as stored, kept for the check of
+// its next UPDATE. Inside the caller's transaction.
+std::vector<std::unique_ptr<TEtude>> insertRecordsForYear(TEcole& school, const QList<TEleve*>& pupils,
+    const QString& classCode, const QString& gridCode, const QString& subClass)
+{
+    TDataModule1& dm = school.DataModule();
+    std::vector<std::unique_ptr<TEtude>> records;
+    records.reserve(pupils.size());
+    QHash<int, TEtude*> byId;
+    QList<TRowWriter> rows;
+    rows.reserve(pupils.size());
+    int id = dm.NextIds(QStringLiteral("ETUDES"), static_cast<int>(pupils.size()));
+    for (TEleve* eleve : pupils) {
+        records.emplace_back(recordForYear(school, *eleve, classCode, gridCode, subClass));
+        TEtude* etude = records.back().get();
+        etude->Id = id++;
+        byId.insert(etude->Id, etude);
+        TRowWriter row;
+        row.Set(QStringLiteral("ETUDE_ID"), etude->Id);
+        TEtudesTemplate::WriteEtude(*etude, row);
+        rows.append(row);
+    }
+    // No column of ETUDES has a default: those the new records leave empty
+    // are not bound at all.
+    InsertRows(dm, QStringLiteral("ETUDES"), WithoutNullColumns(rows), [&byId](const TRowReader& row) {
+        if (TEtude* etude = byId.value(row.Int(QStringLiteral("ETUDE_ID")))) {
+            TEtudesTemplate::ReadEtude(row, etude);
+            TDistributor::KeepReadRow(etude, row);
+        }
+    });
+    return records;
+}
+}  // namespace
+
 TEleve* TEcole::InscrireEleve(
     TEleve* eleve, const QString& classCode, const QString& gridCode, const QString& subClass)
 {
@@ -388,44 +483,9 @@ TEleve* TEcole::InscrireEleve(
             return nullptr;
     }
 
-    auto* copy = new TEleve(this);
-    copy->Id = eleve->Id;
-    copy->CTI_ID = eleve->CTI_ID;
-    copy->NOM = eleve->NOM;
-    copy->PRENOM = eleve->PRENOM;
-    copy->SEXE_TYPE = eleve->SEXE_TYPE;
-    copy->LIEU_NAISSANCE = eleve->LIEU_NAISSANCE;
-    copy->CODE_PAYS_NAISSANCE = eleve->CODE_PAYS_NAISSANCE;
-    copy->DATE_NAISSANCE = eleve->DATE_NAISSANCE;
-    copy->CODE_NATIONALITE = eleve->CODE_NATIONALITE;
-    copy->NISS = eleve->NISS;
-    copy->TELEPHONE = eleve->TELEPHONE;
-    copy->EMAIL = eleve->EMAIL;
-    copy->ECOLE_PREC = eleve->ECOLE_PREC;
-    copy->ETUDE_PREC = eleve->ETUDE_PREC;
-    copy->NOTES = eleve->NOTES;
-    copy->NUMERO_COMPTE = eleve->NUMERO_COMPTE;
-    copy->NoPhoto = eleve->NoPhoto;
-    copy->NoExportData = eleve->NoExportData;
-    copy->CLASSE_CODE = classCode;
-    copy->GRILLE_CODE = gridCode;
-    copy->SOUS_CLASSE = subClass;
-    // The same ELEVES row: a later save of the list inserts nothing for him.
+    TEleve* copy = copyForYear(this, *eleve, classCode, gridCode, subClass);
     AppendLoaded(copy);
-
-    const TEtude* source = eleve->Etude();
-    auto* etude = new TEtude;
-    etude->CLASSE_CODE = classCode;
-    etude->GRILLE_CODE = gridCode;
-    etude->SOUS_CLASSE = subClass;
-    etude->DATE_INSCRIPTION = SchoolYearStart();
-    etude->CODE_LANGUE = source->CODE_LANGUE;
-    etude->CODE_LANGUE_2 = source->CODE_LANGUE_2;
-    etude->CODE_LANGUE_3 = source->CODE_LANGUE_3;
-    etude->CODE_RELIGION = source->CODE_RELIGION;
-    etude->LANGUE_GEOGRAPHIE = source->LANGUE_GEOGRAPHIE;
-    etude->LANGUE_HISTOIRE = source->LANGUE_HISTOIRE;
-    etude->SECTION_LANGUE = source->SECTION_LANGUE;
+    TEtude* etude = recordForYear(*this, *eleve, classCode, gridCode, subClass);
     try {
         copy->SetEtude(etude);
     } catch (...) {
@@ -446,51 +506,95 @@ TEleve* TEcole::InscrireEleve(
     return copy;
 }
 
+QSet<int> TEcole::placedElsewhere(QList<int> ids)
+{
+    QSet<int> taken;
+    TDataModule1& dm = DataModule();
+    // Ascending over all the chunks: two workstations lock the same pupils
+    // in the same order.
+    std::sort(ids.begin(), ids.end());
+    const qsizetype perStatement = MaxBoundValues - 1;
+    for (qsizetype first = 0; first < ids.size(); first += perStatement) {
+        QVariantList chunk;
+        for (const int id : ids.mid(first, perStatement))
+            chunk.append(id);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), chunk.size());
+        const QString in = marks.join(QLatin1Char(','));
+        // SQLite's writer already holds the whole database.
+        if (dm.Backend() == DatabaseBackend::PostgreSQL)
+            TQueryInternal(dm).Run(
+                QStringLiteral(
+                    "SELECT ELEVE_ID FROM ELEVES WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID FOR UPDATE")
+                    .arg(in),
+                chunk);
+        QVariantList values{FYear};
+        values.append(chunk);
+        TQueryInternal open(dm);
+        open.Run(QStringLiteral("SELECT ELEVE_ID FROM ETUDES WHERE ANNEE = ? AND DATE_SORTIE IS NULL "
+                                "AND ELEVE_ID IN (%1)")
+                     .arg(in),
+            values);
+        while (open.next())
+            taken.insert(open.value(0).toInt());
+    }
+    return taken;
+}
+
 QList<TEleve*> TEcole::InscrireEleves(
     const QList<TEleve*>& eleves, const QString& classCode, const QString& gridCode, const QString& subClass)
 {
-    QList<TEleve*> placed;
-    QVariantList ids;
+    QSet<int> sent;
     for (const TEleve* eleve : eleves) {
         if (eleve)
-            ids.append(eleve->Id);
+            sent.insert(eleve->Id);
     }
     TDataModule1& dm = DataModule();
     dm.BeginTransaction();
     try {
-        QSet<int> taken;
-        if (!ids.isEmpty()) {
-            QStringList marks;
-            marks.fill(QStringLiteral("?"), ids.size());
-            const QString in = marks.join(QLatin1Char(','));
-            // SQLite's writer already holds the whole database.
-            if (dm.Backend() == DatabaseBackend::PostgreSQL)
-                TQueryInternal(dm).Run(
-                    QStringLiteral(
-                        "SELECT ELEVE_ID FROM ELEVES WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID FOR UPDATE")
-                        .arg(in),
-                    ids);
-            QVariantList values{FYear};
-            values.append(ids);
-            TQueryInternal open(dm);
-            open.Run(QStringLiteral("SELECT ELEVE_ID FROM ETUDES WHERE ANNEE = ? AND DATE_SORTIE IS NULL "
-                                    "AND ELEVE_ID IN (%1)")
-                         .arg(in),
-                values);
-            while (open.next())
-                taken.insert(open.value(0).toInt());
+        QSet<int> skipped = placedElsewhere(sent.values());
+        // Those who already have a class in this year, in memory.
+        for (TBaseObject* item : std::as_const(Items)) {
+            auto* listed = static_cast<TEleve*>(item);
+            if (sent.contains(listed->Id) && !listed->Etude()->CLASSE_CODE.isEmpty())
+                skipped.insert(listed->Id);
         }
-        for (TEleve* eleve : eleves) {
-            placed.append(eleve && !taken.contains(eleve->Id)
-                    ? InscrireEleve(eleve, classCode, gridCode, subClass)
-                    : nullptr);
+        // Each pupil joins once, at his first place in the list.
+        QList<qsizetype> joining;
+        for (qsizetype i = 0; i < eleves.size(); ++i) {
+            const TEleve* eleve = eleves.at(i);
+            if (eleve && !skipped.contains(eleve->Id)) {
+                skipped.insert(eleve->Id);
+                joining.append(i);
+            }
+        }
+        QList<TEleve*> placed(eleves.size(), nullptr);
+        if (!joining.isEmpty()) {
+            QList<TEleve*> pupils;
+            pupils.reserve(joining.size());
+            for (const qsizetype i : std::as_const(joining))
+                pupils.append(eleves.at(i));
+            std::vector<std::unique_ptr<TEtude>> records
+                = insertRecordsForYear(*this, pupils, classCode, gridCode, subClass);
+            for (qsizetype k = 0; k < joining.size(); ++k) {
+                const qsizetype i = joining.at(k);
+                TEleve* copy = copyForYear(this, *eleves.at(i), classCode, gridCode, subClass);
+                TEtude* etude = records.at(static_cast<std::size_t>(k)).release();
+                copy->ETUDE_ID = etude->Id;
+                copy->FEtudes = std::make_unique<TEtudesSingle>(dm, etude);
+                AppendLoaded(copy);
+                dm.OnRollback([this, copy] { withdraw(copy); });
+                placed[i] = copy;
+            }
+            BuildClasses();
+            BuildGrilles();
         }
         dm.Commit();
+        return placed;
     } catch (...) {
         dm.Rollback();
         throw;
     }
-    return placed;
 }
 
 void TEcole::DesinscrireEleve(TEleve* eleve)

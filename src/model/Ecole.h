@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -167,6 +168,10 @@ private:
     // Takes a pupil whose enrolment was undone out of the year; he stays
     // alive with the school.
     void withdraw(TEleve* eleve);
+    // Locks the pupils' rows (PostgreSQL), in ELEVE_ID order, and answers
+    // those of them who already have an open record of this year in the
+    // database.
+    QSet<int> placedElsewhere(QList<int> ids);
     // Gives every pupil who has not read his record of the year yet the one
     // of a single load of the year's records: the tree, the banner and the
     // filters ask it of every pupil. Once per school.

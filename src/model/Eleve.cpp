@@ -110,8 +110,12 @@ TEtudesSingle* TEleve::etudesSingle()
 {
     if (!FEtudes && FOwner)
         FOwner->loadEtudesOfYear();
-    if (!FEtudes)
-        FEtudes = std::make_unique<TEtudesSingle>(dataModule(), ETUDE_ID, Id);
+    if (!FEtudes) {
+        // A pupil being added, or without a record of the year, has none to read.
+        FEtudes = State() == osNew || ETUDE_ID <= 0
+            ? TEtudesSingle::WithoutRecord(dataModule(), Id)
+            : std::make_unique<TEtudesSingle>(dataModule(), ETUDE_ID, Id);
+    }
     return FEtudes.get();
 }
 
@@ -253,8 +257,12 @@ const QList<TEtude*>& TEleve::EtudesList()
 
 TAdresses* TEleve::Adresses()
 {
-    if (!FAdresses)
-        FAdresses = std::make_unique<TAdresses>(dataModule(), Id);
+    if (!FAdresses) {
+        // A pupil being added (his row not committed yet) has no address
+        // stored: nothing to read.
+        FAdresses = State() == osNew ? std::make_unique<TAdresses>(dataModule(), Id, QList<TAdresse*>{})
+                                     : std::make_unique<TAdresses>(dataModule(), Id);
+    }
     return FAdresses.get();
 }
 

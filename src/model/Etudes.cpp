@@ -84,37 +84,41 @@ TBaseObject* TEtudesTemplate::ReadItem(const TRowReader& row, TBaseObject* recor
 
 void TEtudesTemplate::WriteItem(int index, TRowWriter& row)
 {
-    const TEtude* etude = GetItem(index);
-    row.Set(QStringLiteral("ELEVE_ID"), etude->ELEVE_ID);
-    row.Set(QStringLiteral("CLASSE_CODE"), SetFieldStrOrNull(etude->CLASSE_CODE));
-    row.Set(QStringLiteral("GRILLE_CODE"), SetFieldStrOrNull(etude->GRILLE_CODE));
-    row.Set(QStringLiteral("DATE_INSCRIPTION"), dateOrNull(etude->DATE_INSCRIPTION));
-    row.Set(QStringLiteral("SOUS_CLASSE"), SetFieldStrOrNull(etude->SOUS_CLASSE));
-    row.Set(QStringLiteral("IMPLANTATION"), SetFieldStrOrNull(etude->IMPLANTATION));
-    row.Set(QStringLiteral("CODE_RELIGION"), SetFieldStrOrNull(etude->CODE_RELIGION));
-    row.Set(QStringLiteral("CODE_LANGUE"), SetFieldStrOrNull(etude->CODE_LANGUE));
-    row.Set(QStringLiteral("CODE_LANGUE_2"), SetFieldStrOrNull(etude->CODE_LANGUE_2));
-    row.Set(QStringLiteral("CODE_LANGUE_3"), SetFieldStrOrNull(etude->CODE_LANGUE_3));
-    row.Set(QStringLiteral("CODE_INTEXT"), SetFieldStrOrNull(etude->CODE_INTEXT));
-    row.Set(QStringLiteral("ANCIENNE_ECOLE"), SetFieldStrOrNull(etude->ANCIENNE_ECOLE));
-    row.Set(QStringLiteral("DATE_SORTIE"), dateOrNull(etude->DATE_SORTIE));
-    row.Set(QStringLiteral("DATE_LIBRE"), dateOrNull(etude->DATE_LIBRE));
-    row.Set(QStringLiteral("TYPE_LIBRE"), SetFieldStrOrNull(etude->TYPE_LIBRE));
-    row.Set(QStringLiteral("RESULTAT_SESSION1"), SetFieldInt(etude->RESULTAT_SESSION1));
-    row.Set(QStringLiteral("RESULTAT_SESSION2"), SetFieldInt(etude->RESULTAT_SESSION2));
-    row.Set(QStringLiteral("MENTION_BULLETIN"), SetFieldStrOrNull(etude->MENTION_BULLETIN));
-    row.Set(QStringLiteral("DISPENSE_CG"), SetFieldStrOrNull(etude->DISPENSE_CG));
-    row.Set(QStringLiteral("TYPE_RESULTAT"), SetFieldInt(etude->TYPE_RESULTAT));
-    row.Set(QStringLiteral("RESTRICTIONS"), SetFieldStrOrNull(etude->RESTRICTIONS));
-    row.Set(QStringLiteral("RESTRICTION_FORME"), SetFieldStrOrNull(etude->RESTRICTION_FORME));
-    row.Set(QStringLiteral("RESTRICTION_SECTION"), SetFieldStrOrNull(etude->RESTRICTION_SECTION));
-    row.Set(QStringLiteral("RESTRICTION_SUBDIVIS"), SetFieldStrOrNull(etude->RESTRICTION_SUBDIVIS));
-    row.Set(QStringLiteral("CONSEIL"), SetFieldStrOrNull(etude->CONSEIL));
-    row.Set(QStringLiteral("ANNEE"), etude->ANNEE);
-    row.Set(QStringLiteral("PROFID"), profOrNull(etude->PROFID));
-    row.Set(QStringLiteral("LANGUE_GEOGRAPHIE"), SetFieldStrOrNull(etude->LANGUE_GEOGRAPHIE));
-    row.Set(QStringLiteral("LANGUE_HISTOIRE"), SetFieldStrOrNull(etude->LANGUE_HISTOIRE));
-    row.Set(QStringLiteral("SECTION_LANGUE"), SetFieldStrOrNull(etude->SECTION_LANGUE));
+    WriteEtude(*GetItem(index), row);
+}
+
+void TEtudesTemplate::WriteEtude(const TEtude& etude, TRowWriter& row)
+{
+    row.Set(QStringLiteral("ELEVE_ID"), etude.ELEVE_ID);
+    row.Set(QStringLiteral("CLASSE_CODE"), SetFieldStrOrNull(etude.CLASSE_CODE));
+    row.Set(QStringLiteral("GRILLE_CODE"), SetFieldStrOrNull(etude.GRILLE_CODE));
+    row.Set(QStringLiteral("DATE_INSCRIPTION"), dateOrNull(etude.DATE_INSCRIPTION));
+    row.Set(QStringLiteral("SOUS_CLASSE"), SetFieldStrOrNull(etude.SOUS_CLASSE));
+    row.Set(QStringLiteral("IMPLANTATION"), SetFieldStrOrNull(etude.IMPLANTATION));
+    row.Set(QStringLiteral("CODE_RELIGION"), SetFieldStrOrNull(etude.CODE_RELIGION));
+    row.Set(QStringLiteral("CODE_LANGUE"), SetFieldStrOrNull(etude.CODE_LANGUE));
+    row.Set(QStringLiteral("CODE_LANGUE_2"), SetFieldStrOrNull(etude.CODE_LANGUE_2));
+    row.Set(QStringLiteral("CODE_LANGUE_3"), SetFieldStrOrNull(etude.CODE_LANGUE_3));
+    row.Set(QStringLiteral("CODE_INTEXT"), SetFieldStrOrNull(etude.CODE_INTEXT));
+    row.Set(QStringLiteral("ANCIENNE_ECOLE"), SetFieldStrOrNull(etude.ANCIENNE_ECOLE));
+    row.Set(QStringLiteral("DATE_SORTIE"), dateOrNull(etude.DATE_SORTIE));
+    row.Set(QStringLiteral("DATE_LIBRE"), dateOrNull(etude.DATE_LIBRE));
+    row.Set(QStringLiteral("TYPE_LIBRE"), SetFieldStrOrNull(etude.TYPE_LIBRE));
+    row.Set(QStringLiteral("RESULTAT_SESSION1"), SetFieldInt(etude.RESULTAT_SESSION1));
+    row.Set(QStringLiteral("RESULTAT_SESSION2"), SetFieldInt(etude.RESULTAT_SESSION2));
+    row.Set(QStringLiteral("MENTION_BULLETIN"), SetFieldStrOrNull(etude.MENTION_BULLETIN));
+    row.Set(QStringLiteral("DISPENSE_CG"), SetFieldStrOrNull(etude.DISPENSE_CG));
+    row.Set(QStringLiteral("TYPE_RESULTAT"), SetFieldInt(etude.TYPE_RESULTAT));
+    row.Set(QStringLiteral("RESTRICTIONS"), SetFieldStrOrNull(etude.RESTRICTIONS));
+    row.Set(QStringLiteral("RESTRICTION_FORME"), SetFieldStrOrNull(etude.RESTRICTION_FORME));
+    row.Set(QStringLiteral("RESTRICTION_SECTION"), SetFieldStrOrNull(etude.RESTRICTION_SECTION));
+    row.Set(QStringLiteral("RESTRICTION_SUBDIVIS"), SetFieldStrOrNull(etude.RESTRICTION_SUBDIVIS));
+    row.Set(QStringLiteral("CONSEIL"), SetFieldStrOrNull(etude.CONSEIL));
+    row.Set(QStringLiteral("ANNEE"), etude.ANNEE);
+    row.Set(QStringLiteral("PROFID"), profOrNull(etude.PROFID));
+    row.Set(QStringLiteral("LANGUE_GEOGRAPHIE"), SetFieldStrOrNull(etude.LANGUE_GEOGRAPHIE));
+    row.Set(QStringLiteral("LANGUE_HISTOIRE"), SetFieldStrOrNull(etude.LANGUE_HISTOIRE));
+    row.Set(QStringLiteral("SECTION_LANGUE"), SetFieldStrOrNull(etude.SECTION_LANGUE));
 }
 
 TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, int etudeId, int eleveId)
@@ -131,6 +135,19 @@ TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, TEtude* etude)
 {
     LoadFrom(QList<TEtude*>{etude});
     RebuildOnRefresh = true;
+}
+
+TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, int eleveId, NoRecord)
+    : TEtudesTemplate(dataModule, eleveId)
+    , FEtudeId(0)
+{
+    LoadFrom(QList<TEtude*>{});
+    RebuildOnRefresh = true;
+}
+
+std::unique_ptr<TEtudesSingle> TEtudesSingle::WithoutRecord(TDataModule1& dataModule, int eleveId)
+{
+    return std::unique_ptr<TEtudesSingle>(new TEtudesSingle(dataModule, eleveId, NoRecord{}));
 }
 
 void TEtudesSingle::BuildQuery()

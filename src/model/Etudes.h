@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 // One enrolment of a pupil in a class for a school year (table ETUDES), with
 // the class council's decisions. Decision codes: 0 none, 1 AOA, 2 AOB,
@@ -59,6 +60,8 @@ public:
 
     // One stored record of the query's current row.
     static TEtude* ReadEtude(const TRowReader& row, TEtude* into = nullptr);
+    // The columns a record writes, its key aside.
+    static void WriteEtude(const TEtude& etude, TRowWriter& row);
 
 protected:
     TEtudesTemplate(TDataModule1& dataModule, int eleveId);
@@ -78,6 +81,8 @@ public:
     // The record read beforehand with those of the whole year; the list
     // takes it and reads nothing.
     TEtudesSingle(TDataModule1& dataModule, TEtude* etude);
+    // The list of a pupil known to have no record yet: reads nothing.
+    static std::unique_ptr<TEtudesSingle> WithoutRecord(TDataModule1& dataModule, int eleveId);
 
     int EtudeId() const { return FEtudeId; }
 
@@ -86,6 +91,9 @@ protected:
     void BeforeRequery() override;
 
 private:
+    struct NoRecord { };
+    TEtudesSingle(TDataModule1& dataModule, int eleveId, NoRecord);
+
     int FEtudeId;
 };
 

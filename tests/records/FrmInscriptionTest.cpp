@@ -1,4 +1,5 @@
 #include "InscriptionFixture.h"
+#include "StatementCounter.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "documents/FrmApercu.h"
@@ -256,6 +257,78 @@ TEST_P(FrmInscriptionTest, ANewEnrolmentWritesPupilRecordAndAddressesAndSelectsH
         EXPECT_EQ(CurrentEleve->Owner(), CurrentEcole);
         EXPECT_EQ(m_recorder->Received, QList<int>{WM_ORVO_SELECT_ELEVE});
     }
+}
+
+// A new enrolment writes each of its rows once, whatever the number of
+// fields typed: the same statements for the mandatory fields alone as for
+// every field of every page.
+TEST_P(FrmInscriptionTest, AFinishWritesEachRowOnceWhateverTheFieldsTyped)
+{
+    const auto fillEverything = [](TFrmInscription& p) {
+        p.edMatricule->setText(u"M-1"_s);
+        p.edPrenom->setText(u"Zoé"_s);
+        p.cmbSexe->setCurrentIndex(1);
+        p.edRegNat->setText(u"99.05.02-123.45"_s);
+        p.edDateNaissance->setText(u"02/05/1999"_s);
+        p.edLieuNaissance->setText(u"Eupen"_s);
+        p.edGsmEleve->setText(u"0470 00 00 00"_s);
+        p.edEmail->setText(u"zoe@example.org"_s);
+        p.edCompteBancaire->setText(u"BE00 0000 0000 0000"_s);
+        p.edSousClasse->setText(u"B"_s);
+        p.cmbReligion->setCurrentIndex(1);
+        p.cmbLangue2->setCurrentIndex(1);
+        p.cmbLangueGeo->setCurrentIndex(0);
+        p.edNomEcolePrec->setText(u"Athénée"_s);
+        p.edEtudePrec->setText(u"6P"_s);
+        p.cbPasDroitImage->setChecked(true);
+        p.memNotes->setPlainText(u"allergie"_s);
+        for (TResponsableEdit* box : {p.gbDomicile, p.gbResponsable2, p.gbResponsable3}) {
+            box->edAdresse->setText(u"Rue Haute"_s);
+            box->edNumero->setText(u"12"_s);
+            box->edBoite->setText(u"b"_s);
+            box->edPrenomResp->setText(u"Jean"_s);
+            box->edTelResp->setText(u"087 00 00 00"_s);
+            box->edGsmResp->setText(u"0470 11 11 11"_s);
+            box->edEmailResp->setText(u"jean@example.org"_s);
+        }
+    };
+    QList<QStringList> finishes;
+    for (const bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "every field" : "mandatory fields");
+        openPage();
+        choose(page->rbNew);
+        typeNewPupil(everything ? u"ZOLA"_s : u"ZOLB"_s, u"1A"_s, u"GEN"_s);
+        click(page->btnStart);
+        next();
+        next();
+        ASSERT_EQ(page->KWizard1->ActivePage(), page->wpAdresse);
+        page->gbDomicile->edNomResp->setText(u"DOMICILE"_s);
+        setGuardian(page->gbResponsable2, true, u"SECOND"_s);
+        setGuardian(page->gbResponsable3, true, u"TROISIEME"_s);
+        if (everything)
+            fillEverything(*page);
+        click(page->btnLast);
+        StatementCounter counter(StatementCounter::ConnectionsOf(dataModule(), u"DOCUMENT"_s));
+        finish();
+        ASSERT_TRUE(pageClosed());
+        // The drivers' reads of the catalog, made once per connection, aside.
+        QStringList texts = counter.texts();
+        texts.removeIf([](const QString& text) {
+            return text.contains(u"pg_class"_s) || text.contains(u"pragma"_s, Qt::CaseInsensitive);
+        });
+        finishes.append(texts);
+        EXPECT_EQ(texts.filter(u"FROM ETUDES"_s).size() + texts.filter(u"FROM ADRESSE"_s).size(), 0)
+            << "a new pupil has nothing stored to read";
+        EXPECT_EQ(counter.statementsWith(u"INSERT INTO ELEVES"_s), 1);
+        EXPECT_EQ(counter.statementsWith(u"INSERT INTO ETUDES"_s), 1);
+        EXPECT_EQ(counter.statementsWith(u"INSERT INTO ADRESSE"_s), 3);
+        EXPECT_EQ(counter.statementsWith(u"UPDATE ELEVES"_s) + counter.statementsWith(u"UPDATE ETUDES"_s)
+                + counter.statementsWith(u"UPDATE ADRESSE"_s),
+            0);
+        EXPECT_EQ(adresseTypes(CurrentEleve->Id), (QList<int>{0, 1, 2}));
+    }
+    ASSERT_EQ(finishes.size(), 2);
+    EXPECT_EQ(finishes.at(1).size(), finishes.at(0).size()) << finishes.at(1).join(u"\n"_s).toStdString();
 }
 
 // The guardian boxes of a modification of Alice, who has addresses of

@@ -1,41 +1,46 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QString>
 #include <QStringList>
 
-#include <sqlite3.h>
+#include <memory>
+#include <vector>
 
-// Records the statements SQLite runs on a connection while it lives. The
-// test target links the SQLite library that Qt's SQLite driver uses.
+class TDataModule1;
+
+// Records the statements run on connections while it lives: on SQLite
+// through the trace hook of the library Qt's driver uses, on PostgreSQL
+// through libpq's protocol trace. A PostgreSQL statement is counted when
+// it runs (a prepared one at each EXECUTE, under the text it was prepared
+// with); preparing and releasing it are not counted, as on SQLite.
 class StatementCounter {
 public:
-    explicit StatementCounter(QSqlDatabase db)
-        : m_handle(*static_cast<sqlite3* const*>(db.driver()->handle().data()))
-    {
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementCounter::trace, this);
-    }
-    ~StatementCounter() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    explicit StatementCounter(QSqlDatabase db);
+    // Each connection must be open, and stay so while the counter lives.
+    explicit StatementCounter(const QList<QSqlDatabase>& connections);
+    ~StatementCounter();
     StatementCounter(const StatementCounter&) = delete;
     StatementCounter& operator=(const StatementCounter&) = delete;
 
-    int statements() const { return static_cast<int>(m_texts.size()); }
+    int statements() const { return static_cast<int>(texts().size()); }
     // The statements whose text contains `part`, ignoring case.
     int statementsWith(const QString& part) const
     {
-        return static_cast<int>(m_texts.filter(part, Qt::CaseInsensitive).size());
+        return static_cast<int>(texts().filter(part, Qt::CaseInsensitive).size());
     }
-    void clear() { m_texts.clear(); }
+    // The connections a data module runs statements on: the shared one and,
+    // on PostgreSQL, the one its keys come through, opened (when it is not
+    // yet) by taking a key of `counter`.
+    static QList<QSqlDatabase> ConnectionsOf(TDataModule1& dataModule, const QString& counter);
+
+    // The texts of the statements run so far, connection after connection.
+    QStringList texts() const;
+    void clear();
+
+    class Trace;
 
 private:
-    static int trace(unsigned, void* context, void*, void* text)
-    {
-        static_cast<StatementCounter*>(context)->m_texts.append(
-            QString::fromUtf8(static_cast<const char*>(text)));
-        return 0;
-    }
-
-    sqlite3* m_handle;
-    QStringList m_texts;
+    std::vector<std::unique_ptr<Trace>> m_traces;
 };

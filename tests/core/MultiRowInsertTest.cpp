@@ -1,0 +1,128 @@
+// Rows inserted together: chunked below the bound-value limit, every row
+// stored once with its values, the rows as stored handed back.
+#include "core/MultiRowInsert.h"
+#include "StatementCounter.h"
+#include "TestDatabase.h"
+#include "core/DataModule.h"
+#include "core/Exceptions.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MultiRowInsertTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(u"CREATE TABLE T_ROW (ROW_ID INTEGER NOT NULL PRIMARY KEY, NOM VARCHAR(20), "
+             "RANG INTEGER, NOTE VARCHAR(20))"_s);
+    }
+
+    static TRowWriter row(int id, const QVariant& nom, const QVariant& rang, const QVariant& note)
+    {
+        TRowWriter written;
+        written.Set(u"ROW_ID"_s, id);
+        written.Set(u"NOM"_s, nom);
+        written.Set(u"RANG"_s, rang);
+        written.Set(u"NOTE"_s, note);
+        return written;
+    }
+
+    // ROW_ID, NOM, RANG and NOTE of every stored row, by id.
+    QStringList stored()
+    {
+        QSqlQuery query(dataModule().Database());
+        EXPECT_TRUE(query.exec(u"SELECT ROW_ID, NOM, RANG, NOTE FROM T_ROW ORDER BY ROW_ID"_s));
+        QStringList rows;
+        while (query.next()) {
+            rows.append(u"%1 %2 %3 %4"_s.arg(query.value(0).toString(), query.value(1).toString(),
+                query.value(2).isNull() ? u"-"_s : query.value(2).toString(),
+                query.value(3).isNull() ? u"-"_s : query.value(3).toString()));
+        }
+        return rows;
+    }
+};
+
+TEST_P(MultiRowInsertTest, ManyRowsGoInAsFewStatementsAsTheLimitAllows)
+{
+    // Two full statements and one row more.
+    const int perStatement = RowsPerInsert(4);
+    ASSERT_LE(perStatement * 4, MaxBoundValues);
+    ASSERT_GT((perStatement + 1) * 4, MaxBoundValues);
+    const int total = 2 * perStatement + 1;
+    QList<TRowWriter> rows;
+    QStringList expected;
+    for (int id = 1; id <= total; ++id) {
+        const QVariant rang = id % 3 == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(id * 10);
+        rows.append(row(id, u"n%1"_s.arg(id), rang, u"é%1"_s.arg(id)));
+        expected.append(u"%1 n%1 %2 é%1"_s.arg(id).arg(rang.isNull() ? u"-"_s : QString::number(id * 10)));
+    }
+    QSet<int> handed;
+    StatementCounter counter(dataModule().Database());
+    dataModule().BeginTransaction();
+    InsertRows(dataModule(), u"T_ROW"_s, rows, [&handed](const TRowReader& stored) {
+        EXPECT_FALSE(handed.contains(stored.Int(u"ROW_ID"_s)));
+        EXPECT_EQ(stored.Str(u"NOM"_s), u"n%1"_s.arg(stored.Int(u"ROW_ID"_s)));
+        handed.insert(stored.Int(u"ROW_ID"_s));
+    });
+    dataModule().Commit();
+    EXPECT_EQ(counter.statementsWith(u"INSERT INTO T_ROW"_s), 3);
+    EXPECT_EQ(handed.size(), total);
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_P(MultiRowInsertTest, AFailingChunkLeavesNothingInsideTheTransaction)
+{
+    const int perStatement = RowsPerInsert(4);
+    QList<TRowWriter> rows;
+    for (int id = 1; id <= perStatement + 1; ++id)
+        rows.append(row(id, u"n"_s, id, {}));
+    // The second statement repeats a key of the first.
+    rows.last() = row(1, u"again"_s, 0, {});
+    dataModule().BeginTransaction();
+    EXPECT_THROW(InsertRows(dataModule(), u"T_ROW"_s, rows, [](const TRowReader&) {}), EDatabaseError);
+    dataModule().Rollback();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_P(MultiRowInsertTest, RowsWithOtherColumnsAreRefused)
+{
+    TRowWriter other;
+    other.Set(u"ROW_ID"_s, 2);
+    other.Set(u"NOM"_s, u"b"_s);
+    EXPECT_THROW(
+        InsertRows(dataModule(), u"T_ROW"_s, {row(1, u"a"_s, 1, {}), other}, [](const TRowReader&) {}),
+        std::invalid_argument);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_P(MultiRowInsertTest, ColumnsNullInEveryRowAreLeftOut)
+{
+    const QVariant noInt{QMetaType(QMetaType::Int)};
+    const QVariant noText{QMetaType(QMetaType::QString)};
+    const QList<TRowWriter> rows
+        = WithoutNullColumns({row(1, noText, noInt, u"x"_s), row(2, u"b"_s, noInt, noText)});
+    ASSERT_EQ(rows.size(), 2);
+    for (const TRowWriter& written : rows) {
+        QStringList names;
+        for (const auto& column : written.Columns())
+            names.append(column.first);
+        EXPECT_EQ(names, (QStringList{u"ROW_ID"_s, u"NOM"_s, u"NOTE"_s}));
+    }
+    EXPECT_TRUE(rows.at(0).ValueOf(u"NOM"_s).isNull());
+    EXPECT_EQ(rows.at(1).ValueOf(u"NOM"_s), u"b"_s);
+    InsertRows(dataModule(), u"T_ROW"_s, rows, [](const TRowReader&) {});
+    EXPECT_EQ(stored(), (QStringList{u"1  - x"_s, u"2 b - -"_s}));
+}
+
+ORVO_INSTANTIATE_BACKENDS(MultiRowInsertTest);
+
+}  // namespace
