@@ -172,33 +172,49 @@ static void BM_ReligionCountShownSchool(benchmark::State& state)
 }
 BENCHMARK(BM_ReligionCountShownSchool)->Unit(benchmark::kMillisecond);
 
-// The raw SELECTs of what the count reads, every value read: the year's
-// pupils with their class, and their records of the year (the course and
-// the exit date). The floor of the count.
+namespace {
+// Runs a raw SELECT of the count's year and reads every value of it.
+void ReadAllOfYear(PrintSchool& s, const QString& sql, int bound)
+{
+    QSqlQuery query(s.database.db());
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (int i = 0; i < bound; ++i)
+        query.addBindValue(LastYear);
+    query.exec();
+    const int columns = query.record().count();
+    while (query.next()) {
+        for (int col = 0; col < columns; ++col)
+            benchmark::DoNotOptimize(query.value(col));
+    }
+}
+}  // namespace
+
+// The raw SELECTs of what the count reads from nothing, every value read:
+// the year's pupils with their class, and their records of the year (the
+// course and the exit date). The floor of BM_ReligionCount.
 static void BM_ReligionCountFloor(benchmark::State& state)
 {
     PrintSchool& s = school();
-    const auto readAll = [&s](const QString& sql, int bound) {
-        QSqlQuery query(s.database.db());
-        query.setForwardOnly(true);
-        query.prepare(sql);
-        for (int i = 0; i < bound; ++i)
-            query.addBindValue(LastYear);
-        query.exec();
-        const int columns = query.record().count();
-        while (query.next()) {
-            for (int col = 0; col < columns; ++col)
-                benchmark::DoNotOptimize(query.value(col));
-        }
-    };
     const long long before = s.database.statements();
     for (auto _ : state) {
-        readAll(ElevesOfYearSql(), 3);
-        readAll(QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), 1);
+        ReadAllOfYear(s, ElevesOfYearSql(), 3);
+        ReadAllOfYear(s, QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), 1);
     }
     perRun(state, s.database.statements() - before);
 }
 BENCHMARK(BM_ReligionCountFloor)->Unit(benchmark::kMillisecond);
+
+// The raw SELECT of the year's records alone: the floor of the count as
+// printed from the record card (BM_ReligionCountShownSchool), whose school
+// is already in memory.
+static void BM_ReligionCountRecordsFloor(benchmark::State& state)
+{
+    PrintSchool& s = school();
+    for (auto _ : state)
+        ReadAllOfYear(s, QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), 1);
+}
+BENCHMARK(BM_ReligionCountRecordsFloor)->Unit(benchmark::kMillisecond);
 
 // Thirty certificates: their records built and their pages laid out.
 static void BM_CertificatesLayout(benchmark::State& state)

@@ -8,7 +8,7 @@ build-essential cmake pkg-config git
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
 libsodium-dev libxlsxwriter-dev mdbtools-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-postgresql iso-codes clang-format fonts-dejavu-core poppler-utils libsqlite3-dev libpq-dev
+postgresql iso-codes clang-format fonts-dejavu-core poppler-utils libsqlite3-dev libpq-dev libjpeg-dev
 "
 
 missing=""
