@@ -354,8 +354,6 @@ TEST_P(MailMergeDatabaseTest, ContentThatIsNoTemplateMergesNothing)
 
 TEST_P(MailMergeDatabaseTest, StatementsDoNotGrowWithThePupils)
 {
-    if (GetParam() != DatabaseBackend::SQLite)
-        GTEST_SKIP() << "statements are counted on SQLite";
     insertAbsence(Alice, EncodeDate(2011, 10, 3), 1, 1);
     insertAbsence(Emma, EncodeDate(2011, 10, 4), 1, 1);
     const auto statements = [this](std::initializer_list<int> ids) {

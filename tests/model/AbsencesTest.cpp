@@ -485,8 +485,6 @@ TEST_P(AbsencesTest, ThePupilsRegisterAndCountsOverTheSchoolYear)
 // sends none on a day step, and one read and one write per changed period.
 TEST_P(AbsencesTest, AClassReadsItsRegistersAtOnce)
 {
-    if (GetParam() != DatabaseBackend::SQLite)
-        GTEST_SKIP() << "statements are counted through SQLite's trace hook";
     insertAbsence(Alice, Monday, 1, taAbsent, insertJustificatif(MotParents));
     insertAbsence(Bob, Friday, 2, taAbsent);
     TEcole ecole(dataModule(), Year1);

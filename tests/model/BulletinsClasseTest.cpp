@@ -159,8 +159,6 @@ protected:
 
 TEST_P(BulletinsClasseTest, AClassesCardsAreReadInThreeStatementsWhateverItsSize)
 {
-    if (GetParam() != DatabaseBackend::SQLite)
-        GTEST_SKIP() << "SQLite counts the statements of its connection";
     for (const auto& [code, pupils] :
         {std::pair{QStringLiteral("3A"), 1}, std::pair{QStringLiteral("3D"), 5}}) {
         SCOPED_TRACE(code.toStdString());

@@ -122,14 +122,13 @@ TEST_P(DisciplineEcoleTest, RepeatedSearchReusesThePupilsReducedRegister)
 
 TEST_P(DisciplineEcoleTest, SearchReadsEveryPupilsFactsInFourStatements)
 {
-    if (GetParam() != DatabaseBackend::SQLite)
-        GTEST_SKIP() << "statements are counted through SQLite";
     TEcole ecole(dataModule(), Year1);
     QList<THoraireSanction*> result;
     StatementCounter counter(db());
     ecole.FindSanctionsPlanifiees(QStringLiteral("Renvoi"), result, Day(9, 10, 2011), Day(13, 10, 2011));
     EXPECT_EQ(counter.statementsWith(QStringLiteral("SELECT")), 4)
-        << "the pupils, then facts, sanctions, entries";
+        << "the pupils, then facts, sanctions, entries:\n"
+        << counter.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ids(result), QList<int>{23});
     counter.clear();
     ecole.FindSanctionsPlanifiees(QStringLiteral("Retenue"), result, Day(9, 10, 2011), Day(13, 10, 2011));

@@ -91,8 +91,6 @@ TEST_P(EleveAdressesTest, AddressesAlreadyReadAreKept)
 
 TEST_P(EleveAdressesTest, OneStatementForTheList)
 {
-    if (GetParam() != DatabaseBackend::SQLite)
-        GTEST_SKIP() << "statements are counted on SQLite";
     QList<TEleve*> eleves;
     for (int id : {Alice, Bob, Chloe, Emma})
         eleves.append(ecole->FindEleve(id));

@@ -188,8 +188,6 @@ TEST_P(ProfesseursEffectifsTest, PupilsOfAGridAndClassesOfPupils)
 // The statements do not grow with the subjects or the pupils.
 TEST_P(ProfesseursEffectifsTest, ATeachersSubjectsAreReadInTwoStatements)
 {
-    if (GetParam() != DatabaseBackend::SQLite)
-        GTEST_SKIP() << "statements are counted through SQLite's trace hook";
     m_ecole->Matieres();
     m_ecole->Professeurs();
     m_ecole->FindEleve(Alice)->Etude();  // the school's records of the year

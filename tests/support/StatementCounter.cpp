@@ -79,8 +79,12 @@ public:
             }
         }
         for (const QString& query : queries(m_from)) {
+            // Qt's driver looks a column's table name up in the catalogue the
+            // first time a result of that table is described, then keeps it
+            // for the connection: not a statement of the program's.
             if (query.startsWith(QLatin1String("PREPARE "), Qt::CaseInsensitive)
-                || query.startsWith(QLatin1String("DEALLOCATE "), Qt::CaseInsensitive))
+                || query.startsWith(QLatin1String("DEALLOCATE "), Qt::CaseInsensitive)
+                || query.startsWith(QLatin1String("SELECT relname FROM pg_class WHERE pg_class.oid = ")))
                 continue;
             if (query.startsWith(QLatin1String("EXECUTE "), Qt::CaseInsensitive)) {
                 const QString name = query.mid(8).section(QLatin1Char(' '), 0, 0).trimmed();

@@ -14,7 +14,8 @@ class TDataModule1;
 // through the trace hook of the library Qt's driver uses, on PostgreSQL
 // through libpq's protocol trace. A PostgreSQL statement is counted when
 // it runs (a prepared one at each EXECUTE, under the text it was prepared
-// with); preparing and releasing it are not counted, as on SQLite.
+// with); preparing and releasing it are not counted, as on SQLite, nor
+// the driver's own look-ups of table names in the catalogue.
 class StatementCounter {
 public:
     explicit StatementCounter(QSqlDatabase db);
