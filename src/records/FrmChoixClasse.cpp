@@ -5,11 +5,11 @@
 #include "model/MetaClasses.h"
 #include "records/InscriptionFields.h"
 #include "widgets/ItemListWidgets.h"
+#include "widgets/ValidateButtons.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,18 +57,10 @@ TFrmChoixClasse::TFrmChoixClasse(const TMetaClasses& classes, const TGrilles& gr
     form->addRow(lblOption, cmbOption);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AdvGlowButton1 = new QPushButton(QStringLiteral("Valider"), this);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setDefault(true);
-    AdvGlowButton2 = new QPushButton(QStringLiteral("Annuler"), this);
-    AdvGlowButton2->setObjectName(QStringLiteral("AdvGlowButton2"));
-    buttons->addWidget(AdvGlowButton1);
-    buttons->addWidget(AdvGlowButton2);
-    layout->addLayout(buttons);
+    const TValidateButtons buttons = AddValidateButtons(this, layout, "AdvGlowButton1", "AdvGlowButton2");
+    AdvGlowButton1 = buttons.Valider;
+    AdvGlowButton2 = buttons.Annuler;
     connect(AdvGlowButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmChoixClasse::Prepare(bool showOption, const QString& classCode, const QString& subClass)

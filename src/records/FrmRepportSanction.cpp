@@ -4,11 +4,11 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/ValidateButtons.h"
 
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -67,18 +67,10 @@ TFrmRepportSanction::TFrmRepportSanction(QWidget* parent)
     form->addRow(QStringLiteral("Heure de fin:"), MaskEdit2);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("Valider"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
+    const TValidateButtons buttons = AddValidateButtons(this, layout, "BitBtn1", "BitBtn2");
+    BitBtn1 = buttons.Valider;
+    BitBtn2 = buttons.Annuler;
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmRepportSanction::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     MaskEdit1->installEventFilter(this);
     MaskEdit2->installEventFilter(this);

@@ -3,9 +3,10 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 
+#include "widgets/ValidateButtons.h"
+
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -27,18 +28,10 @@ TFrmSortieEleve::TFrmSortieEleve(const QString& nomPrenom, QWidget* parent)
     form->addRow(QStringLiteral("Date de Sortie:"), dtpDateSortie);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AdvGlowButton1 = new QPushButton(QStringLiteral("Valider"), this);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setDefault(true);
-    AdvGlowButton2 = new QPushButton(QStringLiteral("Annuler"), this);
-    AdvGlowButton2->setObjectName(QStringLiteral("AdvGlowButton2"));
-    buttons->addWidget(AdvGlowButton1);
-    buttons->addWidget(AdvGlowButton2);
-    layout->addLayout(buttons);
+    const TValidateButtons buttons = AddValidateButtons(this, layout, "AdvGlowButton1", "AdvGlowButton2");
+    AdvGlowButton1 = buttons.Valider;
+    AdvGlowButton2 = buttons.Annuler;
     connect(AdvGlowButton1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(AdvGlowButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TDateTime TFrmSortieEleve::DateSortie() const
