@@ -4,6 +4,7 @@
 // every change by eye) and read back from a PDF.
 #include "../documents/PrintWizardDriver.h"
 #include "../documents/ReportTestSupport.h"
+#include "PrintRequestListener.h"
 #include "RunTool.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
@@ -38,22 +39,6 @@ using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
 namespace {
-
-// Keeps the print requests that reach it, as the print wizard would.
-class RequestListener : public TOrvoForm {
-public:
-    RequestListener() { DeclareMessages({WM_ORVO_PRINT_REQUEST}); }
-
-    QList<TPrintRequest> requests;
-    QList<QStringList> titles;  // copied while the request is alive
-
-protected:
-    void WMPrintRequest(const TPrintRequest& request) override
-    {
-        requests.append(request);
-        titles.append(request.Reports ? *request.Reports : QStringList());
-    }
-};
 
 // Alice (1A, 2011) with two facts: 3/10 without sanction, reported by
 // Mme Lambert in B12 with a detail text; 10/10 with a "Retenue 1H" and only

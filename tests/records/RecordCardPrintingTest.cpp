@@ -5,6 +5,7 @@
 // review every change by eye) and read back from a PDF.
 #include "records/RecordCardPrinting.h"
 #include "../documents/ReportTestSupport.h"
+#include "PrintRequestListener.h"
 #include "RunTool.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
@@ -51,22 +52,6 @@ namespace {
 const QString CountTitle = u"Schülerzahlen philosophische fächer"_s;
 const QString CertificateTitle = u"Schulbesuchsbescheinigung"_s;
 const QString NothingToPrint = u"Aucune information à imprimer"_s;
-
-// Keeps the print requests that reach it, as the print wizard would.
-class RequestListener : public TOrvoForm {
-public:
-    RequestListener() { DeclareMessages({WM_ORVO_PRINT_REQUEST}); }
-
-    QList<TPrintRequest> requests;
-    QList<QStringList> titles;  // copied while the request is alive
-
-protected:
-    void WMPrintRequest(const TPrintRequest& request) override
-    {
-        requests.append(request);
-        titles.append(request.Reports ? *request.Reports : QStringList());
-    }
-};
 
 // Compares the page model with its golden file.
 void ExpectGolden(const report::Document& document, const QString& name)
