@@ -229,6 +229,12 @@ struct ComplexTemplate {
     const char* last;
 };
 
+// CTest lists a case by its name rather than by its bytes.
+void PrintTo(const ComplexTemplate& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class TooComplexTemplates : public ::testing::TestWithParam<ComplexTemplate> { };
 
 // Fields that build a text doubling at each step, or that read each other

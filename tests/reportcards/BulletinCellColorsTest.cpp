@@ -22,6 +22,12 @@ struct ColorCase {
     bool bold;
 };
 
+// CTest lists a case by its name rather than by its bytes.
+void PrintTo(const ColorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // The grid of the cases has 12 rows: the competence separator on row 8,
 // the educators' row on row 11.
 TBulletinCell Cell(int col, int row, const QString& prefix = QString())

@@ -39,6 +39,12 @@ struct PeriodCase {
     QStringList expected;
 };
 
+// CTest lists a case by its name rather than by its bytes.
+void PrintTo(const PeriodCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PeriodColumnsTest : public testing::TestWithParam<PeriodCase> { };
 
 TEST_P(PeriodColumnsTest, ShowsTheColumnsOfItsKind)
@@ -166,6 +172,12 @@ struct ShownCase {
     TDateTime today;
     QList<int> shown;
 };
+
+// CTest lists a case by its name rather than by its bytes.
+void PrintTo(const ShownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ShownPeriodsTest : public testing::TestWithParam<ShownCase> { };
 

@@ -35,6 +35,12 @@ struct ColumnsCase {
     QStringList expected;
 };
 
+// CTest lists a case by its name rather than by its bytes.
+void PrintTo(const ColumnsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ProfPeriodColumnsTest : public testing::TestWithParam<ColumnsCase> { };
 
 TEST_P(ProfPeriodColumnsTest, ShowsTheColumnsOfTheModelPeriodAndView)
