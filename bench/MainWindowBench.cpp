@@ -8,7 +8,7 @@
 #include "BenchDatabase.h"
 #include "SchoolGenerator.h"
 #include "core/Dialogs.h"
-#include "core/Globals.h"
+#include "model/Globals.h"
 #include "model/Utilisateurs.h"
 #include "shell/FrmLogin.h"
 #include "shell/FrmMain.h"

@@ -4,8 +4,8 @@
 // school database, created on the first start, and the login window.
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
-#include "core/Globals.h"
 #include "core/SettingsStore.h"
+#include "model/Globals.h"
 #include "model/Professeurs.h"
 #include "shell/CommandLine.h"
 #include "shell/ConnectionPrompt.h"

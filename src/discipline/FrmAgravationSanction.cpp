@@ -1,13 +1,13 @@
-#include "records/FrmAgravationSanction.h"
+#include "discipline/FrmAgravationSanction.h"
 
 #include "core/DateText.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
+#include "discipline/ScheduleGrid.h"
 #include "model/DisciplineRegistre.h"
 #include "model/TypeSanctions.h"
-#include "records/ScheduleGrid.h"
-#include "records/TextLimits.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/TextLimits.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "records/FrmDiscipline2.h"
+#include "discipline/FrmDiscipline2.h"
 
 #include "core/Clock.h"
 #include "core/DataModule.h"
@@ -6,6 +6,9 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "core/TextHelpers.h"
+#include "discipline/FrmAgravationSanction.h"
+#include "discipline/FrmRepportSanction.h"
+#include "discipline/ScheduleGrid.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterLog.h"
 #include "documents/Rapport.h"
@@ -17,10 +20,7 @@
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
 #include "model/Utilisateurs.h"
-#include "records/FrmAgravationSanction.h"
-#include "records/FrmRepportSanction.h"
-#include "records/ScheduleGrid.h"
-#include "records/TextLimits.h"
+#include "widgets/TextLimits.h"
 
 #include <QApplication>
 #include <QCloseEvent>

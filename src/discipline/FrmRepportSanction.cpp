@@ -1,4 +1,4 @@
-#include "records/FrmRepportSanction.h"
+#include "discipline/FrmRepportSanction.h"
 
 #include "core/DateText.h"
 #include "core/Dialogs.h"

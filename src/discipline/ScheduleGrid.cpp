@@ -1,7 +1,7 @@
-#include "records/ScheduleGrid.h"
+#include "discipline/ScheduleGrid.h"
 
-#include "attendance/FrmCalendar.h"
 #include "core/DateTime.h"
+#include "widgets/FrmCalendar.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

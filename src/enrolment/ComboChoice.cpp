@@ -1,4 +1,4 @@
-#include "records/ComboChoice.h"
+#include "enrolment/ComboChoice.h"
 
 #include <QSignalBlocker>
 

@@ -1,9 +1,9 @@
-#include "records/FrmChoixClasse.h"
+#include "enrolment/FrmChoixClasse.h"
 
 #include "core/ItemList.h"
+#include "enrolment/InscriptionFields.h"
 #include "model/Grilles.h"
 #include "model/MetaClasses.h"
-#include "records/InscriptionFields.h"
 #include "widgets/ItemListWidgets.h"
 #include "widgets/ValidateButtons.h"
 

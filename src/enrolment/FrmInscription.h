@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/ResponsableEdit.h"
+#include "enrolment/ResponsableEdit.h"
 #include "widgets/OrvoForm.h"
 
 #include <QHash>

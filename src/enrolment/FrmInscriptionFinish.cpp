@@ -5,14 +5,14 @@
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/QueryInternal.h"
+#include "enrolment/ComboChoice.h"
+#include "enrolment/FrmInscription.h"
 #include "model/Adresses.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Etudes.h"
 #include "model/Pays.h"
 #include "model/TypesLibrarie.h"
-#include "records/ComboChoice.h"
-#include "records/FrmInscription.h"
 #include "widgets/WizardFrame.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The pages of the enrolment wizard and their controls.
-#include "records/FrmInscription.h"
-#include "records/InscriptionFields.h"
-#include "records/PassageClasse.h"
-#include "records/TextLimits.h"
+#include "enrolment/FrmInscription.h"
+#include "enrolment/InscriptionFields.h"
+#include "enrolment/PassageClasse.h"
+#include "widgets/TextLimits.h"
 #include "widgets/WizardFrame.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "records/InscriptionDocuments.h"
+#include "enrolment/InscriptionDocuments.h"
 
 #include "core/Dialogs.h"
 #include "documents/FrmApercu.h"

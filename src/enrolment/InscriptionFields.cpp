@@ -1,4 +1,4 @@
-#include "records/InscriptionFields.h"
+#include "enrolment/InscriptionFields.h"
 
 #include "core/DateTime.h"
 #include "widgets/WindowsColor.h"

@@ -1,13 +1,13 @@
-#include "records/PassageClasse.h"
+#include "enrolment/PassageClasse.h"
 
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
+#include "enrolment/FrmChoixClasse.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
-#include "records/FrmChoixClasse.h"
 #include "widgets/ControlHelpers.h"
 #include "widgets/EcoleTree.h"
 

@@ -1,10 +1,10 @@
-#include "records/ResponsableEdit.h"
+#include "enrolment/ResponsableEdit.h"
 
+#include "enrolment/ComboChoice.h"
 #include "model/Adresses.h"
 #include "model/Localites.h"
 #include "model/Pays.h"
 #include "model/TypesLibrarie.h"
-#include "records/ComboChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>

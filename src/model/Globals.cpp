@@ -1,4 +1,4 @@
-#include "core/Globals.h"
+#include "model/Globals.h"
 
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"

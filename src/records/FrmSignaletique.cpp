@@ -17,8 +17,8 @@
 #include "records/HistoriqueRows.h"
 #include "records/RecordCardPrinting.h"
 #include "records/ResponsableBox.h"
-#include "records/TextLimits.h"
 #include "widgets/ItemListWidgets.h"
+#include "widgets/TextLimits.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -21,7 +21,7 @@
 #include "reportcards/BulletinColumns.h"
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinPrinting.h"
-#include "shell/ExceptionGuard.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "model/Diplomes.h"
 #include "model/Eleve.h"
 #include "reportcards/DeliberationTexts.h"
-#include "shell/ExceptionGuard.h"
+#include "widgets/ExceptionGuard.h"
 
 #include <QLabel>
 #include <QRadioButton>

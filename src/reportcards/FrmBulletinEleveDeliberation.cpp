@@ -21,9 +21,9 @@
 #include "reportcards/BulletinColumns.h"
 #include "reportcards/DecisionButton.h"
 #include "reportcards/DeliberationTexts.h"
-#include "shell/BandeauEleve.h"
-#include "shell/ExceptionGuard.h"
+#include "widgets/BandeauEleve.h"
 #include "widgets/EcoleTree.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
 #include <QComboBox>

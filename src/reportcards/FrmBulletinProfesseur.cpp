@@ -3,7 +3,6 @@
 #include "core/Dialogs.h"
 #include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/NumberText.h"
@@ -12,6 +11,7 @@
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 #include "model/MatieresClasse.h"
 #include "model/ModelesBulletins.h"
 #include "model/Parametres.h"
@@ -21,8 +21,8 @@
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinProfColumns.h"
 #include "reportcards/FrmBulletinEleve.h"
-#include "shell/BandeauEleve.h"
-#include "shell/ExceptionGuard.h"
+#include "widgets/BandeauEleve.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
 #include <QApplication>

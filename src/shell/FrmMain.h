@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Globals.h"
+#include "model/Globals.h"
 #include "shell/MainRibbon.h"
 #include "widgets/FormHosting.h"
 #include "widgets/OrvoForm.h"

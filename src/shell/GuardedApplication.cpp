@@ -1,6 +1,6 @@
 #include "shell/GuardedApplication.h"
 
-#include "shell/ExceptionGuard.h"
+#include "widgets/ExceptionGuard.h"
 
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -4,7 +4,7 @@
 
 // The program's application object: every event, and so every slot and
 // event filter it reaches, is delivered under the exception guard
-// (shell/ExceptionGuard.h), so that no exception reaches Qt's event loop.
+// (widgets/ExceptionGuard.h), so that no exception reaches Qt's event loop.
 class GuardedApplication final : public QApplication {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "shell/MainInput.h"
 
-#include "shell/ExceptionGuard.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/OrvoForm.h"
 
 #include <QAbstractSpinBox>

@@ -29,7 +29,7 @@ void SendControlExit(QWidget* window);
 // consumed. A key is passed on only by a control that is not an editor: a
 // key typed into an editor stays there, while one that an editor refuses
 // (it lets the key go on to its parent) is passed on by the parent. An
-// exception of a form's handler is shown (shell/ExceptionGuard.h) and the
+// exception of a form's handler is shown (widgets/ExceptionGuard.h) and the
 // key still reaches its control.
 class TKeyForwarder : public QObject {
     Q_OBJECT

@@ -2,9 +2,9 @@
 
 #include "attendance/FrmAbsence.h"
 #include "core/Messages.h"
+#include "discipline/FrmDiscipline2.h"
 #include "documents/FrmDocumentsEleves.h"
-#include "records/FrmDiscipline2.h"
-#include "records/FrmInscription.h"
+#include "enrolment/FrmInscription.h"
 #include "records/FrmSignaletique.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"

@@ -1,4 +1,4 @@
-#include "shell/BandeauEleve.h"
+#include "widgets/BandeauEleve.h"
 
 #include "core/Clock.h"
 #include "model/BulletinEleve.h"

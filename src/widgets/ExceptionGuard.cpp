@@ -1,4 +1,4 @@
-#include "shell/ExceptionGuard.h"
+#include "widgets/ExceptionGuard.h"
 
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "attendance/FrmCalendar.h"
+#include "widgets/FrmCalendar.h"
 
 #include "core/Clock.h"
 #include "core/DateParts.h"

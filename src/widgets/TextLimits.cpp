@@ -1,4 +1,4 @@
-#include "records/TextLimits.h"
+#include "widgets/TextLimits.h"
 
 #include <QComboBox>
 #include <QLineEdit>

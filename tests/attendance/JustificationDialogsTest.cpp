@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
-#include "attendance/FrmCalendar.h"
 #include "attendance/FrmInfoAbsence.h"
 #include "core/Clock.h"
+#include "widgets/FrmCalendar.h"
 #include "widgets/HyperGrid.h"
 
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "core/GlobalParams.h"
-#include "core/Globals.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
+#include "model/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "records/FrmAgravationSanction.h"
+#include "discipline/FrmAgravationSanction.h"
 #include "TestDatabase.h"
 #include "core/DateTime.h"
+#include "discipline/ScheduleGrid.h"
 #include "model/DisciplineRegistre.h"
 #include "model/TypeSanctions.h"
-#include "records/ScheduleGrid.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -11,13 +11,13 @@
 #include "core/Clock.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
+#include "discipline/FrmDiscipline2.h"
 #include "documents/FrmApercu.h"
 #include "documents/PrinterSeam.h"
 #include "model/Documents.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
-#include "records/FrmDiscipline2.h"
 #include "report/PdfExport.h"
 
 #include <QApplication>
@@ -185,7 +185,7 @@ TEST_P(FrmDiscipline2PrintTest, TheRegisterPrintsEveryFactWithThePupilAndTheGuar
 
     const QString actual = report::DumpDocument(document);
     QFile expectedFile(
-        QDir(QStringLiteral(ORVO_RECORDS_GOLDEN_DIR)).filePath(u"RegistreDisciplinaire.txt"_s));
+        QDir(QStringLiteral(ORVO_DISCIPLINE_GOLDEN_DIR)).filePath(u"RegistreDisciplinaire.txt"_s));
     if (qEnvironmentVariableIntValue("ORVO_UPDATE_GOLDEN") == 1) {
         ASSERT_TRUE(expectedFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
         expectedFile.write(actual.toUtf8());

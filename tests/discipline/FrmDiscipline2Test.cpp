@@ -1,4 +1,4 @@
-#include "records/FrmDiscipline2.h"
+#include "discipline/FrmDiscipline2.h"
 #include "MemorySettings.h"
 #include "SchoolFixture.h"
 #include "ScriptedDialogs.h"
@@ -8,14 +8,14 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
+#include "discipline/FrmAgravationSanction.h"
+#include "discipline/FrmRepportSanction.h"
+#include "discipline/ScheduleGrid.h"
 #include "model/DisciplineRegistre.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
 #include "model/Utilisateurs.h"
-#include "records/FrmAgravationSanction.h"
-#include "records/FrmRepportSanction.h"
-#include "records/ScheduleGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>

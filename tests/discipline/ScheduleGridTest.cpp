@@ -1,5 +1,5 @@
-#include "records/ScheduleGrid.h"
-#include "attendance/FrmCalendar.h"
+#include "discipline/ScheduleGrid.h"
+#include "widgets/FrmCalendar.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

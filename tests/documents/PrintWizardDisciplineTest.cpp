@@ -7,11 +7,11 @@
 #include "TestDatabase.h"
 #include "core/Clock.h"
 #include "core/GlobalParams.h"
+#include "discipline/FrmDiscipline2.h"
 #include "model/Documents.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
-#include "records/FrmDiscipline2.h"
 
 #include <QRadioButton>
 

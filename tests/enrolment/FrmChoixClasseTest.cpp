@@ -1,4 +1,4 @@
-#include "records/FrmChoixClasse.h"
+#include "enrolment/FrmChoixClasse.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
 #include "model/Grilles.h"

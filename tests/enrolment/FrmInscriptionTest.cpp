@@ -4,10 +4,10 @@
 #include "core/DataModule.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterTemplate.h"
+#include "enrolment/ResponsableEdit.h"
 #include "model/Adresses.h"
 #include "model/Documents.h"
 #include "model/Traductions.h"
-#include "records/ResponsableEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "records/PassageClasse.h"
+#include "enrolment/PassageClasse.h"
 #include "InscriptionFixture.h"
 #include "core/DataModule.h"
 #include "core/DateTime.h"
+#include "enrolment/FrmChoixClasse.h"
 #include "model/Classe.h"
-#include "records/FrmChoixClasse.h"
 #include "widgets/EcoleTree.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
-#include "core/Globals.h"
+#include "model/Globals.h"
 #include "model/Grilles.h"
 #include "model/Localites.h"
 #include "model/MetaClasses.h"

@@ -1,6 +1,6 @@
 #include "ProfPageDriver.h"
 
-#include "core/Globals.h"
+#include "model/Globals.h"
 #include "model/Professeurs.h"
 
 #include <QApplication>

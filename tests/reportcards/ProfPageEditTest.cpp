@@ -4,10 +4,10 @@
 #include "ProfPageDriver.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "model/BulletinEleve.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 #include "widgets/ElidedLabel.h"
 
 #include <QApplication>

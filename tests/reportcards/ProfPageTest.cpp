@@ -3,10 +3,10 @@
 #include "ProfPageDriver.h"
 #include "attendance/FrmAbsence.h"
 #include "core/GlobalParams.h"
-#include "core/Globals.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "shell/FrmLogin.h"
 #include "TestDatabase.h"
 #include "TestPasswords.h"
-#include "core/Globals.h"
 #include "core/PasswordHash.h"
+#include "model/Globals.h"
 #include "model/Professeurs.h"
 #include "model/Utilisateurs.h"
 

@@ -1,7 +1,7 @@
 #include "FrmMainFixture.h"
 
 #include "core/DateTime.h"
-#include "core/Globals.h"
+#include "model/Globals.h"
 
 #include <QAction>
 #include <QLineEdit>

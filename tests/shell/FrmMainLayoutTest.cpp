@@ -2,7 +2,7 @@
 // place and the tree's width it keeps for the user, and the translation of
 // every caption it holds, the pupil banner's included.
 #include "FrmMainFixture.h"
-#include "core/Globals.h"
+#include "model/Globals.h"
 #include "widgets/FormTranslation.h"
 
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 // commands that reach the active page alone, printing, the keys passed on
 // to the pages and the pupil banner.
 #include "FrmMainFixture.h"
-#include "core/Globals.h"
+#include "enrolment/FrmInscription.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
-#include "records/FrmInscription.h"
+#include "model/Globals.h"
 
 #include <QAction>
 #include <QApplication>

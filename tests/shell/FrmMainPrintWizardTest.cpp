@@ -3,8 +3,8 @@
 // and its lists following the school year on display.
 #include "../documents/PrintWizardDriver.h"
 #include "FrmMainFixture.h"
-#include "core/Globals.h"
 #include "model/Ecole.h"
+#include "model/Globals.h"
 
 #include <QAction>
 #include <QRadioButton>

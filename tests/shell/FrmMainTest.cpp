@@ -2,11 +2,11 @@
 // failed opening.
 #include "FrmMainFixture.h"
 #include "core/GlobalParams.h"
-#include "core/Globals.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 #include "model/Matieres.h"
 #include "model/Parametres.h"
 #include "model/TypeSanctions.h"

@@ -2,10 +2,10 @@
 // filters, the displayed school year, the messages that act on it and the
 // export of the displayed year's study paths.
 #include "FrmMainFixture.h"
-#include "core/Globals.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 #include "widgets/TaskDialog.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/BandeauEleve.h"
+#include "widgets/BandeauEleve.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"

@@ -1,6 +1,6 @@
 // The exception guard: what a slot, an event filter or a broadcast lets out
 // is shown, and the session goes on.
-#include "shell/ExceptionGuard.h"
+#include "widgets/ExceptionGuard.h"
 #include "ScriptedDialogs.h"
 #include "core/Exceptions.h"
 #include "shell/GuardedApplication.h"
