@@ -14,6 +14,12 @@
 #include <sqlite3.h>
 
 namespace {
+std::map<std::string, std::unique_ptr<BenchDatabase>>& keptDatabases()
+{
+    static std::map<std::string, std::unique_ptr<BenchDatabase>> databases;
+    return databases;
+}
+
 QString env(const char* name)
 {
     return qEnvironmentVariable(name);
@@ -109,4 +115,19 @@ long long BenchDatabase::statements(const std::string& keyword) const
 {
     const auto found = m_byKeyword.find(keyword);
     return found == m_byKeyword.end() ? 0 : found->second;
+}
+
+BenchDatabase& KeptDatabase(const std::string& key, const std::function<void(BenchDatabase&)>& fill)
+{
+    std::unique_ptr<BenchDatabase>& database = keptDatabases()[key];
+    if (!database) {
+        database = std::make_unique<BenchDatabase>();
+        fill(*database);
+    }
+    return *database;
+}
+
+void ReleaseKeptDatabases()
+{
+    keptDatabases().clear();
 }

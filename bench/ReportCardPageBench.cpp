@@ -25,24 +25,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 // A generated class per shape (periods, subjects), kept for the run.
 BenchDatabase& classDatabase(int periods, int subjects)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<BenchDatabase>> databases;
-    std::unique_ptr<BenchDatabase>& database = databases[{periods, subjects}];
-    if (!database) {
-        database = std::make_unique<BenchDatabase>();
-        ClassCardsShape shape;
-        shape.periods = periods;
-        shape.subjects = subjects;
-        GenerateClassCards(database->db(), shape);
-    }
-    return *database;
+    return KeptDatabase("class-" + std::to_string(periods) + "x" + std::to_string(subjects),
+        [periods, subjects](BenchDatabase& database) {
+            ClassCardsShape shape;
+            shape.periods = periods;
+            shape.subjects = subjects;
+            GenerateClassCards(database.db(), shape);
+        });
 }
 
 // The page as the main window hosts it, on the school of the generated

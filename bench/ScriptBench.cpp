@@ -15,5 +15,3 @@ static void BM_SplitUpgradeScript(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 BENCHMARK(BM_SplitUpgradeScript);
-
-BENCHMARK_MAIN();

@@ -29,6 +29,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -38,20 +39,16 @@ constexpr int ProfId = 1;
 // model's first period open.
 BenchDatabase& teacherDatabase(int pupils)
 {
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
-    std::unique_ptr<BenchDatabase>& database = databases[pupils];
-    if (!database) {
-        database = std::make_unique<BenchDatabase>();
+    return KeptDatabase("teacher-" + std::to_string(pupils), [pupils](BenchDatabase& database) {
         ClassCardsShape shape;
         shape.pupils = pupils;
-        GenerateClassCards(database->db(), shape);
-        QSqlQuery query(database->db());
+        GenerateClassCards(database.db(), shape);
+        QSqlQuery query(database.db());
         query.exec(
             QStringLiteral("INSERT INTO PROFESSEUR (PROFESSEUR_ID, NOM, PRENOM) VALUES (1, 'PROF', 'Banc')"));
         query.exec(QStringLiteral("UPDATE MATIERES_CLASSES SET PROFID = 1 WHERE MATIERESCLASSEID = 1"));
         query.exec(QStringLiteral("UPDATE BULLETIN_MODELE_PERIODE SET OUVERT = '1' WHERE PERIODENUM = 1"));
-    }
-    return *database;
+    });
 }
 
 // The teacher's page as his session shows it, on the generated school.
