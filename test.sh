@@ -13,13 +13,23 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_TESTS=ON -DORVO_BUI
     -DORVO_SANITIZE=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
-pgdir=$(mktemp -d /tmp/orvo-pg.XXXXXX)
-trap '"$root/scripts/pg-test-cluster.sh" stop "$pgdir"' EXIT
+# Everything a run writes (the cluster, the tests' temporary files and
+# databases, the school templates they are copied from) goes to one folder,
+# in memory where the machine has /dev/shm: the tests sync their SQLite files
+# at every commit, which on a disk costs more than the tests themselves.
+base=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+run=$(mktemp -d "$base/orvo-test.XXXXXX")
+chmod 755 "$run"
+trap '"$root/scripts/pg-test-cluster.sh" stop "$run/pg"; rm -rf "$run"' EXIT
 trap 'exit 130' INT TERM
-for line in $("$root/scripts/pg-test-cluster.sh" start "$pgdir"); do
+for line in $("$root/scripts/pg-test-cluster.sh" start "$run/pg"); do
     export "${line?}"
 done
 export ORVO_TEST_PG_REQUIRED=1
+mkdir -p "$run/tmp" "$run/templates"
+export TMPDIR="$run/tmp"
+export ORVO_TEST_TEMPLATE_DIR="$run/templates"
 
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,9 +1,10 @@
 #include "TestDatabase.h"
 
-#include "core/DatabaseCreator.h"
+#include "SchoolTemplates.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -80,17 +81,23 @@ ConnectionTarget ScopedTestDatabase::postgresAdminTarget(const QString& database
     return target;
 }
 
-ScopedTestDatabase::ScopedTestDatabase(DatabaseBackend backend)
+ScopedTestDatabase::ScopedTestDatabase(DatabaseBackend backend, const QString& schoolLangue)
 {
     if (backend == DatabaseBackend::SQLite) {
         m_target.backend = DatabaseBackend::SQLite;
         m_target.sqlitePath = m_dir.filePath(QStringLiteral("ORVO.sqlite"));
+        if (!schoolLangue.isEmpty())
+            BecomeSchool(schoolLangue);
         return;
     }
     const QString name = QStringLiteral("orvo_t_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(databaseCounter.fetchAndAddRelaxed(1));
-    AdminQuery(QStringLiteral("CREATE DATABASE %1").arg(name));
+    if (schoolLangue.isEmpty())
+        AdminQuery(QStringLiteral("CREATE DATABASE %1").arg(name));
+    else
+        AdminQuery(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                       .arg(name, SchoolTemplates::PostgresDatabase(schoolLangue)));
     m_target = postgresAdminTarget(name);
 }
 
@@ -103,6 +110,20 @@ ScopedTestDatabase::~ScopedTestDatabase()
     } catch (const std::exception&) {
         // The cluster is thrown away at the end of the run anyway.
     }
+}
+
+void ScopedTestDatabase::BecomeSchool(const QString& langue)
+{
+    if (m_target.backend == DatabaseBackend::SQLite) {
+        const QString source = SchoolTemplates::SqliteFile(langue);
+        QFile::remove(m_target.sqlitePath);
+        if (!QFile::copy(source, m_target.sqlitePath))
+            throw std::runtime_error("cannot copy " + source.toStdString());
+        return;
+    }
+    const QString source = SchoolTemplates::PostgresDatabase(langue);
+    AdminQuery(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_target.databaseName));
+    AdminQuery(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_target.databaseName, source));
 }
 
 std::string BackendName(const ::testing::TestParamInfo<DatabaseBackend>& info)
@@ -122,7 +143,13 @@ void BackendTest::SetUp()
             FAIL() << "the PostgreSQL test cluster is not running";
         GTEST_SKIP() << "no PostgreSQL test cluster (run the tests through test.sh)";
     }
-    m_database = std::make_unique<ScopedTestDatabase>(GetParam());
+}
+
+const ScopedTestDatabase& BackendTest::database() const
+{
+    if (!m_database)
+        m_database = std::make_unique<ScopedTestDatabase>(GetParam());
+    return *m_database;
 }
 
 void BackendTest::TearDown()
@@ -148,13 +175,20 @@ void BackendTest::exec(const QString& sql)
 
 void BackendTest::createSchoolSchema(const QString& langue)
 {
-    TDataModule1& dm = dataModule();
-    auto run = [&dm](const QString& resource) {
-        const QList<ScriptFailure> failures = dm.RunScript(DatabaseCreator::ScriptLines(resource));
-        for (const ScriptFailure& failure : failures)
-            ASSERT_TRUE(IsAlreadyExistsFailure(failure)) << failure.message.toStdString();
-    };
-    run(QStringLiteral(":/sql/schema.sql"));
-    exec(QStringLiteral("INSERT INTO PARAMETRE (PARAMETRE_ID, VALEUR) VALUES (16, '%1')").arg(langue));
-    run(QStringLiteral(":/sql/upgrade.sql"));
+    try {
+        if (!m_database) {
+            m_database = std::make_unique<ScopedTestDatabase>(GetParam(), langue);
+            return;
+        }
+        // The database is in use already: replaced under the same name,
+        // the data module disconnected meanwhile.
+        const bool connected = m_dataModule != nullptr;
+        if (connected)
+            m_dataModule->Disconnect();
+        m_database->BecomeSchool(langue);
+        if (connected)
+            m_dataModule->Connect(target(), true);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
 }

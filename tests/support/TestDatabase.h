@@ -13,17 +13,23 @@
 #include <memory>
 #include <string>
 
-// A fresh, empty database on one backend, dropped at the end of the test.
+// A fresh database on one backend, dropped at the end of the test: empty,
+// or a copy of the school template of a language (see SchoolTemplates.h).
 // PostgreSQL databases are created on the throwaway cluster that test.sh
-// starts (ORVO_TEST_PGHOST, ORVO_TEST_PGPORT, ORVO_TEST_PGUSER).
+// starts (ORVO_TEST_PGHOST, ORVO_TEST_PGPORT, ORVO_TEST_PGUSER). Throws
+// std::runtime_error when it cannot be made.
 class ScopedTestDatabase {
 public:
-    explicit ScopedTestDatabase(DatabaseBackend backend);
+    explicit ScopedTestDatabase(DatabaseBackend backend, const QString& schoolLangue = QString());
     ~ScopedTestDatabase();
     ScopedTestDatabase(const ScopedTestDatabase&) = delete;
     ScopedTestDatabase& operator=(const ScopedTestDatabase&) = delete;
 
     const ConnectionTarget& target() const { return m_target; }
+    // Replaces the database, under the same name, by a copy of the school
+    // template of that language (see SchoolTemplates.h). Nothing may be
+    // connected to it meanwhile. Throws std::runtime_error on failure.
+    void BecomeSchool(const QString& langue);
 
     // Whether the PostgreSQL cluster of the test command is there, and
     // whether its absence must fail the tests (ORVO_TEST_PG_REQUIRED).
@@ -52,19 +58,28 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A data module connected to this test's empty database.
+    // A data module connected to this test's database.
     TDataModule1& dataModule();
-    const ConnectionTarget& target() const { return m_database->target(); }
+    // The test's database: empty, made at the first use unless
+    // createSchoolSchema made it first.
+    const ConnectionTarget& target() const { return database().target(); }
     // Runs one statement on the test's connection, failing the test on error.
     void exec(const QString& sql);
     // The tables of a school database with the upgrade's seeds, in the
-    // language given ("F" or "D"), without reference data or users.
+    // language given ("F" or "D"), without reference data or users: the
+    // test's database is replaced by a copy of the template of that
+    // language, and the data module, if it was connected, connects again.
     void createSchoolSchema(const QString& langue = QStringLiteral("F"));
 
     MemorySettings m_settings;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<ScopedTestDatabase> m_database;
+    // Made at its first use, so that a school database is copied at once
+    // rather than made empty first.
+    mutable std::unique_ptr<ScopedTestDatabase> m_database;
     std::unique_ptr<TDataModule1> m_dataModule;
+
+private:
+    const ScopedTestDatabase& database() const;
 };
 
 // A test on a school database: the tables with the upgrade's seeds, in
