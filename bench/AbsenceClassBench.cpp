@@ -6,6 +6,7 @@
 // one raw SELECT and paints a plain table of the same cells as often.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "attendance/FrmAbsence.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
@@ -109,7 +110,7 @@ struct ClassOfAYear {
 
 ClassOfAYear& fixture()
 {
-    static ClassOfAYear made;
+    ClassOfAYear& made = KeptForRun<ClassOfAYear>("absence-class");
     return made;
 }
 

@@ -4,6 +4,7 @@
 // (ORVO_TEST_PGHOST...), on PostgreSQL. The floor is the raw SELECT of the
 // same year's ABSENCES rows, read and dropped.
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "model/AbsencesGlobale.h"
 
@@ -30,16 +31,13 @@ struct GeneratedAbsences {
     }
 };
 
-// One generated database per backend for the whole run, made on first use
-// (after Qt's connection registry, so that it goes before it at exit).
+// One generated database per backend for the whole run, made on first use.
 GeneratedAbsences& school(DatabaseBackend backend)
 {
     if (backend == DatabaseBackend::SQLite) {
-        static GeneratedAbsences sqlite(DatabaseBackend::SQLite);
-        return sqlite;
+        return KeptForRun<GeneratedAbsences>("absence-statistics-sqlite", DatabaseBackend::SQLite);
     }
-    static GeneratedAbsences postgres(DatabaseBackend::PostgreSQL);
-    return postgres;
+    return KeptForRun<GeneratedAbsences>("absence-statistics-postgresql", DatabaseBackend::PostgreSQL);
 }
 
 DatabaseBackend backendOf(const benchmark::State& state)

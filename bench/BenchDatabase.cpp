@@ -1,5 +1,6 @@
 #include "BenchDatabase.h"
 
+#include "KeptForRun.h"
 #include "core/ConnectionTarget.h"
 #include "core/DatabaseCreator.h"
 
@@ -14,12 +15,6 @@
 #include <sqlite3.h>
 
 namespace {
-std::map<std::string, std::unique_ptr<BenchDatabase>>& keptDatabases()
-{
-    static std::map<std::string, std::unique_ptr<BenchDatabase>> databases;
-    return databases;
-}
-
 QString env(const char* name)
 {
     return qEnvironmentVariable(name);
@@ -119,15 +114,9 @@ long long BenchDatabase::statements(const std::string& keyword) const
 
 BenchDatabase& KeptDatabase(const std::string& key, const std::function<void(BenchDatabase&)>& fill)
 {
-    std::unique_ptr<BenchDatabase>& database = keptDatabases()[key];
-    if (!database) {
-        database = std::make_unique<BenchDatabase>();
-        fill(*database);
-    }
-    return *database;
-}
-
-void ReleaseKeptDatabases()
-{
-    keptDatabases().clear();
+    const bool made = FindKeptForRun(key) != nullptr;
+    BenchDatabase& database = KeptForRun<BenchDatabase>(key);
+    if (!made)
+        fill(database);
+    return database;
 }

@@ -53,10 +53,6 @@ private:
     std::map<std::string, long long> m_byKeyword;
 };
 
-// A database kept for the whole run under its key: made and filled by
-// `fill` the first time the key is asked for. The benchmark program's main
-// releases them all (ReleaseKeptDatabases) after the run, while Qt's SQL
-// layer still exists: a database left to the static destructors would close
-// its connections after that layer is gone.
+// A database kept for the whole run under its key (see KeptForRun.h): made
+// and filled by `fill` the first time the key is asked for.
 BenchDatabase& KeptDatabase(const std::string& key, const std::function<void(BenchDatabase&)>& fill);
-void ReleaseKeptDatabases();

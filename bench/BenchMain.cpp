@@ -1,6 +1,6 @@
-// The benchmark program's main: Google Benchmark's own, then the databases
-// kept for the run are released before Qt's globals go.
-#include "BenchDatabase.h"
+// The benchmark program's main: Google Benchmark's own, then what the
+// benchmarks kept for the run is released before Qt's globals go.
+#include "KeptForRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ReleaseKeptDatabases();
+    ReleaseKeptForRun();
     return 0;
 }

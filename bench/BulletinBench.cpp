@@ -5,6 +5,7 @@
 // the same rows give the floor.
 #include "BenchDatabase.h"
 #include "ClassCardsGenerator.h"
+#include "KeptForRun.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
@@ -42,7 +43,7 @@ struct GeneratedClass {
 
 GeneratedClass& generated()
 {
-    static GeneratedClass instance;
+    GeneratedClass& instance = KeptForRun<GeneratedClass>("bulletin-class");
     return instance;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 // pupils a year with 8 years of history and a year of discipline (floor: one
 // raw SELECT of the same rows).
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/DateTime.h"
 #include "core/GlobalParams.h"
@@ -103,7 +104,7 @@ struct DisciplineSchool {
 
 DisciplineSchool& school()
 {
-    static DisciplineSchool saved;
+    DisciplineSchool& saved = KeptForRun<DisciplineSchool>("discipline-school");
     return saved;
 }
 

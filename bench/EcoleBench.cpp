@@ -3,6 +3,7 @@
 // 1,500 pupils a year with 8 years of history, on SQLite. The statements
 // the connection runs are counted by SQLite itself.
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "model/Ecole.h"
 
@@ -24,7 +25,7 @@ struct GeneratedSchool {
 
 GeneratedSchool& school()
 {
-    static GeneratedSchool generated;
+    GeneratedSchool& generated = KeptForRun<GeneratedSchool>("ecole-school");
     return generated;
 }
 }  // namespace

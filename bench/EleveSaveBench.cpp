@@ -3,6 +3,7 @@
 // check against a change made on another workstation rides in the UPDATE,
 // so a save stays at its transaction and one statement.
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -27,7 +28,7 @@ struct SavedSchool {
 
 SavedSchool& school()
 {
-    static SavedSchool saved;
+    SavedSchool& saved = KeptForRun<SavedSchool>("eleve-save-school");
     return saved;
 }
 }  // namespace

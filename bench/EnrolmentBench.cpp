@@ -4,6 +4,7 @@
 // raw statements. The statements the connection runs are counted by SQLite
 // itself.
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -36,7 +37,7 @@ struct GeneratedSchool {
 
 GeneratedSchool& school()
 {
-    static GeneratedSchool generated;
+    GeneratedSchool& generated = KeptForRun<GeneratedSchool>("enrolment-school");
     return generated;
 }
 

@@ -7,6 +7,7 @@
 // The statements of a merge must not grow with the pupils.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "documents/LetterTemplate.h"
@@ -57,7 +58,6 @@ QByteArray LetterContent()
 
 struct ClassLetters {
     BenchDatabase database;
-    std::unique_ptr<TModeleJustificatifs> kinds;
     TLetterTemplate letter;
 
     ClassLetters()
@@ -116,8 +116,9 @@ struct ClassLetters {
             }
         }
         db.commit();
-        kinds = std::make_unique<TModeleJustificatifs>(database.dataModule());
-        GlobalParams.ModeleJustificatifs = kinds.get();
+        // The shared lists belong to GlobalParams, which the main window's
+        // benchmark frees with the rest of the shared state.
+        GlobalParams.ModeleJustificatifs = new TModeleJustificatifs(database.dataModule());
         GlobalParams.HeuresParJour = 8;
         GlobalParams.TypesLibrarie = new TTypesLibrarie(database.dataModule());
         GlobalParams.Pays = new TAllPays(database.dataModule());
@@ -130,7 +131,7 @@ struct ClassLetters {
 
 ClassLetters& fixture()
 {
-    static ClassLetters made;
+    ClassLetters& made = KeptForRun<ClassLetters>("mail-merge-class");
     return made;
 }
 

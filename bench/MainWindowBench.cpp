@@ -6,9 +6,19 @@
 // alone. The statements the connection runs are counted by SQLite itself.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/Dialogs.h"
+#include "core/GlobalParams.h"
+#include "model/Classe.h"
+#include "model/CodesDocuments.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
 #include "model/Globals.h"
+#include "model/Matieres.h"
+#include "model/ParamDiplomes.h"
+#include "model/Parametres.h"
+#include "model/Professeurs.h"
 #include "model/Utilisateurs.h"
 #include "shell/FrmLogin.h"
 #include "shell/FrmMain.h"
@@ -56,8 +66,29 @@ struct GeneratedSchool {
 
 GeneratedSchool& school()
 {
-    static GeneratedSchool generated;
+    GeneratedSchool& generated = KeptForRun<GeneratedSchool>("main-window-school");
     return generated;
+}
+
+// The main window starts from no shared state, and FreeGlobals frees what it
+// made after each opening. What the benchmarks run before it published there
+// belongs to their fixtures, kept for the run: it is let go, not freed.
+void ForgetSharedState()
+{
+    AlbumEleves.clear();
+    CurrentEleve = nullptr;
+    CurrentClasse = nullptr;
+    CurrentEcole = nullptr;
+    LoggedUtilisateur = nullptr;
+    LoggedProfesseur = nullptr;
+    AllProfesseurs = nullptr;
+    AllMatieres = nullptr;
+    AllUtilisateurs = nullptr;
+    Parametres = nullptr;
+    CodesDocuments = nullptr;
+    CodesRapports = nullptr;
+    ParamDiplomes = nullptr;
+    GlobalParams = {};
 }
 
 void Report(benchmark::State& state, long long statements, int nodes)
@@ -83,6 +114,7 @@ static void BM_LoginToMainWindow(benchmark::State& state)
         state.SkipWithError("another benchmark made an application without widgets");
         return;
     }
+    ForgetSharedState();
     GeneratedSchool& s = school();
     int nodes = 0;
     const long long before = s.database.statements();
@@ -122,6 +154,7 @@ static void BM_MainWindowOpening(benchmark::State& state)
         state.SkipWithError("another benchmark made an application without widgets");
         return;
     }
+    ForgetSharedState();
     GeneratedSchool& s = school();
     TUtilisateur user;
     user.CODE_UTILISATEUR = UserCode;

@@ -9,6 +9,7 @@
 // addresses and study records and reads every value.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
@@ -55,7 +56,7 @@ struct RecordCardSchool {
 
 RecordCardSchool& school()
 {
-    static RecordCardSchool generated;
+    RecordCardSchool& generated = KeptForRun<RecordCardSchool>("record-card-school");
     return generated;
 }
 

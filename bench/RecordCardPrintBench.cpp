@@ -7,6 +7,7 @@
 // painting the same pages into a PDF.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
 #include "documents/Form2.h"
@@ -79,7 +80,7 @@ struct PrintSchool {
 
 PrintSchool& school()
 {
-    static PrintSchool generated;
+    PrintSchool& generated = KeptForRun<PrintSchool>("record-card-print-school");
     return generated;
 }
 

@@ -8,6 +8,7 @@
 // not grow with it.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
@@ -169,7 +170,7 @@ struct PrintedClass {
 
 PrintedClass& printed()
 {
-    static PrintedClass made;
+    PrintedClass& made = KeptForRun<PrintedClass>("report-card-print-class");
     return made;
 }
 

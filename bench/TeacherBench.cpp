@@ -6,6 +6,7 @@
 // the connection runs are counted by SQLite; the raw SELECTs of the same
 // rows give the floor.
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
@@ -39,7 +40,7 @@ struct GeneratedSchool {
 
 GeneratedSchool& school()
 {
-    static GeneratedSchool generated;
+    GeneratedSchool& generated = KeptForRun<GeneratedSchool>("teacher-school");
     return generated;
 }
 
