@@ -345,7 +345,8 @@ void TFrmInscription::deleteInscription()
     TEleve* eleve = CurrentEleve;
     const QString question = QStringLiteral("Confirmez-vous la suppression définitive de l'inscription de ")
         + eleve->NomPrenom() + QStringLiteral(" ?");
-    if (ShowConfirmation(question) == mrYes) {
+    // "Oui" is the confirmation's first button.
+    if (ShowConfirmation(question) == mrCustom1) {
         // The pupil's own school: the one displayed unless the year was
         // switched since he was selected.
         TEcole* school = eleve->Owner() ? eleve->Owner() : CurrentEcole;
@@ -366,7 +367,7 @@ void TFrmInscription::closeYear()
     const QString label = CurrentEcole->SchoolYearLabel();
     if (ShowConfirmation(
             QStringLiteral("Confirmez-vous la clôture de l'année scolaire ") + label + QStringLiteral(" ?"))
-            == mrYes
+            == mrCustom1
         && CurrentEcole->Year() == GlobalParams.AnneeScolaire) {
         try {
             if (CurrentEcole->CloseYear()) {

@@ -8,12 +8,18 @@
 #include "model/Adresses.h"
 #include "model/Documents.h"
 #include "model/Traductions.h"
+#include "widgets/QtDialogService.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -449,7 +455,8 @@ TEST_P(FrmInscriptionTest, ANewEnrolmentForgetsThePreviousPupilOnEveryPage)
 
 TEST_P(FrmInscriptionTest, DeletionAsksThenDeletesTheRecordOrOnlyCloses)
 {
-    for (const int answer : {mrNo, mrYes}) {
+    // "Non", then "Oui".
+    for (const int answer : {mrCustom2, mrCustom1}) {
         SCOPED_TRACE(answer);
         m_recorder->Received.clear();
         openPage();
@@ -460,7 +467,7 @@ TEST_P(FrmInscriptionTest, DeletionAsksThenDeletesTheRecordOrOnlyCloses)
             u"Confirmez-vous la suppression définitive de l'inscription de "_s + CurrentEleve->NomPrenom()
                 + u" ?"_s);
         EXPECT_TRUE(pageClosed());
-        const bool deleted = answer == mrYes;
+        const bool deleted = answer == mrCustom1;
         EXPECT_EQ(
             count(u"SELECT COUNT(*) FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2011)}), deleted ? 0 : 1);
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}), 1);
@@ -469,10 +476,47 @@ TEST_P(FrmInscriptionTest, DeletionAsksThenDeletesTheRecordOrOnlyCloses)
     }
 }
 
+// The confirmations as the program shows them: "Oui" pressed in the real
+// dialog deletes the record, then closes the year.
+TEST_P(FrmInscriptionTest, OuiOfTheShownConfirmationDeletesTheRecordAndClosesTheYear)
+{
+    QtDialogService shown;
+    SetDialogService(&shown);
+    QStringList questions;
+    const auto pressOuiWhenShown = [&questions] {
+        QTimer::singleShot(0, [&questions] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            questions << dialog->findChild<QLabel*>(u"taskText"_s)->text();
+            auto* oui = dialog->findChild<QPushButton*>(u"taskButton0"_s);
+            ASSERT_NE(oui, nullptr);
+            EXPECT_EQ(oui->text(), u"Oui"_s);
+            QTest::mouseClick(oui, Qt::LeftButton);
+        });
+    };
+
+    openPage();
+    selectPupil(Alice);
+    pressOuiWhenShown();
+    choose(page->rbSupprimer);
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2011)}), 0);
+
+    openPage();
+    pressOuiWhenShown();
+    choose(page->rbCloture);
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(Scalar(db(), u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 15"_s).toString(), u"2012"_s);
+    EXPECT_EQ(questions,
+        QStringList({u"Confirmez-vous la suppression définitive de l'inscription de DUBOIS Alice ?"_s,
+            u"Confirmez-vous la clôture de l'année scolaire 2011 - 2012 ?"_s}));
+    SetDialogService(&m_dialogs);
+}
+
 TEST_P(FrmInscriptionTest, ClosingTheCurrentYearRaisesItAndShowsTheNewYear)
 {
     openPage();
-    m_dialogs.answerNext(mrYes);
+    m_dialogs.answerNext(mrCustom1);
     choose(page->rbCloture);
     EXPECT_EQ(m_dialogs.last().text, u"Confirmez-vous la clôture de l'année scolaire 2011 - 2012 ?"_s);
     EXPECT_TRUE(pageClosed());
@@ -490,7 +534,7 @@ TEST_P(FrmInscriptionTest, ClosingWhileTheNextYearIsDisplayedClosesNothing)
     CurrentEcole = m_schools.last();
     AnneeAffichee = Year2;
     openPage();
-    m_dialogs.answerNext(mrYes);
+    m_dialogs.answerNext(mrCustom1);
     choose(page->rbCloture);
     EXPECT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_TRUE(pageClosed());
@@ -510,7 +554,7 @@ TEST_P(FrmInscriptionTest, ClosingAYearAnotherWorkstationClosedChangesNothingAnd
         ASSERT_TRUE(there.CloseYear());
     }
     Exec(db(), u"UPDATE UTILISATEUR SET COMPTEUR = 3"_s);  // counted since
-    m_dialogs.answerNext(mrYes);
+    m_dialogs.answerNext(mrCustom1);
     m_dialogs.answerNext(mrOk);
     choose(page->rbCloture);
     ASSERT_EQ(m_dialogs.calls().size(), 2);
