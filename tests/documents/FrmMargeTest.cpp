@@ -136,7 +136,7 @@ TEST_F(FrmMargeTest, DefinirParDefautAsksAndOnlyNonLeavesTheMarginsTemplateOnly)
     const struct {
         int answer;
         bool parDefaut;
-    } cases[] = {{mrCustom2, false}, {mrCustom1, true}, {mrNone, true}};
+    } cases[] = {{mrCustom2, false}, {mrCustom1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         dialog.hide();

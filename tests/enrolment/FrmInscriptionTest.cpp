@@ -421,8 +421,8 @@ TEST_P(FrmInscriptionTest, AFailureAfterThePupilsInsertLeavesNoRowAndKeepsTheFie
     openPage();
     choose(page->rbNew);
     typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
-    exec(u"DROP TABLE ADRESSE"_s);  // the addresses come last
-    m_dialogs.answerNext(mrOk);
+    exec(u"DROP TABLE ADRESSE"_s);    // the addresses come last
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     finish();
     EXPECT_FALSE(pageClosed());
     ASSERT_EQ(m_dialogs.calls().size(), 1);
@@ -555,7 +555,7 @@ TEST_P(FrmInscriptionTest, ClosingAYearAnotherWorkstationClosedChangesNothingAnd
     }
     Exec(db(), u"UPDATE UTILISATEUR SET COMPTEUR = 3"_s);  // counted since
     m_dialogs.answerNext(mrCustom1);
-    m_dialogs.answerNext(mrOk);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     choose(page->rbCloture);
     ASSERT_EQ(m_dialogs.calls().size(), 2);
     EXPECT_EQ(
@@ -662,7 +662,7 @@ TEST_P(FrmInscriptionTest, ASecondModificationDoesNotPutBackTheFirstOnesValues)
     Exec(db(), u"UPDATE ELEVES SET TELEPHONE = '0499', NOM = 'AUTRE' WHERE ELEVE_ID = ?"_s, {int(Alice)});
     page->edPrenom->setText(u"Alicia"_s);
     click(page->btnLast);
-    m_dialogs.answerNext(mrOk);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     finish();
     EXPECT_FALSE(pageClosed());
     ASSERT_EQ(m_dialogs.calls().size(), 1);
@@ -691,7 +691,7 @@ TEST_P(FrmInscriptionTest, AGuardianAddedElsewhereMeanwhileIsNotAddedTwice)
     page->gbResponsable2->edNomResp->setText(u"ICI"_s);
     insertAdresse(60, Emma, 1, u"AILLEURS"_s);
     click(page->btnLast);
-    m_dialogs.answerNext(mrOk);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     finish();
     EXPECT_FALSE(pageClosed());
     EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
@@ -779,7 +779,7 @@ TEST_P(FrmInscriptionDocumentsTest, TheCheckedTemplatesAreMergedForThePupilEachF
     choose(page->rbNew);
     typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
     click(page->btnSelectAll);
-    m_dialogs.answerNext(mrOk);  // the unreadable template
+    m_dialogs.answerNext(mrCustom1);  // "Ok" to the unreadable template
     finish();
     ASSERT_TRUE(pageClosed());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 1) << "the enrolment stays done";

@@ -126,11 +126,11 @@ TEST_P(PassageClasseTest, WithTheNextYearDisplayedTheWizardMakesTheCurrentYearsS
 TEST_P(PassageClasseTest, SendingAsksForPupilsAClassAndAnOption)
 {
     openPassage();
-    m_dialogs.answerNext(mrOk);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     click(passage()->Button2);
     EXPECT_EQ(m_dialogs.last().text, u"Veuillez cocher un ou plusieurs élèves."_s);
     check(passage()->DCTreeGrid1, u"DUBOIS Alice"_s);
-    m_dialogs.answerNext(mrOk);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     click(passage()->Button2);
     EXPECT_EQ(m_dialogs.last().text, u"Veuillez sélectionner une classe."_s);
 
@@ -266,7 +266,7 @@ TEST_P(PassageClasseTest, AFailedSendLeavesEveryCheckedPupilOnTheLeft)
     for (const QString& pupil : {u"DUBOIS Alice"_s, u"MARTIN Emma"_s, u"MARTIN Bob"_s})
         check(passage()->DCTreeGrid1, pupil);
     m_answers.append({{}, {}, u"GEN"_s});
-    m_dialogs.answerNext(mrOk);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
     click(passage()->Button2);
     EXPECT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(records(Year3), 0);

@@ -479,7 +479,7 @@ TEST_P(RecordCardPrintingTest, NoPupilToPrintSaysSo)
     for (const int title : {1, 2}) {
         SCOPED_TRACE(title);
         m_dialogs.clear();
-        m_dialogs.answerNext(mrOk);
+        m_dialogs.answerNext(mrCustom1);  // "Ok"
         reply(title, {}, {&empty});
         ASSERT_EQ(m_dialogs.calls().size(), 1);
         EXPECT_EQ(m_dialogs.calls().first().text, NothingToPrint);

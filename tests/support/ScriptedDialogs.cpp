@@ -40,11 +40,21 @@ const ScriptedDialogs::Call& ScriptedDialogs::last() const
     return m_calls.last();
 }
 
-int ScriptedDialogs::takeAnswer(const QString& what)
+int ScriptedDialogs::takeAnswer(const QString& what, const QList<int>& possible)
 {
     if (m_answers.isEmpty())
         throw std::logic_error(std::string("unanswered dialog: ") + what.toStdString());
-    return m_answers.dequeue();
+    const int answer = m_answers.dequeue();
+    // An answer that no button of the dialog gives would test a path the
+    // program never takes.
+    if (!possible.contains(answer)) {
+        std::string buttons;
+        for (const int button : possible)
+            buttons += " " + std::to_string(button);
+        throw std::logic_error("no button of the dialog answers " + std::to_string(answer) + " (it answers"
+            + buttons + "): " + what.toStdString());
+    }
+    return answer;
 }
 
 int ScriptedDialogs::taskDialog(const TaskDialogOptions& options)
@@ -54,12 +64,21 @@ int ScriptedDialogs::taskDialog(const TaskDialogOptions& options)
     m_calls.append(call);
     if (!m_links.isEmpty() && options.onLink)
         options.onLink(m_links.dequeue());
+    // What the shown dialog can answer: its OK alone, else one of its
+    // buttons or, where Escape closes it, the answer of its cancelling one.
+    QList<int> possible;
+    if (options.buttons.isEmpty()) {
+        possible = {mrOk};
+    } else {
+        for (int i = 0; i < options.buttons.size(); ++i)
+            possible.append(mrCustom1 + i);
+        if (options.dismissAnswer != mrNone && !possible.contains(options.dismissAnswer))
+            possible.append(options.dismissAnswer);
+    }
     // A dialog with a single way out needs no scripted answer.
-    if (options.buttons.isEmpty())
-        return m_answers.isEmpty() ? mrOk : m_answers.dequeue();
-    if (options.buttons.size() == 1 && m_answers.isEmpty())
-        return mrCustom1;
-    return takeAnswer(options.heading + QLatin1String(" / ") + options.text);
+    if (possible.size() == 1 && m_answers.isEmpty())
+        return possible.first();
+    return takeAnswer(options.heading + QLatin1String(" / ") + options.text, possible);
 }
 
 QString ScriptedDialogs::inputDialog(const InputDialogOptions& options)
@@ -76,10 +95,12 @@ void ScriptedDialogs::messageBox(const QString& text)
     m_calls.append({Kind::Message, TaskDialogIcon::Information, {}, text, {}, {}, {}, {}});
 }
 
-int ScriptedDialogs::questionBox(const QString& text, QuestionButtons)
+int ScriptedDialogs::questionBox(const QString& text, QuestionButtons buttons)
 {
     m_calls.append({Kind::Question, TaskDialogIcon::Question, {}, text, {}, {}, {}, {}});
-    return takeAnswer(text);
+    return takeAnswer(text,
+        buttons == QuestionButtons::YesNoCancel ? QList<int>{mrYes, mrNo, mrCancel}
+                                                : QList<int>{mrYes, mrNo});
 }
 
 QString ScriptedDialogs::openFileName(const FileDialogOptions& options)

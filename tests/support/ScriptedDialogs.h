@@ -9,7 +9,9 @@
 
 // Test seam of the dialogs: every dialog is recorded and answered from a
 // queue instead of being shown. A dialog that needs an answer the test did
-// not queue is a test failure (it throws), never a hang.
+// not queue is a test failure (it throws), never a hang; so is an answer
+// that no button of the dialog could give (a task dialog answers one of its
+// buttons, mrCustom1 for the first, or mrOk when it has none).
 class ScriptedDialogs final : public DialogService {
 public:
     enum class Kind { Task, Input, Message, Question, OpenFile, SaveFile };
@@ -47,7 +49,7 @@ public:
     QString saveFileName(const FileDialogOptions& options) override;
 
 private:
-    int takeAnswer(const QString& what);
+    int takeAnswer(const QString& what, const QList<int>& possible);
 
     QList<Call> m_calls;
     QQueue<int> m_answers;
