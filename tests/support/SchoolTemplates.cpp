@@ -74,13 +74,8 @@ class TemplateLock {
 public:
     TemplateLock()
     {
-        const ConnectionTarget admin = ScopedTestDatabase::postgresAdminTarget();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.databaseName);
-        db.setUserName(admin.user);
-        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(2611)"))) {
+        QSqlDatabase db = ScopedTestDatabase::OpenAdminConnection(m_name);
+        if (!db.isOpen() || !QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(2611)"))) {
             const QString error = db.lastError().text();
             release();
             throw std::runtime_error("template lock: " + error.toStdString());

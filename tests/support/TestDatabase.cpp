@@ -27,13 +27,8 @@ QVariantList ScopedTestDatabase::AdminQuery(const QString& sql, const QVariantLi
     QString error;
     QVariantList firstColumn;
     {
-        const ConnectionTarget admin = postgresAdminTarget();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.databaseName);
-        db.setUserName(admin.user);
-        if (!db.open()) {
+        QSqlDatabase db = OpenAdminConnection(connection);
+        if (!db.isOpen()) {
             error = db.lastError().text();
         } else {
             // QPSQL prepares with an SQL PREPARE, which takes no CREATE or
@@ -58,6 +53,18 @@ QVariantList ScopedTestDatabase::AdminQuery(const QString& sql, const QVariantLi
     if (!error.isEmpty())
         throw std::runtime_error((sql + QLatin1String(": ") + error).toStdString());
     return firstColumn;
+}
+
+QSqlDatabase ScopedTestDatabase::OpenAdminConnection(const QString& connectionName)
+{
+    const ConnectionTarget admin = postgresAdminTarget();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(admin.host);
+    db.setPort(admin.port);
+    db.setDatabaseName(admin.databaseName);
+    db.setUserName(admin.user);
+    db.open();
+    return db;
 }
 
 bool ScopedTestDatabase::postgresAvailable()
@@ -93,12 +100,17 @@ ScopedTestDatabase::ScopedTestDatabase(DatabaseBackend backend, const QString& s
     const QString name = QStringLiteral("orvo_t_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(databaseCounter.fetchAndAddRelaxed(1));
+    m_target = postgresAdminTarget(name);
+    createOnCluster(schoolLangue);
+}
+
+void ScopedTestDatabase::createOnCluster(const QString& schoolLangue)
+{
     if (schoolLangue.isEmpty())
-        AdminQuery(QStringLiteral("CREATE DATABASE %1").arg(name));
+        AdminQuery(QStringLiteral("CREATE DATABASE %1").arg(m_target.databaseName));
     else
         AdminQuery(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                       .arg(name, SchoolTemplates::PostgresDatabase(schoolLangue)));
-    m_target = postgresAdminTarget(name);
+                       .arg(m_target.databaseName, SchoolTemplates::PostgresDatabase(schoolLangue)));
 }
 
 ScopedTestDatabase::~ScopedTestDatabase()
@@ -121,9 +133,8 @@ void ScopedTestDatabase::BecomeSchool(const QString& langue)
             throw std::runtime_error("cannot copy " + source.toStdString());
         return;
     }
-    const QString source = SchoolTemplates::PostgresDatabase(langue);
     AdminQuery(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_target.databaseName));
-    AdminQuery(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_target.databaseName, source));
+    createOnCluster(langue);
 }
 
 std::string BackendName(const ::testing::TestParamInfo<DatabaseBackend>& info)

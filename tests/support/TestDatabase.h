@@ -5,6 +5,7 @@
 #include "core/ConnectionTarget.h"
 #include "core/DataModule.h"
 
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -41,8 +42,16 @@ public:
     static QVariantList AdminQuery(const QString& sql, const QVariantList& values = {});
     // The superuser target of the cluster's maintenance database.
     static ConnectionTarget postgresAdminTarget(const QString& database = QStringLiteral("postgres"));
+    // Adds a connection of that name as the cluster's superuser on its
+    // maintenance database and opens it; the caller checks isOpen() and
+    // removes the connection.
+    static QSqlDatabase OpenAdminConnection(const QString& connectionName);
 
 private:
+    // Creates the database on the cluster: empty, or from the school
+    // template of that language.
+    void createOnCluster(const QString& schoolLangue);
+
     ConnectionTarget m_target;
     QTemporaryDir m_dir;
 };
