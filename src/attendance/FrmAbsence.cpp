@@ -8,6 +8,7 @@
 #include "core/DateParts.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/Messages.h"
@@ -107,6 +108,12 @@ QPixmap NotePicture()
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(0, 0, 11, 11);
     return picture;
+}
+
+// A pupil's row title, as the tree names him.
+QString RowText(const TEleve& eleve)
+{
+    return eleve.NOM + u' ' + eleve.PRENOM;
 }
 
 // The page's lists: a small font, and the pictures their texts may name.
@@ -484,8 +491,13 @@ void TFrmAbsence::WMClasseChanged()
     // The day bar stays hidden while the page only consults.
     PanTop->setVisible(!FConsultation);
     Panel2->show();
-    if (classe == FClasse)
+    if (classe == FClasse) {
+        // A pupil enrolled, moved in or renamed since the grid was built
+        // takes his place in it; the registers already read are kept.
+        if (!FConsultation && !rowsMatch(shownEleves()))
+            buildGrid();
         return;
+    }
     freeClassRegisters();
     if (!FEcole)
         FEcole = classe->Owner();
@@ -524,12 +536,7 @@ void TFrmAbsence::buildGrid()
     GrdAbsence->AddRow();
     GrdAbsence->SetCell(0, 0, FClasse->Key);
 
-    QList<TEleve*> eleves;
-    for (int i = 0; i < FClasse->EleveCount(); ++i) {
-        TEleve* eleve = FClasse->GetEleve(i);
-        if (!eleve->IsSorti())
-            eleves.append(eleve);
-    }
+    const QList<TEleve*> eleves = shownEleves();
     // The registers of the whole class over the school year at once, so that
     // stepping through the days reads nothing more.
     if (FEcole)
@@ -538,12 +545,41 @@ void TFrmAbsence::buildGrid()
     const TDateTime date = DateJour();
     for (TEleve* eleve : std::as_const(eleves)) {
         const int row = GrdAbsence->AddRow();
-        GrdAbsence->SetCell(0, row, eleve->NOM + u' ' + eleve->PRENOM);
+        GrdAbsence->SetCell(0, row, RowText(*eleve));
         GrdAbsence->SetCellObject(0, row, eleve);
         fillRow(row, date);
     }
     GrdAbsence->FocusCell(1, 1);
     HtmLstRecap->Clear();
+}
+
+QList<TEleve*> TFrmAbsence::shownEleves() const
+{
+    QList<TEleve*> eleves;
+    if (!FClasse)
+        return eleves;
+    for (int i = 0; i < FClasse->EleveCount(); ++i) {
+        TEleve* eleve = FClasse->GetEleve(i);
+        if (!eleve->IsSorti())
+            eleves.append(eleve);
+    }
+    // The class lists its pupils in the order they joined it, a pupil
+    // enrolled during the session last: the rows follow the tree's order.
+    std::stable_sort(eleves.begin(), eleves.end(),
+        [](const TEleve* a, const TEleve* b) { return FrenchLess(RowText(*a), RowText(*b)); });
+    return eleves;
+}
+
+bool TFrmAbsence::rowsMatch(const QList<TEleve*>& eleves) const
+{
+    if (GrdAbsence->RowCount() != eleves.size() + 1)
+        return false;
+    for (int row = 1; row < GrdAbsence->RowCount(); ++row) {
+        const TEleve* eleve = eleves.at(row - 1);
+        if (rowEleve(row) != eleve || GrdAbsence->Cell(0, row) != RowText(*eleve))
+            return false;
+    }
+    return true;
 }
 
 void TFrmAbsence::WMEleveChanged()

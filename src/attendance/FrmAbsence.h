@@ -138,6 +138,10 @@ private:
     int heures() const;
     TDateTime yearStart() const;
     TDateTime yearEnd() const;
+    // The pupils of the shown class who have not left, in the rows' order.
+    QList<TEleve*> shownEleves() const;
+    // Whether the rows show exactly those pupils under their present names.
+    bool rowsMatch(const QList<TEleve*>& eleves) const;
     TEleve* rowEleve(int row) const;
     int rowOf(const TEleve* eleve) const;
     void clearPeriodCells();

@@ -13,6 +13,7 @@
 #include "model/Etudes.h"
 #include "model/ModeleJustificatifs.h"
 #include "model/Utilisateurs.h"
+#include "widgets/EcoleTree.h"
 #include "widgets/HtmlList.h"
 #include "widgets/HyperGrid.h"
 #include "widgets/WindowsColor.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 #include <optional>
@@ -815,4 +817,83 @@ TEST_P(FrmAbsenceTest, AJustificationChangedElsewhereIsReadAgainAndNothingIsWrit
     // The page shows the justification as stored.
     EXPECT_EQ(cell(1, 1), u"E"_s);
     EXPECT_EQ(page->CellJustificatif(1, 1)->REMARQUES, u"theirs"_s);
+}
+
+namespace {
+
+QStringList RowTexts(const THyperGrid& grid)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        texts.append(grid.Cell(0, row));
+    return texts;
+}
+
+// The pupils of the class as the school tree lists them.
+QStringList TreeTexts(TEcole* ecole, const QString& classe)
+{
+    QTreeWidget tree;
+    FillEcoleTree(ecole, &tree, true, EcoleTreeClasses, false);
+    QStringList texts;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* node = tree.topLevelItem(i);
+        if (node->text(0) != classe)
+            continue;
+        for (int j = 0; j < node->childCount(); ++j)
+            texts.append(node->child(j)->text(0));
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_P(FrmAbsenceTest, TheRowsKeepTheTreesOrderAndTakeAPupilEnrolledDuringTheSession)
+{
+    // Surnames that differ only by case: read surname first they come in
+    // another order than the whole names the tree sorts.
+    const TDateTime start = EncodeDate(Year1, 9, 1);
+    InsertEleve(db(), 40, u"Bernard"_s, u"Camille"_s, u"W"_s, 0);
+    InsertEleve(db(), 41, u"BERNARD"_s, u"Anne"_s, u"W"_s, 0);
+    InsertEtude(db(), {60, 40, Year1, u"1A"_s, u"GEN"_s, {}, start, 0, {}, 0, 0});
+    InsertEtude(db(), {61, 41, Year1, u"1A"_s, u"GEN"_s, {}, start, 0, {}, 0, 0});
+    page.reset();
+    m_ecole = std::make_unique<TEcole>(dataModule(), Year1);
+    CurrentEcole = m_ecole.get();
+    page = makePage();
+    showClass(u"1A"_s);
+    EXPECT_EQ(RowTexts(*page->GrdAbsence),
+        (QStringList{u"BERNARD Anne"_s, u"Bernard Camille"_s, u"DUBOIS Alice"_s, u"MARTIN Bob"_s}));
+    EXPECT_EQ(RowTexts(*page->GrdAbsence), TreeTexts(m_ecole.get(), u"1A"_s));
+
+    // Enrolled as the wizard does it, then chosen in the tree while the
+    // register shows her class.
+    auto* zoe = new TEleve(m_ecole.get());
+    zoe->NOM = u"AUBRY"_s;
+    zoe->PRENOM = u"Zoé"_s;
+    zoe->SEXE_TYPE = u"W"_s;
+    m_ecole->AddEleve(zoe);
+    m_ecole->Save();
+    auto* etude = new TEtude;
+    etude->CLASSE_CODE = u"1A"_s;
+    etude->GRILLE_CODE = u"GEN"_s;
+    etude->DATE_INSCRIPTION = Monday;
+    zoe->SetEtude(etude);
+    CurrentEleve = zoe;
+    CurrentClasse = zoe->Classe();
+    page->Dispatch(WM_ORVO_ELEVE_CHANGED);
+    const QStringList expected{
+        u"AUBRY Zoé"_s, u"BERNARD Anne"_s, u"Bernard Camille"_s, u"DUBOIS Alice"_s, u"MARTIN Bob"_s};
+    EXPECT_EQ(RowTexts(*page->GrdAbsence), expected);
+    EXPECT_EQ(RowTexts(*page->GrdAbsence), TreeTexts(m_ecole.get(), u"1A"_s));
+    EXPECT_EQ(page->GrdAbsence->CellObject(0, page->GrdAbsence->Row()), zoe);
+    key('2');
+    EXPECT_EQ(dayOf(zoe->Id, Monday), Periods(2, 2, 1));
+    EXPECT_EQ(cell(2, 1), u"O"_s);
+
+    // The register opened again later in the session.
+    page.reset();
+    page = makePage();
+    showClass(u"1A"_s);
+    EXPECT_EQ(RowTexts(*page->GrdAbsence), expected);
+    EXPECT_EQ(cell(2, 1), u"O"_s);
 }
