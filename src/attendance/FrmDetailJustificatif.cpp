@@ -16,8 +16,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,18 @@ constexpr int MaxRemarques = 250;
 TModeleJustificatif* KindOf(const QModelIndex& index)
 {
     return static_cast<TModeleJustificatif*>(index.data(Qt::UserRole).value<void*>());
+}
+
+// A kind as the dialog writes it: its letter and its label.
+QString KindText(const TModeleJustificatif& kind)
+{
+    return kind.CODE_JUSTIF + QStringLiteral(" : ") + kind.LIBELLE;
+}
+
+QFont BoldFont(QFont font)
+{
+    font.setBold(true);
+    return font;
 }
 
 // Each kind in its own colour, bold, as its letter and its label.
@@ -42,12 +58,68 @@ public:
         }
         const bool highlighted = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
         painter->fillRect(option.rect, highlighted ? WindowsColor(13434879) : option.palette.base().color());
-        QFont font = option.font;
-        font.setBold(true);
-        painter->setFont(font);
+        painter->setFont(BoldFont(option.font));
         painter->setPen(WindowsColor(kind->COULEUR));
-        painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-            kind->CODE_JUSTIF + QStringLiteral(" : ") + kind->LIBELLE);
+        painter->drawText(
+            option.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, KindText(*kind));
+    }
+};
+
+// The closed box draws the chosen kind as its list does, and asks for the
+// room that text takes; when the window cannot give it, the tooltip holds
+// the whole text.
+class TKindCombo : public QComboBox {
+public:
+    explicit TKindCombo(QWidget* parent)
+        : QComboBox(parent)
+    {
+        connect(this, &QComboBox::currentIndexChanged, this, [this] {
+            const TModeleJustificatif* kind = currentKind();
+            setToolTip(kind ? KindText(*kind) : QString());
+        });
+    }
+
+    QSize sizeHint() const override { return widened(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QComboBox::minimumSizeHint()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (const TModeleJustificatif* kind = currentKind()) {
+            option.currentText = KindText(*kind);
+            painter.setFont(BoldFont(font()));
+            // Styles take the label's colour from the palette or the pen.
+            const QColor colour = WindowsColor(kind->COULEUR);
+            for (const QPalette::ColorRole role :
+                {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+                option.palette.setColor(role, colour);
+            painter.setPen(colour);
+        } else {
+            painter.setPen(palette().color(QPalette::Text));
+        }
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    const TModeleJustificatif* currentKind() const { return KindOf(model()->index(currentIndex(), 0)); }
+
+    // Qt sizes the box for the plain labels of its items.
+    QSize widened(QSize hint) const
+    {
+        const QFontMetrics plain(font());
+        const QFontMetrics bold(BoldFont(font()));
+        int extra = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (const TModeleJustificatif* kind = KindOf(model()->index(i, 0)))
+                extra = std::max(
+                    extra, bold.horizontalAdvance(KindText(*kind)) - plain.horizontalAdvance(itemText(i)));
+        }
+        hint.rwidth() += extra;
+        return hint;
     }
 };
 
@@ -71,7 +143,7 @@ TFrmDetailJustificatif::TFrmDetailJustificatif(
     layout->addWidget(heading);
 
     auto* form = new QFormLayout;
-    cmbJustificatif = new QComboBox(this);
+    cmbJustificatif = new TKindCombo(this);
     cmbJustificatif->setObjectName(QStringLiteral("cmbJustificatif"));
     cmbJustificatif->setItemDelegate(new TKindDelegate(cmbJustificatif));
     form->addRow(QStringLiteral("Justificatif:"), cmbJustificatif);

@@ -16,12 +16,14 @@
 #include "widgets/EcoleTree.h"
 #include "widgets/HtmlList.h"
 #include "widgets/HyperGrid.h"
+#include "widgets/QtDialogService.h"
 #include "widgets/WindowsColor.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -31,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -896,4 +899,85 @@ TEST_P(FrmAbsenceTest, TheRowsKeepTheTreesOrderAndTakeAPupilEnrolledDuringTheSes
     showClass(u"1A"_s);
     EXPECT_EQ(RowTexts(*page->GrdAbsence), expected);
     EXPECT_EQ(cell(2, 1), u"O"_s);
+}
+
+TEST_P(FrmAbsenceTest, TheClosedKindBoxDrawsTheKindBoldInItsColourAsLetterAndLabel)
+{
+    modeles()->FindById(Certificat)->COULEUR = 255;  // red
+    TJustificatifAbsence justificatif;
+    justificatif.Modele = modeles()->FindById(Certificat);
+    TFrmDetailJustificatif dialog(modeles(), &justificatif);
+    dialog.show();
+    QComboBox* box = dialog.cmbJustificatif;
+    const QImage image = box->grab().toImage();
+    // The columns the kind's red is drawn in.
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 160 && colour.green() < 90 && colour.blue() < 90) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "the kind is not drawn in its colour";
+    const QString text = u"B : Certificat médical"_s;
+    QFont bold = box->font();
+    bold.setBold(true);
+    const int boldWidth = QFontMetrics(bold).horizontalAdvance(text);
+    // Wide apart enough for the width drawn to tell the two fonts apart.
+    ASSERT_GT(boldWidth - QFontMetrics(box->font()).horizontalAdvance(text), 8);
+    EXPECT_NEAR(last - first + 1, boldWidth, 4);
+    EXPECT_EQ(box->toolTip(), text);
+}
+
+TEST_P(FrmAbsenceTest, TheButtonsOfTheShownConfirmationDecideTheJustificationsChange)
+{
+    QtDialogService shown;
+    SetDialogService(&shown);
+    press(u"E"_s);
+    answerInfo = valider();
+    key('0');
+    page->GrdAbsence->SelectCell(1, 1);
+    page->ExecDetailJustificatif = [](TFrmDetailJustificatif& dialog) { return dialog.exec(); };
+    struct Case {
+        const char* button;
+        const char* text;
+        QString stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"taskButton1", "Non", Periods(1, 9, 1, "E"), "E"},
+        {"taskButton0", "Oui", Periods(1, 9, 0, "X"), "X"},
+    };
+    const QString exclusion = modeles()->FindById(Exclusion)->LIBELLE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList questions;
+        // The detail dialog, then its confirmation, as a user meets them.
+        QTimer::singleShot(0, [&] {
+            auto* detail = qobject_cast<TFrmDetailJustificatif*>(QApplication::activeModalWidget());
+            ASSERT_NE(detail, nullptr);
+            detail->cmbJustificatif->setCurrentIndex(detail->cmbJustificatif->findText(exclusion));
+            QTimer::singleShot(0, [&] {
+                auto* confirmation = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(confirmation, nullptr);
+                ASSERT_NE(confirmation, detail);
+                questions << confirmation->findChild<QLabel*>(u"taskText"_s)->text();
+                auto* button = confirmation->findChild<QPushButton*>(QLatin1String(c.button));
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->text(), QLatin1String(c.text));
+                QTest::mouseClick(button, Qt::LeftButton);
+            });
+            QTest::mouseClick(detail->BitBtn1, Qt::LeftButton);
+        });
+        page->Modifierlejustificatif1->trigger();
+        EXPECT_EQ(questions, QStringList{u"Confirmez-vous la modification de ce justificatif ?"_s});
+        EXPECT_EQ(dayOf(Alice, Monday), c.stored);
+        EXPECT_EQ(cell(1, 1), QLatin1String(c.shown));
+    }
+    SetDialogService(&m_dialogs);
 }
