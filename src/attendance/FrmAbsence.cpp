@@ -4,6 +4,7 @@
 #include "attendance/AbsenceRecapText.h"
 #include "attendance/FrmDetailJustificatif.h"
 #include "attendance/FrmInfoAbsence.h"
+#include "attendance/LongDateEdit.h"
 #include "core/Clock.h"
 #include "core/DateParts.h"
 #include "core/Dialogs.h"
@@ -165,16 +166,14 @@ void TFrmAbsence::buildLayout()
     top->setSpacing(0);
     PanLeft = new QWidget(PanTop);
     PanLeft->setObjectName(QStringLiteral("PanLeft"));
-    PanLeft->setFixedWidth(233);
+    // 233 pixels, or more when the language's longest date needs it.
+    PanLeft->setMinimumWidth(233);
+    PanLeft->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* left = new QHBoxLayout(PanLeft);
     left->setContentsMargins(4, 2, 4, 2);
     left->setSpacing(2);
-    dtDateJour = new QDateEdit(PanLeft);
+    dtDateJour = new TLongDateEdit(PanLeft);
     dtDateJour->setObjectName(QStringLiteral("dtDateJour"));
-    dtDateJour->setCalendarPopup(true);
-    dtDateJour->setLocale(QLocale(GlobalParams.Langue == u"D" ? QLocale::German : QLocale::French));
-    dtDateJour->setDisplayFormat(GlobalParams.Langue == u"D" ? QStringLiteral("dddd, d. MMMM yyyy")
-                                                             : QStringLiteral("dddd d MMMM yyyy"));
     btnMoins = new QToolButton(PanLeft);
     btnMoins->setObjectName(QStringLiteral("btnMoins"));
     btnMoins->setArrowType(Qt::LeftArrow);
@@ -285,6 +284,8 @@ void TFrmAbsence::buildLayout()
     HtmlLstJustif = new THtmlList(PanDetail);
     HtmlLstJustif->setObjectName(QStringLiteral("HtmlLstJustif"));
     PrepareList(HtmlLstJustif);
+    // The panel is narrow: remarks go on over as many lines as they need.
+    HtmlLstJustif->SetWordWrap(true);
     detail->addWidget(HtmlLstJustif, 1);
     PanDetail->hide();
     info->addWidget(PanRecapitulatif);

@@ -1,5 +1,6 @@
 #include "attendance/FrmInfoAbsence.h"
 
+#include "attendance/LongDateEdit.h"
 #include "core/DateParts.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,10 +39,8 @@ QWidget* Panel(QWidget* parent, const char* name, int height)
 
 QDateEdit* DatePicker(QWidget* parent, const char* name)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new TLongDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dddd d MMMM yyyy"));
     return picker;
 }
 
@@ -117,7 +118,8 @@ TFrmInfoAbsence::TFrmInfoAbsence(QWidget* parent)
 
     for (QWidget* panel : {PanDate, PanNumero, PanTypeAbs, PanRemarque, PanButton})
         layout->addWidget(panel);
-    setFixedWidth(420);
+    // 420 pixels, or what the two longest dates of the language need.
+    setFixedWidth(std::max(420, sizeHint().width()));
 }
 
 void TFrmInfoAbsence::Setup(bool showDates, bool showJustificatifs, const QString& label, TDateTime day,

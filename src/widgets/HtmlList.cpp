@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -42,6 +43,12 @@ void THtmlList::SetItems(const QStringList& items)
     relayout();
 }
 
+void THtmlList::SetWordWrap(bool wrap)
+{
+    FWordWrap = wrap;
+    SetItems(FItems);
+}
+
 void THtmlList::AddPicture(const QString& name, const QPixmap& picture)
 {
     FPictures.insert(name, picture);
@@ -65,6 +72,31 @@ int THtmlList::ItemHeight(int index) const
     return index >= 0 && index < FLayout.size() ? FLayout[index].height : 0;
 }
 
+int THtmlList::ItemRight(int index) const
+{
+    int right = 0;
+    if (index >= 0 && index < FLayout.size()) {
+        for (const TPlaced& placed : FLayout[index].placed)
+            right = std::max(right, placed.rect.right() + 1);
+    }
+    return right;
+}
+
+QStringList THtmlList::ItemLines(int index) const
+{
+    QStringList lines;
+    if (index >= 0 && index < FLayout.size()) {
+        for (const TPlaced& placed : FLayout[index].placed) {
+            if (placed.run.kind != THtmlRun::Text)
+                continue;
+            while (lines.size() <= placed.line)
+                lines.append(QString());
+            lines[placed.line] += placed.run.text;
+        }
+    }
+    return lines;
+}
+
 QFont THtmlList::runFont(const THtmlRun& run) const
 {
     QFont runFont = font();
@@ -81,6 +113,8 @@ THtmlList::TItem THtmlList::layoutItem(const QString& markup) const
     QList<TPlaced> line;
     int x = Margin;
     int top = 0;
+    int lineNumber = 0;
+    const int right = viewport()->width() - Margin;
     auto endLine = [&] {
         int height = lineHeight;
         for (const TPlaced& placed : line)
@@ -88,8 +122,10 @@ THtmlList::TItem THtmlList::layoutItem(const QString& markup) const
         for (TPlaced& placed : line) {
             placed.rect.moveTop(top + height - placed.rect.height());
             placed.baseline = top + height - QFontMetrics(runFont(placed.run)).descent();
+            placed.line = lineNumber;
             item.placed.append(placed);
         }
+        ++lineNumber;
         line.clear();
         top += height;
         x = Margin;
@@ -110,15 +146,52 @@ THtmlList::TItem THtmlList::layoutItem(const QString& markup) const
             if (picture.isNull())
                 break;
             const QSize size = picture.deviceIndependentSize().toSize();
-            line.append({run, QRect(QPoint(x, 0), size), 0});
+            line.append({run, QRect(QPoint(x, 0), size), 0, 0});
             x += size.width();
             break;
         }
         case THtmlRun::Text: {
             const QFontMetrics metrics(runFont(run));
-            const int width = metrics.horizontalAdvance(run.text);
-            line.append({run, QRect(x, 0, width, metrics.height()), 0});
-            x += width;
+            QString rest = run.text;
+            for (;;) {
+                const int width = metrics.horizontalAdvance(rest);
+                const int room = right - x;
+                if (!FWordWrap || width <= room) {
+                    THtmlRun piece = run;
+                    piece.text = rest;
+                    line.append({piece, QRect(x, 0, width, metrics.height()), 0, 0});
+                    x += width;
+                    break;
+                }
+                // The longest head that fits, then the last blank in it.
+                qsizetype fit = 0;
+                for (qsizetype high = rest.size(); fit < high;) {
+                    const qsizetype middle = (fit + high + 1) / 2;
+                    if (metrics.horizontalAdvance(rest.left(middle)) <= room)
+                        fit = middle;
+                    else
+                        high = middle - 1;
+                }
+                qsizetype cut
+                    = fit < rest.size() && rest.at(fit) == u' ' ? fit : rest.lastIndexOf(u' ', fit - 1);
+                if (cut <= 0) {
+                    if (!line.isEmpty() || x > Margin) {
+                        endLine();
+                        continue;
+                    }
+                    cut = std::max<qsizetype>(fit, 1);
+                }
+                THtmlRun piece = run;
+                piece.text = rest.left(cut);
+                const int pieceWidth = metrics.horizontalAdvance(piece.text);
+                line.append({piece, QRect(x, 0, pieceWidth, metrics.height()), 0, 0});
+                endLine();
+                rest = rest.mid(cut);
+                while (rest.startsWith(u' '))
+                    rest.remove(0, 1);
+                if (rest.isEmpty())
+                    break;
+            }
             break;
         }
         }
@@ -143,7 +216,10 @@ void THtmlList::relayout()
 void THtmlList::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    relayout();
+    if (FWordWrap && event->size().width() != event->oldSize().width())
+        SetItems(FItems);
+    else
+        relayout();
 }
 
 void THtmlList::paintEvent(QPaintEvent*)

@@ -25,6 +25,11 @@ public:
     const QStringList& Items() const { return FItems; }
     int Count() const { return static_cast<int>(FItems.size()); }
 
+    // With word wrap on, a text that would pass the right edge goes on to
+    // the next line, broken after a blank (a word longer than a line where
+    // the line ends); off, the default, it is cut by the edge.
+    void SetWordWrap(bool wrap);
+
     void AddPicture(const QString& name, const QPixmap& picture);
     bool HasPicture(const QString& name) const { return FPictures.contains(name); }
 
@@ -35,6 +40,10 @@ public:
     QRect AnchorRect(const QString& href) const;
     // The height of an item as laid out.
     int ItemHeight(int index) const;
+    // As laid out: the right edge of the item's contents, and its texts,
+    // one per line.
+    int ItemRight(int index) const;
+    QStringList ItemLines(int index) const;
 
 signals:
     void AnchorClicked(const QString& href);
@@ -52,6 +61,7 @@ private:
         THtmlRun run;
         QRect rect;
         int baseline = 0;
+        int line = 0;  // the item's line it is on, from 0
     };
     struct TItem {
         QList<TPlaced> placed;
@@ -66,4 +76,5 @@ private:
     QStringList FItems;
     QList<TItem> FLayout;
     QHash<QString, QPixmap> FPictures;
+    bool FWordWrap = false;
 };

@@ -981,3 +981,84 @@ TEST_P(FrmAbsenceTest, TheButtonsOfTheShownConfirmationDecideTheJustificationsCh
     }
     SetDialogService(&m_dialogs);
 }
+
+namespace {
+
+// Whether the editor shows its whole text: QLineEdit keeps two pixels on
+// each side and one for the cursor.
+bool ShowsWholeText(const QDateEdit& edit)
+{
+    const QLineEdit* line = edit.findChild<QLineEdit*>();
+    return line
+        && QFontMetrics(line->font()).horizontalAdvance(line->text()) + 5 <= line->contentsRect().width();
+}
+
+}  // namespace
+
+TEST_P(FrmAbsenceTest, TheDayBoxesShowTheWholeLongDateInFrenchAndGerman)
+{
+    const QString langue = GlobalParams.Langue;
+    struct Case {
+        const char* langue;
+        QDate date;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"F", QDate(2026, 9, 30), "mercredi 30 septembre 2026"},
+        {"F", QDate(2026, 12, 13), "dimanche 13 décembre 2026"},
+        {"D", QDate(2026, 9, 30), "Mittwoch, 30. September 2026"},
+        {"D", QDate(2026, 12, 13), "Sonntag, 13. Dezember 2026"},
+        {"D", QDate(2026, 9, 24), "Donnerstag, 24. September 2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        GlobalParams.Langue = QLatin1String(c.langue);
+        // The host panel of the main window at its default size.
+        page = makePage();
+        page->resize(1010, 760);
+        showClass(u"1A"_s);
+        page->SetDateJour(DateTimeFromQDate(c.date));
+        EXPECT_EQ(page->dtDateJour->text(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(ShowsWholeText(*page->dtDateJour));
+        EXPECT_TRUE(page->btnPlus->geometry().right() < page->PanLeft->width());
+
+        TFrmInfoAbsence dialog;
+        dialog.Setup(true, true, QString(), DateTimeFromQDate(c.date), nullptr, true, true);
+        dialog.show();
+        EXPECT_EQ(dialog.dtpDate1->text(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(ShowsWholeText(*dialog.dtpDate1));
+        EXPECT_TRUE(ShowsWholeText(*dialog.dtpDate2));
+    }
+    GlobalParams.Langue = langue;
+}
+
+TEST_P(FrmAbsenceTest, TheDetailPanelShowsALongRemarkWholeOverSeveralLines)
+{
+    page->resize(1010, 760);
+    const QString remark = u"Certificat remis par la mère le lendemain, le médecin prolonge le repos "
+                           "jusqu'au vendredi ; à revoir avec l'éducateur de la classe avant le conseil."_s;
+    press(u"E"_s);
+    answerInfo = valider(false, remark);
+    key('2');
+    showPupil(Alice);
+    page->GrdAbsence->SelectCell(2, 1);
+    ASSERT_TRUE(page->PanDetail->isVisible());
+    THtmlList* list = page->HtmlLstJustif;
+    ASSERT_EQ(list->Count(), 4);
+    const QStringList lines = list->ItemLines(3);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(u' '), remark);
+    for (int i = 0; i < list->Count(); ++i)
+        EXPECT_LE(list->ItemRight(i), list->viewport()->width()) << i;
+
+    // The day's detail of the second tab says it the same way.
+    page->TabVue->setCurrentIndex(1);
+    page->HtmLstDetailAnchorClick(u"12/09/2011"_s);
+    ASSERT_TRUE(page->PanDetail->isVisible());
+    bool found = false;
+    for (int i = 0; i < list->Count(); ++i) {
+        EXPECT_LE(list->ItemRight(i), list->viewport()->width()) << i;
+        found = found || list->ItemLines(i).join(u' ').contains(remark);
+    }
+    EXPECT_TRUE(found);
+}
