@@ -172,8 +172,9 @@ THtmlList::TItem THtmlList::layoutItem(const QString& markup) const
                     else
                         high = middle - 1;
                 }
-                qsizetype cut
-                    = fit < rest.size() && rest.at(fit) == u' ' ? fit : rest.lastIndexOf(u' ', fit - 1);
+                qsizetype cut = 0;
+                if (fit > 0)
+                    cut = rest.at(fit) == u' ' ? fit : rest.lastIndexOf(u' ', fit - 1);
                 if (cut <= 0) {
                     if (!line.isEmpty() || x > Margin) {
                         endLine();

@@ -144,3 +144,33 @@ TEST_F(HtmlListTest, IndentsPlaceTextAndBreaksStartLines)
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(list.AnchorRect(u"x"_s).isEmpty());
 }
+
+TEST_F(HtmlListTest, WithWordWrapATextGoesOnToTheNextLinesAtItsBlanks)
+{
+    const QString words = u"un deux trois quatre cinq six sept huit neuf dix onze douze treize quatorze"_s;
+    const QString longWord(80, u'x');
+    list.SetItems({u"<B>Remarque:</B> "_s + words, longWord});
+    // Off: one line each, past the edge.
+    EXPECT_EQ(list.ItemLines(0).size(), 1);
+    EXPECT_GT(list.ItemRight(0), list.viewport()->width());
+
+    list.SetWordWrap(true);
+    for (int i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(list.ItemLines(i).size(), 1);
+        EXPECT_LE(list.ItemRight(i), list.viewport()->width());
+        EXPECT_EQ(list.ItemHeight(i), list.ItemLines(i).size() * QFontMetrics(list.font()).height());
+    }
+    // Broken at blanks, nothing lost; a word longer than a line where the
+    // line ends.
+    EXPECT_EQ(list.ItemLines(0).join(u' '), u"Remarque: "_s + words);
+    for (const QString& line : list.ItemLines(0))
+        EXPECT_FALSE(line.endsWith(u' ') || line.startsWith(u' ')) << line.toStdString();
+    EXPECT_EQ(list.ItemLines(1).join(QString()), longWord);
+
+    // A narrower list lays the items out again.
+    const int lines = int(list.ItemLines(0).size());
+    list.resize(150, 200);
+    EXPECT_GT(list.ItemLines(0).size(), lines);
+    EXPECT_LE(list.ItemRight(0), list.viewport()->width());
+}
