@@ -185,12 +185,12 @@ void TFrmApercu::applyZoom()
 void TFrmApercu::Print()
 {
     QString error;
-    const bool printed = PrintOnDefaultPrinter(
-        windowTitle(), PageLayout(),
+    const TPrintOutcome outcome = PrintPages(
+        this, windowTitle(), PageLayout(),
         [this](QPagedPaintDevice& device) { return PaintLetters(*FMerged, device); }, &error);
-    if (printed)
+    if (outcome == TPrintOutcome::Printed)
         FPrinted = true;
-    else
+    else if (outcome == TPrintOutcome::Failed)
         ShowTaskDialog(TaskDialogIcon::Error, QStringLiteral("Imprimer"), error);
 }
 

@@ -30,7 +30,8 @@ class TFaitDiscipline;
 //       ... log the letter for each pupil
 //
 // Printed() is false after a merge and becomes true only when "Imprimer"
-// printed the letters on the default printer.
+// printed the letters: on the default printer or, on a workstation without
+// one, on the printer or into the PDF file chosen in the print dialog.
 class TFrmApercu : public QDialog {
     Q_OBJECT
 public:
@@ -64,8 +65,9 @@ public:
     void OnePage();     // "Une page"
     void TwoPages();    // "Deux pages"
     void ToggleZoom();  // "Zoom": the page fitting the window, or its real size
-    // "Imprimer": prints on the default printer and stays open. A print
-    // that fails says so and leaves the flag as it was.
+    // "Imprimer": prints on the default printer (without one, through the
+    // print dialog) and stays open. A print that fails says so; one that
+    // fails or is cancelled leaves the flag as it was.
     void Print();
 
     QPrintPreviewWidget* Preview() const { return FPreview; }

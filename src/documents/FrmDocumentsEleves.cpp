@@ -41,6 +41,9 @@ TFrmDocumentsEleves::TFrmDocumentsEleves(QWidget* parent)
     lstDocuments->header()->setStretchLastSection(false);
     lstDocuments->setColumnWidth(0, 250);
     lstDocuments->setColumnWidth(1, 108);
+    // The names take the page's width; a name wider still shows whole in
+    // its tooltip.
+    lstDocuments->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lstDocuments->setRootIsDecorated(false);
     lstDocuments->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstDocuments->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -103,6 +106,7 @@ void TFrmDocumentsEleves::Fill()
         TDocumentEleve* entry = FDocuments->GetItem(i);
         auto* item = new QTreeWidgetItem(lstDocuments, {entry->NOM_DOCUMENT, entry->DateEnvoi});
         item->setData(0, EntryRole, QVariant::fromValue<void*>(entry));
+        item->setToolTip(0, entry->NOM_DOCUMENT);
         if (entry->TYPE_COMMUNIC == 1) {
             item->setIcon(0, lettre);
             item->setData(0, ImageRole, ImageLettre);
@@ -112,6 +116,11 @@ void TFrmDocumentsEleves::Fill()
         }
     }
     SortByDate();
+}
+
+void TFrmDocumentsEleves::WMPrint()
+{
+    ShowInformation(QStringLiteral("Il n'y a rien à imprimer dans le suivi des documents."));
 }
 
 void TFrmDocumentsEleves::lstDocumentsColumnClick(int column)

@@ -12,7 +12,7 @@ class TEleve;
 
 // The documents logged for the selected pupil in the displayed school year
 // (the letters the mail merge printed), newest first; an entry can be
-// deleted. The page prints nothing.
+// deleted. The page prints nothing, and says so when asked to.
 class TFrmDocumentsEleves : public TOrvoForm {
     Q_OBJECT
 public:
@@ -38,7 +38,7 @@ public:
 protected:
     void WMEleveChanged() override;
     void WMClasseChanged() override;
-    void WMPrint() override { }
+    void WMPrint() override;
 
 private:
     void Fill();

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateParts.h"
 #include "core/Dialogs.h"
+#include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
@@ -23,14 +24,21 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 TFrmPrintWizard* FrmPrintWizard = nullptr;
 
 namespace {
+
+// The pupil's id in his item, beside the pupil himself.
+constexpr int IdRole = Qt::UserRole + 1;
 
 constexpr int ReportButtonStep = 32;
 constexpr int ReportButtonLeft = 10;
@@ -123,7 +131,8 @@ TFrmPrintWizard::TFrmPrintWizard(QWidget* parent)
     setWindowTitle(QStringLiteral("Assistant d'impression"));
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(735, 501);
-    DeclareMessages({WM_ORVO_PRINT_REQUEST, WM_ORVO_ANNEE_CHANGED});
+    DeclareMessages({WM_ORVO_PRINT_REQUEST, WM_ORVO_ANNEE_CHANGED, WM_ORVO_SELECT_ELEVE, WM_ORVO_REBUILD_TREE,
+        WM_ORVO_ELEVE_REMOVED});
 
     KWizard1 = new TWizardFrame(this);
     KWizard1->setObjectName(QStringLiteral("KWizard1"));
@@ -295,24 +304,88 @@ void TFrmPrintWizard::SchoolReplaced()
     LstClasse->clear();
 }
 
+void TFrmPrintWizard::ElevesChanged()
+{
+    // The reply lists may point to a pupil or class no longer there.
+    FSelEleves.clear();
+    FSelClasses.clear();
+    if (LstEleve->topLevelItemCount() > 0)
+        fillEleves();
+    if (LstClasse->topLevelItemCount() > 0)
+        fillClasses();
+}
+
 void TFrmPrintWizard::FormShow()
 {
+    if (LstEleve->topLevelItemCount() == 0)
+        fillEleves();
+    if (LstClasse->topLevelItemCount() == 0)
+        fillClasses();
+}
+
+void TFrmPrintWizard::fillEleves()
+{
+    // Checked pupils are known by id: the objects of the old items may be
+    // gone.
+    QSet<int> checked;
+    for (int i = 0; i < LstEleve->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = LstEleve->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            checked.insert(item->data(0, IdRole).toInt());
+    }
+    LstEleve->clear();
     if (!CurrentEcole)
         return;
-    if (LstEleve->topLevelItemCount() == 0) {
-        for (int i = 0; i < CurrentEcole->Total(); ++i) {
-            TEleve* eleve = CurrentEcole->GetEleve(i);
-            if (eleve->IsSorti())
-                continue;
-            CheckItem(LstEleve, {eleve->NomPrenom(), eleve->Classe() ? eleve->Classe()->Key : QString()},
-                QVariant::fromValue(eleve));
-        }
+    QList<TEleve*> eleves;
+    for (int i = 0; i < CurrentEcole->Total(); ++i) {
+        TEleve* eleve = CurrentEcole->GetEleve(i);
+        if (!eleve->IsSorti())
+            eleves.append(eleve);
     }
-    if (LstClasse->topLevelItemCount() == 0) {
-        for (int i = 0; i < CurrentEcole->ClasseCount(); ++i) {
-            TClasse* classe = CurrentEcole->GetClasse(i);
-            CheckItem(LstClasse, {classe->Key}, QVariant::fromValue(classe));
+    // The school's order, which a pupil enrolled or moved during the session
+    // takes too: by class, then by name.
+    std::stable_sort(eleves.begin(), eleves.end(), [](const TEleve* a, const TEleve* b) {
+        for (const auto& [x, y] :
+            {std::pair(&a->CLASSE_CODE, &b->CLASSE_CODE), std::pair(&a->SOUS_CLASSE, &b->SOUS_CLASSE),
+                std::pair(&a->NOM, &b->NOM), std::pair(&a->PRENOM, &b->PRENOM)}) {
+            if (const int order = CompareFrench(*x, *y))
+                return order < 0;
         }
+        return a->Id < b->Id;
+    });
+    for (TEleve* eleve : std::as_const(eleves)) {
+        QTreeWidgetItem* item
+            = CheckItem(LstEleve, {eleve->NomPrenom(), eleve->Classe() ? eleve->Classe()->Key : QString()},
+                QVariant::fromValue(eleve));
+        item->setData(0, IdRole, eleve->Id);
+        if (checked.contains(eleve->Id))
+            item->setCheckState(0, Qt::Checked);
+    }
+}
+
+void TFrmPrintWizard::fillClasses()
+{
+    QSet<QString> checked;
+    for (int i = 0; i < LstClasse->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = LstClasse->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            checked.insert(item->text(0));
+    }
+    LstClasse->clear();
+    if (!CurrentEcole)
+        return;
+    QList<TClasse*> classes;
+    for (int i = 0; i < CurrentEcole->ClasseCount(); ++i)
+        classes.append(CurrentEcole->GetClasse(i));
+    std::stable_sort(classes.begin(), classes.end(), [](const TClasse* a, const TClasse* b) {
+        if (const int order = CompareFrench(a->CLASSE_CODE, b->CLASSE_CODE))
+            return order < 0;
+        return FrenchLess(a->SOUS_CLASSE, b->SOUS_CLASSE);
+    });
+    for (TClasse* classe : std::as_const(classes)) {
+        QTreeWidgetItem* item = CheckItem(LstClasse, {classe->Key}, QVariant::fromValue(classe));
+        if (checked.contains(classe->Key))
+            item->setCheckState(0, Qt::Checked);
     }
 }
 

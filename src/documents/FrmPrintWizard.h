@@ -29,7 +29,8 @@ class TWizardPage;
 //
 // Made once, hidden, for the whole session. The choices stay from one
 // request to the next; the pupil and class lists are filled at the first
-// showing and filled again after the displayed school has been replaced.
+// showing, follow the pupils enrolled, moved or removed meanwhile, and are
+// filled again after the displayed school has been replaced.
 class TFrmPrintWizard : public TOrvoForm {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     // and are dropped, with their check marks, to be filled again from the
     // new one at the next showing.
     void SchoolReplaced();
+    // Pupils were enrolled, moved or removed in the displayed school: the
+    // lists once filled are filled again from it, the check marks of the
+    // pupils and classes still listed kept.
+    void ElevesChanged();
 
     // The handlers of the controls, callable as the controls call them.
     void RbEleveClick();
@@ -90,6 +95,9 @@ public:
 protected:
     void WMPrintRequest(const TPrintRequest& request) override;
     void WMAnneeChanged() override { SchoolReplaced(); }
+    void WMSelectEleve() override { ElevesChanged(); }
+    void WMRebuildTree() override { ElevesChanged(); }
+    void WMEleveRemoved() override { ElevesChanged(); }
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -99,6 +107,8 @@ private:
     void buildDatePage();
     // Fills the lists that are empty from CurrentEcole.
     void FormShow();
+    void fillEleves();
+    void fillClasses();
     void buildReportButtons(const QStringList* reports);
     void setButtons();
     void runModal();

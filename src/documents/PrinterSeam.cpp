@@ -1,5 +1,6 @@
 #include "documents/PrinterSeam.h"
 
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -7,43 +8,92 @@
 
 namespace {
 
-TDefaultPrinterFunc& Installed()
+TDefaultPrinterFunc& InstalledPrinter()
 {
     static TDefaultPrinterFunc print;
     return print;
 }
 
-bool PrintOnSystemDefault(
-    const QString& title, const QPageLayout& layout, const TPaintPagesFunc& paint, QString* error)
+TDefaultPrinterInfoFunc& InstalledLookup()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        if (error)
-            *error = QStringLiteral("Aucune imprimante par défaut n'est installée sur ce poste.");
-        return false;
+    static TDefaultPrinterInfoFunc lookup;
+    return lookup;
+}
+
+TPrintDialogExecFunc& InstalledDialogExec()
+{
+    static TPrintDialogExecFunc exec;
+    return exec;
+}
+
+QPrinterInfo DefaultPrinterInfo()
+{
+    if (const TDefaultPrinterInfoFunc& lookup = InstalledLookup())
+        return lookup();
+    return QPrinterInfo::defaultPrinter();
+}
+
+// Paints on a printer set up for the print; the failure names where the
+// pages were to go.
+bool PaintOn(QPrinter& printer, const TPaintPagesFunc& paint, QString* error)
+{
+    if (printer.isValid() && paint(printer))
+        return true;
+    if (error) {
+        *error = printer.outputFileName().isEmpty()
+            ? QStringLiteral("L'impression sur « %1 » a échoué.").arg(printer.printerName())
+            : QStringLiteral("Le fichier « %1 » n'a pas pu être écrit.").arg(printer.outputFileName());
     }
-    QPrinter printer(info, QPrinter::HighResolution);
+    return false;
+}
+
+// Without a default printer the user chooses one, or a PDF file, in the
+// print dialog.
+TPrintOutcome PrintThroughDialog(QWidget* parent, const QString& title, const QPageLayout& layout,
+    const TPaintPagesFunc& paint, QString* error)
+{
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     printer.setPageLayout(layout);
-    if (!printer.isValid() || !paint(printer)) {
-        if (error)
-            *error = QStringLiteral("L'impression sur « %1 » a échoué.").arg(info.printerName());
-        return false;
-    }
-    return true;
+    QPrintDialog dialog(&printer, parent);
+    // The pages are printed whole: no range nor selection is offered.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    const TPrintDialogExecFunc& exec = InstalledDialogExec();
+    const int answer = exec ? exec(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted)
+        return TPrintOutcome::Cancelled;
+    return PaintOn(printer, paint, error) ? TPrintOutcome::Printed : TPrintOutcome::Failed;
 }
 
 }  // namespace
 
-bool PrintOnDefaultPrinter(
-    const QString& title, const QPageLayout& layout, const TPaintPagesFunc& paint, QString* error)
+TPrintOutcome PrintPages(QWidget* parent, const QString& title, const QPageLayout& layout,
+    const TPaintPagesFunc& paint, QString* error)
 {
-    if (const TDefaultPrinterFunc& print = Installed())
-        return print(title, layout, paint, error);
-    return PrintOnSystemDefault(title, layout, paint, error);
+    if (const TDefaultPrinterFunc& print = InstalledPrinter())
+        return print(title, layout, paint, error) ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+    const QPrinterInfo info = DefaultPrinterInfo();
+    if (info.isNull())
+        return PrintThroughDialog(parent, title, layout, paint, error);
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(layout);
+    return PaintOn(printer, paint, error) ? TPrintOutcome::Printed : TPrintOutcome::Failed;
 }
 
 TDefaultPrinterFunc SetDefaultPrinterFunc(TDefaultPrinterFunc print)
 {
-    return std::exchange(Installed(), std::move(print));
+    return std::exchange(InstalledPrinter(), std::move(print));
+}
+
+TDefaultPrinterInfoFunc SetDefaultPrinterInfoFunc(TDefaultPrinterInfoFunc lookup)
+{
+    return std::exchange(InstalledLookup(), std::move(lookup));
+}
+
+TPrintDialogExecFunc SetPrintDialogExecFunc(TPrintDialogExecFunc exec)
+{
+    return std::exchange(InstalledDialogExec(), std::move(exec));
 }

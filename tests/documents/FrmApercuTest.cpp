@@ -1,19 +1,29 @@
 // The preview window of the letter merge: its ribbon, the three merges,
-// the views, the print on the default printer and the printed flag.
+// the views, the print on the default printer or, without one, through the
+// print dialog, and the printed flag.
 #include "documents/FrmApercu.h"
 #include "MergeFixture.h"
 #include "core/Exceptions.h"
+#include "documents/LetterLog.h"
 #include "documents/MailMerge.h"
 #include "documents/PrinterSeam.h"
 #include "model/DisciplineFait.h"
 #include "model/DisciplineRegistre.h"
+#include "model/Documents.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,7 +38,7 @@ using namespace SchoolFixture;
 namespace {
 
 // Stands for the default printer while it lives: each print paints into a
-// PDF file of its own, or fails as a workstation without a printer does.
+// PDF file of its own, or fails as a printer may.
 class PdfPrinter {
 public:
     explicit PdfPrinter(const QString& directory)
@@ -39,7 +49,7 @@ public:
             layouts.append(layout);
             if (!available) {
                 if (error)
-                    *error = u"Aucune imprimante"_s;
+                    *error = u"L'impression a échoué."_s;
                 return false;
             }
             const QString path = u"%1/print%2.pdf"_s.arg(m_directory).arg(files.size());
@@ -248,16 +258,16 @@ TEST_P(FrmApercuTest, ThePrintedFlag)
 {
     const struct {
         const char* name;
-        QList<bool> prints;  // each press of "Imprimer": whether a printer answers
+        QList<bool> prints;  // each press of "Imprimer": whether the print goes through
         bool printed;
         int files;
     } cases[] = {
         {"closed without printing", {}, false, 0},
         {"printed", {true}, true, 1},
         {"printed twice", {true, true}, true, 2},
-        {"no printer", {false}, false, 0},
-        {"no printer, then a printer", {false, true}, true, 1},
-        {"printed, then no printer", {true, false}, true, 1},
+        {"failed", {false}, false, 0},
+        {"failed, then printed", {false, true}, true, 1},
+        {"printed, then failed", {true, false}, true, 1},
     };
     for (const auto& c : cases) {
         printer->files.clear();
@@ -278,11 +288,76 @@ TEST_P(FrmApercuTest, ThePrintedFlag)
         EXPECT_EQ(printer->files.size(), c.files) << c.name;
         ASSERT_EQ(m_dialogs.calls().size(), failures) << c.name;
         for (const auto& call : m_dialogs.calls())
-            EXPECT_EQ(call.text, u"Aucune imprimante"_s) << c.name;
+            EXPECT_EQ(call.text, u"L'impression a échoué."_s) << c.name;
         // A new merge starts unprinted.
         ASSERT_TRUE(window.PreviewMerge(NameLetter(), eleves({Bob})));
         EXPECT_FALSE(window.Printed()) << c.name;
     }
+}
+
+// A workstation without a default printer: "Imprimer" shows Qt's print
+// dialog, driven here through its own controls as a user would.
+TEST_P(FrmApercuTest, WithoutADefaultPrinterThePrintDialogPrintsIntoAPdfFileLoggedAsAPrint)
+{
+    printer.reset();
+    const TDefaultPrinterInfoFunc previousLookup = SetDefaultPrinterInfoFunc([] { return QPrinterInfo(); });
+    TDocument document;
+    document.Memorise = true;
+    const struct {
+        const char* name;
+        bool print;  // "Print" into a new PDF file, else "Cancel"
+        bool printed;
+    } cases[] = {
+        {"printed into a PDF file", true, true},
+        {"cancelled", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.Nom = QString::fromLatin1(c.name);
+        const QString path = m_dir.filePath(document.Nom + u".pdf"_s);
+        int shown = 0;
+        const TPrintDialogExecFunc previousExec = SetPrintDialogExecFunc([&](QPrintDialog& dialog) {
+            ++shown;
+            dialog.show();
+            auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
+            auto* file = dialog.findChild<QLineEdit*>(u"filename"_s);
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            if (!printers || !file || !buttons) {
+                ADD_FAILURE() << "not the print dialog";
+                return int(QDialog::Rejected);
+            }
+            // "Print to File (PDF)" is the last printer offered.
+            printers->setCurrentIndex(printers->count() - 1);
+            EXPECT_TRUE(file->isEnabled());
+            file->selectAll();
+            QTest::keyClicks(file, path);
+            QTest::mouseClick(
+                buttons->button(c.print ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+            EXPECT_TRUE(dialog.isHidden());
+            return dialog.result();
+        });
+        m_dialogs.clear();
+        TFrmApercu window;
+        ASSERT_TRUE(window.PreviewMerge(NameLetter(), eleves({Alice, Bob})));
+        QTest::mouseClick(window.findChild<QToolButton*>(u"AdvGlowButton1"_s), Qt::LeftButton);
+        SetPrintDialogExecFunc(previousExec);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(window.Printed(), c.printed);
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        ASSERT_EQ(QFileInfo::exists(path), c.printed);
+        if (c.printed) {
+            EXPECT_EQ(PdfPageTexts(path),
+                (QStringList{u"Lettre pour Alice DUBOIS"_s, u"Lettre pour Bob MARTIN"_s}));
+        }
+        // The printing page's step once the preview has closed.
+        LogPrintedLetter(document, window.Printed(), eleves({Alice, Bob}));
+        EXPECT_EQ(Scalar(db(),
+                      u"SELECT COUNT(*) FROM DOCUMENT_ELEVE WHERE NOM_DOCUMENT = ? AND ELEVEID IN (?, ?)"_s,
+                      {document.Nom, int(Alice), int(Bob)})
+                      .toInt(),
+            c.printed ? 2 : 0);
+    }
+    SetDefaultPrinterInfoFunc(previousLookup);
 }
 
 TEST_P(FrmApercuTest, ShownModallyOnOnePageAfterTwo)

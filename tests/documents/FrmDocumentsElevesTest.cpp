@@ -1,5 +1,6 @@
 // The pupil's document log page: its list, its orders, deleting an entry,
-// and what another workstation logged or deleted meanwhile.
+// what another workstation logged or deleted meanwhile, long names and
+// "Imprimer".
 #include "documents/FrmDocumentsEleves.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
@@ -8,14 +9,22 @@
 #include "model/DocumentsEleve.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "widgets/QtDialogService.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
@@ -133,7 +142,7 @@ TEST_P(FrmDocumentsElevesTest, ListsThePupilsEntriesOfTheYearNewestFirstWithThei
     ASSERT_EQ(list->columnCount(), 2);
     EXPECT_EQ(list->headerItem()->text(0), u"Libellé du Document"_s);
     EXPECT_EQ(list->headerItem()->text(1), u"Date d'envoi"_s);
-    EXPECT_EQ(list->columnWidth(0), 250);
+    EXPECT_GE(list->columnWidth(0), 250);
     EXPECT_EQ(list->columnWidth(1), 108);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -214,6 +223,62 @@ TEST_P(FrmDocumentsElevesTest, DeletingAsksAndOnYesDeletesTheEntryAndShowsTheRes
     EXPECT_EQ(stored(Bob), 1);
 }
 
+// The buttons of the confirmation the program shows, pressed as a user
+// does.
+TEST_P(FrmDocumentsElevesTest, TheShownConfirmationsNonKeepsTheEntryAndOuiDeletesIt)
+{
+    QtDialogService real;
+    SetDialogService(&real);
+    selectPupil(Alice);
+    QStringList questions;
+    for (const auto& [button, caption, left] :
+        {std::tuple(u"taskButton1"_s, u"Non"_s, 4), std::tuple(u"taskButton0"_s, u"Oui"_s, 3)}) {
+        SCOPED_TRACE(caption.toStdString());
+        QTimer::singleShot(0, [&, button, caption] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            questions << dialog->findChild<QLabel*>(u"taskText"_s)->text();
+            auto* pressed = dialog->findChild<QPushButton*>(button);
+            ASSERT_NE(pressed, nullptr);
+            EXPECT_EQ(pressed->text(), caption);
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        });
+        itemNamed(u"Lettre retenue"_s)->setSelected(true);
+        page->Effacerlaslection1->trigger();
+        EXPECT_EQ(stored(Alice), left);
+        EXPECT_EQ(itemNamed(u"Lettre retenue"_s) != nullptr, left == 4);
+    }
+    SetDialogService(&m_dialogs);
+    EXPECT_EQ(questions, QStringList({DeleteQuestion, DeleteQuestion}));
+}
+
+// At the size the main window gives its page by default, the longest name
+// a log holds shows whole; where the page is too narrow for it, its tooltip
+// holds the whole text.
+TEST_P(FrmDocumentsElevesTest, LongNamesShowWholeOrInTheirTooltip)
+{
+    const QString longest
+        = u"Convocation des parents au conseil de classe du deuxième trimestre, MARDI 13/12."_s;
+    ASSERT_EQ(longest.size(), 80) << "the column's length";
+    logEntry(1007, Alice, Year1, longest, EncodeDate(2011, 11, 2), 1);
+    QTreeWidget* list = page->lstDocuments;
+    // The width each column's texts need.
+    const auto needed
+        = [list](int column) { return static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column); };
+    selectPupil(Alice);
+
+    page->resize(1000, 600);
+    for (int column : {0, 1})
+        EXPECT_GE(list->columnWidth(column), needed(column)) << "column " << column;
+    EXPECT_LE(list->header()->sectionViewportPosition(1) + list->columnWidth(1), list->viewport()->width())
+        << "the date column is on the page";
+
+    page->resize(500, 300);
+    ASSERT_LT(list->columnWidth(0), needed(0)) << "too narrow for the name";
+    for (const QString& name : {longest, u"Convocation"_s})
+        EXPECT_EQ(itemNamed(name)->toolTip(0), name);
+}
+
 TEST_P(FrmDocumentsElevesTest, AnEntryDeletedElsewhereDeletesWithoutErrorAndOneLoggedElsewhereShows)
 {
     selectPupil(Alice);
@@ -229,13 +294,21 @@ TEST_P(FrmDocumentsElevesTest, AnEntryDeletedElsewhereDeletesWithoutErrorAndOneL
     EXPECT_EQ(stored(Alice), 4);
 }
 
-TEST_P(FrmDocumentsElevesTest, AClassChangeForgetsThePupilAndKeepsTheItemsAndPrintingDoesNothing)
+TEST_P(FrmDocumentsElevesTest, ImprimerSaysThereIsNothingToPrintAndAsksTheWizardNothing)
 {
     selectPupil(Alice);
     RequestListener wizard;
-    page->Dispatch(WM_ORVO_PRINT);
+    BroadcastMessage(WM_ORVO_PRINT);
     EXPECT_EQ(wizard.requests, 0);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().heading, u"Information"_s);
+    EXPECT_EQ(m_dialogs.last().text, u"Il n'y a rien à imprimer dans le suivi des documents."_s);
+    EXPECT_EQ(shown(), ByDate);
+}
 
+TEST_P(FrmDocumentsElevesTest, AClassChangeForgetsThePupilAndKeepsTheItems)
+{
+    selectPupil(Alice);
     CurrentClasse = nullptr;  // no class: the pupil stays
     page->Dispatch(WM_ORVO_CLASSE_CHANGED);
     EXPECT_EQ(page->Eleve(), m_ecole->FindEleve(Alice));

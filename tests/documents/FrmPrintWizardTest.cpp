@@ -10,6 +10,7 @@
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Etudes.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -597,6 +598,68 @@ TEST_P(FrmPrintWizardTest, ANewYearRebuildsTheListsFromTheNewSchool)
         QStringList({u"DUBOIS Alice"_s, u"MARTIN Emma"_s, u"MARTIN Bob"_s}));
     for (const TEcole* owner : requester->replies.first().owners)
         EXPECT_EQ(owner, CurrentEcole);
+}
+
+// The enrolment page's broadcasts: a pupil enrolled (then selected), moved
+// to another class (the tree rebuilt), removed from the year.
+TEST_P(FrmPrintWizardTest, TheListsFollowThePupilsEnrolledMovedAndRemovedKeepingTheirChecks)
+{
+    setCurrent(Alice, u"1A"_s);
+    makeWizard();
+    drive = [](TFrmPrintWizard& shown) {
+        ClickWizardButton(shown, TWizardButton::Next);
+        ClickChoice(shown.rbClasses);
+        ToggleRow(shown.LstClasse, u"1B"_s);
+        ClickChoice(shown.rbEleves);
+        ToggleRow(shown.LstEleve, u"MARTIN Bob"_s);
+        ToggleRow(shown.LstEleve, u"MARTIN Emma"_s);
+    };
+    request(1, 0);
+    ASSERT_EQ(RowTexts(wizard->LstEleve),
+        QStringList({u"DUBOIS Alice / 1A"_s, u"MARTIN Bob / 1A [x]"_s, u"MARTIN Emma / 1B [x]"_s}));
+
+    TEcole* ecole = CurrentEcole;
+    auto* camille = new TEleve(ecole);
+    camille->NOM = u"BERNARD"_s;
+    camille->PRENOM = u"Camille"_s;
+    camille->SEXE_TYPE = u"F"_s;
+    ecole->AddEleve(camille);
+    ecole->Save();
+    auto* etude = new TEtude;
+    etude->CLASSE_CODE = u"1A"_s;
+    etude->GRILLE_CODE = ecole->FindEleve(Alice)->Etude()->GRILLE_CODE;
+    camille->SetEtude(etude);
+    CurrentEleve = camille;
+    BroadcastMessage(WM_ORVO_SELECT_ELEVE);
+    EXPECT_EQ(RowTexts(wizard->LstEleve),
+        QStringList({u"BERNARD Camille / 1A"_s, u"DUBOIS Alice / 1A"_s, u"MARTIN Bob / 1A [x]"_s,
+            u"MARTIN Emma / 1B [x]"_s}));
+
+    TEleve* emma = ecole->FindEleve(Emma);
+    emma->Etude()->CLASSE_CODE = u"1C"_s;
+    emma->SetEtude(emma->Etude());
+    BroadcastMessage(WM_ORVO_REBUILD_TREE);
+    EXPECT_EQ(RowTexts(wizard->LstEleve),
+        QStringList({u"BERNARD Camille / 1A"_s, u"DUBOIS Alice / 1A"_s, u"MARTIN Bob / 1A [x]"_s,
+            u"MARTIN Emma / 1C [x]"_s}));
+    EXPECT_EQ(RowTexts(wizard->LstClasse), QStringList({u"1A"_s, u"1B [x]"_s, u"1C"_s}));
+
+    TEleve* bob = ecole->FindEleve(Bob);
+    CurrentEleve = bob;
+    ecole->DeleteInscription(bob);
+    BroadcastMessage(WM_ORVO_ELEVE_REMOVED);
+    CurrentEleve = nullptr;
+    EXPECT_EQ(RowTexts(wizard->LstEleve),
+        QStringList({u"BERNARD Camille / 1A"_s, u"DUBOIS Alice / 1A"_s, u"MARTIN Emma / 1C [x]"_s}));
+
+    drive = [](TFrmPrintWizard& shown) {
+        ClickWizardButton(shown, TWizardButton::Next);
+        ToggleRow(shown.LstEleve, u"BERNARD Camille"_s);
+        ClickWizardButton(shown, TWizardButton::Finish);
+    };
+    request(1, 0);
+    ASSERT_EQ(requester->replies.size(), 1);
+    EXPECT_EQ(requester->replies.first().eleves, QStringList({u"BERNARD Camille"_s, u"MARTIN Emma"_s}));
 }
 
 TEST_P(FrmPrintWizardTest, WithoutADriverTheWizardShowsModallyUntilItIsHidden)
