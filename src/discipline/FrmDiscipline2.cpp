@@ -1086,8 +1086,14 @@ void TFrmDiscipline2::PrintRegistre()
         node.Values.Add(QStringLiteral("NomProf"), fait->NOM_PROFESSEUR);
         node.Values.Add(QStringLiteral("Local"), fait->LOCAL);
         node.Values.Add(QStringLiteral("DetailFait"), fait->GetDetailsOrResume());
-        if (const TSanction* sanction = fait->GetSanction())
+        // The summary too when the detail is printed in its place, on a line
+        // of its own above it.
+        const bool both = !fait->RESUMES.trimmed().isEmpty() && !fait->DETAILS.trimmed().isEmpty();
+        node.Values.Add(QStringLiteral("ResumeFait"), both ? fait->RESUMES + QLatin1Char('\n') : QString());
+        if (TSanction* sanction = fait->GetSanction()) {
             node.Values.Add(QStringLiteral("Sanction"), sanction->TYPE);
+            node.Values.Add(QStringLiteral("DateSanction"), FormatDateOrEmpty(sanction->NextDate()));
+        }
     }
 
     QFile file(QStringLiteral(":/reports/RegistreDisciplinaire.xml"));
