@@ -149,3 +149,21 @@ TEST_F(ScheduleGridTest, TheCalendarButtonWritesThePickedDayOnEditableDayCellsOn
     EXPECT_EQ(grid.Cell(TScheduleGrid::ColDate, 2), u"07/11/2011"_s);
     EXPECT_EQ(edited.size(), 1);
 }
+
+// The calendar shows its whole month: every day name and every day column.
+TEST_F(ScheduleGridTest, TheCalendarShowsItsWholeMonth)
+{
+    grid.FocusCell(TScheduleGrid::ColDate, 2);
+    QSize shown;
+    QSize needed;
+    grid.ExecCalendar = [&](TFrmCalendar& calendar) {
+        calendar.show();
+        QCoreApplication::processEvents();
+        shown = calendar.MonthCalender3->size();
+        needed = calendar.MonthCalender3->sizeHint();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(grid.CalendarButton, Qt::LeftButton);
+    EXPECT_GE(shown.width(), needed.width());
+    EXPECT_GE(shown.height(), needed.height());
+}
