@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "core/TextHelpers.h"
+#include "discipline/DateTyping.h"
 #include "discipline/FrmAgravationSanction.h"
 #include "discipline/FrmRepportSanction.h"
 #include "discipline/ScheduleGrid.h"
@@ -65,6 +66,8 @@ constexpr int ImageRole = Qt::UserRole + 1;
 
 // The discipline module's letters (index into ModulesDocument).
 constexpr int DisciplineModule = 4;
+
+const QString BadDate = QStringLiteral("La date introduite est incorrecte.");
 
 const QString SanctionMandatory
     = QStringLiteral("La sanction attribuée et une date de sanction sont des informations obligatoires");
@@ -224,6 +227,7 @@ QWidget* TFrmDiscipline2::buildFaitsTab()
     dtDateFait->setObjectName(QStringLiteral("dtDateFait"));
     dtDateFait->setCalendarPopup(true);
     dtDateFait->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    AcceptTypingOverSelection(dtDateFait);
     dtHeureFait = new QTimeEdit(tab);
     dtHeureFait->setObjectName(QStringLiteral("dtHeureFait"));
     dtHeureFait->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -381,6 +385,9 @@ void TFrmDiscipline2::ClearPage()
     FAddingSanction = false;
     FFaitsModified = false;
     FSanctionModified = false;
+    // The grid lets go of the entries of a register that may be freed.
+    FShownHoraires.clear();
+    HyperGrid2->Reset();
     FNewHoraires.clear();
     FFilling = true;
     LstRegistre->clear();
@@ -464,6 +471,21 @@ void TFrmDiscipline2::ShowSelectedRow()
 
 void TFrmDiscipline2::ShowFait()
 {
+    ShowFaitFields();
+    TSanction* sanction = FFait->GetSanction();
+    ShowTab(TabSanction, sanction != nullptr);
+    if (sanction) {
+        ShowSanction(sanction);
+    } else {
+        // No row may keep an entry of another sanction, or one freed since.
+        FShownHoraires.clear();
+        HyperGrid2->Reset();
+        FNewHoraires.clear();
+    }
+}
+
+void TFrmDiscipline2::ShowFaitFields()
+{
     FFilling = true;
     dtDateFait->setDate(DateFromDateTime(FFait->DATE_FAIT));
     dtHeureFait->setTime(TimeFromDateTime(FFait->HEURE));
@@ -474,21 +496,20 @@ void TFrmDiscipline2::ShowFait()
     edDocNum->setText(FFait->NUM_DOCUMENT);
     edProfesseur->setText(FFait->NOM_PROFESSEUR);
     FFilling = false;
-    TSanction* sanction = FFait->GetSanction();
-    ShowTab(TabSanction, sanction != nullptr);
-    if (sanction)
-        ShowSanction(sanction);
     FFaitsModified = false;
 }
 
 void TFrmDiscipline2::ShowSanction(TSanction* sanction)
 {
     FFilling = true;
-    FNewHoraires.clear();
+    FShownHoraires.clear();
     HyperGrid2->Reset();
+    FNewHoraires.clear();
     const int shown = std::min(sanction->HoraireCount(), int(TScheduleGrid::EntryRows));
     for (int i = 0; i < shown; ++i) {
         THoraireSanction* entry = sanction->GetHoraire(i);
+        FShownHoraires.push_back({entry, entry->DateSanction, entry->HeureDebut, entry->HeureFin,
+            entry->Realise, entry->Controleur});
         const int row = i + 1;
         HyperGrid2->SetCell(TScheduleGrid::ColDate, row, DateToStrOrEmpty(entry->DateSanction));
         HyperGrid2->SetCell(TScheduleGrid::ColDebut, row, FormatTimeOrEmpty(entry->HeureDebut));
@@ -521,14 +542,20 @@ void TFrmDiscipline2::SetButtons()
     SetMoveButtons();
 }
 
+QList<QTreeWidgetItem*> TFrmDiscipline2::Rows() const
+{
+    QList<QTreeWidgetItem*> rows;
+    for (QTreeWidgetItemIterator it(LstRegistre); *it; ++it)
+        rows.append(*it);
+    return rows;
+}
+
 void TFrmDiscipline2::SetMoveButtons()
 {
-    const QTreeWidgetItem* item = LstRegistre->currentItem();
-    const int count = LstRegistre->topLevelItemCount();
-    const QTreeWidgetItem* top = item && item->parent() ? item->parent() : item;
-    const int index = top ? LstRegistre->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(top)) : -1;
+    const QList<QTreeWidgetItem*> rows = Rows();
+    const int index = static_cast<int>(rows.indexOf(LstRegistre->currentItem()));
     btnMoins->setEnabled(index > 0);
-    btnPlus->setEnabled(index >= 0 && index < count - 1);
+    btnPlus->setEnabled(index >= 0 && index < rows.size() - 1);
 }
 
 void TFrmDiscipline2::PgDisciplineChange(int)
@@ -554,6 +581,7 @@ bool TFrmDiscipline2::AskPendingChanges(const QWidget* activeTab)
         } else {
             FAddingFait = false;
             FFaitsModified = false;
+            ShowStoredFait();
         }
     }
     if (FAddingSanction || (activeTab == TabSanction && FSanctionModified)) {
@@ -565,9 +593,48 @@ bool TFrmDiscipline2::AskPendingChanges(const QWidget* activeTab)
         } else {
             FAddingSanction = false;
             FSanctionModified = false;
+            ShowStoredSanction();
         }
     }
     return kept;
+}
+
+void TFrmDiscipline2::ShowStoredFait()
+{
+    ShowTab(TabFaits, LstRegistre->topLevelItemCount() > 0);
+    if (FFait) {
+        ShowFaitFields();
+        ShowTab(TabSanction, FFait->GetSanction() != nullptr);
+    }
+    FFaitsModified = false;
+    SetButtons();
+}
+
+void TFrmDiscipline2::ShowStoredSanction()
+{
+    for (const TShownHoraire& shown : FShownHoraires)
+        shown.PutBack();
+    TSanction* sanction = FFait ? FFait->GetSanction() : nullptr;
+    ShowTab(TabSanction, sanction != nullptr);
+    if (sanction)
+        ShowSanction(sanction);
+    FSanctionModified = false;
+    SetButtons();
+}
+
+bool TFrmDiscipline2::TShownHoraire::Differs() const
+{
+    return Entry->DateSanction != Day || Entry->HeureDebut != Debut || Entry->HeureFin != Fin
+        || Entry->Realise != Realise || Entry->Controleur != Controleur;
+}
+
+void TFrmDiscipline2::TShownHoraire::PutBack() const
+{
+    Entry->DateSanction = Day;
+    Entry->HeureDebut = Debut;
+    Entry->HeureFin = Fin;
+    Entry->Realise = Realise;
+    Entry->Controleur = Controleur;
 }
 
 void TFrmDiscipline2::btnAjoutFaitClick()
@@ -635,9 +702,17 @@ bool TFrmDiscipline2::SaveFait()
         QApplication::beep();
         return false;
     }
-    // The day is checked before a fact is made or changed, so that a
-    // refused day leaves the detail open with what was typed.
-    const TDateTime day = DateTimeFromQDate(dtDateFait->date());
+    // The day as typed, which the picker has not taken yet when "Valider"
+    // is clicked with the focus still in it. It is checked before a fact is
+    // made or changed, so that a refused day leaves the detail open with
+    // what was typed.
+    bool readable = false;
+    const TDateTime day = ParseDate(dtDateFait->text(), &readable);
+    if (!readable) {
+        ShowInformation(BadDate);
+        dtDateFait->setFocus();
+        return false;
+    }
     if (day < registre->Debut() || day > registre->Fin()) {
         ShowInformation(EFaitDisciplineHorsDate().message());
         return false;
@@ -650,22 +725,30 @@ bool TFrmDiscipline2::SaveFait()
     }
     if (cmbDocDisc->currentText().trimmed().isEmpty())
         edDocNum->clear();
-    fait->DATE_FAIT = day;
-    fait->HEURE = DateTimeFromQTime(dtHeureFait->time());
-    fait->RESUMES = Memo1->toPlainText();
-    fait->DETAILS = Memo2->toPlainText();
-    fait->LOCAL = edLocal->text();
-    fait->DOCUMENT = cmbDocDisc->currentText();
-    fait->NOM_PROFESSEUR = edProfesseur->text();
-    fait->NUM_DOCUMENT = edDocNum->text();
-    registre->Add(fait);
+    const TDateTime heure = DateTimeFromQTime(dtHeureFait->time());
+    // Only a fact that changed is written: its row is checked whole against
+    // changes made elsewhere, and an unchanged one need not be.
+    const bool changed = made || fait->DATE_FAIT != day || fait->HEURE != heure
+        || fait->RESUMES != Memo1->toPlainText() || fait->DETAILS != Memo2->toPlainText()
+        || fait->LOCAL != edLocal->text() || fait->DOCUMENT != cmbDocDisc->currentText()
+        || fait->NOM_PROFESSEUR != edProfesseur->text() || fait->NUM_DOCUMENT != edDocNum->text();
+    if (changed) {
+        fait->DATE_FAIT = day;
+        fait->HEURE = heure;
+        fait->RESUMES = Memo1->toPlainText();
+        fait->DETAILS = Memo2->toPlainText();
+        fait->LOCAL = edLocal->text();
+        fait->DOCUMENT = cmbDocDisc->currentText();
+        fait->NOM_PROFESSEUR = edProfesseur->text();
+        fait->NUM_DOCUMENT = edDocNum->text();
+        registre->Add(fait);
+    }
     made.release();
     FFait = fait;
     FAddingFait = false;
     FAddingSanction = false;
-    const bool saved = Save();
     FFaitsModified = false;
-    return saved;
+    return Save();
 }
 
 bool TFrmDiscipline2::SaveSanction()
@@ -705,11 +788,17 @@ bool TFrmDiscipline2::SaveSanction()
     }
     if (!sanction)
         return false;
+    // Only the entries typed or changed are written, each row checked whole
+    // against changes made elsewhere.
     for (THoraireSanction* entry : entries) {
         const auto owned = std::find_if(FNewHoraires.begin(), FNewHoraires.end(),
             [entry](const std::unique_ptr<THoraireSanction>& held) { return held.get() == entry; });
+        const auto shown = std::find_if(FShownHoraires.begin(), FShownHoraires.end(),
+            [entry](const TShownHoraire& held) { return held.Entry == entry; });
         if (owned != FNewHoraires.end())
             owned->release();
+        else if (!made && shown != FShownHoraires.end() && !shown->Differs())
+            continue;
         sanction->AddHoraire(entry);
     }
     // Rows typed and emptied again hold entries that are not kept: the grid
@@ -722,32 +811,41 @@ bool TFrmDiscipline2::SaveSanction()
             HyperGrid2->SetCellObject(TScheduleGrid::ColDate, row, nullptr);
     }
     FNewHoraires.clear();
-    sanction->TYPE = kind;
-    sanction->LIEU = cmbLieuSanction->currentText();
-    sanction->TRAVAIL = memTravail->toPlainText();
-    FFait->AddSanction(made ? made.release() : sanction);
+    const QString lieu = cmbLieuSanction->currentText();
+    const QString travail = memTravail->toPlainText();
+    if (made || sanction->TYPE != kind || sanction->LIEU != lieu || sanction->TRAVAIL != travail) {
+        sanction->TYPE = kind;
+        sanction->LIEU = lieu;
+        sanction->TRAVAIL = travail;
+        FFait->AddSanction(made ? made.release() : sanction);
+    }
     FAddingFait = false;
     FAddingSanction = false;
-    const bool saved = Save();
     FSanctionModified = false;
-    return saved;
+    return Save();
 }
 
-// Saves the register and shows it again; a save that failed has read the
-// register again, and its message is shown.
+// Saves the register and shows it again. A save that failed has read the
+// register again: what it could not store is dropped, so that the page
+// shows the register as read and nothing is left to write, and its message
+// is shown.
 bool TFrmDiscipline2::Save()
 {
     TRegistreDiscipline* registre = Registre();
-    bool saved = true;
+    QString refusal;
     try {
         registre->Save();
     } catch (const EOrvoError& error) {
-        ShowInformation(error.message());
-        saved = false;
-        FFait = nullptr;
+        refusal = error.message();
+        if (FFait && (FFait->State() == osNew || registre->IndexOf(FFait) < 0))
+            FFait = nullptr;
+        registre->DropUnstored();
     }
     LoadRegistre();
-    return saved;
+    if (refusal.isEmpty())
+        return true;
+    ShowInformation(refusal);
+    return false;
 }
 
 void TFrmDiscipline2::btnDeleteFaitClick()
@@ -850,15 +948,16 @@ void TFrmDiscipline2::btnAgravSancClick()
     LoadRegistre();
 }
 
+// The postponement rows count: a move may select one, which keeps the
+// current fact.
 void TFrmDiscipline2::MoveBy(int step)
 {
     AskPendingChanges();
-    QTreeWidgetItem* item = LstRegistre->currentItem();
-    if (item && item->parent())
-        item = item->parent();
-    const int index = item ? LstRegistre->indexOfTopLevelItem(item) + step : -1;
-    if (index >= 0 && index < LstRegistre->topLevelItemCount())
-        LstRegistre->setCurrentItem(LstRegistre->topLevelItem(index));
+    const QList<QTreeWidgetItem*> rows = Rows();
+    const qsizetype current = rows.indexOf(LstRegistre->currentItem());
+    const qsizetype index = current >= 0 ? current + step : -1;
+    if (index >= 0 && index < rows.size())
+        LstRegistre->setCurrentItem(rows.at(index));
     SetMoveButtons();
 }
 
@@ -987,8 +1086,14 @@ void TFrmDiscipline2::PrintRegistre()
         node.Values.Add(QStringLiteral("NomProf"), fait->NOM_PROFESSEUR);
         node.Values.Add(QStringLiteral("Local"), fait->LOCAL);
         node.Values.Add(QStringLiteral("DetailFait"), fait->GetDetailsOrResume());
-        if (const TSanction* sanction = fait->GetSanction())
+        // The summary too when the detail is printed in its place, on a line
+        // of its own above it.
+        const bool both = !fait->RESUMES.trimmed().isEmpty() && !fait->DETAILS.trimmed().isEmpty();
+        node.Values.Add(QStringLiteral("ResumeFait"), both ? fait->RESUMES + QLatin1Char('\n') : QString());
+        if (TSanction* sanction = fait->GetSanction()) {
             node.Values.Add(QStringLiteral("Sanction"), sanction->TYPE);
+            node.Values.Add(QStringLiteral("DateSanction"), FormatDateOrEmpty(sanction->NextDate()));
+        }
     }
 
     QFile file(QStringLiteral(":/reports/RegistreDisciplinaire.xml"));

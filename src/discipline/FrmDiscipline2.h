@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DateTime.h"
 #include "widgets/OrvoForm.h"
 
 #include <QStringList>
@@ -107,6 +108,12 @@ private:
     // the sanction is done.
     THoraireSanction* OpenEntry() const;
     bool AskPendingChanges(const QWidget* activeTab);
+    // Shows the current fact and its sanction as stored, once their typed
+    // changes were declined.
+    void ShowStoredFait();
+    void ShowStoredSanction();
+    // Every row of the list in its order, postponement rows included.
+    QList<QTreeWidgetItem*> Rows() const;
     void PgDisciplineChange(int index);
     void buildLayout();
     QWidget* buildFaitsTab();
@@ -115,6 +122,7 @@ private:
     void LoadRegistre();
     void ShowSelectedRow();
     void ShowFait();
+    void ShowFaitFields();
     void ShowSanction(TSanction* sanction);
     void SetButtons();
     void SetMoveButtons();
@@ -125,7 +133,6 @@ private:
     void CopyRow(int row);
     void ShowDays();
     void ScheduleCellClicked(int col, int row);
-    void SetFaitsModified(bool modified);
     void MoveBy(int step);
     TRegistreDiscipline* Registre() const;
     void FillPrintableDocuments();
@@ -146,4 +153,18 @@ private:
     QList<int> FLetterIds;
     // Entries typed into empty rows, until a sanction takes them.
     std::vector<std::unique_ptr<THoraireSanction>> FNewHoraires;
+    // The stored entries the grid shows, as read: the grid edits them in
+    // place, so a declined change is put back from here and a save writes
+    // only those that differ.
+    struct TShownHoraire {
+        THoraireSanction* Entry;
+        TDateTime Day;
+        TDateTime Debut;
+        TDateTime Fin;
+        bool Realise;
+        QString Controleur;
+        bool Differs() const;
+        void PutBack() const;
+    };
+    std::vector<TShownHoraire> FShownHoraires;
 };

@@ -1,5 +1,7 @@
 #include "discipline/FrmRepportSanction.h"
 
+#include "discipline/DateTyping.h"
+
 #include "core/DateText.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
@@ -60,6 +62,7 @@ TFrmRepportSanction::TFrmRepportSanction(QWidget* parent)
     dtDateRepportSanction->setObjectName(QStringLiteral("dtDateRepportSanction"));
     dtDateRepportSanction->setCalendarPopup(true);
     dtDateRepportSanction->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    AcceptTypingOverSelection(dtDateRepportSanction);
     form->addRow(QStringLiteral("Date du Repport:"), dtDateRepportSanction);
     MaskEdit1 = TimeEdit(this, "MaskEdit1");
     form->addRow(QStringLiteral("Heure de début:"), MaskEdit1);

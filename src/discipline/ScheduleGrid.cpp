@@ -1,6 +1,7 @@
 #include "discipline/ScheduleGrid.h"
 
 #include "core/DateTime.h"
+#include "core/Dialogs.h"
 #include "widgets/FrmCalendar.h"
 
 #include <QFontMetrics>
@@ -67,13 +68,15 @@ TScheduleGrid::TScheduleGrid(bool withDoneColumns, QWidget* parent)
     connect(this, &THyperGrid::CellEdited, this, [this](int col, int row) {
         if (row < 1 || col > ColControleur)
             return;
+        // The row is copied before the check, whose redrawing of the days
+        // would otherwise put the former day back over the typed one.
+        emit RowEdited(row);
         // Tab closes the editor and then moves on: the cell, emptied by now,
         // would let that move through.
         if (!CheckCell(col, row)) {
             FEditRefused = true;
             QTimer::singleShot(0, this, [this] { FEditRefused = false; });
         }
-        emit RowEdited(row);
     });
     connect(this, &THyperGrid::KeyDown, this, [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -141,6 +144,8 @@ bool TScheduleGrid::CheckCell(int col, int row)
         FocusCell(col, row);
     }
     emit CellChecked();
+    if (!reads && col == ColDate)
+        ShowInformation(QStringLiteral("La date introduite est incorrecte."));
     return reads;
 }
 

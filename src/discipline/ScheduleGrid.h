@@ -11,8 +11,9 @@ class TFrmCalendar;
 // The schedule of a sanction as typed on the discipline pages: a title row
 // and six rows of day, start and end, optionally followed by the read-only
 // columns "Contrôlé par" and "Réalisée". A day or time that does not read
-// is emptied and keeps the focus in its cell; the day column has a calendar
-// button. The owner copies a row into its entry when RowEdited is emitted.
+// is emptied and keeps the focus in its cell, a day with a message; the day
+// column has a calendar button. The owner copies a row into its entry when
+// RowEdited is emitted, before the typed cell is checked.
 class TScheduleGrid : public THyperGrid {
     Q_OBJECT
 public:

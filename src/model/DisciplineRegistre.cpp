@@ -176,6 +176,31 @@ void TRegistreDiscipline::Delete(TFaitDiscipline* fait)
     Remove(fait);
 }
 
+void TRegistreDiscipline::DropUnstored()
+{
+    const auto drop = [](TDistributor& list, TBaseObject* record) {
+        if (record->State() != osNew)
+            return false;
+        list.Remove(record);
+        delete record;
+        return true;
+    };
+    for (int i = Total() - 1; i >= 0; --i) {
+        TFaitDiscipline* fait = GetItem(i);
+        if (drop(*this, fait) || !fait->FSanctions)
+            continue;
+        TTableSanction& sanctions = *fait->FSanctions;
+        for (int j = sanctions.Total() - 1; j >= 0; --j) {
+            TSanction* sanction = sanctions.GetItem(j);
+            if (drop(sanctions, sanction) || !sanction->FHoraires)
+                continue;
+            THorairesSanction& horaires = *sanction->FHoraires;
+            for (int k = horaires.Total() - 1; k >= 0; --k)
+                drop(horaires, horaires.GetItem(k));
+        }
+    }
+}
+
 void TRegistreDiscipline::CollectOpenHoraires(QList<THoraireSanction*>& list)
 {
     list.clear();

@@ -47,6 +47,9 @@ public:
     // Deletes every sanction of the fact with its entries at once, then
     // removes the fact: its row goes with the next save.
     void Delete(TFaitDiscipline* fait);
+    // Frees the facts, sanctions and entries appended and never stored, as
+    // a refused save leaves them: the register then holds what was read.
+    void DropUnstored();
     // The entries still to be done of the facts whose current sanction is
     // not done, fact after fact.
     void CollectOpenHoraires(QList<THoraireSanction*>& list);

@@ -14,7 +14,6 @@ TFrmCalendar::TFrmCalendar(QWidget* owner, TDateTime initialDate)
 {
     setObjectName(QStringLiteral("FrmCalendar"));
     setModal(true);
-    setFixedSize(169, 155);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -26,6 +25,9 @@ TFrmCalendar::TFrmCalendar(QWidget* owner, TDateTime initialDate)
     MonthCalender3->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalender3->setSelectedDate(CalendarDate(FDate));
     layout->addWidget(MonthCalender3);
+    // As large as the month needs in the school's language and the
+    // workstation's font: a fixed size cut the first day column.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(MonthCalender3, &QCalendarWidget::clicked, this, &TFrmCalendar::MonthCalender3DayClick);
     connect(MonthCalender3, &QCalendarWidget::activated, this, &TFrmCalendar::MonthCalender3DayClick);
 }

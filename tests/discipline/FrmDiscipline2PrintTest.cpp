@@ -41,8 +41,8 @@ using namespace SchoolFixture;
 namespace {
 
 // Alice (1A, 2011) with two facts: 3/10 without sanction, reported by
-// Mme Lambert in B12 with a detail text; 10/10 with a "Retenue 1H" and only
-// a summary. Her guardian lives rue Haute 5, 4800 Verviers. Two letters of
+// Mme Lambert in B12 with a summary and a detail text; 10/10 with a
+// "Retenue 1H" due on 17/10 and only a summary. Her guardian lives rue Haute 5, 4800 Verviers. Two letters of
 // the discipline module and one of another module exist.
 class FrmDiscipline2PrintTest : public SchoolDatabaseTest {
 protected:
@@ -64,6 +64,11 @@ protected:
         Exec(db(),
             u"INSERT INTO SANCTION_DISCIPLINE (SANCTION_ID, FAIT_ID, TYPE, REALISE, AGRAV_LVL) VALUES (?, ?, ?, '1', 0)"_s,
             {20, 2, u"Retenue 1H"_s});
+        Exec(db(),
+            u"INSERT INTO SANCTION_PLANIFICATION (SANCTION_PLANIFICATION_ID, SANCTION_ID, DATESANCTION, "
+            u"REALISE) "
+            "VALUES (?, ?, ?, '0')"_s,
+            {30, 20, DateTimeToSql(EncodeDate(2011, 10, 17))});
         Exec(db(),
             u"INSERT INTO ADRESSE (ADRESSE_ID, ELEVE_ID, ADRESSE, NUMERO, CODE_POSTAL, LOCALITE, "
             u"NOM_RESPONSABLE, "
@@ -173,13 +178,13 @@ TEST_P(FrmDiscipline2PrintTest, TheRegisterPrintsEveryFactWithThePupilAndTheGuar
     const QStringList texts = Texts(document);
     for (const QString& expected : {u"Athénée de Verviers"_s, u"Registre Disciplinaire"_s, u"2011 - 2012"_s,
              u"DUBOIS Alice"_s, u"Classe : 1A"_s, u"DUBOIS Marc"_s, u"Rue Haute, 5"_s, u"4800 Verviers"_s,
-             u"10/10/2011"_s, u"Retenue 1H"_s, u"Insolence"_s, u"03/10/2011"_s, u"Mme Lambert"_s, u"B12"_s,
-             u"Bavarde sans cesse pendant l'interrogation"_s, u"Tél. domicile : 087 11 11 11"_s,
-             u"Tél. bureau : 087 22 22 22"_s, u"GSM : 0475 33 33 33"_s})
+             u"10/10/2011"_s, u"Retenue 1H"_s, u"17/10/2011"_s, u"Insolence"_s, u"03/10/2011"_s,
+             u"Mme Lambert"_s, u"B12"_s, u"Bavardage\nBavarde sans cesse pendant l'interrogation"_s,
+             u"Tél. domicile : 087 11 11 11"_s, u"Tél. bureau : 087 22 22 22"_s, u"GSM : 0475 33 33 33"_s})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n"
                                               << texts.join(u'|').toStdString();
-    // The detail is printed rather than the summary when the fact has one.
-    EXPECT_FALSE(texts.contains(u"Bavardage"_s));
+    // The summary of a fact with a detail is printed above it, once.
+    EXPECT_EQ(texts.join(u'|').count(u"Bavardage"_s), 1);
     // Newest fact first, as the register lists them.
     EXPECT_LT(texts.indexOf(u"10/10/2011"_s), texts.indexOf(u"03/10/2011"_s));
 
@@ -201,8 +206,9 @@ TEST_P(FrmDiscipline2PrintTest, TheRegisterPrintsEveryFactWithThePupilAndTheGuar
     QString error;
     ASSERT_TRUE(report::ExportPdf(document, pdf, &error)) << error.toStdString();
     const QString read = PdfText(pdf).simplified();
-    for (const QString& expected : {u"Registre Disciplinaire"_s, u"DUBOIS Alice"_s, u"Retenue 1H"_s,
-             u"Insolence"_s, u"Mme Lambert"_s, u"Rue Haute, 5"_s})
+    for (const QString& expected :
+        {u"Registre Disciplinaire"_s, u"DUBOIS Alice"_s, u"Retenue 1H"_s, u"17/10/2011"_s, u"Insolence"_s,
+            u"Mme Lambert"_s, u"Rue Haute, 5"_s, u"Bavardage Bavarde sans cesse"_s})
         EXPECT_TRUE(read.contains(expected)) << expected.toStdString() << "\n" << read.toStdString();
 }
 

@@ -16,15 +16,21 @@
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
 #include "model/Utilisateurs.h"
+#include "widgets/QtDialogService.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -469,7 +475,7 @@ TEST_P(FrmDiscipline2Test, EarlierSanctionsOfAnAggravatedFactAreBlueBoldRowsThat
     EXPECT_TRUE(earlier->font(0).bold());
     EXPECT_EQ(earlier->foreground(0).color(), QColor(Qt::blue));
 
-    page->btnPlusClick();
+    page->LstRegistre->setCurrentItem(page->LstRegistre->topLevelItem(1));
     ASSERT_EQ(page->CurrentFait()->Id, 1);
     page->LstRegistre->setCurrentItem(earlier);
     EXPECT_EQ(page->CurrentFait()->Id, 1) << "a postponement row has no fact of its own";
@@ -581,4 +587,362 @@ TEST_P(FrmDiscipline2Test, APostponementOfAnEntryPostponedElsewhereIsRefusedAndS
     ASSERT_NE(here->CurrentHoraire(), nullptr);
     EXPECT_EQ(here->CurrentHoraire()->DateSanction, EncodeDate(2011, 11, 2));
     EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColDate, 2), u"02/11/2011"_s);
+}
+
+namespace {
+
+const QString BadDate = u"La date introduite est incorrecte."_s;
+
+// Types the text into a schedule cell through its editor, as the user does,
+// and leaves the editor with the key.
+void TypeInCell(TScheduleGrid& grid, int col, int row, const QString& text, Qt::Key close)
+{
+    grid.setFocus();
+    grid.FocusCell(col, row);
+    ASSERT_TRUE(grid.EditCurrentCell());
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, close);
+    QCoreApplication::processEvents();
+}
+
+QList<QDate> StoredDays(QSqlDatabase db, int sanctionId)
+{
+    QSqlQuery query(db);
+    query.prepare(
+        u"SELECT DATESANCTION FROM SANCTION_PLANIFICATION WHERE SANCTION_ID = ? ORDER BY DATESANCTION"_s);
+    query.addBindValue(sanctionId);
+    EXPECT_TRUE(query.exec());
+    QList<QDate> days;
+    while (query.next())
+        days.append(DateFromDateTime(DateTimeFromSql(query.value(0))));
+    return days;
+}
+
+}  // namespace
+
+TEST_P(FrmDiscipline2Test, ADayTypedInTheScheduleIsStoredAndAnUnreadableOneIsRefusedWithAMessage)
+{
+    struct Case {
+        const char* what;
+        int row;
+        QStringList typed;  // in turn, each closed with the key
+        Qt::Key close;
+        QList<QDate> stored;  // the sanction's days after Valider
+    };
+    const QDate done(2011, 10, 12);
+    const Case cases[] = {
+        {"over a day, Tab", 2, {u"26/10/2011"_s}, Qt::Key_Tab, {done, QDate(2011, 10, 26)}},
+        {"over a day, Enter", 2, {u"26/10/2011"_s}, Qt::Key_Return, {done, QDate(2011, 10, 26)}},
+        {"an unreadable day keeps the stored one", 2, {u"31/02/2012"_s}, Qt::Key_Tab,
+            {done, QDate(2011, 10, 19)}},
+        {"a new row after an unreadable day", 3, {u"lundi"_s, u"9/11/2011"_s}, Qt::Key_Tab,
+            {done, QDate(2011, 10, 19), QDate(2011, 11, 9)}},
+    };
+    QApplication::setActiveWindow(page.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(db(), u"DELETE FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID > 31"_s);
+        Exec(db(),
+            u"UPDATE SANCTION_PLANIFICATION SET DATESANCTION = ? WHERE SANCTION_PLANIFICATION_ID = 31"_s,
+            {DateTimeToSql(EncodeDate(2011, 10, 19))});
+        CurrentEleve = nullptr;
+        page->Dispatch(WM_ORVO_CLASSE_CHANGED);
+        m_ecole->FindEleve(Alice)->FreeRegistresDiscipline();
+        showPupil(Alice);
+        page->PgDiscipline->setCurrentWidget(page->TabSanction);
+        m_dialogs.clear();
+        int refused = 0;
+        for (const QString& text : c.typed) {
+            TypeInCell(*page->HyperGrid2, TScheduleGrid::ColDate, c.row, text, c.close);
+            if (!TScheduleGrid::CellReads(TScheduleGrid::ColDate, text)) {
+                ++refused;
+                ASSERT_EQ(m_dialogs.calls().size(), refused);
+                EXPECT_EQ(m_dialogs.last().text, BadDate);
+            } else {
+                EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColDate, c.row), FormatDate(ParseDate(text)));
+            }
+        }
+        page->btnSave->click();
+        EXPECT_EQ(m_dialogs.calls().size(), refused) << "nothing else asked or refused";
+        EXPECT_EQ(StoredDays(db(), 20), c.stored);
+    }
+}
+
+TEST_P(FrmDiscipline2Test, TheFactsDayTypedOverIsStoredAndAnUnreadableOneIsRefused)
+{
+    showPupil(Bob);
+    QApplication::setActiveWindow(page.get());
+    page->btnAjoutFaitClick();
+    page->Memo1->setPlainText(u"Retard"_s);
+    page->dtDateFait->setFocus();
+    QTest::keyClick(page->dtDateFait, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->dtDateFait, u"04/11/2011"_s);
+    QTest::mouseClick(page->btnSave, Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(DateFromDateTime(DateTimeFromSql(
+                  stored(u"SELECT DATE_FAIT FROM FAIT_DISCIPLINE WHERE ELEVE_ID = ?"_s, {int(Bob)}))),
+        QDate(2011, 11, 4));
+
+    page->dtDateFait->setFocus();
+    // The year rubbed out: "04/11/".
+    QTest::keyClick(page->dtDateFait, Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(page->dtDateFait, Qt::Key_Backspace);
+    QTest::mouseClick(page->btnSave, Qt::LeftButton);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, BadDate);
+    EXPECT_EQ(DateFromDateTime(DateTimeFromSql(
+                  stored(u"SELECT DATE_FAIT FROM FAIT_DISCIPLINE WHERE ELEVE_ID = ?"_s, {int(Bob)}))),
+        QDate(2011, 11, 4));
+}
+
+TEST_P(FrmDiscipline2Test, NoToTheSaveQuestionShowsTheStoredFactOrSanctionAgain)
+{
+    struct Case {
+        const char* what;
+        bool sanction;
+    };
+    for (const Case& c : {Case{"the fact", false}, Case{"the sanction", true}}) {
+        SCOPED_TRACE(c.what);
+        CurrentEleve = nullptr;
+        page->Dispatch(WM_ORVO_CLASSE_CHANGED);
+        m_ecole->FindEleve(Alice)->FreeRegistresDiscipline();
+        showPupil(Alice);
+        page->PgDiscipline->setCurrentWidget(c.sanction ? page->TabSanction : page->TabFaits);
+        m_dialogs.clear();
+        if (c.sanction) {
+            page->memTravail->setPlainText(u"Copier le règlement"_s);
+            page->HyperGrid2->SetCell(TScheduleGrid::ColDebut, 2, u"13:00"_s);
+            emit page->HyperGrid2->RowEdited(2);
+        } else {
+            page->Memo1->setPlainText(u"Insolence grave"_s);
+        }
+        m_dialogs.answerNext(mrNo);
+        page->PgDiscipline->setCurrentWidget(page->TabResume);
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text, c.sanction ? AskSanction : AskFait);
+        EXPECT_EQ(page->Memo1->toPlainText(), u"Insolence"_s);
+        EXPECT_EQ(page->memTravail->toPlainText(), QString());
+        EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColDebut, 2), QString());
+        EXPECT_EQ(page->CurrentFait()->GetSanction()->GetHoraire(1)->HeureDebut, 0);
+
+        // A later Valider stores nothing of what was declined.
+        page->PgDiscipline->setCurrentWidget(c.sanction ? page->TabSanction : page->TabFaits);
+        page->btnSave->click();
+        EXPECT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(
+            stored(u"SELECT RESUMES FROM FAIT_DISCIPLINE WHERE FAIT_ID = 2"_s).toString(), u"Insolence"_s);
+        EXPECT_TRUE(stored(u"SELECT TRAVAIL FROM SANCTION_DISCIPLINE WHERE SANCTION_ID = 20"_s).isNull());
+        EXPECT_TRUE(
+            stored(u"SELECT HEURE_DEBUT FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID = 31"_s)
+                .isNull());
+    }
+}
+
+TEST_P(FrmDiscipline2Test, ARefusedSaveLeavesNothingPendingAndAsksNothingMore)
+{
+    showPupil(Alice);
+    page->PgDiscipline->setCurrentWidget(page->TabSanction);
+    page->memTravail->setPlainText(u"Copier le règlement"_s);
+    // Meanwhile another workstation changes the sanction and records a newer
+    // fact without sanction.
+    Exec(db(), u"UPDATE SANCTION_DISCIPLINE SET LIEU = 'Salle 3' WHERE SANCTION_ID = 20"_s);
+    Exec(db(), u"INSERT INTO FAIT_DISCIPLINE (FAIT_ID, ELEVE_ID, DATE_FAIT, RESUMES) VALUES (?, ?, ?, ?)"_s,
+        {3, int(Alice), DateTimeToSql(EncodeDate(2011, 10, 20)), u"Retard"_s});
+    page->btnSave->click();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, EConcurrentChange::Message());
+    // The page shows the sanction as read again.
+    ASSERT_NE(page->CurrentFait(), nullptr);
+    EXPECT_EQ(page->CurrentFait()->Id, 2);
+    EXPECT_EQ(page->cmbLieuSanction->currentText(), u"Salle 3"_s);
+    EXPECT_EQ(page->memTravail->toPlainText(), QString());
+    EXPECT_EQ(page->LstRegistre->topLevelItemCount(), 3);
+
+    page->btnMoinsClick();
+    showPupil(Bob);
+    EXPECT_EQ(m_dialogs.calls().size(), 1) << "no question after the refusal";
+    EXPECT_TRUE(stored(u"SELECT TRAVAIL FROM SANCTION_DISCIPLINE WHERE SANCTION_ID = 20"_s).isNull());
+}
+
+TEST_P(FrmDiscipline2Test, AnEntryOfARefusedSaveIsNotKeptForALaterSave)
+{
+    showPupil(Alice);
+    page->PgDiscipline->setCurrentWidget(page->TabSanction);
+    page->memTravail->setPlainText(u"Copier le règlement"_s);
+    page->HyperGrid2->SetCell(TScheduleGrid::ColDate, 3, u"9/11/2011"_s);
+    emit page->HyperGrid2->RowEdited(3);
+    Exec(db(), u"UPDATE SANCTION_DISCIPLINE SET LIEU = 'Salle 3' WHERE SANCTION_ID = 20"_s);
+    page->btnSave->click();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, EConcurrentChange::Message());
+    EXPECT_EQ(page->HyperGrid2->Cell(TScheduleGrid::ColDate, 3), QString());
+    EXPECT_EQ(page->CurrentFait()->GetSanction()->HoraireCount(), 2);
+
+    // The next save of the register writes only what it is asked to.
+    page->PgDiscipline->setCurrentWidget(page->TabFaits);
+    page->Memo1->setPlainText(u"Insolence grave"_s);
+    page->btnSave->click();
+    EXPECT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(
+        stored(u"SELECT RESUMES FROM FAIT_DISCIPLINE WHERE FAIT_ID = 2"_s).toString(), u"Insolence grave"_s);
+    EXPECT_EQ(StoredDays(db(), 20), (QList<QDate>{QDate(2011, 10, 12), QDate(2011, 10, 19)}));
+}
+
+// A save writes the rows it changed, each still checked whole: a change
+// elsewhere to another row of the pupil lets it through, one to a row it
+// writes refuses it.
+TEST_P(FrmDiscipline2Test, ASaveWritesOnlyTheRowsItChanged)
+{
+    struct Case {
+        const char* what;
+        QString elsewhere;
+        bool sanctionPage;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"another fact, the fact saved", u"UPDATE FAIT_DISCIPLINE SET RESUMES = 'X' WHERE FAIT_ID = 1"_s,
+            false, true},
+        {"another fact, the sanction saved", u"UPDATE FAIT_DISCIPLINE SET RESUMES = 'X' WHERE FAIT_ID = 1"_s,
+            true, true},
+        {"the fact's sanction, the fact saved",
+            u"UPDATE SANCTION_DISCIPLINE SET LIEU = 'Salle 3' WHERE SANCTION_ID = 20"_s, false, true},
+        {"another entry of the sanction, the sanction saved",
+            u"UPDATE SANCTION_PLANIFICATION SET CONTROLEUR = 'DIR' WHERE SANCTION_PLANIFICATION_ID = 30"_s,
+            true, true},
+        {"the same fact", u"UPDATE FAIT_DISCIPLINE SET LOCAL = 'B12' WHERE FAIT_ID = 2"_s, false, false},
+        {"the same sanction", u"UPDATE SANCTION_DISCIPLINE SET LIEU = 'Salle 3' WHERE SANCTION_ID = 20"_s,
+            true, false},
+        {"the same entry",
+            u"UPDATE SANCTION_PLANIFICATION SET CONTROLEUR = 'DIR' WHERE SANCTION_PLANIFICATION_ID = 31"_s,
+            true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(db(), u"UPDATE FAIT_DISCIPLINE SET RESUMES = 'Insolence', LOCAL = NULL WHERE FAIT_ID = 2"_s);
+        Exec(db(), u"UPDATE SANCTION_DISCIPLINE SET LIEU = NULL, TRAVAIL = NULL WHERE SANCTION_ID = 20"_s);
+        Exec(db(), u"UPDATE SANCTION_PLANIFICATION SET CONTROLEUR = NULL, HEURE_DEBUT = NULL"_s);
+        CurrentEleve = nullptr;
+        page->Dispatch(WM_ORVO_CLASSE_CHANGED);
+        m_ecole->FindEleve(Alice)->FreeRegistresDiscipline();
+        showPupil(Alice);
+        m_dialogs.clear();
+        Exec(db(), c.elsewhere);
+        if (c.sanctionPage) {
+            page->PgDiscipline->setCurrentWidget(page->TabSanction);
+            page->HyperGrid2->SetCell(TScheduleGrid::ColDebut, 2, u"13:00"_s);
+            emit page->HyperGrid2->RowEdited(2);
+            page->memTravail->setPlainText(u"Copier le règlement"_s);
+        } else {
+            page->PgDiscipline->setCurrentWidget(page->TabFaits);
+            page->Memo1->setPlainText(u"Insolence grave"_s);
+        }
+        page->btnSave->click();
+        if (c.saved) {
+            EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        } else {
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().text, EConcurrentChange::Message());
+        }
+        if (c.sanctionPage) {
+            EXPECT_EQ(stored(u"SELECT TRAVAIL FROM SANCTION_DISCIPLINE WHERE SANCTION_ID = 20"_s).toString(),
+                c.saved ? u"Copier le règlement"_s : QString());
+            EXPECT_EQ(
+                stored(
+                    u"SELECT HEURE_DEBUT FROM SANCTION_PLANIFICATION WHERE SANCTION_PLANIFICATION_ID = 31"_s)
+                    .isNull(),
+                !c.saved);
+        } else {
+            EXPECT_EQ(stored(u"SELECT RESUMES FROM FAIT_DISCIPLINE WHERE FAIT_ID = 2"_s).toString(),
+                c.saved ? u"Insolence grave"_s : u"Insolence"_s);
+        }
+    }
+}
+
+TEST_P(FrmDiscipline2Test, NextAndPreviousFactStepThroughThePostponementRowsToo)
+{
+    Exec(db(), u"UPDATE SANCTION_DISCIPLINE SET AGRAV_LVL = 1 WHERE SANCTION_ID = 20"_s);
+    Exec(db(),
+        u"INSERT INTO SANCTION_DISCIPLINE (SANCTION_ID, FAIT_ID, TYPE, REALISE, AGRAV_LVL) VALUES (21, 2, ?, '1', 0)"_s,
+        {u"Réprimande"_s});
+    showPupil(Alice);
+    QTreeWidget* list = page->LstRegistre;
+    QTreeWidgetItem* fact2 = list->topLevelItem(0);
+    ASSERT_EQ(fact2->childCount(), 1);
+    QTreeWidgetItem* postponement = fact2->child(0);
+    QTreeWidgetItem* fact1 = list->topLevelItem(1);
+    EXPECT_EQ(list->currentItem(), fact2);
+    page->btnPlus->click();
+    EXPECT_EQ(list->currentItem(), postponement);
+    EXPECT_EQ(page->CurrentFait()->Id, 2);
+    EXPECT_TRUE(page->btnMoins->isEnabled());
+    EXPECT_TRUE(page->btnPlus->isEnabled());
+    page->btnPlus->click();
+    EXPECT_EQ(list->currentItem(), fact1);
+    EXPECT_FALSE(page->btnPlus->isEnabled());
+    page->btnMoins->click();
+    EXPECT_EQ(list->currentItem(), postponement);
+    page->btnMoins->click();
+    EXPECT_EQ(list->currentItem(), fact2);
+    EXPECT_FALSE(page->btnMoins->isEnabled());
+}
+
+// Each question of the page as the program shows it, answered with the real
+// dialog's button.
+TEST_P(FrmDiscipline2Test, TheButtonsOfTheShownQuestionsDoWhatTheySay)
+{
+    QtDialogService shown;
+    SetDialogService(&shown);
+    QStringList questions;
+    const auto pressWhenShown = [&questions](const QString& button) {
+        QTimer::singleShot(0, [&questions, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            questions << box->text();
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* candidate : box->buttons()) {
+                if (candidate->text() == button)
+                    pressed = candidate;
+            }
+            ASSERT_NE(pressed, nullptr) << button.toStdString();
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        });
+    };
+
+    showPupil(Alice);
+    page->PgDiscipline->setCurrentWidget(page->TabFaits);
+    page->Memo1->setPlainText(u"Insolence grave"_s);
+    pressWhenShown(u"Non"_s);
+    page->PgDiscipline->setCurrentWidget(page->TabResume);
+    EXPECT_EQ(page->Memo1->toPlainText(), u"Insolence"_s);
+
+    page->PgDiscipline->setCurrentWidget(page->TabFaits);
+    page->Memo1->setPlainText(u"Insolence grave"_s);
+    pressWhenShown(u"Oui"_s);
+    page->PgDiscipline->setCurrentWidget(page->TabResume);
+    EXPECT_EQ(
+        stored(u"SELECT RESUMES FROM FAIT_DISCIPLINE WHERE FAIT_ID = 2"_s).toString(), u"Insolence grave"_s);
+
+    page->PgDiscipline->setCurrentWidget(page->TabSanction);
+    page->memTravail->setPlainText(u"Copier le règlement"_s);
+    pressWhenShown(u"Oui"_s);
+    page->PgDiscipline->setCurrentWidget(page->TabResume);
+    EXPECT_EQ(stored(u"SELECT TRAVAIL FROM SANCTION_DISCIPLINE WHERE SANCTION_ID = 20"_s).toString(),
+        u"Copier le règlement"_s);
+
+    pressWhenShown(u"Oui"_s);
+    page->btnDeleteSanc->click();
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM SANCTION_DISCIPLINE WHERE SANCTION_ID = 20"_s).toInt(), 0);
+
+    pressWhenShown(u"Oui"_s);
+    page->btnDeleteFait->click();
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM FAIT_DISCIPLINE WHERE FAIT_ID = 2"_s).toInt(), 0);
+
+    EXPECT_EQ(questions,
+        QStringList({AskFait, AskFait, AskSanction, u"Désirez-vous supprimer cette sanction ?"_s,
+            u"Désirez-vous supprimer ce fait ?"_s}));
+    SetDialogService(&m_dialogs);
 }

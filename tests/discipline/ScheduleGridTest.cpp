@@ -1,4 +1,5 @@
 #include "discipline/ScheduleGrid.h"
+#include "ScriptedDialogs.h"
 #include "widgets/FrmCalendar.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    ScriptedDialogs dialogs;
     TScheduleGrid grid{true};
 };
 
@@ -71,6 +73,7 @@ TEST_F(ScheduleGridTest, HasATitleRowAndSixEntryRowsWithTheDoneColumnsOnlyWhenAs
     EXPECT_EQ(grid.Row(), 1);
 }
 
+// An unreadable day is also refused with a message, each time it is checked.
 TEST_F(ScheduleGridTest, ACellThatDoesNotReadIsEmptiedAndKeepsTheFocus)
 {
     struct Case {
@@ -89,6 +92,7 @@ TEST_F(ScheduleGridTest, ACellThatDoesNotReadIsEmptiedAndKeepsTheFocus)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
+        dialogs.clear();
         QSignalSpy edited(&grid, &TScheduleGrid::RowEdited);
         Type(c.col, 2, c.typed);
         EXPECT_EQ(grid.Cell(c.col, 2), c.reads ? c.typed : QString());
@@ -107,6 +111,10 @@ TEST_F(ScheduleGridTest, ACellThatDoesNotReadIsEmptiedAndKeepsTheFocus)
         EXPECT_EQ(grid.Col(), c.reads ? c.col + 1 : c.col);
         EXPECT_EQ(grid.Cell(c.col, 2), c.reads ? c.typed : QString());
         grid.SetCell(c.col, 2, QString());
+        const bool refusedDay = c.col == TScheduleGrid::ColDate && !c.reads;
+        EXPECT_EQ(dialogs.calls().size(), refusedDay ? 3 : 0);
+        for (const ScriptedDialogs::Call& call : dialogs.calls())
+            EXPECT_EQ(call.text, u"La date introduite est incorrecte."_s);
     }
 }
 
@@ -140,4 +148,22 @@ TEST_F(ScheduleGridTest, TheCalendarButtonWritesThePickedDayOnEditableDayCellsOn
     QTest::mouseClick(grid.CalendarButton, Qt::LeftButton);
     EXPECT_EQ(grid.Cell(TScheduleGrid::ColDate, 2), u"07/11/2011"_s);
     EXPECT_EQ(edited.size(), 1);
+}
+
+// The calendar shows its whole month: every day name and every day column.
+TEST_F(ScheduleGridTest, TheCalendarShowsItsWholeMonth)
+{
+    grid.FocusCell(TScheduleGrid::ColDate, 2);
+    QSize shown;
+    QSize needed;
+    grid.ExecCalendar = [&](TFrmCalendar& calendar) {
+        calendar.show();
+        QCoreApplication::processEvents();
+        shown = calendar.MonthCalender3->size();
+        needed = calendar.MonthCalender3->sizeHint();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(grid.CalendarButton, Qt::LeftButton);
+    EXPECT_GE(shown.width(), needed.width());
+    EXPECT_GE(shown.height(), needed.height());
 }
