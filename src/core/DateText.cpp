@@ -32,7 +32,7 @@ QString NamedDate(TDateTime value, QStringView langue, bool withDayName, bool wi
 
 QString DateToStrOrEmpty(TDateTime date)
 {
-    return date > 0 ? FormatDate(date) : QString();
+    return date == 0 ? QString() : FormatDate(date);
 }
 
 QString FormatDateOrEmpty(TDateTime date)

@@ -12,7 +12,8 @@
 // (French until the settings are read). The texts with a date give an empty
 // text for a value that is no day at all (not finite, beyond the calendar).
 
-// The short date format; empty for 0 and for any date before 30/12/1899.
+// The short date format; empty for 0 (no date) and for a value that is no
+// day, so that any stored date, before 1900 too, shows again when read.
 QString DateToStrOrEmpty(TDateTime date);
 // "dd/mm/yyyy"; empty for exactly 0 only, so a negative value still shows
 // its day of 1899 or before.

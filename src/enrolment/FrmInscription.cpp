@@ -48,14 +48,16 @@ constexpr int FamilleQualite = 5;
 // The module of the templates offered at the end of an enrolment.
 constexpr int ModuleInscription = 1;
 
-// The German course-language combos show "DE" as item 0 and "FR" as
-// item 1; the section "DS" and "BI".
-int indexOfCode(const QString& code, const QString& first, const QString& second)
+// A German course-language combo shows the item of the stored code, or
+// none (an empty code is the blank item's only when the user chooses it).
+void chooseGermanCode(QComboBox* combo, const QString& code)
 {
-    if (code == first)
-        return 0;
-    return code == second ? 1 : -1;
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(code.isEmpty() ? -1 : combo->findData(code));
 }
+
+// The plausible birth dates of a pupil: from 1900 to today.
+constexpr int FirstBirthYear = 1900;
 
 void chooseCode(QComboBox* combo, const QString& code)
 {
@@ -316,11 +318,45 @@ bool TFrmInscription::wpEtudeNextButtonClick()
 
 bool TFrmInscription::CheckStep(TWizardPage* page)
 {
-    QWidget* field = FirstRefusedField(page);
+    QString message;
+    QWidget* field = refusedField(page, message);
     if (!field)
         return true;
-    flash(field);
+    refuse(field, message);
     return false;
+}
+
+QWidget* TFrmInscription::refusedField(TWizardPage* page, QString& message) const
+{
+    message.clear();
+    if (QWidget* field = FirstRefusedField(page))
+        return field;
+    if (page != wpIdentification || edDateNaissance->text().trimmed().isEmpty())
+        return nullptr;
+    // Only a typed date is judged: one stored earlier and left as shown is
+    // kept as it is.
+    const TDateTime stored = FEleve ? FEleve->DATE_NAISSANCE : 0;
+    const TDateTime birth = typedDate(edDateNaissance, stored);
+    if (FEleve && birth == stored)
+        return nullptr;
+    const TDateTime today = CurrentClock().Today();
+    if (birth >= EncodeDate(FirstBirthYear, 1, 1) && birth <= today)
+        return nullptr;
+    message = QStringLiteral("La date de naissance %1 n'est pas plausible pour un élève : "
+                             "elle doit être comprise entre le 01/01/%2 et aujourd'hui (%3).")
+                  .arg(edDateNaissance->text().trimmed())
+                  .arg(FirstBirthYear)
+                  .arg(DateToStrOrEmpty(today));
+    return edDateNaissance;
+}
+
+void TFrmInscription::refuse(QWidget* field, const QString& message)
+{
+    flash(field);
+    if (!message.isEmpty()) {
+        ShowInformation(message);
+        field->setFocus();
+    }
 }
 
 void TFrmInscription::flash(QWidget* field)
@@ -425,12 +461,9 @@ void TFrmInscription::SetField()
     chooseCode(cmbLangue1, etude.CODE_LANGUE);
     chooseCode(cmbLangue2, etude.CODE_LANGUE_2);
     chooseCode(cmbLangue3, etude.CODE_LANGUE_3);
-    const QString de = QStringLiteral("DE");
-    const QString fr = QStringLiteral("FR");
-    cmbLangueGeo->setCurrentIndex(indexOfCode(etude.LANGUE_GEOGRAPHIE, de, fr));
-    cmbLangueHistoire->setCurrentIndex(indexOfCode(etude.LANGUE_HISTOIRE, de, fr));
-    cmbSectionLangue->setCurrentIndex(
-        indexOfCode(etude.SECTION_LANGUE, QStringLiteral("DS"), QStringLiteral("BI")));
+    chooseGermanCode(cmbLangueGeo, etude.LANGUE_GEOGRAPHIE);
+    chooseGermanCode(cmbLangueHistoire, etude.LANGUE_HISTOIRE);
+    chooseGermanCode(cmbSectionLangue, etude.SECTION_LANGUE);
     edNomEcolePrec->setText(eleve.ECOLE_PREC);
     edEtudePrec->setText(eleve.ETUDE_PREC);
 
@@ -510,9 +543,10 @@ void TFrmInscription::KWizard1FinishButtonClick()
     // Every step is checked, whichever way the user came here: a refused
     // step is shown with its field.
     for (TWizardPage* page : {wpIdentification, wpAdresse, wpEtude, wpConfidentialite, wpNotes, wpDocument}) {
-        if (QWidget* field = FirstRefusedField(page)) {
+        QString message;
+        if (QWidget* field = refusedField(page, message)) {
             KWizard1->SetActivePage(page);
-            flash(field);
+            refuse(field, message);
             return;
         }
     }
@@ -521,7 +555,9 @@ void TFrmInscription::KWizard1FinishButtonClick()
         return;
     if (!WriteInscription(isNew))
         return;
-    if (isNew) {
+    // The tree is filled again with the pupil selected: a new one appears,
+    // a modified one shows under his class, a class left empty goes.
+    if (isNew || FEleve->Owner() == CurrentEcole) {
         CurrentEleve = FEleve;
         BroadcastMessage(WM_ORVO_SELECT_ELEVE);
     }

@@ -156,9 +156,14 @@ private:
     void SetDefaultField();
     void SetField();
     // Walks the page's mandatory and date fields in order: the first one
-    // blank (or a date that does not read) is flashed and focused, and the
-    // step is refused.
+    // blank (or a date that does not read, or a birth date typed outside
+    // the plausible range, which is also told) is flashed and focused, and
+    // the step is refused.
     bool CheckStep(TWizardPage* page);
+    // The first field of the page that refuses its step, with the message
+    // that explains it (empty for the flash alone); null when none.
+    QWidget* refusedField(TWizardPage* page, QString& message) const;
+    void refuse(QWidget* field, const QString& message);
     void flash(QWidget* field);
     void closePage();
 
@@ -167,6 +172,10 @@ private:
     // transaction; answers whether they were written.
     bool WriteInscription(bool isNew);
     void storeEleve(TEleve& eleve) const;
+    // The date typed in the box; the stored one when the box still shows
+    // what SetField put there, so that a date the user did not touch is
+    // never rewritten.
+    TDateTime typedDate(const QLineEdit* box, TDateTime stored) const;
     // After a change made elsewhere: the pupil is read again; the fields
     // the user changed keep his text.
     void showStoredAgain();

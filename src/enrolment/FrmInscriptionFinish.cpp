@@ -36,11 +36,11 @@ QString countryOf(const QComboBox* combo, const QString& kept)
     return pays ? pays->PAYS_CODE : kept;
 }
 
-QString germanCode(int index, const QString& first, const QString& second)
+// The code of the chosen item of a German course-language combo (empty for
+// its blank item); the stored one while no item is chosen.
+QString germanCode(const QComboBox* combo, const QString& stored)
 {
-    if (index == 0)
-        return first;
-    return index == 1 ? second : QString();
+    return combo->currentIndex() < 0 ? stored : combo->currentData().toString();
 }
 
 // Before a modification is written, under a lock of the pupil's row: an
@@ -81,7 +81,7 @@ void TFrmInscription::storeEleve(TEleve& eleve) const
     eleve.SEXE_TYPE = codeOf(cmbSexe, eleve.SEXE_TYPE);
     eleve.CODE_NATIONALITE = countryOf(edNationalite, eleve.CODE_NATIONALITE);
     eleve.NISS = edRegNat->text();
-    eleve.DATE_NAISSANCE = ParseDate(edDateNaissance->text());
+    eleve.DATE_NAISSANCE = typedDate(edDateNaissance, eleve.DATE_NAISSANCE);
     eleve.LIEU_NAISSANCE = edLieuNaissance->text();
     eleve.CODE_PAYS_NAISSANCE = countryOf(cbPaysNais, eleve.CODE_PAYS_NAISSANCE);
     eleve.TELEPHONE = edGsmEleve->text();
@@ -92,6 +92,14 @@ void TFrmInscription::storeEleve(TEleve& eleve) const
     eleve.NoPhoto = cbPasDroitImage->isChecked();
     eleve.NoExportData = cbPasExportCoordonee->isChecked();
     eleve.NOTES = memNotes->toPlainText();
+}
+
+TDateTime TFrmInscription::typedDate(const QLineEdit* box, TDateTime stored) const
+{
+    const auto shown = FShownValues.constFind(box->objectName());
+    if (shown != FShownValues.cend() && shown->toString() == box->text())
+        return stored;
+    return ParseDate(box->text());
 }
 
 bool TFrmInscription::WriteInscription(bool isNew)
@@ -123,21 +131,18 @@ bool TFrmInscription::WriteInscription(bool isNew)
         school->Save();
 
         TEtude* etude = isNew ? new TEtude : eleve->Etude();
-        etude->DATE_INSCRIPTION = ParseDate(dtInscription->text());
+        etude->DATE_INSCRIPTION = typedDate(dtInscription, etude->DATE_INSCRIPTION);
         etude->CLASSE_CODE = cmbClasse->currentText();
         etude->SOUS_CLASSE = edSousClasse->text();
         etude->GRILLE_CODE = cmbOption->currentText();
-        etude->DATE_SORTIE = ParseDate(dtSortie->text());
+        etude->DATE_SORTIE = typedDate(dtSortie, etude->DATE_SORTIE);
         etude->CODE_RELIGION = codeOf(cmbReligion, etude->CODE_RELIGION);
         etude->CODE_LANGUE = codeOf(cmbLangue1, etude->CODE_LANGUE);
         etude->CODE_LANGUE_2 = codeOf(cmbLangue2, etude->CODE_LANGUE_2);
         etude->CODE_LANGUE_3 = codeOf(cmbLangue3, etude->CODE_LANGUE_3);
-        const QString de = QStringLiteral("DE");
-        const QString fr = QStringLiteral("FR");
-        etude->LANGUE_GEOGRAPHIE = germanCode(cmbLangueGeo->currentIndex(), de, fr);
-        etude->LANGUE_HISTOIRE = germanCode(cmbLangueHistoire->currentIndex(), de, fr);
-        etude->SECTION_LANGUE
-            = germanCode(cmbSectionLangue->currentIndex(), QStringLiteral("DS"), QStringLiteral("BI"));
+        etude->LANGUE_GEOGRAPHIE = germanCode(cmbLangueGeo, etude->LANGUE_GEOGRAPHIE);
+        etude->LANGUE_HISTOIRE = germanCode(cmbLangueHistoire, etude->LANGUE_HISTOIRE);
+        etude->SECTION_LANGUE = germanCode(cmbSectionLangue, etude->SECTION_LANGUE);
         eleve->SetEtude(etude);
 
         adresses = eleve->Adresses();

@@ -56,6 +56,17 @@ QComboBox* comboBox(QWidget* parent, const char* name)
     return combo;
 }
 
+// A German course-language combo: a blank item first, with which a choice
+// is taken back, then its choices with their codes as item data. It starts
+// with nothing chosen: no language is anyone's default.
+void germanChoices(QComboBox* combo, const QList<std::pair<QString, QString>>& choices)
+{
+    combo->addItem(QString(), QString());
+    for (const auto& [text, code] : choices)
+        combo->addItem(text, code);
+    combo->setCurrentIndex(-1);
+}
+
 QGroupBox* groupBox(QWidget* parent, const QString& title, QFormLayout*& form)
 {
     auto* group = new QGroupBox(title, parent);
@@ -245,9 +256,13 @@ void TFrmInscription::buildEtudePage()
     cmbLangueGeo = comboBox(group, "cmbLangueGeo");
     cmbLangueHistoire = comboBox(group, "cmbLangueHistoire");
     for (QComboBox* langue : {cmbLangueGeo, cmbLangueHistoire})
-        langue->addItems({QStringLiteral("Deutsch"), QStringLiteral("Französisch")});
+        germanChoices(langue,
+            {{QStringLiteral("Deutsch"), QStringLiteral("DE")},
+                {QStringLiteral("Französisch"), QStringLiteral("FR")}});
     cmbSectionLangue = comboBox(group, "cmbSectionLangue");
-    cmbSectionLangue->addItems({QStringLiteral("deutschsprachig"), QStringLiteral("bilingual")});
+    germanChoices(cmbSectionLangue,
+        {{QStringLiteral("deutschsprachig"), QStringLiteral("DS")},
+            {QStringLiteral("bilingual"), QStringLiteral("BI")}});
     form->addRow(QStringLiteral("Religion:"), cmbReligion);
     form->addRow(QStringLiteral("Langue 1:"), cmbLangue1);
     form->addRow(QStringLiteral("Langue 2:"), cmbLangue2);

@@ -220,15 +220,28 @@ void TResponsableEdit::edCPPropertiesValidate()
     if (!FLists || !FLists->AllLocalites)
         return;
     const QString typed = edLocalite->currentText();
+    // Only a code the user changed judges the locality: a stored address
+    // passed through keeps its own.
+    const bool changed = edCP->isModified();
+    edCP->setModified(false);
     TItemList names;
     if (edCP->text().isEmpty())
         names = FLists->Localites;
     else
         FLists->AllLocalites->FillNamesOfCode(edCP->text(), names);
     FillComboBox(edLocalite, names);
-    // The locality typed stays; the list only offers the code's.
     const QSignalBlocker quiet(edLocalite);
-    edLocalite->setEditText(typed);
+    // A code the list does not know (abroad) offers nothing and judges
+    // nothing: the typed locality stays. Otherwise the locality is one of
+    // the code's: the only one, the typed one when it is among them, or
+    // none.
+    if (!changed || names.isEmpty() || edCP->text().isEmpty()) {
+        edLocalite->setEditText(typed);
+        return;
+    }
+    const int index = names.size() == 1 ? 0 : edLocalite->findText(typed, Qt::MatchFixedString);
+    edLocalite->setCurrentIndex(index);
+    edLocalite->setEditText(index < 0 ? QString() : edLocalite->itemText(index));
 }
 
 void TResponsableEdit::edLocalitePropertiesChange(int index)

@@ -56,7 +56,8 @@ public:
     bool IsExpanded() const { return FExpanded; }
 
     // When the postal code box is left: its localities, or every locality
-    // when it is empty.
+    // when it is empty. A code with one locality fills it; a locality that
+    // is not the code's is emptied.
     void edCPPropertiesValidate();
     // A locality chosen from the list sets the postal code.
     void edLocalitePropertiesChange(int index);

@@ -55,8 +55,14 @@ const OrEmptyCase orEmptyCases[] = {
     {"JustBeforeMidnight", At(2012, 2, 29, 23, 59, 59, 999), QStringLiteral("29/02/2012"),
         QStringLiteral("29/02/2012"), QStringLiteral("23:59")},
     {"TimeOnly", 0.5, QStringLiteral("30/12/1899"), QStringLiteral("30/12/1899"), QStringLiteral("12:00")},
-    {"NegativeDay", -1.25, QString(), QStringLiteral("29/12/1899"), QStringLiteral("06:00")},
-    {"NegativeTimeOnly", -0.5, QString(), QStringLiteral("30/12/1899"), QStringLiteral("12:00")},
+    {"NegativeDay", -1.25, QStringLiteral("29/12/1899"), QStringLiteral("29/12/1899"),
+        QStringLiteral("06:00")},
+    {"NegativeTimeOnly", -0.5, QStringLiteral("30/12/1899"), QStringLiteral("30/12/1899"),
+        QStringLiteral("12:00")},
+    {"NineteenthCentury", At(1850, 5, 1), QStringLiteral("01/05/1850"), QStringLiteral("01/05/1850"),
+        QStringLiteral("00:00")},
+    {"FirstYear", At(1, 1, 1), QStringLiteral("01/01/0001"), QStringLiteral("01/01/0001"),
+        QStringLiteral("00:00")},
     {"NotANumber", qQNaN(), QString(), QString(), QString()},
 };
 
@@ -269,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrToDateOrZeroCases, ::testing::ValuesIn(strToD
 // What one helper shows, the other reads back.
 TEST(DateText, ShortDateReadsBack)
 {
-    for (const TDateTime day : {EncodeDate(2011, 9, 1), EncodeDate(2012, 1, 12), EncodeDate(1950, 12, 31)})
+    for (const TDateTime day : {EncodeDate(2011, 9, 1), EncodeDate(2012, 1, 12), EncodeDate(1950, 12, 31),
+             EncodeDate(1850, 5, 1), EncodeDate(1, 1, 1)})
         EXPECT_EQ(StrToDateOrZero(DateToStrOrEmpty(day)), day);
 }
 }  // namespace

@@ -2,23 +2,28 @@
 #include "StatementCounter.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/DateTime.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterTemplate.h"
 #include "enrolment/ResponsableEdit.h"
 #include "model/Adresses.h"
 #include "model/Documents.h"
+#include "model/Etudes.h"
 #include "model/Traductions.h"
 #include "widgets/QtDialogService.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 
@@ -386,7 +391,11 @@ TEST_P(FrmInscriptionTest, AModificationWritesRemovesOrKeepsTheAddressesOfItsBox
                     .toString(),
                 u"TROISIEME"_s);
         }
-        EXPECT_TRUE(m_recorder->Received.isEmpty()) << "a modification selects nobody";
+        // The tree is filled again, the pupil selected, as after a new
+        // enrolment.
+        EXPECT_EQ(m_recorder->Received, QList<int>{WM_ORVO_SELECT_ELEVE});
+        m_recorder->Received.clear();
+        EXPECT_EQ(CurrentEleve, CurrentEcole->FindEleve(Alice));
     }
 }
 
@@ -699,6 +708,181 @@ TEST_P(FrmInscriptionTest, AGuardianAddedElsewhereMeanwhileIsNotAddedTwice)
         count(u"SELECT COUNT(*) FROM ADRESSE WHERE ELEVE_ID = ? AND TYPE_ADRESSE = 1"_s, {int(Emma)}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ADRESSE WHERE ELEVE_ID = ?"_s, {int(Emma)}), 1);
     EXPECT_EQ(page->gbResponsable2->edNomResp->text(), u"ICI"_s) << "what the user typed stays";
+}
+
+// A stored birth date shows again in the modification, whatever its year,
+// and a finish that changed something else keeps it.
+TEST_P(FrmInscriptionTest, AStoredBirthDateShowsAgainAndAFinishKeepsItUntouched)
+{
+    for (const TDateTime stored : {EncodeDate(1850, 5, 1), EncodeDate(1, 1, 1), EncodeDate(1999, 5, 2)}) {
+        SCOPED_TRACE(FormatDate(stored).toStdString());
+        Exec(db(), u"UPDATE ELEVES SET DATE_NAISSANCE = ? WHERE ELEVE_ID = ?"_s,
+            {DateTimeToSql(stored), int(Bob)});
+        CurrentEcole->Reread();
+        openPage();
+        selectPupil(Bob);
+        choose(page->rbModif);
+        EXPECT_EQ(page->edDateNaissance->text(), FormatDate(stored));
+        page->edPrenom->setText(u"Robert"_s);
+        click(page->btnLast);
+        finish();
+        ASSERT_TRUE(pageClosed());
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        EXPECT_EQ(DateTimeFromSql(
+                      Scalar(db(), u"SELECT DATE_NAISSANCE FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)})),
+            stored);
+        EXPECT_EQ(Scalar(db(), u"SELECT PRENOM FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)}).toString(),
+            u"Robert"_s);
+    }
+}
+
+// A birth date typed outside 1900 to today is refused on the step, with the
+// field flashed and a message; inside, the step goes on.
+TEST_P(FrmInscriptionTest, ATypedBirthDateOutsideThePlausibleRangeIsRefusedWithAMessage)
+{
+    const ManualClock clock(EncodeDate(2011, 10, 3));
+    SetCurrentClock(&clock);
+    struct Case {
+        QString typed;
+        bool accepted;
+    };
+    for (const Case& c :
+        {Case{u"01/05/1850"_s, false}, Case{u"01/01/0001"_s, false}, Case{u"31/12/1899"_s, false},
+            Case{u"04/10/2011"_s, false}, Case{u"01/01/1900"_s, true}, Case{u"03/10/2011"_s, true}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_dialogs.clear();
+        m_flashed.clear();
+        openPage();
+        choose(page->rbNew);
+        page->edNom->setText(u"ZOLA"_s);
+        page->edDateNaissance->setFocus();
+        QTest::keyClicks(page->edDateNaissance, c.typed);
+        if (!c.accepted)
+            m_dialogs.answerNext(mrCustom1);  // "Ok"
+        next();
+        if (c.accepted) {
+            EXPECT_EQ(page->KWizard1->ActivePage(), page->wpAdresse);
+            EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        } else {
+            EXPECT_EQ(page->KWizard1->ActivePage(), page->wpIdentification);
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().text,
+                u"La date de naissance "_s + c.typed
+                    + u" n'est pas plausible pour un élève : elle doit être comprise entre le 01/01/1900 "
+                      "et aujourd'hui (03/10/2011)."_s);
+            EXPECT_TRUE(m_flashed.contains(page->edDateNaissance));
+            EXPECT_TRUE(page->edDateNaissance->hasFocus());
+        }
+        delete page.data();
+    }
+
+    // Past the steps with Last, the finish refuses it too and stores nothing.
+    m_dialogs.clear();
+    openPage();
+    selectPupil(Bob);
+    choose(page->rbModif);
+    page->edDateNaissance->setText(u"01/05/1850"_s);
+    click(page->btnLast);
+    m_dialogs.answerNext(mrCustom1);  // "Ok"
+    finish();
+    EXPECT_FALSE(pageClosed());
+    EXPECT_EQ(page->KWizard1->ActivePage(), page->wpIdentification);
+    EXPECT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(
+        DateTimeFromSql(Scalar(db(), u"SELECT DATE_NAISSANCE FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)})),
+        EncodeDate(1999, 2, 3));
+    SetCurrentClock(nullptr);
+}
+
+// The German course languages start with nothing chosen in either
+// language's school, store nothing untouched, and a choice is taken back
+// with the blank item.
+TEST_P(FrmInscriptionTest, TheGermanCourseLanguagesStartUnchosenAndAChoiceCanBeTakenBack)
+{
+    const auto stored = [this](int etude) {
+        QSqlQuery query(db());
+        query.prepare(
+            u"SELECT LANGUE_GEOGRAPHIE, LANGUE_HISTOIRE, SECTION_LANGUE FROM ETUDES WHERE ETUDE_ID = ?"_s);
+        query.addBindValue(etude);
+        EXPECT_TRUE(query.exec());
+        EXPECT_TRUE(query.next());
+        return QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()};
+    };
+    for (const QString& langue : {u"F"_s, u"D"_s}) {
+        SCOPED_TRACE(langue.toStdString());
+        GlobalParams.Langue = langue;
+        openPage();
+        choose(page->rbNew);
+        typeNewPupil(u"ZOLA"_s + langue, u"1A"_s, u"GEN"_s);
+        for (const QComboBox* combo : {page->cmbLangueGeo, page->cmbLangueHistoire, page->cmbSectionLangue}) {
+            EXPECT_EQ(combo->currentIndex(), -1) << combo->objectName().toStdString();
+            EXPECT_TRUE(combo->currentText().isEmpty()) << combo->objectName().toStdString();
+        }
+        finish();
+        ASSERT_TRUE(pageClosed());
+        EXPECT_EQ(stored(CurrentEleve->Etude()->Id), (QStringList{QString(), QString(), QString()}));
+    }
+
+    Exec(db(),
+        u"UPDATE ETUDES SET LANGUE_GEOGRAPHIE = 'DE', LANGUE_HISTOIRE = 'FR', SECTION_LANGUE = 'BI' "
+        "WHERE ETUDE_ID = ?"_s,
+        {int(Bob2011)});
+    useYear(Year1);
+    openPage();
+    selectPupil(Bob);
+    choose(page->rbModif);
+    EXPECT_EQ(page->cmbLangueGeo->currentText(), u"Deutsch"_s);
+    EXPECT_EQ(page->cmbLangueHistoire->currentText(), u"Französisch"_s);
+    EXPECT_EQ(page->cmbSectionLangue->currentText(), u"bilingual"_s);
+    // The user takes the geography back: the blank item.
+    page->cmbLangueGeo->setFocus();
+    QTest::keyClick(page->cmbLangueGeo, Qt::Key_Home);
+    EXPECT_TRUE(page->cmbLangueGeo->currentText().isEmpty());
+    click(page->btnLast);
+    finish();
+    ASSERT_TRUE(pageClosed());
+    EXPECT_EQ(stored(Bob2011), (QStringList{QString(), u"FR"_s, u"BI"_s}));
+}
+
+// Leaving a changed postal code: the locality is one of the code's, the
+// only one when it has one; a code the list does not know keeps it.
+TEST_P(FrmInscriptionTest, ThePostalCodeKeepsOnlyALocalityOfItsOwn)
+{
+    struct Case {
+        QString before;
+        QString code;
+        QString after;
+    };
+    openPage();
+    choose(page->rbNew);
+    page->edNom->setText(u"ZOLA"_s);
+    next();
+    ASSERT_EQ(page->KWizard1->ActivePage(), page->wpAdresse);
+    TResponsableEdit* box = page->gbDomicile;
+    for (const Case& c : {Case{u"Liège"_s, u"4500"_s, QString()}, Case{QString(), u"4000"_s, u"Liège"_s},
+             Case{u"Huy"_s, u"4000"_s, u"Liège"_s}, Case{u"tihange"_s, u"4500"_s, u"Tihange"_s},
+             Case{u"Huy"_s, u"4500"_s, u"Huy"_s}, Case{u"Aachen"_s, u"52062"_s, u"Aachen"_s}}) {
+        SCOPED_TRACE((c.before + u" "_s + c.code).toStdString());
+        box->edCP->clear();
+        box->edCPPropertiesValidate();
+        box->edLocalite->setEditText(c.before);
+        box->edCP->setFocus();
+        QTest::keyClicks(box->edCP, c.code);
+        // The code's suggestion list is closed, and the code box left.
+        if (QWidget* suggestions = box->edCP->completer()->popup(); suggestions->isVisible())
+            QTest::keyClick(suggestions, Qt::Key_Escape);
+        box->edNomResp->setFocus();
+        EXPECT_EQ(box->edLocalite->currentText(), c.after);
+    }
+    // A code put there by the program, not typed, leaves the locality alone.
+    TAdresse stored;
+    stored.CODE_POSTAL = u"4500"_s;
+    stored.LOCALITE = u"Ben-Ahin"_s;
+    box->Fill(stored);
+    box->edCP->setFocus();
+    box->edNomResp->setFocus();
+    box->edCPPropertiesValidate();
+    EXPECT_EQ(box->edLocalite->currentText(), u"Ben-Ahin"_s);
 }
 
 // Three templates of the enrolment module (the last one unreadable) and
