@@ -616,8 +616,10 @@ void TFrmSignaletique::cmbLangueGeoExit()
 
 bool TFrmSignaletique::NotesPending() const
 {
+    // A pupil the school no longer lists lost his row elsewhere: nothing
+    // typed for him can be written any more.
     return CurrentEleve && CurrentEcole && CurrentEleve->Id == FNotesEleveId
-        && memNotes->document()->isModified();
+        && memNotes->document()->isModified() && CurrentEcole->IndexOf(CurrentEleve) >= 0;
 }
 
 bool TFrmSignaletique::QueryLeave()
@@ -626,7 +628,9 @@ bool TFrmSignaletique::QueryLeave()
         return true;
     switch (Dialogs().questionBox(NotesQuestion, QuestionButtons::YesNoCancel)) {
     case mrYes:
-        return SaveNotes();
+        // A refused save keeps the user with what he typed.
+        SaveNotes();
+        return !NotesPending();
     case mrNo:
         memNotes->document()->setModified(false);
         FillNotes();
@@ -636,29 +640,19 @@ bool TFrmSignaletique::QueryLeave()
     }
 }
 
-bool TFrmSignaletique::SaveNotes()
+void TFrmSignaletique::SaveNotes()
 {
     CurrentEleve->NOTES = memNotes->toPlainText();
-    bool saved = false;
     try {
         CurrentEcole->AddEleve(CurrentEleve);
         CurrentEcole->Save();
         memNotes->document()->setModified(false);
-        saved = true;
     } catch (const EConcurrentChange& error) {
-        // The school was read again. A pupil it no longer lists lost his
-        // row elsewhere: there is nothing left to write his notes to.
-        // Otherwise the memo keeps what was typed so that it can be saved
-        // once checked.
-        if (CurrentEcole->IndexOf(CurrentEleve) < 0) {
-            ShowInformation(EleveSupprime);
-            memNotes->document()->setModified(false);
-        } else {
-            ShowInformation(error.message());
-        }
+        // The school was read again. The memo keeps what was typed so that
+        // it can be saved once checked, unless the pupil's row is gone.
+        ShowInformation(CurrentEcole->IndexOf(CurrentEleve) < 0 ? EleveSupprime : error.message());
     }
     SetNotesImage();
-    return saved;
 }
 
 void TFrmSignaletique::btnSaveClick()

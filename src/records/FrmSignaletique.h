@@ -131,9 +131,9 @@ private:
     void SetNotesImage();
     // The memo holds typed notes of the pupil shown that are not saved.
     bool NotesPending() const;
-    // Writes the memo as the pupil's notes with the school's list; false
-    // when the save was refused (and said so).
-    bool SaveNotes();
+    // Writes the memo as the pupil's notes with the school's list; a refused
+    // save says why.
+    void SaveNotes();
     // Tells that the pupil has no record of the displayed year to write to.
     static void ShowNoInscription();
 

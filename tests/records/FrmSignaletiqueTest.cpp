@@ -814,18 +814,27 @@ TEST_P(FrmSignaletiqueTest, NotesOfAPupilDeletedElsewhereAreRefusedAndHisRowNeve
             ASSERT_TRUE(there.exec(u"DELETE FROM "_s + table + u" WHERE ELEVE_ID = 5"_s))
                 << there.lastError().text().toStdString();
     }
-    page->memNotes->setPlainText(u"Asthme"_s);
-    for (const char* save : {"first", "second"}) {
-        SCOPED_TRACE(save);
+    page->memNotes->setFocus();
+    QTest::keyClicks(page->memNotes, u"Asthme"_s);
+    // "Oui" to the question, then the disk button.
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "Oui" : "button");
         m_dialogs.clear();
-        m_dialogs.answerNext(mrCustom1);  // "Ok"
-        QTest::mouseClick(page->btnSave, Qt::LeftButton);
-        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        if (asked) {
+            m_dialogs.answerNext(mrYes);
+            m_dialogs.answerNext(mrCustom1);  // "Ok"
+            EXPECT_TRUE(page->QueryLeave()) << "nothing left to stay for";
+        } else {
+            m_dialogs.answerNext(mrCustom1);
+            QTest::mouseClick(page->btnSave, Qt::LeftButton);
+        }
+        ASSERT_FALSE(m_dialogs.calls().isEmpty());
         EXPECT_EQ(m_dialogs.last().text, gone);
         EXPECT_EQ(Scalar(db(), u"SELECT COUNT(*) FROM ELEVES"_s).toInt(), pupils - 1);
         EXPECT_EQ(Scalar(db(), u"SELECT COUNT(*) FROM ELEVES WHERE NOTES = 'Asthme'"_s).toInt(), 0);
     }
-    // Nothing is left to save: leaving the pupil asks nothing.
+    // Typed again, nothing can be saved: leaving the pupil asks nothing.
+    QTest::keyClicks(page->memNotes, u" aigu"_s);
     m_dialogs.clear();
     EXPECT_TRUE(page->QueryLeave());
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
