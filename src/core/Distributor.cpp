@@ -159,6 +159,9 @@ void TDistributor::KeepStoredValue(TBaseObject* record, const QString& column, c
 
 TBaseObject* TDistributor::AddOrTouch(TBaseObject* record)
 {
+    // Its row was deleted elsewhere: inserting it would bring it back.
+    if (FGone.contains(record))
+        throw EConcurrentChange();
     if (Items.contains(record)) {
         if (record->FState == osNoChange)
             record->FState = osModified;

@@ -40,7 +40,9 @@ public:
 
     // Appends a record that is not listed (it becomes osNew and the
     // collection's); marks a listed unchanged record osModified. A record
-    // waiting for its deletion is taken back. Answers the record.
+    // waiting for its deletion is taken back. Answers the record. A record
+    // whose row went elsewhere (see Reread) raises EConcurrentChange: no
+    // row another workstation deleted is ever inserted again.
     TBaseObject* AddOrTouch(TBaseObject* record);
     // A stored record leaves the list and waits in Removed for its deletion;
     // a never-stored one (osNew) is only taken out and is the caller's again.

@@ -33,6 +33,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -54,6 +55,16 @@ constexpr int HistoriqueWidths[] = {0, 100, 70, 80, 80, 70};
 
 const QString NoInscription = QStringLiteral("Cet élève n'a pas d'inscription enregistrée pour l'année "
                                              "scolaire affichée : la modification n'a pas été enregistrée.");
+
+const QString NotesQuestion
+    = QStringLiteral("Voulez-vous Sauvegarder les modifications apportées aux notes de cet élève ?");
+
+const QString EleveSupprime
+    = QStringLiteral("Cet élève n'existe plus : il a été supprimé sur un autre poste. "
+                     "Ses notes n'ont pas été enregistrées.");
+
+const QString NothingToPrint
+    = QStringLiteral("Il n'y a rien à imprimer : aucun modèle de document n'est défini pour les élèves.");
 
 // The language combos' items and the codes they stand for, in item order.
 const QStringList LangueCodes{QStringLiteral("DE"), QStringLiteral("FR")};
@@ -506,7 +517,12 @@ void TFrmSignaletique::FillLangues()
 
 void TFrmSignaletique::FillNotes()
 {
+    // Typed notes stay on screen until they are saved or dropped.
+    if (NotesPending())
+        return;
     memNotes->setPlainText(CurrentEleve->NOTES);
+    memNotes->document()->setModified(false);
+    FNotesEleveId = CurrentEleve->Id;
 }
 
 void TFrmSignaletique::FillHistorique()
@@ -543,8 +559,10 @@ const QStringList& TFrmSignaletique::PrintableDocuments() const
 
 void TFrmSignaletique::WMPrint()
 {
-    if (PrintableDocuments().isEmpty())
+    if (PrintableDocuments().isEmpty()) {
+        ShowInformation(NothingToPrint);
         return;
+    }
     TPrintRequest request;
     request.AskWho = 1;
     request.Reports = &PrintableDocuments();
@@ -596,20 +614,53 @@ void TFrmSignaletique::cmbLangueGeoExit()
     }
 }
 
+bool TFrmSignaletique::NotesPending() const
+{
+    // A pupil the school no longer lists lost his row elsewhere: nothing
+    // typed for him can be written any more.
+    return CurrentEleve && CurrentEcole && CurrentEleve->Id == FNotesEleveId
+        && memNotes->document()->isModified() && CurrentEcole->IndexOf(CurrentEleve) >= 0;
+}
+
+bool TFrmSignaletique::QueryLeave()
+{
+    if (!NotesPending())
+        return true;
+    switch (Dialogs().questionBox(NotesQuestion, QuestionButtons::YesNoCancel)) {
+    case mrYes:
+        // A refused save keeps the user with what he typed.
+        SaveNotes();
+        return !NotesPending();
+    case mrNo:
+        memNotes->document()->setModified(false);
+        FillNotes();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFrmSignaletique::SaveNotes()
+{
+    CurrentEleve->NOTES = memNotes->toPlainText();
+    try {
+        CurrentEcole->AddEleve(CurrentEleve);
+        CurrentEcole->Save();
+        memNotes->document()->setModified(false);
+    } catch (const EConcurrentChange& error) {
+        // The school was read again. The memo keeps what was typed so that
+        // it can be saved once checked, unless the pupil's row is gone.
+        ShowInformation(CurrentEcole->IndexOf(CurrentEleve) < 0 ? EleveSupprime : error.message());
+    }
+    SetNotesImage();
+}
+
 void TFrmSignaletique::btnSaveClick()
 {
     if (!CurrentEleve || !CurrentEcole)
         return;
-    CurrentEleve->NOTES = memNotes->toPlainText();
-    CurrentEcole->AddEleve(CurrentEleve);
-    try {
-        CurrentEcole->Save();
-    } catch (const EConcurrentChange& error) {
-        // The school was read again; the memo keeps what was typed so that
-        // it can be saved once checked.
-        ShowInformation(error.message());
-    }
-    SetNotesImage();
+    FNotesEleveId = CurrentEleve->Id;
+    SaveNotes();
 }
 
 void TFrmSignaletique::btnCommunicationClick()

@@ -40,6 +40,11 @@ public:
     // page is shown.
     const QStringList& PrintableDocuments() const;
 
+    // Typed notes not yet saved are saved ("Oui"), dropped ("Non") or kept
+    // with the pupil ("Annuler", false) before the pupil changes or the
+    // page goes.
+    bool QueryLeave() override;
+
     // The handlers of the page's editors, callable as the controls call them.
     void cmbTitulaireExit();
     void cmbLangueGeoExit();
@@ -124,8 +129,14 @@ private:
     void FillNotes();
     void FillHistorique();
     void SetNotesImage();
+    // The memo holds typed notes of the pupil shown that are not saved.
+    bool NotesPending() const;
+    // Writes the memo as the pupil's notes with the school's list; a refused
+    // save says why.
+    void SaveNotes();
     // Tells that the pupil has no record of the displayed year to write to.
     static void ShowNoInscription();
 
     std::unique_ptr<TRecordCardPrinting> FPrinting;
+    int FNotesEleveId = -1;  // the pupil whose notes the memo was filled with
 };

@@ -53,6 +53,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -548,8 +549,9 @@ void TFrmMain::RunCommand(const TRibbonCommand& command)
 {
     if (!command.open)
         return;
+    FPageKept = false;
     command.open(*this, command);
-    if (command.then)
+    if (command.then && !FPageKept)
         BroadcastMessage(command.then);
 }
 
@@ -586,6 +588,14 @@ void TFrmMain::hostedPageChanged(const QPointer<TOrvoForm>& before)
     // A page freed and a new one made at the same address is a change too.
     if (!before || HostedForm(PanMain) != before.data())
         freeRetiredSchools();
+}
+
+bool TFrmMain::hostedPageLetsGo()
+{
+    TOrvoForm* page = HostedForm(PanMain);
+    bool letsGo = false;
+    ShowingErrors([page, &letsGo] { letsGo = !page || page->QueryLeave(); });
+    return letsGo;
 }
 
 void TFrmMain::freeRetiredSchools()
@@ -628,6 +638,11 @@ void TFrmMain::treeChange(QTreeWidgetItem* node)
     if (!PanTree->isAncestorOf(QApplication::focusWidget()))
         SendControlExit(this);
     if (TEleve* eleve = NodeEleve(node)) {
+        if (eleve != CurrentEleve && !hostedPageLetsGo()) {
+            // Once the tree has finished its own handling of the click.
+            QTimer::singleShot(0, this, [this] { selectNodeOf(CurrentEleve); });
+            return;
+        }
         CurrentEleve = eleve;
         CurrentClasse = eleve->Classe();
         BroadcastMessage(WM_ORVO_ELEVE_CHANGED);
@@ -684,6 +699,11 @@ void TFrmMain::SelectSchoolYear(int year)
 {
     if (CurrentEcole && CurrentEcole->Year() == year)
         return;
+    if (!hostedPageLetsGo()) {
+        for (QAction* item : FYearGroup->actions())
+            item->setChecked(CurrentEcole && item->data().toInt() == CurrentEcole->Year());
+        return;
+    }
     const TWaitCursor wait;
     // No page may keep pupils of the school that goes: the hosted page
     // closes first, and the user opens it again on the new year.

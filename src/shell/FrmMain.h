@@ -114,6 +114,9 @@ private:
     // The hosted page changed: the schools kept for the previous one go.
     void hostedPageChanged(const QPointer<TOrvoForm>& before);
     void freeRetiredSchools();
+    // The hosted page settles its typed changes before its pupil, its year
+    // or the page itself goes; false when the user stays on it.
+    bool hostedPageLetsGo();
     QWidget* bannerPanel() const;
 
     TDataModule1& FDataModule;
@@ -121,6 +124,7 @@ private:
     bool FOpened = false;
     bool FOpenFailed = false;
     bool FInShowEvent = false;
+    bool FPageKept = false;  // the last hosting was refused by the hosted page
 
     TMainRibbon* AdvToolBar = nullptr;
     QWidget* quickAccessBar = nullptr;
@@ -165,6 +169,9 @@ private:
 template <class T> T* TFrmMain::HostPage(const TRibbonCommand& command)
 {
     const QPointer<TOrvoForm> before = HostedForm(PanMain);
+    FPageKept = before && typeid(*before) != typeid(T) && !hostedPageLetsGo();
+    if (FPageKept)
+        return nullptr;
     QPointer<T> created;
     ShowFormInPanel(created, PanMain, command.bannerOption && ShowBandeau, bannerPanel(), PanTree,
         !command.keepsTree, this);

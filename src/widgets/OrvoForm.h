@@ -36,6 +36,11 @@ public:
     void Dispatch(const TPrintRequest& request);
     void Dispatch(const TPrintReply& reply);
 
+    // Asked before the form's pupil changes, the displayed year is switched
+    // or another page replaces it: a form holding typed changes asks what
+    // to do with them. False: the user stays where he is.
+    virtual bool QueryLeave() { return true; }
+
 protected:
     // Adds the numbers to those the form answers.
     void DeclareMessages(std::initializer_list<int> messages);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -738,6 +739,105 @@ TEST_P(FrmSignaletiqueTest, EditorsNeverPutBackWhatAnotherWorkstationStored)
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
     EXPECT_EQ(Scalar(db(), u"SELECT NOTES FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}).toString(),
         u"Allergique aux arachides"_s);
+}
+
+// Typed notes are settled before the pupil changes or the page goes: "Oui"
+// stores them, "Non" drops them, "Annuler" keeps them with the pupil. Until
+// then they stay on screen, whichever tab is shown in between.
+TEST_P(FrmSignaletiqueTest, TypedNotesAreSavedDroppedOrKeptByTheAnswerToTheQuestion)
+{
+    const QString question
+        = u"Voulez-vous Sauvegarder les modifications apportées aux notes de cet élève ?"_s;
+    const struct {
+        const char* name;
+        int pupil;
+        int answer;
+        bool leaves;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"Oui", Bob, mrYes, true, u"Asthme"_s, u"Asthme"_s},
+        {"Non", Chloe, mrNo, true, QString(), QString()},
+        {"Annuler", Emma, mrCancel, false, QString(), u"Asthme"_s},
+    };
+    openPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showPupil(c.pupil);
+        showTab(page->TabNotes);
+        m_dialogs.clear();
+        EXPECT_TRUE(page->QueryLeave()) << "nothing typed, nothing asked";
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        page->memNotes->setFocus();
+        QTest::keyClicks(page->memNotes, u"Asthme"_s);
+        showTab(page->TabHistorique);
+        showTab(page->TabNotes);
+        showPupil(c.pupil);
+        EXPECT_EQ(page->memNotes->toPlainText(), u"Asthme"_s);
+
+        m_dialogs.answerNext(c.answer);
+        EXPECT_EQ(page->QueryLeave(), c.leaves);
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::Question);
+        EXPECT_EQ(m_dialogs.last().text, question);
+        EXPECT_EQ(
+            Scalar(db(), u"SELECT NOTES FROM ELEVES WHERE ELEVE_ID = ?"_s, {c.pupil}).toString(), c.stored);
+        EXPECT_EQ(page->memNotes->toPlainText(), c.shown);
+        if (!c.leaves) {
+            // Still pending: asked again next time.
+            m_dialogs.answerNext(mrNo);
+            EXPECT_TRUE(page->QueryLeave());
+            EXPECT_EQ(page->memNotes->toPlainText(), QString());
+        }
+        m_dialogs.clear();
+        EXPECT_TRUE(page->QueryLeave());
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    }
+}
+
+// Another workstation deleted the pupil: saving his notes says that he no
+// longer exists, and no later save brings his row back.
+TEST_P(FrmSignaletiqueTest, NotesOfAPupilDeletedElsewhereAreRefusedAndHisRowNeverComesBack)
+{
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    const QString gone = u"Cet élève n'existe plus : il a été supprimé sur un autre poste. "
+                         "Ses notes n'ont pas été enregistrées."_s;
+    openPage();
+    showPupil(Emma);
+    showTab(page->TabNotes);
+    const int pupils = Scalar(db(), u"SELECT COUNT(*) FROM ELEVES"_s).toInt();
+    {
+        QSqlQuery there(other.Database());
+        for (const QString& table : {u"ADRESSE"_s, u"ETUDES"_s, u"ELEVES"_s})
+            ASSERT_TRUE(there.exec(u"DELETE FROM "_s + table + u" WHERE ELEVE_ID = 5"_s))
+                << there.lastError().text().toStdString();
+    }
+    page->memNotes->setFocus();
+    QTest::keyClicks(page->memNotes, u"Asthme"_s);
+    // "Oui" to the question, then the disk button.
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "Oui" : "button");
+        m_dialogs.clear();
+        if (asked) {
+            m_dialogs.answerNext(mrYes);
+            m_dialogs.answerNext(mrCustom1);  // "Ok"
+            EXPECT_TRUE(page->QueryLeave()) << "nothing left to stay for";
+        } else {
+            m_dialogs.answerNext(mrCustom1);
+            QTest::mouseClick(page->btnSave, Qt::LeftButton);
+        }
+        ASSERT_FALSE(m_dialogs.calls().isEmpty());
+        EXPECT_EQ(m_dialogs.last().text, gone);
+        EXPECT_EQ(Scalar(db(), u"SELECT COUNT(*) FROM ELEVES"_s).toInt(), pupils - 1);
+        EXPECT_EQ(Scalar(db(), u"SELECT COUNT(*) FROM ELEVES WHERE NOTES = 'Asthme'"_s).toInt(), 0);
+    }
+    // Typed again, nothing can be saved: leaving the pupil asks nothing.
+    QTest::keyClicks(page->memNotes, u" aigu"_s);
+    m_dialogs.clear();
+    EXPECT_TRUE(page->QueryLeave());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
 TEST_P(FrmSignaletiqueTest, LeavingButtonStaysHiddenAndItsDialogWritesTheExitDate)

@@ -1,14 +1,19 @@
 #include "records/FrmSortieEleve.h"
 #include "ScriptedDialogs.h"
 #include "core/Clock.h"
+#include "widgets/QtDialogService.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +71,34 @@ TEST_F(FrmSortieEleveTest, ValiderAsksForConfirmationAndOnlyOuiCloses)
         EXPECT_EQ(dialog.result(), c.closes ? int(QDialog::Accepted) : -1);
         EXPECT_EQ(dialog.DateSortie(), EncodeDate(2012, 3, 1));
     }
+}
+
+// The confirmation as the program shows it: its "Non" pressed leaves the
+// dialog open, its "Oui" closes it accepted.
+TEST_F(FrmSortieEleveTest, TheButtonPressedInTheShownConfirmationDecides)
+{
+    QtDialogService shown;
+    SetDialogService(&shown);
+    for (const auto& [button, closes] : {std::pair{"taskButton1", false}, std::pair{"taskButton0", true}}) {
+        SCOPED_TRACE(button);
+        QString question;
+        QString pressed;
+        QTimer::singleShot(0, [&, name = QLatin1String(button)] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->findChild<QLabel*>(u"taskText"_s)->text();
+            auto* answer = box->findChild<QPushButton*>(name);
+            ASSERT_NE(answer, nullptr);
+            pressed = answer->text();
+            QTest::mouseClick(answer, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.AdvGlowButton1, Qt::LeftButton);
+        EXPECT_EQ(question, Confirm);
+        EXPECT_EQ(pressed, closes ? u"Oui"_s : u"Non"_s);
+        EXPECT_EQ(dialog.isVisible(), !closes);
+        EXPECT_EQ(dialog.result(), closes ? int(QDialog::Accepted) : -1);
+    }
+    SetDialogService(&dialogs);
 }
 
 TEST_F(FrmSortieEleveTest, AnnulerClosesWithoutAsking)

@@ -226,7 +226,7 @@ private:
 
 }  // namespace
 
-TEST_P(RecordCardPrintingTest, OffersTheGermanReportsFirstThenThePupilLettersAndNothingWithoutTitles)
+TEST_P(RecordCardPrintingTest, OffersTheGermanReportsFirstThenThePupilLettersAndSaysSoWithoutTitles)
 {
     const struct {
         const char* name;
@@ -253,11 +253,19 @@ TEST_P(RecordCardPrintingTest, OffersTheGermanReportsFirstThenThePupilLettersAnd
         GlobalParams.Langue = c.langue;
         reshow();
         RequestListener wizard;
+        m_dialogs.clear();
+        if (c.titles.isEmpty())
+            m_dialogs.answerNext(mrCustom1);  // "Ok"
         page->Dispatch(WM_ORVO_PRINT);
         if (c.titles.isEmpty()) {
+            // Nothing to offer: the command says so rather than doing nothing.
             EXPECT_TRUE(wizard.requests.isEmpty());
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().text,
+                u"Il n'y a rien à imprimer : aucun modèle de document n'est défini pour les élèves."_s);
             continue;
         }
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
         ASSERT_EQ(wizard.requests.size(), 1);
         const TPrintRequest& request = wizard.requests.first();
         EXPECT_EQ(request.Msg, quint32(WM_ORVO_PRINT_REQUEST));
