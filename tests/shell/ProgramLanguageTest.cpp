@@ -130,7 +130,7 @@ TEST(ProgramLanguage, QtsWidgetsSpeakTheSchoolsLanguageWhateverTheWorkstationsLo
                 QStringLiteral("Annuler"), QStringLiteral("13/12/2025 18:30")}},
         {u"D",
             {QStringLiteral("Dezember"), QStringLiteral("Mo."), QStringLiteral("Abbrechen"),
-                QStringLiteral("Rückgängig"), QStringLiteral("13.12.25, 18:30")}},
+                QStringLiteral("Rückgängig"), QStringLiteral("13.12.25 18:30")}},
     };
     const MonthFirstLocale workstation;
     const QLocale english = QLocale();
