@@ -13,7 +13,8 @@
 #include "shell/FrmMain.h"
 #include "shell/GuardedApplication.h"
 #include "shell/NewDatabaseDialog.h"
-#include "shell/QtTranslations.h"
+#include "shell/ProgramLanguage.h"
+#include "widgets/OneLineEdits.h"
 #include "widgets/QtDialogService.h"
 
 #include <QPointer>
@@ -85,14 +86,16 @@ int main(int argc, char** argv)
     if (!commandLine.opensWindows()) {
         QCoreApplication application(argc, argv);
         SetApplicationIdentity();
-        const QtFrenchTexts qtTexts;
+        const ProgramLanguage language;
         return withDataModule([&commandLine](TDataModule1& dm) { return runCommand(commandLine, dm); });
     }
 
     GuardedApplication application(argc, argv);
     SetApplicationIdentity();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ORVO"));
-    const QtFrenchTexts qtTexts;
+    // French until the school's language is read (the main window applies it).
+    const ProgramLanguage language;
+    KeepLineEditsOnOneLine(application);
     commandLine.checkArgumentsOf(application);
     return withDataModule(runProgram);
 }

@@ -53,6 +53,28 @@ QSqlDatabase Reopenable(const QString& driver, const QString& connectionName)
     return db;
 }
 
+// The server ended the session: the connection failures of SQLSTATE class
+// 08, the shutdowns of class 57P (an administrator's termination, a crash,
+// a server that starts or stops) and the idle timeouts. The FATAL message
+// can reach the program as the answer to its next statement while libpq
+// still calls the connection open.
+bool IsSessionEnded(const QString& sqlState)
+{
+    static const QStringList ending{QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+        QStringLiteral("57P05"), QStringLiteral("25P03")};
+    return sqlState.startsWith(QLatin1String("08")) || ending.contains(sqlState);
+}
+
+// SQLite's SQLITE_FULL, and a write the file system refused (a file-size
+// limit reached); PostgreSQL's disk_full.
+bool IsDiskFull(DatabaseBackend backend, const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (backend == DatabaseBackend::SQLite)
+        return code == QLatin1String("13") || code == QLatin1String("778");
+    return code == QLatin1String("53100");
+}
+
 void RemoveConnection(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
@@ -297,7 +319,7 @@ bool TDataModule1::isBroken(const QSqlDatabase& db, const QSqlError& error) cons
         return !QFileInfo::exists(m_target.sqlitePath);
     // QPSQL's isOpen() answers libpq's own status of the connection: false
     // once a statement has met a server that restarted or went away.
-    return error.type() == QSqlError::ConnectionError;
+    return error.type() == QSqlError::ConnectionError || IsSessionEnded(error.nativeErrorCode());
 }
 
 QString TDataModule1::ConnectionLostMessage() const
@@ -337,6 +359,13 @@ void TDataModule1::CheckConnectionLost(const QSqlError& error)
     throw EConnectionLost(ConnectionLostMessage());
 }
 
+void TDataModule1::CheckStatementFailure(const QSqlError& error)
+{
+    CheckConnectionLost(error);
+    if (IsDiskFull(m_target.backend, error))
+        throw EDiskFull();
+}
+
 void TDataModule1::EnsureOpen()
 {
     if (m_transactionDepth > 0 || !QSqlDatabase::contains(m_connectionName) || Database().isOpen())
@@ -370,7 +399,7 @@ int TDataModule1::takeIds(const QSqlDatabase& db, const QString& counterName, in
     if (!prepared || !query.exec()) {
         const QSqlError error = query.lastError();
         if (db.connectionName() == m_connectionName) {
-            CheckConnectionLost(error);
+            CheckStatementFailure(error);
         } else if (isBroken(db, error)) {
             // The counters' connection holds no transaction: it opens again
             // at the next key.
@@ -447,7 +476,7 @@ void TDataModule1::FillSchoolYears(QStringList& years)
     EnsureOpen();
     QSqlQuery query(Database());
     if (!query.exec(QStringLiteral("select distinct ANNEE from ETUDES order by ANNEE"))) {
-        CheckConnectionLost(query.lastError());
+        CheckStatementFailure(query.lastError());
         throw EDatabaseError(SqlErrorText(query.lastError()));
     }
     while (query.next())
@@ -496,7 +525,7 @@ void TDataModule1::BeginTransaction()
     // both read and then both wait to write.
     QSqlError error;
     if (!execTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction, error)) {
-        CheckConnectionLost(error);
+        CheckStatementFailure(error);
         throw EDatabaseError(SqlErrorText(error));
     }
     m_rollbackOnly = false;
@@ -539,6 +568,8 @@ void TDataModule1::Commit()
         finishRollback();
         if (lost)
             throw EConnectionLost(ConnectionLostMessage());
+        if (IsDiskFull(m_target.backend, error))
+            throw EDiskFull();
         throw EDatabaseError(message);
     }
     const QList<std::function<void()>> actions = std::exchange(m_commitActions, {});

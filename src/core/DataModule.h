@@ -102,6 +102,10 @@ public:
     // else marked the transaction lost. Nothing is repeated. Returns
     // otherwise.
     void CheckConnectionLost(const QSqlError& error);
+    // The same, and raises EDiskFull when the disk that holds the database
+    // is full: what every failed statement of a save goes through, so that
+    // the user reads the program's message rather than the database's.
+    void CheckStatementFailure(const QSqlError& error);
     // Before a statement on the shared connection: reopens it when an
     // earlier reconnection failed and left it closed (the server or the
     // file is back), and raises EConnectionLost when it still cannot open.

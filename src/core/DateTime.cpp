@@ -1,5 +1,8 @@
 #include "core/DateTime.h"
 
+#include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
+
 #include <QMetaType>
 
 #include <cmath>
@@ -244,7 +247,10 @@ QString FormatDate(TDateTime value)
 
 TDateTime ParseDate(const QString& text, bool* ok)
 {
-    const QList<QStringView> parts = QStringView(text).trimmed().split(u'/');
+    const QStringView trimmed = QStringView(text).trimmed();
+    // A German school types its dates with points.
+    const char16_t separator = IsGermanLanguage(GlobalParams.Langue) && !trimmed.contains(u'/') ? u'.' : u'/';
+    const QList<QStringView> parts = trimmed.split(separator);
     QDate date;
     if (parts.size() == 3 && parts[2].size() == 4) {
         const auto day = ShortNumber(parts[0]);

@@ -57,7 +57,8 @@ TDateTime DateTimeFromSql(const QVariant& value);
 // "dd/mm/yyyy"; 0 gives "30/12/1899" (callers that show 0 as empty test it).
 QString FormatDate(TDateTime value);
 // Accepts "d/m/yyyy" with one or two digits for the day and the month and
-// four for the year, blanks around it ignored. On failure answers 0 and sets
+// four for the year, blanks around it ignored; in a German school
+// (GlobalParams.Langue "D") "d.m.yyyy" too. On failure answers 0 and sets
 // *ok to false.
 TDateTime ParseDate(const QString& text, bool* ok = nullptr);
 // "hh:mm" (24 hours) of the time of day.

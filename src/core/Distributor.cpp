@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/TableColumns.h"
+#include "core/WrittenText.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -70,7 +71,7 @@ void TDistributor::fail(const QString& message) const
 
 void TDistributor::failStatement(const QSqlQuery& query)
 {
-    FDataModule.CheckConnectionLost(query.lastError());
+    FDataModule.CheckStatementFailure(query.lastError());
     fail(errorText(query.lastError()));
 }
 
@@ -295,7 +296,7 @@ void TDistributor::insertRow(TBaseObject* record, const TRowWriter& row)
     for (const QVariant& value : std::as_const(values))
         query.addBindValue(value);
     if (!query.exec()) {
-        FDataModule.CheckConnectionLost(query.lastError());
+        FDataModule.CheckStatementFailure(query.lastError());
         if (IsDetail() && isKeyRefusal(query.lastError()))
             throw EConcurrentChange();
         fail(errorText(query.lastError()));
@@ -440,8 +441,24 @@ void TDistributor::CommitSave()
     FDataModule.Commit();
 }
 
+void TDistributor::checkTexts(const TBaseObject* record, const TRowWriter& row) const
+{
+    const TTableColumns& table = TableColumns(FDataModule.Database(), TableName);
+    const TRowSnapshot& read = record->FReadRow;
+    for (const auto& [column, value] : row.Columns()) {
+        // A value as it was read is not the user's: an older row must not
+        // stop the save of the values around it.
+        const int position = read.IndexOf(column);
+        if (position >= 0 && read.Values.at(position) == value)
+            continue;
+        CheckWrittenText(column, value, table.MaxLength(column));
+    }
+}
+
 void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row)
 {
+    if (action == TWriteAction::Insert || action == TWriteAction::Update)
+        checkTexts(record, row);
     switch (action) {
     case TWriteAction::Insert:
         insertRow(record, row);
@@ -500,6 +517,13 @@ bool TDistributor::Save()
             FDataModule.OnRollback([this] { rereadQuietly(false); });
         else
             rereadQuietly(false);
+        throw;
+    } catch (const EIncorrectText&) {
+        FDataModule.Rollback();
+        throw;
+    } catch (const EDiskFull&) {
+        // The program's own message, not one of this table.
+        FDataModule.Rollback();
         throw;
     } catch (const EDistributor&) {
         // The prepared statements are released later, out of the failed

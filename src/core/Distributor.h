@@ -62,7 +62,9 @@ public:
     // collection is read again in place. When the answer to the COMMIT is
     // lost (ECommitUnknown) the collection is read again at once: a record
     // whose row is there is stored, a new one whose row is absent is new
-    // again.
+    // again. A text that no column may hold (CheckWrittenText) raises
+    // EIncorrectText before its row is sent, a full disk EDiskFull; both
+    // leave the database as before.
     bool Save();
     // Reads the collection again into the same objects: a record whose row
     // is found (by its key) takes its values and is unchanged; a row gone
@@ -155,6 +157,8 @@ public:
 private:
     QString selectStatement() const;
     void applyDeletions();
+    // Raises EIncorrectText for a text of the row that no column may hold.
+    void checkTexts(const TBaseObject* record, const TRowWriter& row) const;
     void postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row);
     void insertRow(TBaseObject* record, const TRowWriter& row);
     void updateRow(TBaseObject* record, const TRowWriter& row);

@@ -54,6 +54,27 @@ public:
     using EConnectionLost::EConnectionLost;
 };
 
+// A text the domain was to write holds a character no field may hold or is
+// longer than its column: nothing was written.
+class EIncorrectText : public EOrvoError {
+public:
+    using EOrvoError::EOrvoError;
+};
+
+// The disk that holds the database is full: the statement stored nothing,
+// and the transaction it ran in is rolled back.
+class EDiskFull : public EDatabaseError {
+public:
+    EDiskFull()
+        : EDatabaseError(Message())
+    {
+    }
+    static QString Message()
+    {
+        return QStringLiteral("Le disque est plein : les modifications n'ont pas été enregistrées.");
+    }
+};
+
 // A row written from memory was changed or deleted on another workstation
 // since this one read it. The save was rolled back and the records read
 // again.

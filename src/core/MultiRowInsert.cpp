@@ -1,6 +1,9 @@
 #include "core/MultiRowInsert.h"
 
+#include "core/DataModule.h"
 #include "core/QueryInternal.h"
+#include "core/TableColumns.h"
+#include "core/WrittenText.h"
 
 #include <QStringList>
 
@@ -55,6 +58,12 @@ void InsertRows(TDataModule1& dataModule, const QString& table, const QList<TRow
     QStringList names;
     for (const auto& column : rows.first().Columns())
         names.append(column.first);
+    // Every text before the first statement: nothing is sent for a refused one.
+    const TTableColumns& columns = TableColumns(dataModule.Database(), table);
+    for (const TRowWriter& row : rows) {
+        for (const auto& [column, value] : row.Columns())
+            CheckWrittenText(column, value, columns.MaxLength(column));
+    }
     const qsizetype perStatement = RowsPerInsert(static_cast<int>(names.size()));
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - first);

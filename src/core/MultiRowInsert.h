@@ -25,7 +25,8 @@ QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows);
 // Inserts rows of one table on the shared connection, as many rows per
 // statement as RowsPerInsert allows, every value bound. Every row holds the
 // same columns in the same order. Each row as stored (RETURNING *) is handed
-// to `stored`. Raises as TQueryInternal::Run: the caller's transaction makes
+// to `stored`. A text no column may hold raises EIncorrectText before the
+// first statement. Raises as TQueryInternal::Run: the caller's transaction makes
 // the chunks all or nothing.
 void InsertRows(TDataModule1& dataModule, const QString& table, const QList<TRowWriter>& rows,
     const std::function<void(const TRowReader&)>& stored);

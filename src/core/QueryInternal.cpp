@@ -26,6 +26,6 @@ TQueryInternal& TQueryInternal::Run(const QString& sql, const QVariantList& valu
 void TQueryInternal::fail()
 {
     const QSqlError error = lastError();
-    m_dataModule.CheckConnectionLost(error);
+    m_dataModule.CheckStatementFailure(error);
     throw EDatabaseError(SqlErrorText(error));
 }

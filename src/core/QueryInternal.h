@@ -14,8 +14,8 @@ public:
     explicit TQueryInternal(TDataModule1& dataModule);
 
     // Prepares and runs a statement with its values; raises EConnectionLost
-    // when the connection is gone, else EDatabaseError with the database's
-    // message.
+    // when the connection is gone, EDiskFull when the disk is full, else
+    // EDatabaseError with the database's message.
     TQueryInternal& Run(const QString& sql, const QVariantList& values = {});
 
 private:

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -20,21 +21,27 @@ QString cacheKey(const QSqlDatabase& db, const QString& table)
 }
 
 // SQLite reports the declared type of a column as is; Qt's driver knows
-// only BLOB as binary, not the BYTEA of the schema.
-QSet<QString> sqliteBinaryColumns(const QSqlDatabase& db, const QString& table)
+// only BLOB as binary, not the BYTEA of the schema, and no length.
+void addSqliteDeclaredTypes(const QSqlDatabase& db, const QString& table, TTableColumns& columns)
 {
-    QSet<QString> binary;
+    static const QRegularExpression textType(
+        QStringLiteral("^\\s*(?:VARCHAR|CHAR|CHARACTER|CHARACTER VARYING)"
+                       "\\s*\\(\\s*(\\d+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
     query.addBindValue(table);
     if (!query.exec())
         throw EDatabaseError(query.lastError().text());
     while (query.next()) {
+        const QString name = query.value(0).toString().toUpper();
         const QString type = query.value(1).toString().toUpper();
         if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BYTEA")))
-            binary.insert(query.value(0).toString().toUpper());
+            columns.Binary.insert(name);
+        const QRegularExpressionMatch length = textType.match(type);
+        if (length.hasMatch())
+            columns.Lengths.insert(name, length.captured(1).toInt());
     }
-    return binary;
 }
 }  // namespace
 
@@ -53,12 +60,16 @@ const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i).toUpper();
         columns.Names.insert(name);
-        if (record.field(i).metaType().id() == QMetaType::QByteArray)
+        const QSqlField field = record.field(i);
+        if (field.metaType().id() == QMetaType::QByteArray)
             columns.Binary.insert(name);
+        // PostgreSQL's driver gives the declared length of VARCHAR and CHAR.
+        if (field.metaType().id() == QMetaType::QString && field.length() > 0)
+            columns.Lengths.insert(name, field.length());
     }
     if (columns.Names.isEmpty())
         throw EDatabaseError(QStringLiteral("La table %1 est introuvable.").arg(table));
     if (db.driverName() == QLatin1String("QSQLITE"))
-        columns.Binary.unite(sqliteBinaryColumns(db, table));
+        addSqliteDeclaredTypes(db, table, columns);
     return *cache.insert(key, columns);
 }

@@ -6,6 +6,8 @@
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/QueryInternal.h"
+#include "core/TableColumns.h"
+#include "core/WrittenText.h"
 #include "model/ModeleJustificatifs.h"
 
 #include <QSqlRecord>
@@ -583,8 +585,16 @@ void TAbsences::adopt(TJustificatifAbsence* justificatif)
         FUnstored.emplace_back(justificatif);
 }
 
+void TAbsences::checkRemarques(const TJustificatifAbsence* justificatif) const
+{
+    const QString column = QStringLiteral("REMARQUES");
+    CheckWrittenText(column, justificatif->REMARQUES,
+        TableColumns(FDataModule.Database(), QStringLiteral("JUSTIFICATIFS")).MaxLength(column));
+}
+
 void TAbsences::insertJustificatif(TJustificatifAbsence* justificatif, int id)
 {
+    checkRemarques(justificatif);
     justificatif->JUSTIF_ID = id;
     const QVariantList values = JustifValues(justificatif);
     try {
@@ -624,6 +634,8 @@ void TAbsences::moveOwned(TJustificatifAbsence* justificatif,
 void TAbsences::updateJustificatif(TJustificatifAbsence* justificatif)
 {
     const QVariantList values = JustifValues(justificatif);
+    if (justificatif->FReadRow.value(values.size() - 1) != values.last())
+        checkRemarques(justificatif);
     // Applies only where the row still holds what was read of it.
     const QString same = FDataModule.Backend() == DatabaseBackend::PostgreSQL
         ? QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?")

@@ -241,6 +241,8 @@ private:
     // hold yet (written by another workstation on a day re-read).
     void loadJustificatifsById(const QList<int>& ids);
     void adopt(TJustificatifAbsence* justificatif);
+    // Raises EIncorrectText for a remark its column cannot hold.
+    void checkRemarques(const TJustificatifAbsence* justificatif) const;
     void insertJustificatif(TJustificatifAbsence* justificatif, int id);
     void updateJustificatif(TJustificatifAbsence* justificatif);
     void rereadJustificatif(TJustificatifAbsence* justificatif);

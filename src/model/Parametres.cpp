@@ -2,6 +2,8 @@
 
 #include "core/DataModule.h"
 #include "core/QueryInternal.h"
+#include "core/TableColumns.h"
+#include "core/WrittenText.h"
 
 #include <QBuffer>
 
@@ -75,6 +77,10 @@ void TParametres::SetBool(int id, bool value)
 void TParametres::StoreAtOnce(const QList<std::pair<int, QString>>& values)
 {
     TDataModule1& dm = DataModule();
+    const QString column = QStringLiteral("VALEUR");
+    const int maxLength = TableColumns(dm.Database(), QStringLiteral("PARAMETRE")).MaxLength(column);
+    for (const auto& entry : values)
+        CheckWrittenText(column, entry.second, maxLength);
     dm.BeginTransaction();
     try {
         TQueryInternal query(dm);

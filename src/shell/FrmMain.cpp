@@ -31,6 +31,7 @@
 #include "model/Utilisateurs.h"
 #include "shell/MainInput.h"
 #include "shell/ParcoursExport.h"
+#include "shell/ProgramLanguage.h"
 #include "widgets/BandeauEleve.h"
 #include "widgets/ControlHelpers.h"
 #include "widgets/EcoleTree.h"
@@ -442,6 +443,7 @@ void TFrmMain::open()
     FillGlobalParams(GlobalParams, [](int id) { return Parametres->Find(id)->VALEUR; });
     GlobalParams.Logo = Parametres->LoadLogo();
     FillLanguageGlobals(GlobalParams.Langue);
+    ProgramLanguage::ApplySchoolLanguage(GlobalParams.Langue);
     FillJoursConge(GlobalParams.Langue);
     const QString currentYear = Parametres->Find(15)->VALEUR;
     if (!ParseInteger(currentYear))

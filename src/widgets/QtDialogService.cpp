@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -14,9 +17,36 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
+// Qt's file list writes dates and sizes in the workstation's locale
+// (QLocale::system()); these take the program's (the default locale).
+class ProgramLocaleFiles final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? QIdentityProxyModel::data(index, role)
+                                        : QLocale().formattedDataSize(files->size(source));
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 QString AskFileName(const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(DialogParent(), options.caption, options.directory, options.filter);
+    // Qt's own dialog, whose texts and dates follow the program's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new ProgramLocaleFiles(&dialog));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(options.defaultSuffix);

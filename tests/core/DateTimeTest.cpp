@@ -1,5 +1,7 @@
 #include "core/DateTime.h"
 
+#include "core/GlobalParams.h"
+
 #include "TestDatabase.h"
 
 #include <QLocale>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace {
 // Runs a test in a zone with day-saving changes, whatever the machine's.
@@ -210,6 +213,46 @@ const ParseCase parseDateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseDateCases, ::testing::ValuesIn(parseDateCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A German school types its dates with points; the slashes still read.
+class GermanSchoolParseDateCases : public FixedFormats, public ::testing::WithParamInterface<ParseCase> {
+protected:
+    void SetUp() override
+    {
+        FixedFormats::SetUp();
+        m_langue = std::exchange(GlobalParams.Langue, QStringLiteral("D"));
+    }
+    void TearDown() override
+    {
+        GlobalParams.Langue = m_langue;
+        FixedFormats::TearDown();
+    }
+
+private:
+    QString m_langue;
+};
+
+TEST_P(GermanSchoolParseDateCases, ReadsDayFirst)
+{
+    const ParseCase& c = GetParam();
+    bool ok = !c.ok;
+    EXPECT_EQ(ParseDate(c.text, &ok), c.value);
+    EXPECT_EQ(ok, c.ok);
+}
+
+const ParseCase germanParseDateCases[] = {
+    {"Points", QStringLiteral("12.03.2014"), true, 41710},
+    {"OneDigitDayAndMonth", QStringLiteral("1.2.2012"), true, 40940},
+    {"BlanksAround", QStringLiteral(" 01.11.2011  "), true, 40848},
+    {"Slashes", QStringLiteral("12/03/2014"), true, 41710},
+    {"MixedSeparators", QStringLiteral("12.03/2014"), false, 0},
+    {"NoSuchDay", QStringLiteral("31.02.2011"), false, 0},
+    {"TwoDigitYear", QStringLiteral("12.03.14"), false, 0},
+    {"TrailingPoint", QStringLiteral("12.03.2014."), false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GermanSchoolParseDateCases, ::testing::ValuesIn(germanParseDateCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ParseTimeCases : public FixedFormats, public ::testing::WithParamInterface<ParseCase> { };

@@ -72,7 +72,9 @@ protected:
 TEST_P(EcoleInscrireElevesTest, TheStatementsOfASendDoNotGrowWithThePupils)
 {
     QMap<int, QStringList> statements;
-    for (const int sent : {1, Extras}) {
+    // The first send of a connection also learns the columns of the table,
+    // once: the comparison takes the second.
+    for (const int sent : {1, 1, Extras}) {
         TEcole from(dataModule(), Year2);
         TEcole to(dataModule(), Year3);
         QList<TEleve*> pupils;

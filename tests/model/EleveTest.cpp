@@ -263,6 +263,50 @@ TEST_P(EleveTest, DocumentLogOncePerNameAndDayLatestFirst)
         count(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT_ELEVE WHERE ANNEESCOLAIRE = ?"), {Year1}), 0);
 }
 
+TEST_P(EleveTest, APupilsTextsAreRefusedInFrenchWhenNoColumnMayHoldThem)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TEleve&)> change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a NUL in the name",
+            [](TEleve& e) { e.NOM = QStringLiteral("DU") + QChar(u'\0') + QStringLiteral("BOIS"); }, true},
+        {"a control character in the first name", [](TEleve& e) { e.PRENOM = QStringLiteral("Al\x1bice"); },
+            true},
+        {"a broken character in the first name",
+            [](TEleve& e) { e.PRENOM = QStringLiteral("Alice") + QChar(0xd800); }, true},
+        {"notes longer than their column", [](TEleve& e) { e.NOTES = QString(4001, u'n'); }, true},
+        {"notes on several lines", [](TEleve& e) { e.NOTES = QStringLiteral("Allergie\r\n\tpollen"); },
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ecole = std::make_unique<TEcole>(dataModule(), Year2);
+        TEleve* alice = eleve(Alice);
+        ASSERT_NE(alice, nullptr);
+        c.change(*alice);
+        m_ecole->AddOrTouch(alice);
+        try {
+            m_ecole->Save();
+            EXPECT_FALSE(c.refused) << "stored";
+        } catch (const EIncorrectText& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("les modifications n'ont pas été enregistrées.")))
+                << e.what();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ELEVES WHERE ELEVE_ID = ? AND NOM = 'DUBOIS' "
+                                       "AND PRENOM = 'Alice'"),
+                      {Alice}),
+            1);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM ELEVES WHERE ELEVE_ID = ? AND NOTES IS NOT NULL"),
+                {Alice}),
+            c.refused ? 0 : 1);
+    }
+}
+
 TEST_P(EleveTest, PhotoRoundTripAndUnreadablePhotos)
 {
     TEleve* alice = eleve(Alice);

@@ -1,6 +1,7 @@
 // The main window's opening: the ribbon of each role, what it loads, and a
 // failed opening.
 #include "FrmMainFixture.h"
+#include "MonthFirstLocale.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/LanguageGlobals.h"
@@ -10,8 +11,10 @@
 #include "model/Matieres.h"
 #include "model/Parametres.h"
 #include "model/TypeSanctions.h"
+#include "shell/ProgramLanguage.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QMenu>
@@ -149,15 +152,21 @@ TEST_P(FrmMainOpeningTest, TheLanguageChoosesCodesAndHolidays)
         const char16_t* codeNonCote;
         const char16_t* codeCti;
         bool holidays;
+        QLocale::Language locale;
     };
-    for (const LanguageCase& c :
-        {LanguageCase{u"F", u"NC", u"CTI", true}, LanguageCase{u"D", u"NB", u"CIP", false}}) {
+    for (const LanguageCase& c : {LanguageCase{u"F", u"NC", u"CTI", true, QLocale::French},
+             LanguageCase{u"D", u"NB", u"CIP", false, QLocale::German}}) {
         SCOPED_TRACE(QString::fromUtf16(c.langue).toStdString());
+        // The workstation's locale is English; the program sets its own.
+        const MonthFirstLocale workstation;
+        const ProgramLanguage language;
         setParametre(16, QString::fromUtf16(c.langue));
         openWindow();
         EXPECT_EQ(CodeNonCote, QString::fromUtf16(c.codeNonCote));
         EXPECT_EQ(GlobalParams.CodeCTI, QString::fromUtf16(c.codeCti));
         EXPECT_EQ(JoursConge[1] != 0, c.holidays);
+        EXPECT_EQ(QLocale().language(), c.locale);
+        EXPECT_EQ(QCalendarWidget().locale().language(), c.locale);
         window.reset();
         FreeGlobals();
         loginAsUser(QStringLiteral("SECRETARIAT"));
