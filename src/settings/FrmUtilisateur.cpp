@@ -33,7 +33,8 @@ TFrmUtilisateur::TFrmUtilisateur(QWidget* parent)
     edMotdePasse = new QLineEdit(grpDetail);
     edMotdePasse->setObjectName(QStringLiteral("edMotdePasse"));
     edMotdePasse->setEchoMode(QLineEdit::Password);
-    edMotdePasse->setPlaceholderText(QStringLiteral("nouveau mot de passe"));
+    edMotdePasse->setToolTip(QStringLiteral("Un mot de passe tapé ici remplace celui du compte ; "
+                                            "laissé vide, le mot de passe actuel est gardé."));
     DetailLayout()->addRow(QStringLiteral("Code Utilisateur:"), edCodeUtilisateur);
     DetailLayout()->addRow(QStringLiteral("Mot de passe:"), edMotdePasse);
 }

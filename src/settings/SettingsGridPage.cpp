@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,8 +56,9 @@ TSettingsGridPage::TSettingsGridPage(QWidget* parent, const QString& name, const
     };
     connect(HyperGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this] { RowChanged(HyperGrid1->Row()); });
-    HyperGrid1->setMinimumWidth(width + 2 * HyperGrid1->frameWidth() + 20);
-    HyperGrid1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // As wide as its columns and a vertical scroll bar.
+    HyperGrid1->setFixedWidth(
+        width + 2 * HyperGrid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 
     grpDetail = new QGroupBox(QStringLiteral("Détails"), this);
     grpDetail->setObjectName(QStringLiteral("grpDetail"));
