@@ -6,6 +6,9 @@
 #include "documents/FrmDocumentsEleves.h"
 #include "enrolment/FrmInscription.h"
 #include "records/FrmSignaletique.h"
+#include "settings/FrmClasse2.h"
+#include "settings/FrmGrille2.h"
+#include "settings/FrmUtilisateur.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"
 
@@ -51,11 +54,11 @@ const QList<TRibbonCommand> Commands{
     {P::Eleve, u"atbEleve", u"", u"Album Photo", nullptr, u"AdvGlowButton35", u"TFrmPhotoClasse", Shown, Off,
         WM_ORVO_CLASSE_CHANGED, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Grille-Option", nullptr, u"btnGrille", u"TFrmGrille2", Hidden,
-        Option, 0, nullptr},
+        Option, 0, &OpenRibbonPage<TFrmGrille2>},
     {P::Parametre, u"atbParametre", u"", u"Classes", nullptr, u"AdvGlowButton6", u"TFrmClasse2", Hidden,
-        Option, 0, nullptr},
+        Option, 0, &OpenRibbonPage<TFrmClasse2>},
     {P::Parametre, u"atbParametre", u"", u"Utilisateurs", nullptr, u"AdvGlowButton9", u"TFrmUtilisateur",
-        Hidden, Option, 0, nullptr},
+        Hidden, Option, 0, &OpenRibbonPage<TFrmUtilisateur>},
     {P::Parametre, u"atbParametre", u"", u"Traduction", nullptr, u"AdvGlowButton12", u"TFrmTraduction",
         Hidden, Option, 0, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Importation", nullptr, u"AdvGlowButton8", u"TFrmImport", Hidden,
