@@ -21,6 +21,7 @@
 #include "reportcards/BulletinColumns.h"
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinPrinting.h"
+#include "reportcards/DecisionButton.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
@@ -575,6 +576,10 @@ void TFrmBulletinEleve::WMEleveChanged()
     }
     FEleve = CurrentEleve;
     FClasse = CurrentClasse;
+    // A pending edit of the pupil shown before is no edit of the new one.
+    FormeModifiee = false;
+    RestrictionModifiee = false;
+    ModeleAModifie = false;
     if (FEleve) {
         LoadEleve(FEleve);
     } else {
@@ -945,9 +950,7 @@ void TFrmBulletinEleve::ReloadKeepingCell()
         grdBulletin->FocusCell(col, row);
         grdBulletin->setFocus();
     }
-    const int ajourne = grdBulletin->ColumnByName(BulletinPrefix::Ajourne);
-    if (ajourne >= 0)
-        grdBulletin->SetColumnVisible(ajourne, FSession == 2);
+    setAjourneVisible(rbAjourne->isChecked() || FSession == 2);
 }
 
 // ---------------------------------------------------------------- grid events

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 #include "reportcards/DeliberationTexts.h"
 
 #include <QComboBox>
@@ -213,6 +214,31 @@ TEST_P(GermanDeliberationTest, TheASentenceIsStoredOnLeavingItsBoxOrSwitchingThe
     EXPECT_EQ(page().Session(), 2);
     EXPECT_EQ(storedEtude("MENTION_BULLETIN").toString(), QStringLiteral("versetzt."));
     EXPECT_EQ(storedEtude("RESULTAT_SESSION1").toInt(), 1);
+}
+
+TEST_P(GermanDeliberationTest, ASentenceTypedForOnePupilIsNeverStoredForTheNext)
+{
+    makeCard(Emma);
+    reload();
+    openSession(1);
+    press("RbAOA");
+    auto* modeleA = child<QComboBox>("cmbModeleA");
+    modeleA->setFocus();
+    QTest::keyClicks(modeleA, QStringLiteral("versetzt."));
+    // Another pupil is chosen; the session button then saves nothing of him.
+    CurrentEleve = ecole().FindEleve(Emma);
+    CurrentClasse = CurrentEleve->Classe();
+    page().Dispatch(WM_ORVO_ELEVE_CHANGED);
+    ASSERT_EQ(page().Eleve(), CurrentEleve);
+    QTest::mouseClick(child<QToolButton>("btnSession"), Qt::LeftButton);
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT RESULTAT_SESSION1 FROM ETUDES WHERE ETUDE_ID = ?"),
+                  {int(Emma2012)})
+                  .toInt(),
+        0);
+    EXPECT_TRUE(Scalar(
+        db(), QStringLiteral("SELECT MENTION_BULLETIN FROM ETUDES WHERE ETUDE_ID = ?"), {int(Emma2012)})
+                    .toString()
+                    .isEmpty());
 }
 
 TEST_P(GermanDeliberationTest, TheBDetailsAreStoredAsTheyChange)

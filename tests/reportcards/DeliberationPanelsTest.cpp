@@ -5,6 +5,7 @@
 #include "core/GlobalParams.h"
 #include "reportcards/DeliberationTexts.h"
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -215,6 +216,28 @@ TEST_P(PostponementTest, TheColumnShowsForAPostponedPupilOrInSession2)
     m_dialogs.answerNext(Oui);
     press("RbAOA");
     EXPECT_FALSE(ajourneShown());
+}
+
+TEST_P(PostponementTest, TheLockMenuKeepsTheColumnOfAPostponedPupil)
+{
+    struct Case {
+        int session;
+        int r1;
+        bool shownColumn;
+    };
+    const Case cases[] = {{1, 3, true}, {1, 1, false}, {2, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "session " << c.session << ", R1 " << c.r1);
+        setResults(c.r1, 0);
+        reload();
+        openSession(c.session);
+        for (const char* action : {"UnlockPeriode", "LockPeriode"}) {
+            SCOPED_TRACE(action);
+            child<QAction>(action)->trigger();
+            ASSERT_GE(ajourneColumn(), 0);
+            EXPECT_EQ(ajourneShown(), c.shownColumn);
+        }
+    }
 }
 
 TEST_P(PostponementTest, AClickCyclesThroughThreeStatesEachStoredWithItsOwnImage)
