@@ -457,7 +457,7 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
     {
         const QSignalBlocker blocker(TabVue);
         if (deliberation) {
-            PanSupplement->setFixedHeight(HauteurSupplementOuvert);
+            PanSupplement->setFixedHeight(hauteurOuverte());
             TabVue->setCurrentIndex(TabAnnuel);
         } else if (embedded) {
             PanSupplement->setFixedHeight(HauteurSupplementOuvert);
@@ -1349,5 +1349,23 @@ void TFrmBulletinEleve::supplementButtonClick(QToolButton* button)
     const bool open = FDeliberation || std::any_of(known.cbegin(), known.cend(), [](const auto& pair) {
         return pair.first->isChecked();
     });
-    PanSupplement->setFixedHeight(open ? HauteurSupplementOuvert : HauteurSupplement);
+    PanSupplement->setFixedHeight(open ? hauteurOuverte() : HauteurSupplement);
+}
+
+int TFrmBulletinEleve::hauteurOuverte() const
+{
+    int hauteur = HauteurSupplementOuvert;
+    if (!FDeliberation)
+        return hauteur;
+    for (const QWidget* panel : {PanResultat, PanResultat1Degre}) {
+        if (!panel->isHidden())
+            hauteur = std::max(hauteur, panel->sizeHint().height());
+    }
+    return hauteur;
+}
+
+void TFrmBulletinEleve::fitDeliberation()
+{
+    if (FDeliberation)
+        PanSupplement->setFixedHeight(hauteurOuverte());
 }

@@ -173,13 +173,14 @@ TEST_P(GermanDeliberationTest, TheCaptionsAndCouncilSuggestionsFollowTheDecision
             QStringLiteral("Ajourné")}));
     struct Case {
         const char* button;
+        int code;
         bool change;  // a decision is stored already: the question comes
         int suggestions;
         bool modeleA;
         bool restriction;
     };
-    const Case cases[] = {
-        {"RbAOA", false, 5, true, false}, {"rbAob", true, 1, false, true}, {"rbAoc", true, 2, false, false}};
+    const Case cases[] = {{"RbAOA", 1, false, 5, true, false}, {"rbAob", 2, true, 1, false, true},
+        {"rbAoc", 4, true, 2, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         if (c.change)
@@ -192,10 +193,12 @@ TEST_P(GermanDeliberationTest, TheCaptionsAndCouncilSuggestionsFollowTheDecision
         EXPECT_EQ(shown("cmbModeleA"), c.modeleA);
         EXPECT_EQ(shown("PanRestriction"), c.restriction);
         EXPECT_EQ(shown("cmbRestrictionSection"), c.restriction);
-        // Choosing a suggestion stores it at once as the council's comment.
         suggestions->setFocus();
         QTest::keyClick(suggestions, Qt::Key_Down);
-        EXPECT_EQ(storedEtude("CONSEIL").toString(), suggestions->itemText(0));
+        // Choosing a suggestion stores it at once as the council's comment,
+        // whole however the list shows it.
+        EXPECT_EQ(storedEtude("CONSEIL").toString(), CouncilComments(GlobalParams.Langue, c.code).value(0));
+        EXPECT_EQ(child<QPlainTextEdit>("edConseil")->toPlainText(), storedEtude("CONSEIL").toString());
         EXPECT_TRUE(storedEtude("RESTRICTIONS").toString().isEmpty());
     }
 }

@@ -92,13 +92,17 @@ TEST_P(FirstDegreeTest, TheButtonsRunDownColumnsOfThreeWithTheirLabelsAndColours
     openSession(1);
     const QList<QRadioButton*> shownButtons = buttons();
     ASSERT_EQ(codes(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    // 230 wide, or as wide as the widest label needs.
+    int width = 230;
+    for (const QRadioButton* button : shownButtons)
+        width = std::max(width, button->sizeHint().width());
     for (int k = 0; k < shownButtons.size(); ++k) {
         const QRadioButton* button = shownButtons[k];
         const int code = button->property("code").toInt();
         SCOPED_TRACE(code);
-        EXPECT_EQ(button->x(), (k / 3) * 230 + 10);
+        EXPECT_EQ(button->x(), (k / 3) * width + 10);
         EXPECT_EQ(button->y(), (k % 3) * (button->height() + 2) + 10);
-        EXPECT_EQ(button->width(), 230);
+        EXPECT_EQ(button->width(), width);
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->palette().color(QPalette::WindowText), FirstDegreeColor(code));
     }
