@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
@@ -437,6 +439,8 @@ void TFrmBulletinEleve::resizeEvent(QResizeEvent* event)
     TOrvoForm::resizeEvent(event);
     if (TabIndex() == TabPeriodique && grdBulletin->ColCount() > 1)
         FitLastColumn();
+    else if (grdBulletin->ColCount() > 1)
+        fitTexts();
     if (chklstMotivation->isVisible())
         PlaceMotivations();
 }
@@ -656,6 +660,7 @@ void TFrmBulletinEleve::loadEleve(TEleve* eleve)
                 PanSynthese->hide();
             BuildColumns(bulletin, periodique);
             FillRows(bulletin);
+            fitTexts();
             FBulletin = bulletin;
             if (FDeliberation && !periodique) {
                 const int ajourne = grdBulletin->ColumnByName(BulletinPrefix::Ajourne);
@@ -809,6 +814,59 @@ void TFrmBulletinEleve::BuildColumns(TBulletinEleve* bulletin, bool withDate)
         addGroup(QStringLiteral("TOTAUX"), TotalColumns(FDeliberation), periodes.GetItem(0), CouleurTotaux,
             CouleurTexteVerrou);
     if (withDate)
+        FitLastColumn();
+}
+
+void TFrmBulletinEleve::fitTexts()
+{
+    const QFontMetrics metrics(grdBulletin->font());
+    constexpr int Marge = 10;
+    // The subject column shows its longest text whole, up to a bound.
+    constexpr int MatieresMax = 280;
+    int matieres = grdBulletin->ColWidth(0);
+    for (int row = 2; row < grdBulletin->RowCount(); ++row)
+        matieres = std::max(
+            matieres, std::min(MatieresMax, metrics.horizontalAdvance(grdBulletin->Cell(0, row)) + Marge));
+    grdBulletin->SetColWidth(0, matieres);
+    // A period's heading widens its columns while the grid still fits the
+    // page: first so that each heading fits on two lines, then on one.
+    int total = 0;
+    for (int col = 0; col < grdBulletin->ColCount(); ++col)
+        total += grdBulletin->Column(col).Visible ? grdBulletin->ColWidth(col) : 0;
+    const int room = PanMain->width() - 2 * grdBulletin->frameWidth()
+        - grdBulletin->verticalScrollBar()->sizeHint().width();
+    const auto widen = [&](const TGridHeading& heading, int needed) {
+        QList<int> cols;
+        int width = 0;
+        for (int col = heading.FirstCol; col <= heading.LastCol; ++col) {
+            if (grdBulletin->Column(col).Visible) {
+                cols.append(col);
+                width += grdBulletin->ColWidth(col);
+            }
+        }
+        const int missing = std::min(needed - width, room - total);
+        if (cols.isEmpty() || missing <= 0)
+            return;
+        for (qsizetype k = 0; k < cols.size(); ++k) {
+            const int extra = int(missing / cols.size() + (k < missing % cols.size() ? 1 : 0));
+            grdBulletin->SetColWidth(cols[k], grdBulletin->ColWidth(cols[k]) + extra);
+        }
+        total += missing;
+    };
+    const auto twoLines = [&metrics](const QString& caption) {
+        const int line = metrics.horizontalAdvance(caption);
+        for (int width = line / 2; width < line; width += 2) {
+            if (metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, caption).height()
+                <= 2 * metrics.height())
+                return width;
+        }
+        return line;
+    };
+    for (int i = 0; i < grdBulletin->HeadingCount(); ++i)
+        widen(grdBulletin->Heading(i), twoLines(grdBulletin->Heading(i).Caption) + Marge);
+    for (int i = 0; i < grdBulletin->HeadingCount(); ++i)
+        widen(grdBulletin->Heading(i), metrics.horizontalAdvance(grdBulletin->Heading(i).Caption) + Marge);
+    if (TabIndex() == TabPeriodique)
         FitLastColumn();
 }
 
