@@ -828,6 +828,12 @@ void TFrmBulletinEleve::fitTexts()
         matieres = std::max(
             matieres, std::min(MatieresMax, metrics.horizontalAdvance(grdBulletin->Cell(0, row)) + Marge));
     grdBulletin->SetColWidth(0, matieres);
+    // A column's own title whole.
+    for (int col = 1; col < grdBulletin->ColCount(); ++col) {
+        const int title = metrics.horizontalAdvance(grdBulletin->Column(col).Title) + 6;
+        if (grdBulletin->ColWidth(col) < title)
+            grdBulletin->SetColWidth(col, title);
+    }
     // A period's heading widens its columns while the grid still fits the
     // page: first so that each heading fits on two lines, then on one.
     int total = 0;

@@ -40,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,6 +106,22 @@ QString WrapToWidth(const QString& text, const QFontMetrics& metrics, int width)
     return lines.join(u'\n');
 }
 
+// The council's suggestions: QComboBox sizes its list by each item's text
+// on one line; the list of these sentences is as wide as its lines.
+class TSuggestionBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        const int lines = view()->sizeHintForColumn(0) + 2 * view()->frameWidth()
+            + view()->verticalScrollBar()->sizeHint().width();
+        popup->resize(std::max(width(), lines), popup->height());
+    }
+};
+
 TBulletinEleveMatiere* MatiereOf(TBaseObject* object)
 {
     return dynamic_cast<TBulletinEleveMatiere*>(object);
@@ -144,7 +161,8 @@ void TFrmBulletinEleve::buildResultat()
     cmbModeleA = NewCombo("cmbModeleA", true, MentionLength, PanResultat);
     cmbModeleA->addItems(ModelesA());
     cmbModeleA->hide();
-    cmbCommentaireConseil = NewCombo("cmbCommentaireConseil", false, 0, PanResultat);
+    cmbCommentaireConseil = new TSuggestionBox(PanResultat);
+    cmbCommentaireConseil->setObjectName(QStringLiteral("cmbCommentaireConseil"));
     cmbCommentaireConseil->hide();
     edConseil = new QPlainTextEdit(PanResultat);
     edConseil->setObjectName(QStringLiteral("edConseil"));
@@ -156,6 +174,9 @@ void TFrmBulletinEleve::buildResultat()
     // several lines, and the chosen one goes whole into edConseil.
     cmbCommentaireConseil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbCommentaireConseil->setMinimumContentsLength(SuggestionMinLength);
+    // The plain delegate draws an item's lines; the style's menu look would
+    // put them on one.
+    cmbCommentaireConseil->setItemDelegate(new QStyledItemDelegate(cmbCommentaireConseil));
     for (QWidget* widget : {static_cast<QWidget*>(cmbModeleA), static_cast<QWidget*>(cmbCommentaireConseil),
              static_cast<QWidget*>(edConseil)})
         layout->addWidget(widget);
@@ -339,9 +360,6 @@ void TFrmBulletinEleve::FillCouncilComments(int code)
     for (const QString& suggestion : CouncilComments(GlobalParams.Langue, code))
         cmbCommentaireConseil->addItem(WrapToWidth(suggestion, metrics, SuggestionWidth), suggestion);
     cmbCommentaireConseil->setCurrentIndex(-1);
-    // The list is as wide as its longest line.
-    cmbCommentaireConseil->view()->setMinimumWidth(cmbCommentaireConseil->view()->sizeHintForColumn(0)
-        + 2 * cmbCommentaireConseil->view()->frameWidth());
 }
 
 void TFrmBulletinEleve::ShowDecision(TEleve* eleve)

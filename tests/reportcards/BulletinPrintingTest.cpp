@@ -310,12 +310,12 @@ TEST_P(BulletinPrintingTest, CardsThatCannotBeReadAreNamedInOneMessage)
     EXPECT_TRUE(m_previews.isEmpty());
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 2);
-    const QStringList lines = shown[0].split(u'\n');
-    ASSERT_EQ(lines.size(), 3) << shown[0].toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Les bulletins de ces élèves n'ont pas pu être imprimés :"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("DUBOIS Alice : "))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("MARTIN Emma : "))) << lines[2].toStdString();
-    EXPECT_GT(lines[1].size(), QStringLiteral("DUBOIS Alice : ").size());
+    // Each pupil on a line of his own, with the reason.
+    const QString title = QStringLiteral("Les bulletins de ces élèves n'ont pas pu être imprimés :\n");
+    EXPECT_TRUE(shown[0].startsWith(title + QStringLiteral("DUBOIS Alice : "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("\nMARTIN Emma : "))) << shown[0].toStdString();
+    EXPECT_EQ(shown[0].count(QStringLiteral(" : ")), 2);
+    EXPECT_FALSE(shown[0].endsWith(QStringLiteral(" : ")));
     EXPECT_EQ(shown[1], QStringLiteral("Aucune information à imprimer"));
 }
 

@@ -93,6 +93,8 @@ protected:
         box->showPopup();
         QAbstractItemView* view = box->view();
         EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0));
+        // No wider than the box or its longest line.
+        EXPECT_LE(view->window()->width(), std::max(box->width(), view->sizeHintForColumn(0) + 40));
         box->hidePopup();
     }
 
