@@ -416,12 +416,20 @@ void TEleve::LoadBulletins(const QList<TEleve*>& eleves)
         grille->LoadBulletins(eleves);
 }
 
+TClasseBulletin* TEleve::classeBulletinModele() const
+{
+    // A class card without a model would make and show a card without any
+    // of the model's columns.
+    TClasseBulletin* classe = FGrille ? FGrille->ClasseBulletin() : nullptr;
+    if (!classe || !classe->Modele)
+        throw ENoModeleBulletinAssigned();
+    return classe;
+}
+
 TBulletinEleve* TEleve::Bulletin()
 {
+    TClasseBulletin* classe = classeBulletinModele();
     if (!FBulletins) {
-        TClasseBulletin* classe = FGrille ? FGrille->ClasseBulletin() : nullptr;
-        if (!classe)
-            throw ENoModeleBulletinAssigned();
         FBulletins = std::make_unique<TBulletinsElevesSingle>(
             dataModule(), this, FGrille->MatieresClasse(), classe, schoolYear());
     }
@@ -437,9 +445,7 @@ TBulletinEleve* TEleve::GenerateBulletin()
     if (FBulletins)
         return nullptr;
     try {
-        TClasseBulletin* classe = FGrille ? FGrille->ClasseBulletin() : nullptr;
-        if (!classe)
-            throw ENoModeleBulletinAssigned();
+        TClasseBulletin* classe = classeBulletinModele();
         auto bulletins = std::make_unique<TBulletinsElevesSingle>(
             dataModule(), this, FGrille->MatieresClasse(), classe, schoolYear());
         TBulletinEleve* bulletin = bulletins->GetItem(0);

@@ -17,6 +17,7 @@ class TAdresses;
 class TBulletinEleve;
 class TBulletinsElevesSingle;
 class TClasse;
+class TClasseBulletin;
 class TDataModule1;
 class TDiplome;
 class TDiplomes;
@@ -221,6 +222,9 @@ private:
     std::unique_ptr<TRegistreDisciplineReduit> FRegistreDisciplineReduit;
     std::unique_ptr<TDocumentsEleve> FDocuments;
     std::unique_ptr<TDiplomes> FDiplomes;
+    // The grid's class card; raises ENoModeleBulletinAssigned when it has none
+    // or when the card has no model.
+    TClasseBulletin* classeBulletinModele() const;
     std::unique_ptr<TAbsences> makeAbsences(bool load);
     std::unique_ptr<TAbsences> FAbsences;
     std::unique_ptr<TBulletinsElevesSingle> FBulletins;

@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <memory>
+
 namespace {
 
 QString NomPrenom(const TEleve* eleve)
@@ -137,8 +139,32 @@ void TBulletinPrinting::run(const QList<TEleve*>& chosen, Run kind, TEnteteMode 
 
     TForm2 batch(FOwner);
     batch.InitBatch();
+    // Pupils who could not be printed, with the reason, named once each
+    // after the run.
+    QStringList echecs;
+    QSet<TEleve*> nommes;
+    const auto echec = [&](TEleve* eleve, const QString& reason) {
+        if (!nommes.contains(eleve)) {
+            nommes.insert(eleve);
+            echecs.append(NomPrenom(eleve) + QStringLiteral(" : ") + reason);
+        }
+    };
     if (FEcole && !eleves.isEmpty()) {
-        const TBulletinRunData data(*FEcole, eleves);
+        auto runData = std::make_unique<TBulletinRunData>(*FEcole, eleves);
+        // A pupil without a card gets it made as the page makes it when it
+        // shows him; the run then reads the cards again.
+        if (!runData->SansBulletin().isEmpty()) {
+            for (TEleve* eleve : runData->SansBulletin()) {
+                try {
+                    if (eleve->GenerateBulletin())
+                        eleve->FreeBulletins();
+                } catch (const EGenerateBulletinError& error) {
+                    echec(eleve, error.message());
+                }
+            }
+            runData = std::make_unique<TBulletinRunData>(*FEcole, eleves);
+        }
+        const TBulletinRunData& data = *runData;
         TBulletinPrintContext context;
         context.Now = CurrentClock().Now();
         context.CommEcole = Parametres ? Parametres->Find(14)->VALEUR : QString();
@@ -155,9 +181,7 @@ void TBulletinPrinting::run(const QList<TEleve*>& chosen, Run kind, TEnteteMode 
             progress.Show(int(i), int(eleves.size()) - 1, caption, explanation, NomPrenom(eleve));
             TBulletinEleve* bulletin = data.Card(eleve);
             if (!bulletin) {
-                const QString error = data.Error(eleve);
-                if (!error.isEmpty())
-                    Dialogs().messageBox(error + u' ' + NomPrenom(eleve));
+                echec(eleve, data.Error(eleve));
                 continue;
             }
             TModeleBulletin* modele = bulletin->Modele();
@@ -191,6 +215,10 @@ void TBulletinPrinting::run(const QList<TEleve*>& chosen, Run kind, TEnteteMode 
         }
     }
 
+    if (!echecs.isEmpty()) {
+        Dialogs().messageBox(QStringLiteral("Les bulletins de ces élèves n'ont pas pu être imprimés :\n")
+            + echecs.join(u'\n'));
+    }
     if (batch.RecordCount() == 0) {
         Dialogs().messageBox(QStringLiteral("Aucune information à imprimer"));
         return;

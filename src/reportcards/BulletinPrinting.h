@@ -17,7 +17,9 @@ struct TPrintReply;
 // A run prints what is stored when it starts: the cards and absence
 // registers are read afresh for the run, a whole grid's pupils at once, and
 // the cards the pupils hold in memory (the one the page shows among them)
-// are left alone.
+// are left alone. A pupil without a card gets it made first, as the page
+// makes it when it shows him; the pupils who still cannot be printed are
+// named in one message after the run.
 class TBulletinPrinting {
 public:
     // `owner` parents the progress window and the preview.

@@ -23,7 +23,7 @@ TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves)
             continue;
         seen.insert(eleve);
         TGrilleClasse* grille = eleve->Grille();
-        if (!grille || !grille->ClasseBulletin()) {
+        if (!grille || !grille->ClasseBulletin() || !grille->ClasseBulletin()->Modele) {
             FErrors.insert(eleve, ENoModeleBulletinAssigned().message());
             continue;
         }
@@ -44,10 +44,12 @@ TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves)
             continue;
         }
         for (qsizetype i = 0; i < group.size(); ++i) {
-            if (TBulletinEleve* bulletin = lists[i]->GetItem(0))
+            if (TBulletinEleve* bulletin = lists[i]->GetItem(0)) {
                 FCards.insert(group[i], bulletin);
-            else
+            } else {
                 FErrors.insert(group[i], ENoBulletinEleve().message());
+                FSansBulletin.append(group[i]);
+            }
             FLists.push_back(std::move(lists[i]));
         }
     }

@@ -29,6 +29,8 @@ public:
     // Null when the pupil has no card; Error then says why.
     TBulletinEleve* Card(TEleve* eleve) const { return FCards.value(eleve); }
     QString Error(TEleve* eleve) const { return FErrors.value(eleve); }
+    // The pupils whose card is not made yet, in the order given.
+    const QList<TEleve*>& SansBulletin() const { return FSansBulletin; }
     TAbsences* Absences(TEleve* eleve) const;
 
 private:
@@ -37,5 +39,6 @@ private:
     std::vector<std::unique_ptr<TBulletinsElevesSingle>> FLists;
     QHash<TEleve*, TBulletinEleve*> FCards;
     QHash<TEleve*, QString> FErrors;
+    QList<TEleve*> FSansBulletin;
     std::unordered_map<TEleve*, std::unique_ptr<TAbsences>> FAbsences;
 };

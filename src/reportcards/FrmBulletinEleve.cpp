@@ -21,12 +21,14 @@
 #include "reportcards/BulletinColumns.h"
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinPrinting.h"
+#include "reportcards/DecisionButton.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
@@ -436,6 +439,8 @@ void TFrmBulletinEleve::resizeEvent(QResizeEvent* event)
     TOrvoForm::resizeEvent(event);
     if (TabIndex() == TabPeriodique && grdBulletin->ColCount() > 1)
         FitLastColumn();
+    else if (grdBulletin->ColCount() > 1)
+        fitTexts();
     if (chklstMotivation->isVisible())
         PlaceMotivations();
 }
@@ -456,7 +461,7 @@ void TFrmBulletinEleve::Setup(TEcole* ecole, bool deliberation, int tabIndex, TE
     {
         const QSignalBlocker blocker(TabVue);
         if (deliberation) {
-            PanSupplement->setFixedHeight(HauteurSupplementOuvert);
+            PanSupplement->setFixedHeight(hauteurOuverte());
             TabVue->setCurrentIndex(TabAnnuel);
         } else if (embedded) {
             PanSupplement->setFixedHeight(HauteurSupplementOuvert);
@@ -575,6 +580,10 @@ void TFrmBulletinEleve::WMEleveChanged()
     }
     FEleve = CurrentEleve;
     FClasse = CurrentClasse;
+    // A pending edit of the pupil shown before is no edit of the new one.
+    FormeModifiee = false;
+    RestrictionModifiee = false;
+    ModeleAModifie = false;
     if (FEleve) {
         LoadEleve(FEleve);
     } else {
@@ -651,6 +660,7 @@ void TFrmBulletinEleve::loadEleve(TEleve* eleve)
                 PanSynthese->hide();
             BuildColumns(bulletin, periodique);
             FillRows(bulletin);
+            fitTexts();
             FBulletin = bulletin;
             if (FDeliberation && !periodique) {
                 const int ajourne = grdBulletin->ColumnByName(BulletinPrefix::Ajourne);
@@ -807,6 +817,65 @@ void TFrmBulletinEleve::BuildColumns(TBulletinEleve* bulletin, bool withDate)
         FitLastColumn();
 }
 
+void TFrmBulletinEleve::fitTexts()
+{
+    const QFontMetrics metrics(grdBulletin->font());
+    constexpr int Marge = 10;
+    // The subject column shows its longest text whole, up to a bound.
+    constexpr int MatieresMax = 280;
+    int matieres = grdBulletin->ColWidth(0);
+    for (int row = 2; row < grdBulletin->RowCount(); ++row)
+        matieres = std::max(
+            matieres, std::min(MatieresMax, metrics.horizontalAdvance(grdBulletin->Cell(0, row)) + Marge));
+    grdBulletin->SetColWidth(0, matieres);
+    // A column's own title whole.
+    for (int col = 1; col < grdBulletin->ColCount(); ++col) {
+        const int title = metrics.horizontalAdvance(grdBulletin->Column(col).Title) + 6;
+        if (grdBulletin->ColWidth(col) < title)
+            grdBulletin->SetColWidth(col, title);
+    }
+    // A period's heading widens its columns while the grid still fits the
+    // page: first so that each heading fits on two lines, then on one.
+    int total = 0;
+    for (int col = 0; col < grdBulletin->ColCount(); ++col)
+        total += grdBulletin->Column(col).Visible ? grdBulletin->ColWidth(col) : 0;
+    const int room = PanMain->width() - 2 * grdBulletin->frameWidth()
+        - grdBulletin->verticalScrollBar()->sizeHint().width();
+    const auto widen = [&](const TGridHeading& heading, int needed) {
+        QList<int> cols;
+        int width = 0;
+        for (int col = heading.FirstCol; col <= heading.LastCol; ++col) {
+            if (grdBulletin->Column(col).Visible) {
+                cols.append(col);
+                width += grdBulletin->ColWidth(col);
+            }
+        }
+        const int missing = std::min(needed - width, room - total);
+        if (cols.isEmpty() || missing <= 0)
+            return;
+        for (qsizetype k = 0; k < cols.size(); ++k) {
+            const int extra = int(missing / cols.size() + (k < missing % cols.size() ? 1 : 0));
+            grdBulletin->SetColWidth(cols[k], grdBulletin->ColWidth(cols[k]) + extra);
+        }
+        total += missing;
+    };
+    const auto twoLines = [&metrics](const QString& caption) {
+        const int line = metrics.horizontalAdvance(caption);
+        for (int width = line / 2; width < line; width += 2) {
+            if (metrics.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, caption).height()
+                <= 2 * metrics.height())
+                return width;
+        }
+        return line;
+    };
+    for (int i = 0; i < grdBulletin->HeadingCount(); ++i)
+        widen(grdBulletin->Heading(i), twoLines(grdBulletin->Heading(i).Caption) + Marge);
+    for (int i = 0; i < grdBulletin->HeadingCount(); ++i)
+        widen(grdBulletin->Heading(i), metrics.horizontalAdvance(grdBulletin->Heading(i).Caption) + Marge);
+    if (TabIndex() == TabPeriodique)
+        FitLastColumn();
+}
+
 void TFrmBulletinEleve::FillRows(TBulletinEleve* bulletin)
 {
     TBulletinElevePeriodes& periodes = *bulletin->Periodes;
@@ -945,9 +1014,7 @@ void TFrmBulletinEleve::ReloadKeepingCell()
         grdBulletin->FocusCell(col, row);
         grdBulletin->setFocus();
     }
-    const int ajourne = grdBulletin->ColumnByName(BulletinPrefix::Ajourne);
-    if (ajourne >= 0)
-        grdBulletin->SetColumnVisible(ajourne, FSession == 2);
+    setAjourneVisible(rbAjourne->isChecked() || FSession == 2);
 }
 
 // ---------------------------------------------------------------- grid events
@@ -1346,5 +1413,23 @@ void TFrmBulletinEleve::supplementButtonClick(QToolButton* button)
     const bool open = FDeliberation || std::any_of(known.cbegin(), known.cend(), [](const auto& pair) {
         return pair.first->isChecked();
     });
-    PanSupplement->setFixedHeight(open ? HauteurSupplementOuvert : HauteurSupplement);
+    PanSupplement->setFixedHeight(open ? hauteurOuverte() : HauteurSupplement);
+}
+
+int TFrmBulletinEleve::hauteurOuverte() const
+{
+    int hauteur = HauteurSupplementOuvert;
+    if (!FDeliberation)
+        return hauteur;
+    for (const QWidget* panel : {PanResultat, PanResultat1Degre}) {
+        if (!panel->isHidden())
+            hauteur = std::max(hauteur, panel->sizeHint().height());
+    }
+    return hauteur;
+}
+
+void TFrmBulletinEleve::fitDeliberation()
+{
+    if (FDeliberation)
+        PanSupplement->setFixedHeight(hauteurOuverte());
 }

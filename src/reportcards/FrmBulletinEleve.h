@@ -191,6 +191,13 @@ private:
     TDecisionButton* decisionButton(int code) const;
     void checkDecision(int code);
     void setAjourneVisible(bool visible);
+    // The comment area's open height: in deliberation, tall enough for every
+    // control the decision panel in front shows.
+    int hauteurOuverte() const;
+    // Widens the subject column and the periods' columns so that their
+    // texts show whole where the page has room.
+    void fitTexts();
+    void fitDeliberation();
     void showStoredDecision(const QString& message);
     // Saves the decision of the checked one of A, B and C; nothing when
     // none is.

@@ -26,7 +26,9 @@
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,9 +38,13 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +81,46 @@ QComboBox* NewCombo(const char* name, bool editable, int maxLength, QWidget* par
     }
     return combo;
 }
+
+// The council's suggestions: the width of a line of the list, and the
+// closed box's width in characters.
+constexpr int SuggestionWidth = 520;
+constexpr int SuggestionMinLength = 40;
+
+// The text broken into lines no wider than `width` between words.
+QString WrapToWidth(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines.join(u'\n');
+}
+
+// The council's suggestions: QComboBox sizes its list by each item's text
+// on one line; the list of these sentences is as wide as its lines.
+class TSuggestionBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        const int lines = view()->sizeHintForColumn(0) + 2 * view()->frameWidth()
+            + view()->verticalScrollBar()->sizeHint().width();
+        popup->resize(std::max(width(), lines), popup->height());
+    }
+};
 
 TBulletinEleveMatiere* MatiereOf(TBaseObject* object)
 {
@@ -115,11 +161,22 @@ void TFrmBulletinEleve::buildResultat()
     cmbModeleA = NewCombo("cmbModeleA", true, MentionLength, PanResultat);
     cmbModeleA->addItems(ModelesA());
     cmbModeleA->hide();
-    cmbCommentaireConseil = NewCombo("cmbCommentaireConseil", false, 0, PanResultat);
+    cmbCommentaireConseil = new TSuggestionBox(PanResultat);
+    cmbCommentaireConseil->setObjectName(QStringLiteral("cmbCommentaireConseil"));
     cmbCommentaireConseil->hide();
     edConseil = new QPlainTextEdit(PanResultat);
     edConseil->setObjectName(QStringLiteral("edConseil"));
+    // Three lines: the panel grows no taller than its controls need.
+    edConseil->setFixedHeight(3 * edConseil->fontMetrics().lineSpacing() + 2 * edConseil->frameWidth() + 8);
     edConseil->hide();
+    cmbModeleA->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A suggestion can be wider than the page: its list shows it over
+    // several lines, and the chosen one goes whole into edConseil.
+    cmbCommentaireConseil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbCommentaireConseil->setMinimumContentsLength(SuggestionMinLength);
+    // The plain delegate draws an item's lines; the style's menu look would
+    // put them on one.
+    cmbCommentaireConseil->setItemDelegate(new QStyledItemDelegate(cmbCommentaireConseil));
     for (QWidget* widget : {static_cast<QWidget*>(cmbModeleA), static_cast<QWidget*>(cmbCommentaireConseil),
              static_cast<QWidget*>(edConseil)})
         layout->addWidget(widget);
@@ -137,6 +194,11 @@ void TFrmBulletinEleve::buildResultat()
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
+        // Every teaching form whole, with no scrolling.
+        cmbForme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        cmbForme->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        cmbForme->setFixedSize(cmbForme->sizeHintForColumn(0) + 2 * cmbForme->frameWidth() + 4,
+            cmbForme->sizeHintForRow(0) * cmbForme->count() + 2 * cmbForme->frameWidth() + 2);
         cmbRestrictionSection = NewCombo("cmbRestrictionSection", true, RestrictionLength, PanRestriction);
         cmbRestrictionSection->addItems(RestrictionSections());
         cmbRestrictionSubdivision
@@ -160,7 +222,11 @@ void TFrmBulletinEleve::buildResultat()
         connect(box, &QComboBox::editTextChanged, this, [this] { RestrictionModifiee = true; });
     connect(cmbCommentaireConseil, &QComboBox::activated, this, [this](int index) {
         RunGuarded([&] {
-            edConseil->setPlainText(cmbCommentaireConseil->itemText(index));
+            edConseil->setPlainText(cmbCommentaireConseil->itemData(index).toString());
+            {
+                const QSignalBlocker blocker(cmbCommentaireConseil);
+                cmbCommentaireConseil->setCurrentIndex(-1);
+            }
             edConseilExit();
         });
     });
@@ -201,8 +267,8 @@ void TFrmBulletinEleve::showDeliberationPanels(TBulletinEleve* bulletin)
     PanResultat1Degre->setVisible(premierDegre);
     if (!FDeliberation)
         return;
-    // The layout sizes the boxes; they never grow past the Part's width.
-    cmbModeleA->setMaximumWidth(550);
+    // The boxes are 550 wide, wider when their sentences need it.
+    cmbModeleA->setMaximumWidth(std::max(550, cmbModeleA->sizeHint().width()));
     cmbCommentaireConseil->setMaximumWidth(550);
     edConseil->setMaximumWidth(550 - 18);
     {
@@ -216,6 +282,7 @@ void TFrmBulletinEleve::showDeliberationPanels(TBulletinEleve* bulletin)
     }
     ShowPupilInfo(FShown);
     ShowDecision(FShown);
+    fitDeliberation();
 }
 
 void TFrmBulletinEleve::ShowPupilInfo(TEleve* eleve)
@@ -289,7 +356,9 @@ void TFrmBulletinEleve::FillCouncilComments(int code)
 {
     const QSignalBlocker blocker(cmbCommentaireConseil);
     cmbCommentaireConseil->clear();
-    cmbCommentaireConseil->addItems(CouncilComments(GlobalParams.Langue, code));
+    const QFontMetrics metrics = cmbCommentaireConseil->view()->fontMetrics();
+    for (const QString& suggestion : CouncilComments(GlobalParams.Langue, code))
+        cmbCommentaireConseil->addItem(WrapToWidth(suggestion, metrics, SuggestionWidth), suggestion);
     cmbCommentaireConseil->setCurrentIndex(-1);
 }
 
@@ -326,6 +395,7 @@ void TFrmBulletinEleve::ShowDecision(TEleve* eleve)
     }
     CheckFirstDegree(r);
     setAjourneVisible(r == CodeAjourne || FSession == 2);
+    fitDeliberation();
 }
 
 void TFrmBulletinEleve::SetDecision(int code)
@@ -336,6 +406,7 @@ void TFrmBulletinEleve::SetDecision(int code)
     edConseil->setVisible(german || code == 2);
     cmbCommentaireConseil->setVisible(german);
     setAjourneVisible(code == CodeAjourne);
+    fitDeliberation();
     RestrictionModifiee = false;
     ModeleAModifie = false;
     if (!FShown)
@@ -437,6 +508,7 @@ void TFrmBulletinEleve::decisionMouseDown(int code, Qt::MouseButton mouse)
             PanRestriction->hide();
         if (code == CodeAjourne)
             ResetMatiereAjourne(FShown);
+        fitDeliberation();
         return;
     }
     if (code == CodeAjourne) {
@@ -499,13 +571,13 @@ void TFrmBulletinEleve::BuildFirstDegreePanel(TClasse* classe, bool forced)
         codes.set(CodeAjourne);
     QFont font(QStringLiteral("Tahoma"));
     font.setBold(true);
-    int k = 0;
-    int right = 0;
+    QList<QRadioButton*> buttons;
     for (int code = 0; code <= 11; ++code) {
         if (!codes.test(static_cast<std::size_t>(code)))
             continue;
         auto* button
             = new QRadioButton(CodesDecision.at(static_cast<std::size_t>(code)).toString(), ScrollBox1);
+        buttons.append(button);
         button->setObjectName(QStringLiteral("PremierDegre%1").arg(code));
         button->setProperty("code", code);
         button->setAutoExclusive(false);
@@ -514,10 +586,6 @@ void TFrmBulletinEleve::BuildFirstDegreePanel(TClasse* classe, bool forced)
         palette.setColor(QPalette::WindowText, FirstDegreeColor(code));
         palette.setColor(QPalette::ButtonText, FirstDegreeColor(code));
         button->setPalette(palette);
-        const int height = button->sizeHint().height();
-        button->setGeometry(
-            (k / 3) * PremierDegreeWidth + 10, (k % 3) * (height + 2) + 10, PremierDegreeWidth, height);
-        right = button->x() + button->width();
         connect(button, &QRadioButton::clicked, this, [this, code] {
             RunGuarded([&] {
                 CheckFirstDegree(code);
@@ -525,9 +593,25 @@ void TFrmBulletinEleve::BuildFirstDegreePanel(TClasse* classe, bool forced)
             });
         });
         button->show();
-        ++k;
     }
-    ScrollBox1->resize(right, 3 * (QRadioButton().sizeHint().height() + 2) + 10);
+    // Columns of three, each as wide as its widest label needs.
+    int width = PremierDegreeWidth;
+    int height = QRadioButton().sizeHint().height();
+    for (const QRadioButton* button : std::as_const(buttons)) {
+        width = std::max(width, button->sizeHint().width());
+        height = std::max(height, button->sizeHint().height());
+    }
+    int right = 0;
+    for (qsizetype k = 0; k < buttons.size(); ++k) {
+        buttons[k]->setGeometry(int(k / 3) * width + 10, int(k % 3) * (height + 2) + 10, width, height);
+        right = buttons[k]->x() + buttons[k]->width();
+    }
+    ScrollBox1->resize(right, 3 * (height + 2) + 10);
+    // The three rows always show, a scroll bar below them when the columns
+    // do not fit across.
+    ScrollBox1Area->setMinimumHeight(ScrollBox1->height() + 2 * ScrollBox1Area->frameWidth()
+        + ScrollBox1Area->horizontalScrollBar()->sizeHint().height());
+    fitDeliberation();
 }
 
 void TFrmBulletinEleve::CheckFirstDegree(int code)

@@ -4,7 +4,10 @@
 #include "widgets/HyperGridDelegate.h"
 #include "widgets/HyperGridModel.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -23,7 +26,14 @@ int THyperGridHeader::HeadingHeight() const
 {
     if (orientation() != Qt::Horizontal || FGrid->FModel->Headings().empty())
         return 0;
-    return fontMetrics().height() + 6;
+    const QFontMetrics metrics(FGrid->font());
+    int lines = 1;
+    for (const TGridHeading& heading : FGrid->FModel->Headings()) {
+        const QRect rect = ColumnsRect(heading.FirstCol, heading.LastCol);
+        if (!rect.isEmpty() && metrics.horizontalAdvance(heading.Caption) > rect.width() - 6)
+            lines = 2;
+    }
+    return lines * metrics.height() + 6;
 }
 
 bool THyperGridHeader::IsUnderHeading(int col) const
@@ -94,9 +104,25 @@ void THyperGridHeader::PaintHeadings(QPainter* painter) const
         qDrawShadePanel(painter, rect, bevel, false, 1);
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect textRect = rect.adjusted(3, 0, -3, 0);
-        painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-            painter->fontMetrics().elidedText(heading.Caption, Qt::ElideRight, textRect.width()));
+        painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, heading.Caption);
     }
+}
+
+bool THyperGridHeader::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && orientation() == Qt::Horizontal) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const TGridHeading& heading : FGrid->FModel->Headings()) {
+            QRect rect = ColumnsRect(heading.FirstCol, heading.LastCol);
+            rect.setTop(0);
+            rect.setHeight(HeadingHeight());
+            if (rect.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), heading.Caption, viewport(), rect);
+                return true;
+            }
+        }
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 void DrawFixedCellBorder(QPainter* painter, const QRect& rect, const QColor& color)

@@ -13,7 +13,8 @@ class THyperGridHeader : public QHeaderView {
 public:
     THyperGridHeader(Qt::Orientation orientation, THyperGrid* grid);
 
-    // The height of the band of group headings; 0 without headings.
+    // The height of the band of group headings: two lines when a caption
+    // does not fit its columns on one; 0 without headings.
     int HeadingHeight() const;
     // Whether a heading lies over the column's title.
     bool IsUnderHeading(int col) const;
@@ -24,6 +25,8 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent* event) override;
+    // A heading's tooltip is its whole caption.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void PaintHeadings(QPainter* painter) const;

@@ -239,27 +239,66 @@ TEST_P(BulletinPrintingTest, ChosenPupilsFirstThenTheClassesPupilsWhoHaveNotLeft
         (QStringList{QStringLiteral("MARTIN Emma H1 O M"), QStringLiteral("DUBOIS Alice H1 O M15")}));
 }
 
-TEST_P(BulletinPrintingTest, APupilWithoutACardIsNamedAndNothingToPrintIsSaid)
+TEST_P(BulletinPrintingTest, AClassPrintsWholeThePupilsWithoutACardGettingItMade)
 {
     buildGraded(1);
     setLayout(Modele, LineTemplate(QString()));
     reloadSchool();
     open(Alice);
-    reply(0, {Emma});
-    EXPECT_TRUE(m_previews.isEmpty());
-    EXPECT_EQ(messages(),
-        (QStringList{QStringLiteral("Aucun bulletin n'est assigné à cet élève MARTIN Emma"),
-            QStringLiteral("Aucune information à imprimer")}));
-
-    // The run goes on past him.
-    m_dialogs.clear();
-    reply(0, {Emma, Alice});
-    EXPECT_EQ(
-        messages(), (QStringList{QStringLiteral("Aucun bulletin n'est assigné à cet élève MARTIN Emma")}));
-    EXPECT_EQ(printedPages(), (QStringList{QStringLiteral("DUBOIS Alice H1 O M15")}));
+    ASSERT_EQ(CardCount(db(), Emma), 0);
+    reply(0, {}, {QStringLiteral("2A")});
+    EXPECT_EQ(printedPages(),
+        (QStringList{QStringLiteral("DUBOIS Alice H1 O M15"), QStringLiteral("MARTIN Emma H1 O M")}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(CardCount(db(), Emma), 1);
+    // Her card is the one the page then shows, not a second one.
+    open(Emma);
+    EXPECT_EQ(CardCount(db(), Emma), 1);
+    EXPECT_TRUE(grid().isVisible());
 }
 
-TEST_P(BulletinPrintingTest, CardsThatCannotBeReadAreNamedPupilByPupil)
+TEST_P(BulletinPrintingTest, PupilsThatCannotBePrintedAreNamedInOneMessageAfterTheRun)
+{
+    struct Case {
+        const char* name;
+        const char* setup;
+        QStringList printed;
+        QStringList messages;
+    };
+    const QString sansModele
+        = QStringLiteral("Aucun modèle de bulletin n'est assigné à la grille de l'élève");
+    const QString titre = QStringLiteral("Les bulletins de ces élèves n'ont pas pu être imprimés :\n");
+    const Case cases[] = {
+        {"Bob's class card has no model",
+            "UPDATE BULLETIN_CLASSE SET MODELEID = NULL WHERE BULLETINCLASSEID = 51",
+            {QStringLiteral("DUBOIS Alice H1 O M15"), QStringLiteral("MARTIN Emma H1 O M")},
+            {titre + QStringLiteral("MARTIN Bob : ") + sansModele}},
+        {"no class card has a model", "UPDATE BULLETIN_CLASSE SET MODELEID = NULL", {},
+            {titre + QStringLiteral("MARTIN Bob : ") + sansModele + QStringLiteral("\nDUBOIS Alice : ")
+                    + sansModele + QStringLiteral("\nMARTIN Emma : ") + sansModele,
+                QStringLiteral("Aucune information à imprimer")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        buildGraded(1);
+        setLayout(Modele, LineTemplate(QString()));
+        Exec(db(), QString::fromUtf8(c.setup));
+        reloadSchool();
+        open(Alice);
+        m_dialogs.clear();
+        // Bob twice, chosen alone and through his class: named once.
+        reply(0, {Bob}, {QStringLiteral("2B"), QStringLiteral("2A")});
+        EXPECT_EQ(printedPages(), c.printed);
+        EXPECT_EQ(messages(), c.messages);
+        // No card is made without a model.
+        EXPECT_EQ(CardCount(db(), Bob), 0);
+        EXPECT_EQ(CardCount(db(), Emma), c.printed.size() == 2 ? 1 : 0);
+    }
+}
+
+TEST_P(BulletinPrintingTest, CardsThatCannotBeReadAreNamedInOneMessage)
 {
     buildGraded(1);
     makeCard(Emma);
@@ -270,11 +309,14 @@ TEST_P(BulletinPrintingTest, CardsThatCannotBeReadAreNamedPupilByPupil)
     reply(0, {Alice, Emma});
     EXPECT_TRUE(m_previews.isEmpty());
     const QStringList shown = messages();
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" DUBOIS Alice"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].endsWith(QStringLiteral(" MARTIN Emma"))) << shown[1].toStdString();
-    EXPECT_GT(shown[0].size(), QStringLiteral(" DUBOIS Alice").size());
-    EXPECT_EQ(shown[2], QStringLiteral("Aucune information à imprimer"));
+    ASSERT_EQ(shown.size(), 2);
+    // Each pupil on a line of his own, with the reason.
+    const QString title = QStringLiteral("Les bulletins de ces élèves n'ont pas pu être imprimés :\n");
+    EXPECT_TRUE(shown[0].startsWith(title + QStringLiteral("DUBOIS Alice : "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("\nMARTIN Emma : "))) << shown[0].toStdString();
+    EXPECT_EQ(shown[0].count(QStringLiteral(" : ")), 2);
+    EXPECT_FALSE(shown[0].endsWith(QStringLiteral(" : ")));
+    EXPECT_EQ(shown[1], QStringLiteral("Aucune information à imprimer"));
 }
 
 TEST_P(BulletinPrintingTest, ModelsSharingALabelPrintApartAndARefusedTemplateSkipsOnlyItsPupils)

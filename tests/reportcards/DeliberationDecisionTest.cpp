@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "model/Eleve.h"
+#include "model/Globals.h"
 #include "reportcards/DeliberationTexts.h"
 
 #include <QComboBox>
@@ -172,13 +173,14 @@ TEST_P(GermanDeliberationTest, TheCaptionsAndCouncilSuggestionsFollowTheDecision
             QStringLiteral("Ajourné")}));
     struct Case {
         const char* button;
+        int code;
         bool change;  // a decision is stored already: the question comes
         int suggestions;
         bool modeleA;
         bool restriction;
     };
-    const Case cases[] = {
-        {"RbAOA", false, 5, true, false}, {"rbAob", true, 1, false, true}, {"rbAoc", true, 2, false, false}};
+    const Case cases[] = {{"RbAOA", 1, false, 5, true, false}, {"rbAob", 2, true, 1, false, true},
+        {"rbAoc", 4, true, 2, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         if (c.change)
@@ -191,10 +193,12 @@ TEST_P(GermanDeliberationTest, TheCaptionsAndCouncilSuggestionsFollowTheDecision
         EXPECT_EQ(shown("cmbModeleA"), c.modeleA);
         EXPECT_EQ(shown("PanRestriction"), c.restriction);
         EXPECT_EQ(shown("cmbRestrictionSection"), c.restriction);
-        // Choosing a suggestion stores it at once as the council's comment.
         suggestions->setFocus();
         QTest::keyClick(suggestions, Qt::Key_Down);
-        EXPECT_EQ(storedEtude("CONSEIL").toString(), suggestions->itemText(0));
+        // Choosing a suggestion stores it at once as the council's comment,
+        // whole however the list shows it.
+        EXPECT_EQ(storedEtude("CONSEIL").toString(), CouncilComments(GlobalParams.Langue, c.code).value(0));
+        EXPECT_EQ(child<QPlainTextEdit>("edConseil")->toPlainText(), storedEtude("CONSEIL").toString());
         EXPECT_TRUE(storedEtude("RESTRICTIONS").toString().isEmpty());
     }
 }
@@ -213,6 +217,31 @@ TEST_P(GermanDeliberationTest, TheASentenceIsStoredOnLeavingItsBoxOrSwitchingThe
     EXPECT_EQ(page().Session(), 2);
     EXPECT_EQ(storedEtude("MENTION_BULLETIN").toString(), QStringLiteral("versetzt."));
     EXPECT_EQ(storedEtude("RESULTAT_SESSION1").toInt(), 1);
+}
+
+TEST_P(GermanDeliberationTest, ASentenceTypedForOnePupilIsNeverStoredForTheNext)
+{
+    makeCard(Emma);
+    reload();
+    openSession(1);
+    press("RbAOA");
+    auto* modeleA = child<QComboBox>("cmbModeleA");
+    modeleA->setFocus();
+    QTest::keyClicks(modeleA, QStringLiteral("versetzt."));
+    // Another pupil is chosen; the session button then saves nothing of him.
+    CurrentEleve = ecole().FindEleve(Emma);
+    CurrentClasse = CurrentEleve->Classe();
+    page().Dispatch(WM_ORVO_ELEVE_CHANGED);
+    ASSERT_EQ(page().Eleve(), CurrentEleve);
+    QTest::mouseClick(child<QToolButton>("btnSession"), Qt::LeftButton);
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT RESULTAT_SESSION1 FROM ETUDES WHERE ETUDE_ID = ?"),
+                  {int(Emma2012)})
+                  .toInt(),
+        0);
+    EXPECT_TRUE(Scalar(
+        db(), QStringLiteral("SELECT MENTION_BULLETIN FROM ETUDES WHERE ETUDE_ID = ?"), {int(Emma2012)})
+                    .toString()
+                    .isEmpty());
 }
 
 TEST_P(GermanDeliberationTest, TheBDetailsAreStoredAsTheyChange)

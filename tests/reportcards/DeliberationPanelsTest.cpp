@@ -5,6 +5,7 @@
 #include "core/GlobalParams.h"
 #include "reportcards/DeliberationTexts.h"
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -91,13 +92,17 @@ TEST_P(FirstDegreeTest, TheButtonsRunDownColumnsOfThreeWithTheirLabelsAndColours
     openSession(1);
     const QList<QRadioButton*> shownButtons = buttons();
     ASSERT_EQ(codes(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    // 230 wide, or as wide as the widest label needs.
+    int width = 230;
+    for (const QRadioButton* button : shownButtons)
+        width = std::max(width, button->sizeHint().width());
     for (int k = 0; k < shownButtons.size(); ++k) {
         const QRadioButton* button = shownButtons[k];
         const int code = button->property("code").toInt();
         SCOPED_TRACE(code);
-        EXPECT_EQ(button->x(), (k / 3) * 230 + 10);
+        EXPECT_EQ(button->x(), (k / 3) * width + 10);
         EXPECT_EQ(button->y(), (k % 3) * (button->height() + 2) + 10);
-        EXPECT_EQ(button->width(), 230);
+        EXPECT_EQ(button->width(), width);
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->palette().color(QPalette::WindowText), FirstDegreeColor(code));
     }
@@ -215,6 +220,28 @@ TEST_P(PostponementTest, TheColumnShowsForAPostponedPupilOrInSession2)
     m_dialogs.answerNext(Oui);
     press("RbAOA");
     EXPECT_FALSE(ajourneShown());
+}
+
+TEST_P(PostponementTest, TheLockMenuKeepsTheColumnOfAPostponedPupil)
+{
+    struct Case {
+        int session;
+        int r1;
+        bool shownColumn;
+    };
+    const Case cases[] = {{1, 3, true}, {1, 1, false}, {2, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "session " << c.session << ", R1 " << c.r1);
+        setResults(c.r1, 0);
+        reload();
+        openSession(c.session);
+        for (const char* action : {"UnlockPeriode", "LockPeriode"}) {
+            SCOPED_TRACE(action);
+            child<QAction>(action)->trigger();
+            ASSERT_GE(ajourneColumn(), 0);
+            EXPECT_EQ(ajourneShown(), c.shownColumn);
+        }
+    }
 }
 
 TEST_P(PostponementTest, AClickCyclesThroughThreeStatesEachStoredWithItsOwnImage)

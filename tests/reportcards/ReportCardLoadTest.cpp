@@ -108,6 +108,9 @@ TEST_P(ReportCardLoadTest, ALoadThatCannotGoOnShowsWhyInPlaceOfTheGrid)
     const Case cases[] = {
         {"no model for the grid", "UPDATE BULLETIN_CLASSE SET CODEGRILLE = 'X' WHERE BULLETINCLASSEID = 50",
             QStringLiteral("Aucun modèle de bulletin n'est assigné à la grille de l'élève"), QString()},
+        {"a class card without a model",
+            "UPDATE BULLETIN_CLASSE SET MODELEID = NULL WHERE BULLETINCLASSEID = 50",
+            QStringLiteral("Aucun modèle de bulletin n'est assigné à la grille de l'élève"), QString()},
         {"the card cannot be made",
             "INSERT INTO BULLETIN_ELEVE (BULLETINID, ELEVEID, ANNEESCOLAIRE, BULLETINCLASSEID) "
             "VALUES (101, 5, 2012, 51)",
