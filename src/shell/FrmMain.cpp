@@ -511,9 +511,15 @@ void TFrmMain::fillSchoolYearMenu()
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
+    SendControlExit(this);
+    // Typed work is settled before the program ends; a session that failed
+    // to open holds none.
+    if (!FOpenFailed && !hostedPageLetsGo()) {
+        event->ignore();
+        return;
+    }
     if (isVisible())
         saveLayout();
-    SendControlExit(this);
     TOrvoForm::closeEvent(event);
     EndApplication(FOpenFailed ? 1 : 0);
 }
