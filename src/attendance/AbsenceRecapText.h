@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class TEleve;
 class TJustificatifAbsence;
 
@@ -19,8 +20,10 @@ struct TRecapCounts {
 // The counts of the pupil over his school's year.
 TRecapCounts RecapCountsOf(TEleve& eleve);
 
-// The three lines of the recapitulation list, as one item.
-QString RecapitulatifText(const TRecapCounts& counts);
+// The three lines of the recapitulation list, as one item, for a list that
+// writes in that font: labels, counts and totals in three columns, each
+// column starting past the widest text of the one before.
+QString RecapitulatifText(const TRecapCounts& counts, const QFontMetrics& metrics);
 
 // The four items of the detail panel for the justification of a period.
 QStringList JustificatifPanelItems(const TJustificatifAbsence& justificatif);

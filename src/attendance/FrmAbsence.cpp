@@ -29,6 +29,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -951,7 +952,7 @@ void TFrmAbsence::btnDetailJustificatif2Click()
 
 void TFrmAbsence::fillRecap(TEleve* eleve)
 {
-    HtmLstRecap->SetItems({RecapitulatifText(RecapCountsOf(*eleve))});
+    HtmLstRecap->SetItems({RecapitulatifText(RecapCountsOf(*eleve), QFontMetrics(HtmLstRecap->font()))});
 }
 
 void TFrmAbsence::fillDetailView()

@@ -513,9 +513,15 @@ void TFrmMain::fillSchoolYearMenu()
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
+    SendControlExit(this);
+    // Typed work is settled before the program ends; a session that failed
+    // to open holds none.
+    if (!FOpenFailed && !hostedPageLetsGo()) {
+        event->ignore();
+        return;
+    }
     if (isVisible())
         saveLayout();
-    SendControlExit(this);
     TOrvoForm::closeEvent(event);
     EndApplication(FOpenFailed ? 1 : 0);
 }
@@ -788,10 +794,17 @@ void TFrmMain::WMSelectEleve()
 
 void TFrmMain::WMEleveRemoved()
 {
+    const QSignalBlocker quiet(ecoleTree);
     const QList<QTreeWidgetItem*> selected = ecoleTree->selectedItems();
     QTreeWidgetItem* node = selected.isEmpty() ? nullptr : selected.first();
+    // No pupil is current any more, so no pupil node may stay highlighted:
+    // a deleted current node would otherwise hand the highlight, unannounced,
+    // to its neighbour. The tree is left as a refill leaves it, with no node.
+    if (NodeEleve(ecoleTree->currentItem())) {
+        ecoleTree->setCurrentItem(nullptr);
+        ecoleTree->clearSelection();
+    }
     if (node && CurrentEleve && NodeEleve(node) == CurrentEleve) {
-        const QSignalBlocker quiet(ecoleTree);
         QTreeWidgetItem* classNode = node->parent();
         if (classNode && classNode->childCount() == 1)
             delete classNode;

@@ -2,9 +2,14 @@
 #include "attendance/AbsenceRecapText.h"
 #include "model/Absences.h"
 #include "model/ModeleJustificatifs.h"
+#include "widgets/HtmlListMarkup.h"
+
+#include <QFont>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -173,19 +178,52 @@ TEST(AbsenceDetailTextTest, TheDaysJustificationsListEachPeriodThenEachJustifica
     EXPECT_EQ(JourJustificatifsItems(*jour, 9), expected);
 }
 
-TEST(AbsenceRecapTextTest, TheThreeLinesCarryTheCounts)
+// The texts of the three lines in order, and the columns where the counts
+// and the totals start: 90 and 110 pixels while the texts before them are
+// narrower, past the widest of them otherwise.
+TEST(AbsenceRecapTextTest, TheThreeLinesCarryTheCountsInColumnsPastTheirLabels)
 {
     TRecapCounts counts;
     counts.DemiJoursNonJustifies = 3;
     counts.DemiJoursAbsents = 7;
-    counts.RetardsNonJustifies = 1;
-    counts.Retards = 4;
+    counts.RetardsNonJustifies = 128;
+    counts.Retards = 240;
     counts.DemiJoursExcuses = 2;
     counts.MaxDemiJoursExcuses = 12;
-    EXPECT_EQ(RecapitulatifText(counts),
-        QStringLiteral("½ jour injustifié:<IND x=\"90\">3<IND x=\"110\">(7)<BR>"
-                       "retard injustifié:<IND x=\"90\">1<IND x=\"110\">(4)<BR>"
-                       "½ jours excusés<IND x=\"90\">2/12"));
+    const QStringList labels{u"½ jour injustifié:"_s, u"retard injustifié:"_s, u"½ jours excusés"_s};
+    for (const int pixels : {4, 11, 20}) {
+        SCOPED_TRACE(pixels);
+        QFont font;
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        QStringList texts;
+        QList<int> indents;
+        for (const THtmlRun& run : ParseHtmlListMarkup(RecapitulatifText(counts, metrics))) {
+            if (run.kind == THtmlRun::Text)
+                texts << run.text;
+            else if (run.kind == THtmlRun::Indent)
+                indents << run.indent;
+            else if (run.kind == THtmlRun::LineBreak)
+                texts << u"|"_s;
+        }
+        EXPECT_EQ(texts,
+            QStringList({labels[0], u"3"_s, u"(7)"_s, u"|"_s, labels[1], u"128"_s, u"(240)"_s, u"|"_s,
+                labels[2], u"2/12"_s}));
+        ASSERT_EQ(indents.size(), 5);
+        const int value = indents[0];
+        const int total = indents[1];
+        EXPECT_EQ(indents, QList<int>({value, total, value, total, value}));
+        int widestLabel = 0;
+        for (const QString& label : labels)
+            widestLabel = std::max(widestLabel, metrics.horizontalAdvance(label));
+        const int widestCount = metrics.horizontalAdvance(u"128"_s);
+        EXPECT_GT(value, widestLabel);
+        EXPECT_GT(total, value + widestCount);
+        EXPECT_GE(value, 90);
+        EXPECT_GE(total, 110);
+        if (pixels == 4)  // texts small enough for the least columns
+            EXPECT_EQ(indents.mid(0, 2), QList<int>({90, 110}));
+    }
 }
 
 TEST(AbsenceRecapTextTest, ThePanelOfAJustificationEscapesItsValuesOnce)

@@ -1,5 +1,6 @@
 #include "attendance/FrmAbsence.h"
 #include "AbsenceFixture.h"
+#include "attendance/AbsenceRecapText.h"
 #include "attendance/FrmDetailJustificatif.h"
 #include "attendance/FrmInfoAbsence.h"
 #include "core/Clock.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -557,10 +559,16 @@ TEST_P(FrmAbsenceTest, TheRecapitulationAndTheDetailViewDescribeThePupilsYear)
     key('7');
     showPupil(Alice);
     EXPECT_EQ(page->Eleve(), m_ecole->FindEleve(Alice));
+    TRecapCounts counts;
+    counts.DemiJoursNonJustifies = 3;
+    counts.DemiJoursAbsents = 3;
+    counts.RetardsNonJustifies = 1;
+    counts.Retards = 1;
+    counts.MaxDemiJoursExcuses = 12;
     EXPECT_EQ(page->HtmLstRecap->Items(),
-        QStringList{u"½ jour injustifié:<IND x=\"90\">3<IND x=\"110\">(3)<BR>"
-                    "retard injustifié:<IND x=\"90\">1<IND x=\"110\">(1)<BR>"
-                    "½ jours excusés<IND x=\"90\">0/12"_s});
+        QStringList{RecapitulatifText(counts, QFontMetrics(page->HtmLstRecap->font()))});
+    EXPECT_EQ(page->HtmLstRecap->ItemLines(0),
+        QStringList({u"½ jour injustifié:3(3)"_s, u"retard injustifié:1(1)"_s, u"½ jours excusés0/12"_s}));
 
     page->TabVue->setCurrentIndex(1);
     EXPECT_EQ(page->FViews->currentWidget(), page->HtmLstDetail);
@@ -1030,6 +1038,75 @@ TEST_P(FrmAbsenceTest, TheDayBoxesShowTheWholeLongDateInFrenchAndGerman)
         EXPECT_TRUE(ShowsWholeText(*dialog.dtpDate2));
     }
     GlobalParams.Langue = langue;
+}
+
+namespace {
+
+// The stretches of dark columns of a grabbed text line, from x on; blanks
+// narrower than a few pixels (between letters, within a number) join them.
+QList<QPair<int, int>> InkStretches(const QImage& image, int top, int bottom, int x)
+{
+    constexpr int JoinedBlank = 3;
+    QList<QPair<int, int>> stretches;
+    for (; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y < std::min(bottom, image.height()) && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 160;
+        if (!ink)
+            continue;
+        if (!stretches.isEmpty() && x - stretches.last().second <= JoinedBlank)
+            stretches.last().second = x;
+        else
+            stretches.append({x, x});
+    }
+    return stretches;
+}
+
+}  // namespace
+
+// Drawn in the page's list at the main window's default size, each label of
+// the recapitulation stands clear of its count, each count of its total,
+// and the whole line stays inside the list, whatever the counts.
+TEST_P(FrmAbsenceTest, TheRecapitulationsLabelsCountsAndTotalsNeverTouch)
+{
+    page->resize(1010, 760);
+    showPupil(Alice);
+    THtmlList* list = page->HtmLstRecap;
+    ASSERT_TRUE(list->isVisible());
+    const QFontMetrics metrics(list->font());
+    const QStringList labels{u"½ jour injustifié:"_s, u"retard injustifié:"_s, u"½ jours excusés"_s};
+    struct Case {
+        int nonJustifies, absents, retardsNon, retards, excuses, max;
+    };
+    const Case cases[] = {
+        {3, 7, 1, 4, 1, 12},
+        {0, 0, 0, 0, 0, 0},
+        {12, 98, 9, 45, 12, 12},
+        {128, 365, 117, 240, 20, 120},
+    };
+    for (const Case& c : cases) {
+        TRecapCounts counts;
+        counts.DemiJoursNonJustifies = c.nonJustifies;
+        counts.DemiJoursAbsents = c.absents;
+        counts.RetardsNonJustifies = c.retardsNon;
+        counts.Retards = c.retards;
+        counts.DemiJoursExcuses = c.excuses;
+        counts.MaxDemiJoursExcuses = c.max;
+        list->SetItems({RecapitulatifText(counts, metrics)});
+        const QImage image = list->viewport()->grab().toImage();
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE(list->ItemLines(0).value(line).toStdString());
+            const int top = line * metrics.height();
+            const int labelEnd = 2 + metrics.horizontalAdvance(labels[line]);
+            ASSERT_FALSE(InkStretches(image, top, top + metrics.height(), 0).isEmpty())
+                << "the label is drawn";
+            const QList<QPair<int, int>> after = InkStretches(image, top, top + metrics.height(), labelEnd);
+            // The count (and the total) apart, each as one text.
+            ASSERT_EQ(after.size(), line < 2 ? 2 : 1);
+            EXPECT_GT(after.first().first - labelEnd, 3);
+            EXPECT_LT(after.last().second, image.width() - 2) << "whole inside the list";
+        }
+    }
 }
 
 TEST_P(FrmAbsenceTest, TheDetailPanelShowsALongRemarkWholeOverSeveralLines)

@@ -112,8 +112,9 @@ TEST(FrmCalendarTest, ADayClickedIsKeptAndEscapeCancels)
     {
         TFrmCalendar today(nullptr, 0);
         EXPECT_EQ(today.MonthCalender3->selectedDate(), QDate(2012, 2, 14));
-        EXPECT_EQ(today.size(), QSize(169, 155));
         today.show();
+        // Sized to its month, not to a fixed size.
+        EXPECT_EQ(today.size(), today.sizeHint());
         QTest::keyClick(&today, Qt::Key_Escape);
         EXPECT_EQ(today.result(), int(QDialog::Rejected));
         EXPECT_EQ(today.PickedDate(), EncodeDate(2012, 2, 14));

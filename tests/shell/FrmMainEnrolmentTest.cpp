@@ -5,6 +5,7 @@
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Globals.h"
+#include "widgets/EcoleTree.h"
 #include "widgets/FormHosting.h"
 #include "widgets/WizardFrame.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,15 @@ protected:
     }
 
     QString currentText() const { return tree()->currentItem() ? tree()->currentItem()->text(0) : QString(); }
+
+    // Clicks the tree's node as the user does.
+    void clickNode(const QString& text)
+    {
+        QTreeWidgetItem* item = node(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        tree()->scrollToItem(item);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(item).center());
+    }
 };
 
 // The pupil shows under his new class and is selected; a class left empty
@@ -69,6 +80,37 @@ TEST_P(FrmMainEnrolmentTest, TheTreeFollowsAClassChangedByAModification)
         QStringList({QStringLiteral("1A"), Indented(u"BERNARD Chloé"), Indented(u"DUBOIS Alice"),
             Indented(u"DURAND Hugo"), QStringLiteral("1B"), QStringLiteral("2A"), Indented(u"MARTIN Bob")}));
     EXPECT_EQ(currentText(), QStringLiteral("MARTIN Bob"));
+}
+
+// "Supprimer une inscription" leaves no pupil current: no pupil stays
+// highlighted, and a click on the pupil who moved up under the deleted one
+// makes him current, so the wizard offers him again.
+TEST_P(FrmMainEnrolmentTest, AfterADeletedEnrolmentTheHighlightAgreesWithTheCurrentPupil)
+{
+    openWindow();
+    clickNode(QStringLiteral("DUBOIS Alice"));
+    ASSERT_EQ(CurrentEleve, CurrentEcole->FindEleve(Alice));
+    window->RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton7")));
+    auto* page = qobject_cast<TFrmInscription*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    page->rbSupprimer->click();
+    m_dialogs.answerNext(mrCustom1);
+    page->KWizard1->Button(TWizardButton::Next)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(HostedForm(window->HostPanel()), nullptr) << "the wizard closed";
+    EXPECT_EQ(CurrentEleve, nullptr);
+    EXPECT_EQ(NodeEleve(tree()->currentItem()), nullptr) << currentText().toStdString();
+    for (const QTreeWidgetItem* selected : tree()->selectedItems())
+        EXPECT_EQ(NodeEleve(selected), nullptr) << selected->text(0).toStdString();
+
+    clickNode(QStringLiteral("DURAND Hugo"));
+    EXPECT_EQ(CurrentEleve, CurrentEcole->FindEleve(Hugo));
+    EXPECT_EQ(currentText(), QStringLiteral("DURAND Hugo"));
+    window->RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton7")));
+    page = qobject_cast<TFrmInscription*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->rbSupprimer->isEnabled());
+    EXPECT_TRUE(page->rbModif->isEnabled());
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainEnrolmentTest);

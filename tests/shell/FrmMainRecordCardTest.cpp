@@ -205,4 +205,55 @@ TEST_P(FrmMainRecordCardTest, TheYearSwitchedOrAnotherPageOpenedAsksAboutTheType
     }
 }
 
+// Closing the main window, which ends the program, with typed notes asks
+// about them first: each button of the real box pressed in turn. "Annuler"
+// keeps the window open on the card and its text; "Non" closes it, storing
+// nothing; "Oui" stores the notes and closes it.
+TEST_P(FrmMainRecordCardTest, ClosingTheMainWindowAsksAboutTheTypedNotesFirst)
+{
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+        bool closes;
+        const char* stored;
+    } cases[] = {
+        {QMessageBox::Cancel, "Annuler", false, ""},
+        {QMessageBox::No, "Non", true, ""},
+        {QMessageBox::Yes, "Oui", true, "Asthme"},
+    };
+    QtDialogService shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!window->isVisible())
+            window->show();
+        QPointer<TFrmSignaletique> card = typeNotesOfAlice();
+        ASSERT_TRUE(card);
+        ASSERT_EQ(card->memNotes->toPlainText(), u"Asthme"_s);
+        SetDialogService(&shown);
+        QString question;
+        QTimer::singleShot(0, [&question, &c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            QAbstractButton* button = box->button(c.button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        const bool closed = window->close();
+        SetDialogService(&m_dialogs);
+        EXPECT_EQ(question, NotesQuestion);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(storedNotes(Alice), QString::fromUtf8(c.stored));
+        if (!c.closes) {
+            EXPECT_EQ(HostedForm(window->HostPanel()), card.data());
+            EXPECT_EQ(card->memNotes->toPlainText(), u"Asthme"_s);
+            // The next case types the notes afresh.
+            card->memNotes->clear();
+            card->memNotes->document()->setModified(false);
+        }
+    }
+}
+
 ORVO_INSTANTIATE_BACKENDS(FrmMainRecordCardTest);
