@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 namespace {
 constexpr float Step = 0.1f;
 }  // namespace
@@ -82,14 +85,8 @@ TMargeSpin* TFrmMarge::addSpin(QWidget* tab, const char* name, const QString& la
     auto* spin = new TMargeSpin(tab);
     spin->setObjectName(QLatin1String(name));
     spin->setKeyboardTracking(false);
-    spin->OnUp = [this, &marge] {
-        marge += Step;
-        ShowMarges();
-    };
-    spin->OnDown = [this, &marge] {
-        marge -= Step;
-        ShowMarges();
-    };
+    spin->OnUp = [this, &marge] { stepMarge(marge, Step); };
+    spin->OnDown = [this, &marge] { stepMarge(marge, -Step); };
     connect(spin, &QAbstractSpinBox::editingFinished, this, &TFrmMarge::spinHautExit);
     auto* caption = new QLabel(label, tab);
     caption->setBuddy(spin);
@@ -122,13 +119,58 @@ void TFrmMarge::ShowMarges()
     spinDroite->SetText(MargeText(MargeDroite));
 }
 
-void TFrmMarge::spinHautExit()
+void TFrmMarge::stepMarge(float& marge, float step)
 {
-    MargeHaut = ReadMargeText(spinHaut->text());
-    MargeBas = ReadMargeText(spinBas->text());
-    MargeGauche = ReadMargeText(spinGauche->text());
-    MargeDroite = ReadMargeText(spinDroite->text());
+    const float before = marge;
+    marge += step;
+    if (MargesFitThePage(Marges())) {
+        ShowMarges();
+        return;
+    }
+    const float refused = marge;
+    marge = before;
     ShowMarges();
+    ShowInformation(MargeRefusedMessage(MargeText(refused)));
+}
+
+bool TFrmMarge::spinHautExit()
+{
+    const TLetterMargins before = Marges();
+    const std::array<std::pair<TMargeSpin*, float*>, 4> edits{{
+        {spinHaut, &MargeHaut},
+        {spinBas, &MargeBas},
+        {spinGauche, &MargeGauche},
+        {spinDroite, &MargeDroite},
+    }};
+    for (const auto& [spin, marge] : edits)
+        *marge = ReadMargeText(spin->text());
+    if (MargesFitThePage(Marges())) {
+        FRefused = false;
+        ShowMarges();
+        return true;
+    }
+    FRefused = true;
+    // The edit to blame: the first whose value alone does not fit beside the
+    // others as they were, else the first that changed.
+    QString refused;
+    for (const auto& [spin, marge] : edits) {
+        SetMarges(before);
+        const float kept = *marge;
+        *marge = ReadMargeText(spin->text());
+        const bool changed = *marge != kept;
+        if (!MargesFitThePage(Marges())) {
+            refused = spin->text();
+            break;
+        }
+        if (changed && refused.isEmpty())
+            refused = spin->text();
+    }
+    SetMarges(before);
+    // Shown again before the message takes the focus, so that leaving the
+    // edit for it reads the kept margins.
+    ShowMarges();
+    ShowInformation(MargeRefusedMessage(refused));
+    return false;
 }
 
 void TFrmMarge::btnParDefautClick()
@@ -142,9 +184,12 @@ void TFrmMarge::btnParDefautClick()
 
 void TFrmMarge::btnOkClick()
 {
-    // A text typed and confirmed without leaving its edit counts too.
-    spinHautExit();
-    accept();
+    // A text typed and confirmed without leaving its edit counts too. A
+    // margin refused keeps the dialog open, also when it was refused as the
+    // press on "OK" took the focus from its edit.
+    const bool refusedJustNow = FRefused;
+    if (spinHautExit() && !refusedJustNow)
+        accept();
 }
 
 bool EditMarges(QWidget* parent, TLetterMargins& marges, TParametres& parametres, TORVOGlobalParams& params,

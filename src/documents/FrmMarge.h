@@ -58,7 +58,9 @@ public:
     QPushButton* btnAnnuler = nullptr;
 
     // Reads the four edits as typed (the handler of leaving any of them).
-    void spinHautExit();
+    // Margins that do not fit the page are refused with a message and the
+    // previous ones shown again: false.
+    bool spinHautExit();
     void btnParDefautClick();
 
 protected:
@@ -67,7 +69,11 @@ protected:
 private:
     TMargeSpin* addSpin(QWidget* tab, const char* name, const QString& label, float& marge);
     void ShowMarges();
+    // An up or down step; one that leaves the page is refused with a message.
+    void stepMarge(float& marge, float step);
     void btnOkClick();
+
+    bool FRefused = false;  // the last reading of the edits was refused
 };
 
 // The template editor's margins step: runs the dialog (through `exec`, a

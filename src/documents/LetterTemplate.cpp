@@ -18,6 +18,7 @@ TLetterTemplate TLetterTemplate::FromDocument(const TDocument& document)
     TLetterTemplate letter;
     letter.Content = document.GetContent();
     letter.Marges = {document.MargeHaut, document.MargeBas, document.MargeGauche, document.MargeDroite};
+    letter.Nom = document.Nom;
     return letter;
 }
 

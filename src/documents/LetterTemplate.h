@@ -26,6 +26,7 @@ struct TLetterMargins {
 struct TLetterTemplate {
     QByteArray Content;
     TLetterMargins Marges;
+    QString Nom;  // the template's name, for the messages; may be empty
 
     // The content and margins of a stored template.
     static TLetterTemplate FromDocument(const TDocument& document);

@@ -9,8 +9,11 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTextTable>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,6 +79,134 @@ private:
     QTextCursor& m_cursor;
 };
 
+// Resolution of the sizes a template gives its pictures in (CSS pixels).
+constexpr int TemplateDpi = 96;
+
+QString TemplateCalled(const QString& nom)
+{
+    return nom.isEmpty() ? QStringLiteral("Ce modèle de lettre")
+                         : QStringLiteral("Le modèle de lettre « %1 »").arg(nom);
+}
+
+// How deep the frames (tables) nest below the document's own frame; a
+// walk without recursion, however deep they go.
+int NestingDepth(const QTextDocument& document)
+{
+    int deepest = 0;
+    QList<std::pair<const QTextFrame*, int>> pending{{document.rootFrame(), 0}};
+    while (!pending.isEmpty()) {
+        const auto [frame, depth] = pending.takeLast();
+        deepest = std::max(deepest, depth);
+        for (const QTextFrame* child : frame->childFrames())
+            pending.append({child, depth + 1});
+    }
+    return deepest;
+}
+
+// Refuses a template whose tables nest beyond any letter's needs, before
+// anything lays it out: laying out nested tables costs about twice as much
+// with each level.
+void CheckNesting(const QTextDocument& document, const QString& nom)
+{
+    if (NestingDepth(document) > MaxLetterNesting) {
+        throw ELetterRefused(QStringLiteral("%1 contient des tableaux imbriqués sur plus de %2 niveaux : "
+                                            "il ne peut pas être imprimé.")
+                                 .arg(TemplateCalled(nom))
+                                 .arg(MaxLetterNesting));
+    }
+}
+
+// A picture larger than the page's text area is drawn the size of that
+// area at most, its proportions kept.
+void FitPictures(QTextDocument& document, const QSizeF& page)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const qreal width = image.width();
+            const qreal height = image.height();
+            qreal scale = 1;
+            if (width > page.width())
+                scale = page.width() / width;
+            if (height > page.height())
+                scale = std::min(scale, page.height() / height);
+            if (scale >= 1)
+                continue;
+            if (width > 0)
+                image.setWidth(width * scale);
+            if (height > 0)
+                image.setHeight(height * scale);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+}
+
+// The spacing of tables and frames (margins, padding, borders, a table's
+// cell padding and spacing) as large as the page at most: laying out a
+// table spaced far wider than any page does not end.
+void FitTables(const QTextDocument& document, const QSizeF& page)
+{
+    const qreal most = std::min(page.width(), page.height());
+    // Only what is set and larger, so that defaults stay defaults.
+    const auto fit = [most](QTextFormat& format, int property) {
+        if (format.hasProperty(property) && format.doubleProperty(property) > most) {
+            format.setProperty(property, most);
+            return true;
+        }
+        return false;
+    };
+    QList<QTextFrame*> pending{document.rootFrame()};
+    while (!pending.isEmpty()) {
+        QTextFrame* frame = pending.takeLast();
+        pending.append(frame->childFrames());
+        QTextFrameFormat format = frame->frameFormat();
+        bool changed = false;
+        for (const int property :
+            {QTextFormat::FrameBorder, QTextFormat::FrameMargin, QTextFormat::FramePadding,
+                QTextFormat::FrameTopMargin, QTextFormat::FrameBottomMargin, QTextFormat::FrameLeftMargin,
+                QTextFormat::FrameRightMargin, QTextFormat::TableCellPadding, QTextFormat::TableCellSpacing})
+            changed = fit(format, property) || changed;
+        if (changed)
+            frame->setFrameFormat(format);
+        auto* table = qobject_cast<QTextTable*>(frame);
+        for (int row = 0; table && row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextCharFormat cellFormat = cell.format();
+                bool cellChanged = false;
+                for (const int property :
+                    {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                        QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding})
+                    cellChanged = fit(cellFormat, property) || cellChanged;
+                if (cellChanged)
+                    cell.setFormat(cellFormat);
+            }
+        }
+    }
+}
+
+// Refuses a letter longer than the page limit, laid out on the page as it
+// will be printed. A count that overflows (a page number beyond an int)
+// is beyond the limit too.
+void CheckPages(QTextDocument& letter, const QSizeF& page, const QString& nom)
+{
+    letter.setDocumentMargin(0);
+    letter.setPageSize(page);
+    const int pages = letter.pageCount();
+    if (pages < 1 || pages > MaxLetterPages) {
+        throw ELetterRefused(QStringLiteral("%1 donne une lettre de plus de %2 pages : l'impression est "
+                                            "arrêtée, rien n'est imprimé.")
+                                 .arg(TemplateCalled(nom))
+                                 .arg(MaxLetterPages));
+    }
+}
+
 }  // namespace
 
 void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QString& name)>& value)
@@ -104,29 +235,41 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
     merged.setDocumentMargin(0);
     if (!IsLetterTemplate(letter.Content))
         return false;
-    QTextCursor cursor(&merged);
-    const TEditBlock edit(cursor);
-    for (int index = 0; index < fields.Count(); ++index) {
-        // The template is loaded afresh for each pupil: merging replaces
-        // its fields.
-        TLetterDocument editor;
-        editor.setUndoRedoEnabled(false);
-        LoadLetterTemplate(letter.Content, editor);
-        MergeFieldsOf(editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
-        cursor.movePosition(QTextCursor::End);
-        if (index == 0) {
-            merged.setDefaultFont(editor.defaultFont());
-            cursor.insertFragment(QTextDocumentFragment(&editor));
-        } else {
-            // Each later letter begins on a page of its own, in a paragraph
-            // formatted as the letter's first one.
-            QTextBlockFormat first = editor.begin().blockFormat();
-            first.setPageBreakPolicy(first.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            cursor.insertBlock(first, editor.begin().charFormat());
-            cursor.insertFragment(QTextDocumentFragment(&editor));
+    const QSizeF page = LetterPageLayout(letter.Marges).paintRectPixels(TemplateDpi).size();
+    try {
+        QTextCursor cursor(&merged);
+        const TEditBlock edit(cursor);
+        for (int index = 0; index < fields.Count(); ++index) {
+            // The template is loaded afresh for each pupil: merging replaces
+            // its fields.
+            TLetterDocument editor;
+            editor.setUndoRedoEnabled(false);
+            LoadLetterTemplate(letter.Content, editor);
+            CheckNesting(editor, letter.Nom);
+            FitPictures(editor, page);
+            FitTables(editor, page);
+            MergeFieldsOf(
+                editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
+            CheckPages(editor, page, letter.Nom);
+            cursor.movePosition(QTextCursor::End);
+            if (index == 0) {
+                merged.setDefaultFont(editor.defaultFont());
+                cursor.insertFragment(QTextDocumentFragment(&editor));
+            } else {
+                // Each later letter begins on a page of its own, in a
+                // paragraph formatted as the letter's first one.
+                QTextBlockFormat first = editor.begin().blockFormat();
+                first.setPageBreakPolicy(first.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                cursor.insertBlock(first, editor.begin().charFormat());
+                cursor.insertFragment(QTextDocumentFragment(&editor));
+            }
+            if (afterEach)
+                afterEach();
         }
-        if (afterEach)
-            afterEach();
+    } catch (...) {
+        // No part of a merge that stopped is ever shown or printed.
+        merged.clear();
+        throw;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exceptions.h"
 #include "documents/LetterTemplate.h"
 
 #include <QPageLayout>
@@ -20,12 +21,28 @@ inline constexpr QLatin1StringView MergeFieldScheme("field:");
 // format without the anchor.
 void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QString& name)>& value);
 
+// The bounds of a letter, so that no template, however written, keeps the
+// workstation busy without end: tables nested deeper than a letter ever
+// needs are refused, a picture and the spacing of a table are at most the
+// size of the page, and a letter longer than a page limit is refused.
+inline constexpr int MaxLetterNesting = 8;
+inline constexpr int MaxLetterPages = 50;
+
+// A template the merge refuses for going beyond those bounds; the message
+// names the template.
+class ELetterRefused : public EOrvoError {
+public:
+    using EOrvoError::EOrvoError;
+};
+
 // The merge loop: for each pupil of `fields`, the template loaded afresh
 // from its content, its fields merged, and the letter appended to
 // `merged`, each letter after the first beginning on a new page;
 // `afterEach` runs after each letter. An empty
 // pupil list gives an empty document. False, leaving `merged` empty, when
-// the content is not a letter template.
+// the content is not a letter template. A template beyond the bounds above
+// stops the merge with ELetterRefused, as any error while merging does,
+// leaving `merged` empty.
 bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetterDocument& merged,
     const std::function<void()>& afterEach = {});
 

@@ -18,6 +18,15 @@ QString MargeText(float cm);
 // not a number reads as 0. "2,5cm" keeps its letters, so it reads as 0.
 float ReadMargeText(QString text);
 
+// Whether the margins fit the A4 page of a letter: each a number whose size
+// stays under the page's in its direction (21 cm across, 29,7 cm down), and
+// the opposite ones together, a negative one counting as 0, leaving room for
+// the text. A margin typed beyond that ("1E39", "99999999999999999999999")
+// is refused rather than stored.
+bool MargesFitThePage(const TLetterMargins& marges);
+// The message refusing a margin that does not fit, with what was typed.
+QString MargeRefusedMessage(const QString& typed);
+
 // The defaults new templates take (GlobalParams).
 TLetterMargins DefaultMarges(const TORVOGlobalParams& params);
 // Makes the margins the defaults of new templates: PARAMETRE 19 to 22 (top,

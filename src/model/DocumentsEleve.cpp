@@ -1,7 +1,9 @@
 #include "model/DocumentsEleve.h"
 
+#include "core/DataModule.h"
 #include "core/Exceptions.h"
 #include "core/FieldValues.h"
+#include "core/QueryInternal.h"
 
 TDocumentsEleve::TDocumentsEleve(TDataModule1& dataModule, int eleveId, int anneeScolaire)
     : TDistributor(dataModule)
@@ -79,4 +81,31 @@ TDocumentEleve* TDocumentsEleve::Add(TDocumentEleve* document)
         }
     }
     return static_cast<TDocumentEleve*>(AddOrTouch(document));
+}
+
+void TDocumentsEleve::Log(const QString& name, int kind, int modelId, TDateTime date)
+{
+    if (name.isEmpty())
+        return;
+    if (date == 0) {
+        // NULL dates are distinct to the key: the entries as stored decide.
+        Reread();
+        for (int i = 0; i < Total(); ++i) {
+            if (GetItem(i)->NOM_DOCUMENT == name && GetItem(i)->DateEnvoi.isEmpty())
+                return;
+        }
+    }
+    const int id = DataModule().NextId(CounterName);
+    if (id == -1)
+        return;
+    // A row of that name and day stored meanwhile, here or elsewhere, makes
+    // the insert a no-op rather than a second entry or an error. No conflict
+    // target: the key is fresh, and a database the upgrade has not brought
+    // the unique key to yet still logs.
+    TQueryInternal query(DataModule());
+    query.Run(QStringLiteral("INSERT INTO DOCUMENT_ELEVE (DOCUMENT_ELEVE_ID, ELEVEID, ANNEESCOLAIRE, "
+                             "NOM_DOCUMENT, TYPE_COMMUNIC, DATE_ENVOI, MODELE_DOCUMENT_ID) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+        {id, FEleveId, FAnnee, name, SetFieldInt(kind), SetFieldDate(date), SetFieldInt(modelId)});
+    Reread();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DateTime.h"
 #include "core/Distributor.h"
 
 #include <QString>
@@ -26,6 +27,14 @@ public:
     // and date text is listed, the given one is freed and the listed one
     // answered. Otherwise the entry is listed as new and answered.
     TDocumentEleve* Add(TDocumentEleve* document);
+    // Stores an entry at once, once per name and day however many
+    // workstations log it at the same moment: the table's unique key
+    // decides, the check and the insert being one statement. An undated
+    // entry (date 0) is kept once by the entries read, a nameless one not
+    // at all. The log is read again afterwards. Raises as a statement does
+    // (EDatabaseError, EConnectionLost); a counter that fails has said so
+    // and nothing is stored.
+    void Log(const QString& name, int kind, int modelId, TDateTime date);
     void Delete(TDocumentEleve* document) { Remove(document); }
 
     int EleveId() const { return FEleveId; }

@@ -365,18 +365,7 @@ TDocumentsEleve* TEleve::DocumentsAsStored()
 
 void TEleve::LogDocument(const QString& name, int kind, int modelId, TDateTime date)
 {
-    auto* document = new TDocumentEleve;
-    document->NOM_DOCUMENT = name;
-    document->TYPE_COMMUNIC = kind;
-    document->MODELE_DOCUMENT_ID = modelId;
-    if (date != 0)
-        document->DateEnvoi = FormatDate(date);
-    TDocumentsEleve* documents = DocumentsAsStored();
-    if (!documents->Add(document)) {
-        delete document;  // no name: nothing to log
-        return;
-    }
-    documents->Save();
+    Documents()->Log(name, kind, modelId, date);
 }
 
 bool TEleve::SavePhoto(const QImage& photo)

@@ -144,9 +144,9 @@ public:
     // The log with what other workstations logged or deleted since it was
     // read: read at its first use, read again in place after.
     TDocumentsEleve* DocumentsAsStored();
-    // Logs a document sent today or on the given date (0: none) and saves
-    // the log at once. The log is read again first, so that a document
-    // another workstation logged the same day is not logged twice.
+    // Logs a document sent on the given date (0: none) at once, once per
+    // name and day even when several workstations log it at the same
+    // moment (TDocumentsEleve::Log); the log is then as stored.
     void LogDocument(const QString& name, int kind, int modelId, TDateTime date);
 
     // Stores the picture as the pupil's JPEG photo; false when the pupil's

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "core/GlobalParams.h"
 #include "model/Parametres.h"
+#include "widgets/QtDialogService.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ TEST_F(FrmMargeTest, ShowsTheFourMarginsBesideTheirLabelsOnTheMarginsTab)
     EXPECT_EQ(dialog.btnAnnuler->text(), u"Annuler"_s);
 }
 
-TEST_F(FrmMargeTest, UpAndDownStepByATenthWithoutBound)
+TEST_F(FrmMargeTest, UpAndDownStepByATenthBelowZeroToo)
 {
     const struct {
         TMargeSpin* spin;
@@ -152,6 +154,94 @@ TEST_F(FrmMargeTest, DefinirParDefautAsksAndOnlyNonLeavesTheMarginsTemplateOnly)
         EXPECT_EQ(dialog.ParDefaut, c.parDefaut);
         EXPECT_TRUE(dialog.isVisible());
     }
+}
+
+// "Oui" and "Non" pressed in the confirmation the program shows.
+TEST_F(FrmMargeTest, TheShownConfirmationsOuiMakesTheMarginsTheDefaultAndNonDoesNot)
+{
+    QtDialogService shown;
+    SetDialogService(&shown);
+    const struct {
+        const char* button;
+        QString text;
+        bool parDefaut;
+    } cases[] = {{"taskButton1", u"Non"_s, false}, {"taskButton0", u"Oui"_s, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        dialog.hide();
+        ShowActive(dialog);
+        QString question;
+        QTimer::singleShot(0, [&] {
+            auto* confirmation = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(confirmation, nullptr);
+            question = confirmation->findChild<QLabel*>(u"taskText"_s)->text();
+            auto* button = confirmation->findChild<QPushButton*>(QString::fromLatin1(c.button));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), c.text);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.btnParDefaut, Qt::LeftButton);
+        EXPECT_EQ(question, QString(ParDefautQuestion).replace(u"\n"_s, u"<br>"_s));
+        EXPECT_EQ(dialog.ParDefaut, c.parDefaut);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    SetDialogService(&dialogs);
+}
+
+// A margin must fit the A4 page (21 x 29,7 cm) with room left for the text:
+// beyond, it is refused with a message and the former one kept; "OK" then
+// keeps the dialog open.
+TEST_F(FrmMargeTest, AMarginBeyondThePageIsRefusedWithAMessageAndTheFormerOneKept)
+{
+    const struct {
+        TMargeSpin* spin;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {dialog.spinHaut, "1E39", true}, {dialog.spinGauche, "99999999999999999999999", true},
+        {dialog.spinGauche, "-1E39 cm", true}, {dialog.spinDroite, "nan", false},  // not a number: 0
+        {dialog.spinHaut, "30", true}, {dialog.spinBas, "27,2", true},  // with the top one, the page's height
+        {dialog.spinDroite, "3,5", false},
+        {dialog.spinGauche, "17,5", true},  // with the right one, the page's width
+        {dialog.spinGauche, "17,4", false}, {dialog.spinBas, "27,1", false},
+        {dialog.spinDroite, "-5", false},  // a negative margin prints as 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList before = Shown(dialog);
+        // The margins as their edits show them, which "OK" reads.
+        const TLetterMargins marges{ReadMargeText(before.at(0)), ReadMargeText(before.at(1)),
+            ReadMargeText(before.at(2)), ReadMargeText(before.at(3))};
+        dialogs.clear();
+        dialog.setResult(0);
+        TypeOver(c.spin, QString::fromUtf8(c.typed));
+        QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        if (c.refused) {
+            ASSERT_EQ(dialogs.calls().size(), 1);
+            EXPECT_EQ(dialogs.last().heading, u"Information"_s);
+            EXPECT_EQ(dialogs.last().text,
+                u"La marge « %1 » ne tient pas sur la page : sur une page A4 (21 × 29,7 cm), les marges de "
+                u"gauche et de droite ensemble restent sous 21 cm, celles du haut et du bas sous 29,7 cm. La "
+                u"marge précédente est gardée."_s.arg(QString::fromUtf8(c.typed)));
+            EXPECT_EQ(Shown(dialog), before);
+            EXPECT_EQ(dialog.Marges(), marges);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+        } else {
+            EXPECT_TRUE(dialogs.calls().isEmpty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            ShowActive(dialog);
+        }
+    }
+    EXPECT_EQ(Shown(dialog), (QStringList{u"2,5 cm"_s, u"27,1 cm"_s, u"17,4 cm"_s, u"-5,0 cm"_s}));
+
+    // A step beyond the page is refused alike.
+    dialogs.clear();
+    dialog.spinBas->setFocus();
+    QTest::keyClick(dialog.spinBas, Qt::Key_Up);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"La marge « 27,2 cm » ne tient pas sur la page"_s));
+    EXPECT_EQ(dialog.spinBas->text(), u"27,1 cm"_s);
 }
 
 // The editor's step, run against the settings of a school database.
