@@ -118,12 +118,13 @@ void TDataModule1::AskServerName()
         : QStringLiteral("Attention : Afin de ne plus afficher ce message, "
                          "veuillez exécuter cette opération avec un compte "
                          "administrateur");
-    const QString answer = ShowInputDialog(QStringLiteral("Identification du Serveur ORVO"),
+    const std::optional<QString> answer = ShowInputDialog(QStringLiteral("Identification du Serveur ORVO"),
         QStringLiteral("Veuillez indiquer ci-dessous le nom du serveur ORVO ou son adresse réseau :"),
         QString(), m_serverName, footer);
-    if (answer.trimmed().isEmpty())
+    // Cancelled, or nothing typed: the name stays what it was.
+    if (!answer || answer->trimmed().isEmpty())
         return;
-    m_serverName = answer.trimmed();
+    m_serverName = answer->trimmed();
     if (CanWriteMachineKey())
         WriteServerName(SettingsScope::Machine);
     else
