@@ -464,6 +464,13 @@ QString TDataModule1::GetServerMachineName() const
 {
     if (m_target.isLocalServer())
         return QSysInfo::machineHostName();
+    // A server reached by a name or an address of this very machine: the
+    // connection's two ends have one address.
+    const QSqlDatabase db = Database();
+    QSqlQuery query(db);
+    if (db.isOpen() && query.exec(QStringLiteral("SELECT inet_client_addr() = inet_server_addr()"))
+        && query.next() && query.value(0).toBool())
+        return QSysInfo::machineHostName();
     return m_target.host;
 }
 

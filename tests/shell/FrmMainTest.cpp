@@ -297,7 +297,7 @@ QString Text(const char16_t* text)
 const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("AdvGlowButton2"),
     QStringLiteral("AdvGlowButton4"), QStringLiteral("AdvGlowButton7"), QStringLiteral("AdvGlowButton11"),
     QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"),
-    QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33")};
+    QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33"), QStringLiteral("AdvGlowButton5")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
