@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "model/Parametres.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -99,7 +100,10 @@ void TFrmTechnique::AdvGlowButton2Click()
     }
     FileDialogOptions options;
     options.caption = QStringLiteral("Sauvegarde de la base de données");
-    options.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The documents folder when there is one; a missing folder would show
+    // as a file name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    options.directory = QDir(documents).exists() ? documents : QDir::homePath();
     options.filter = QStringLiteral("Orvo backup file (*.orvo)");
     options.defaultSuffix = QStringLiteral("orvo");
     const QString path = Dialogs().saveFileName(options);
