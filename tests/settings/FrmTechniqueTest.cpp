@@ -155,6 +155,12 @@ TEST_P(FrmTechniqueTest, AFailingStatementIsListedInFrenchAndTheOthersRun)
         << call.detail.toStdString();
     // The statements after it ran.
     EXPECT_NE(text(QStringLiteral("SELECT COUNT(*) FROM ATTESTATIONS")), QStringLiteral("0"));
+
+    // The table back, a second run completes what the first could not.
+    exec(QStringLiteral("CREATE TABLE ADRESSE (ADRESSE_ID INTEGER NOT NULL PRIMARY KEY, ELEVE_ID INTEGER)"));
+    upgrade();
+    EXPECT_EQ(m_dialogs.last().text, kTerminee);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(EMAIL) FROM ADRESSE")), QStringLiteral("0"));
 }
 
 // --- backup ---------------------------------------------------------------
@@ -280,6 +286,8 @@ TEST_P(FrmTechniqueTest, PgDumpRunsWithAnArgumentListAndThePasswordOnlyInItsEnvi
             "La sauvegarde de la base de données a échoué : pg_dump s'est arrêté sur une erreur."},
         {"Older", "pg_dump (PostgreSQL) 9.6", "exit 0", false,
             "La sauvegarde de la base de données a échoué : "},
+        {"Missing", nullptr, nullptr, false,
+            "La sauvegarde de la base de données a échoué : le programme pg_dump est introuvable."},
     };
     // The account of the workstation, its password included.
     ConnectionTarget account = target();
@@ -291,6 +299,18 @@ TEST_P(FrmTechniqueTest, PgDumpRunsWithAnArgumentListAndThePasswordOnlyInItsEnvi
         const QString record = m_folder.filePath(QStringLiteral("record.txt"));
         const QString program = m_folder.filePath(QStringLiteral("pg_dump"));
         QFile::remove(record);
+        QFile::remove(program);
+        m_page->SetPgDumpProgram(program);
+        if (!c.version) {
+            // No such program where it is looked for.
+            const QString path = m_folder.filePath(QStringLiteral("ecole.orvo"));
+            Write(path, "ancienne sauvegarde");
+            backupTo(path);
+            EXPECT_TRUE(m_dialogs.last().text.startsWith(QString::fromUtf8(c.message)))
+                << m_dialogs.last().text.toStdString();
+            EXPECT_EQ(Content(path), QByteArray("ancienne sauvegarde"));
+            continue;
+        }
         Write(program,
             QStringLiteral("#!/bin/sh\n"
                            "if [ \"$1\" = --version ]; then echo '%1'; exit 0; fi\n"
@@ -301,7 +321,6 @@ TEST_P(FrmTechniqueTest, PgDumpRunsWithAnArgumentListAndThePasswordOnlyInItsEnvi
                 .arg(QString::fromLatin1(c.version), record, QString::fromLatin1(c.act))
                 .toUtf8());
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_page->SetPgDumpProgram(program);
 
         const QString path = m_folder.filePath(QStringLiteral("ecole.orvo"));
         Write(path, "ancienne sauvegarde");
