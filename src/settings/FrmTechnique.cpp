@@ -82,7 +82,7 @@ void TFrmTechnique::btnEtape1Click()
         lines.append(QStringLiteral("... et %1 autre(s).").arg(failures.size() - kListedFailures));
     ShowTaskDialog(TaskDialogIcon::Warning, QStringLiteral("Mise à jour de la base de données"),
         QStringLiteral("La mise à jour de la base de données est incomplète : %1 instruction(s) ont échoué. "
-                       "Les autres ont été exécutées ; une nouvelle mise à jour complètera ce qui peut "
+                       "Les autres ont été exécutées ; une nouvelle mise à jour complétera ce qui peut "
                        "l'être.")
             .arg(failures.size()),
         {QStringLiteral("Ok")}, {}, lines.join(QLatin1Char('\n')));
