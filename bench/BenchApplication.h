@@ -13,7 +13,10 @@ bool EnsureApplication();
 class NoDialogs final : public DialogService {
 public:
     int taskDialog(const TaskDialogOptions& options) override { return fail(options.text); }
-    QString inputDialog(const InputDialogOptions& options) override { return fail(options.text), QString(); }
+    std::optional<QString> inputDialog(const InputDialogOptions& options) override
+    {
+        return fail(options.text), std::nullopt;
+    }
     void messageBox(const QString& text) override { fail(text); }
     int questionBox(const QString& text, QuestionButtons) override { return fail(text); }
     QString openFileName(const FileDialogOptions& options) override

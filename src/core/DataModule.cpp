@@ -140,12 +140,13 @@ void TDataModule1::AskServerName()
         : QStringLiteral("Attention : Afin de ne plus afficher ce message, "
                          "veuillez exécuter cette opération avec un compte "
                          "administrateur");
-    const QString answer = ShowInputDialog(QStringLiteral("Identification du Serveur ORVO"),
+    const std::optional<QString> answer = ShowInputDialog(QStringLiteral("Identification du Serveur ORVO"),
         QStringLiteral("Veuillez indiquer ci-dessous le nom du serveur ORVO ou son adresse réseau :"),
         QString(), m_serverName, footer);
-    if (answer.trimmed().isEmpty())
+    // Cancelled, or nothing typed: the name stays what it was.
+    if (!answer || answer->trimmed().isEmpty())
         return;
-    m_serverName = answer.trimmed();
+    m_serverName = answer->trimmed();
     if (CanWriteMachineKey())
         WriteServerName(SettingsScope::Machine);
     else
@@ -491,6 +492,13 @@ QString TDataModule1::GetHostName() const
 QString TDataModule1::GetServerMachineName() const
 {
     if (m_target.isLocalServer())
+        return QSysInfo::machineHostName();
+    // A server reached by a name or an address of this very machine: the
+    // connection's two ends have one address.
+    const QSqlDatabase db = Database();
+    QSqlQuery query(db);
+    if (db.isOpen() && query.exec(QStringLiteral("SELECT inet_client_addr() = inet_server_addr()"))
+        && query.next() && query.value(0).toBool())
         return QSysInfo::machineHostName();
     return m_target.host;
 }

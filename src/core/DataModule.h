@@ -71,8 +71,8 @@ public:
     // The workstation's name.
     QString GetHostName() const;
     // The machine that holds the database: this workstation for an SQLite
-    // file or a PostgreSQL server on loopback or a local socket, else the
-    // configured host.
+    // file or a PostgreSQL server on loopback, a local socket or an address
+    // of this machine, else the configured host.
     QString GetServerMachineName() const;
 
     // Transactions of the shared connection. Nested calls are counted: only

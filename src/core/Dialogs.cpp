@@ -36,7 +36,7 @@ int ShowTaskDialog(TaskDialogIcon kind, const QString& heading, const QString& t
     return Dialogs().taskDialog(options);
 }
 
-QString ShowInputDialog(const QString& heading, const QString& text, const QString& detail,
+std::optional<QString> ShowInputDialog(const QString& heading, const QString& text, const QString& detail,
     const QString& initialText, const QString& footer)
 {
     InputDialogOptions options;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The program's own dialogs. Every window and domain routine asks through
 // the current DialogService, so tests can answer the next dialog instead of
@@ -61,8 +62,9 @@ public:
 
     // The answer is the button that closed the dialog.
     virtual int taskDialog(const TaskDialogOptions& options) = 0;
-    // The typed text when closed with OK, else an empty text.
-    virtual QString inputDialog(const InputDialogOptions& options) = 0;
+    // The typed text when closed with OK, possibly empty; nothing when
+    // cancelled (Cancel, Escape or the window's close).
+    virtual std::optional<QString> inputDialog(const InputDialogOptions& options) = 0;
     // The platform's plain message with one OK button.
     virtual void messageBox(const QString& text) = 0;
     // The platform's plain confirmation: mrYes, mrNo or mrCancel.
@@ -82,8 +84,9 @@ int ShowTaskDialog(TaskDialogIcon kind, const QString& heading, const QString& t
     const QStringList& buttons = {}, std::function<void(const QString&)> onLink = {},
     const QString& detail = {});
 
-// Answers the typed text when closed with OK, else an empty text.
-QString ShowInputDialog(const QString& heading, const QString& text, const QString& detail,
+// Answers the typed text when closed with OK (possibly empty), nothing when
+// cancelled.
+std::optional<QString> ShowInputDialog(const QString& heading, const QString& text, const QString& detail,
     const QString& initialText, const QString& footer);
 
 // Heading "Information", the text and one button "Ok".

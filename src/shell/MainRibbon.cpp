@@ -8,6 +8,7 @@
 #include "records/FrmSignaletique.h"
 #include "settings/FrmClasse2.h"
 #include "settings/FrmGrille2.h"
+#include "settings/FrmTechnique.h"
 #include "settings/FrmUtilisateur.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"
@@ -70,7 +71,7 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Vérouillage des bulletins", u"MenuItem3",
         u"TFrmBulletinVerouillage", Hidden, Option, 0, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Technique", nullptr, u"AdvGlowButton5", u"TFrmTechnique", Hidden,
-        Option, 0, nullptr},
+        Option, 0, &OpenRibbonPage<TFrmTechnique>},
     {P::Parametre, u"atbParametre", u"", u"Ecole", nullptr, u"AdvGlowButton16", u"TFrmEcole", Hidden, Option,
         0, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Rapports", nullptr, u"AdvGlowButton26", u"TFrmRapport2", Hidden,

@@ -62,7 +62,9 @@ InputDialog::InputDialog(const InputDialogOptions& options, QWidget* parent)
     m_edit->setFocus();
 }
 
-QString InputDialog::answer() const
+std::optional<QString> InputDialog::answer() const
 {
-    return result() == QDialog::Accepted ? m_edit->text() : QString();
+    if (result() != QDialog::Accepted)
+        return std::nullopt;
+    return m_edit->text();
 }

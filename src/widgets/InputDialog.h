@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 
 // The program's input dialog: the question icon, heading and text, one input
@@ -14,8 +16,9 @@ class InputDialog : public QDialog {
 public:
     explicit InputDialog(const InputDialogOptions& options, QWidget* parent = nullptr);
 
-    // The typed text when closed with OK, else an empty text.
-    QString answer() const;
+    // The typed text when closed with OK, possibly empty; nothing when
+    // cancelled.
+    std::optional<QString> answer() const;
 
 private:
     QLineEdit* m_edit;

@@ -62,7 +62,7 @@ int QtDialogService::taskDialog(const TaskDialogOptions& options)
     return dialog.exec();
 }
 
-QString QtDialogService::inputDialog(const InputDialogOptions& options)
+std::optional<QString> QtDialogService::inputDialog(const InputDialogOptions& options)
 {
     InputDialog dialog(options, DialogParent());
     dialog.exec();

@@ -9,7 +9,7 @@ class QWidget;
 class QtDialogService final : public DialogService {
 public:
     int taskDialog(const TaskDialogOptions& options) override;
-    QString inputDialog(const InputDialogOptions& options) override;
+    std::optional<QString> inputDialog(const InputDialogOptions& options) override;
     void messageBox(const QString& text) override;
     int questionBox(const QString& text, QuestionButtons buttons) override;
     QString openFileName(const FileDialogOptions& options) override;

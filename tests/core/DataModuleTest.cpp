@@ -174,8 +174,12 @@ TEST_F(ServerNameSettings, AskServerNameFallsBackToTheUserScopeWithAWarning)
 TEST_F(ServerNameSettings, BlankOrCancelledAnswerChangesNothing)
 {
     dm.SetServerName(QStringLiteral("ancien"));
-    for (const QString& answer : {QString(), QStringLiteral("   ")}) {
-        dialogs.answerNextInput(answer);
+    const std::optional<QString> answers[] = {std::nullopt, QString(), QStringLiteral("   ")};
+    for (const std::optional<QString>& answer : answers) {
+        if (answer)
+            dialogs.answerNextInput(*answer);
+        else
+            dialogs.cancelNextInput();
         dm.AskServerName();
         EXPECT_EQ(dm.ServerName(), QStringLiteral("ancien"));
         EXPECT_TRUE(settings.machine.isEmpty());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -98,3 +99,17 @@ TEST(ScriptedDialogsTest, OnlyASingleWayOutGoesUnanswered)
 }
 
 }  // namespace
+
+TEST(ScriptedInput, AnswersATextPossiblyEmptyOrCancelAndNoLineBreak)
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerNextInput(QStringLiteral("12"));
+    dialogs.answerNextInput(QString());
+    dialogs.cancelNextInput();
+    const auto ask = [] { return ShowInputDialog(QStringLiteral("Paramètre"), {}, {}, {}, {}); };
+    EXPECT_EQ(ask(), std::optional<QString>(QStringLiteral("12")));
+    EXPECT_EQ(ask(), std::optional<QString>(QString()));
+    EXPECT_EQ(ask(), std::nullopt);
+    // The dialog's one-line edit never answers a line break.
+    EXPECT_THROW(dialogs.answerNextInput(QStringLiteral("a\nb")), std::logic_error);
+}

@@ -307,8 +307,9 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton4"), QStringLiteral("AdvGlowButton7"), QStringLiteral("AdvGlowButton11"),
     QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"),
     QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33"),
-    // Classes, Grille-Option, Utilisateurs.
-    QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9")};
+    // Classes, Grille-Option, Utilisateurs, Technique.
+    QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
+    QStringLiteral("AdvGlowButton5")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {

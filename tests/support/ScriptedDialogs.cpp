@@ -20,7 +20,14 @@ void ScriptedDialogs::answerNext(int answer)
 
 void ScriptedDialogs::answerNextInput(const QString& typed)
 {
+    if (typed.contains(QLatin1Char('\n')) || typed.contains(QLatin1Char('\r')))
+        throw std::logic_error("an input dialog's line holds no line break: " + typed.toStdString());
     m_inputs.enqueue(typed);
+}
+
+void ScriptedDialogs::cancelNextInput()
+{
+    m_inputs.enqueue(std::nullopt);
 }
 
 void ScriptedDialogs::chooseNextFile(const QString& path)
@@ -81,7 +88,7 @@ int ScriptedDialogs::taskDialog(const TaskDialogOptions& options)
     return takeAnswer(options.heading + QLatin1String(" / ") + options.text, possible);
 }
 
-QString ScriptedDialogs::inputDialog(const InputDialogOptions& options)
+std::optional<QString> ScriptedDialogs::inputDialog(const InputDialogOptions& options)
 {
     m_calls.append({Kind::Input, TaskDialogIcon::Question, options.heading, options.text, {}, options.detail,
         options.initialText, options.footer});

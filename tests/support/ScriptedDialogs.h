@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Test seam of the dialogs: every dialog is recorded and answered from a
 // queue instead of being shown. A dialog that needs an answer the test did
 // not queue is a test failure (it throws), never a hang; so is an answer
@@ -31,9 +33,12 @@ public:
     ~ScriptedDialogs() override;  // and removes itself
 
     // Answers of the next dialogs, in order.
-    void answerNext(int answer);                 // task or question dialog
-    void answerNextInput(const QString& typed);  // input dialog; empty = Cancel
-    void chooseNextFile(const QString& path);    // file picker; empty = Cancel
+    void answerNext(int answer);  // task or question dialog
+    // Input dialog: OK with the text typed (possibly empty), or Cancel. The
+    // dialog's one-line edit holds no line break: such a text is refused.
+    void answerNextInput(const QString& typed);
+    void cancelNextInput();
+    void chooseNextFile(const QString& path);  // file picker; empty = Cancel
     // Clicks a link of the next task dialog before it is answered.
     void clickLinkInNext(const QString& link);
 
@@ -42,7 +47,7 @@ public:
     void clear() { m_calls.clear(); }
 
     int taskDialog(const TaskDialogOptions& options) override;
-    QString inputDialog(const InputDialogOptions& options) override;
+    std::optional<QString> inputDialog(const InputDialogOptions& options) override;
     void messageBox(const QString& text) override;
     int questionBox(const QString& text, QuestionButtons buttons) override;
     QString openFileName(const FileDialogOptions& options) override;
@@ -53,7 +58,7 @@ private:
 
     QList<Call> m_calls;
     QQueue<int> m_answers;
-    QQueue<QString> m_inputs;
+    QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
     QQueue<QString> m_links;
     DialogService* m_previous = nullptr;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -299,16 +300,22 @@ TEST(TaskDialog, IconFollowsTheKind)
 
 struct InputCase {
     const char* name;
+    QString typed;
     std::function<void(QDialog*)> close;
-    QString answer;
+    std::optional<QString> answer;  // nothing: cancelled
 };
 
-TEST_F(QtDialogs, InputAnswersTheTypedTextOnlyWithOk)
+TEST_F(QtDialogs, InputAnswersTheTypedTextWithOkAndNothingWhenCancelled)
 {
+    const auto ok = [](QDialog* dialog) { Click(dialog, "okButton"); };
     const InputCase cases[] = {
-        {"Ok", [](QDialog* dialog) { Click(dialog, "okButton"); }, QStringLiteral("SRV-ECOLE")},
-        {"Cancel", [](QDialog* dialog) { Click(dialog, "cancelButton"); }, QString()},
-        {"Escape", [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QString()},
+        {"Ok", QStringLiteral("SRV-ECOLE"), ok, QStringLiteral("SRV-ECOLE")},
+        // An emptied line is an answer of its own, not a Cancel.
+        {"Ok on an empty line", QString(), ok, QString()},
+        {"Cancel", QStringLiteral("SRV-ECOLE"), [](QDialog* dialog) { Click(dialog, "cancelButton"); },
+            std::nullopt},
+        {"Escape", QStringLiteral("SRV-ECOLE"),
+            [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, std::nullopt},
     };
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,13 +323,19 @@ TEST_F(QtDialogs, InputAnswersTheTypedTextOnlyWithOk)
         WhenModal([&](QDialog* dialog) {
             auto* edit = Child<QLineEdit>(dialog, "inputEdit");
             selected = edit->selectedText();
-            // The initial text is selected: typing replaces it.
-            QTest::keyClicks(edit, QStringLiteral("SRV-ECOLE"));
+            // The initial text is selected: typing replaces it, Delete empties the line.
+            if (c.typed.isEmpty())
+                QTest::keyClick(edit, Qt::Key_Delete);
+            else
+                QTest::keyClicks(edit, c.typed);
             c.close(dialog);
         });
-        EXPECT_EQ(ShowInputDialog(QStringLiteral("Serveur"), QStringLiteral("Nom du serveur ORVO :"),
-                      QString(), QStringLiteral("ancien"), QString()),
-            c.answer);
+        const std::optional<QString> answer = ShowInputDialog(QStringLiteral("Serveur"),
+            QStringLiteral("Nom du serveur ORVO :"), QString(), QStringLiteral("ancien"), QString());
+        EXPECT_EQ(answer.has_value(), c.answer.has_value());
+        if (answer && c.answer) {
+            EXPECT_EQ(*answer, *c.answer);
+        }
         EXPECT_EQ(selected, QStringLiteral("ancien"));
     }
 }

@@ -88,7 +88,7 @@ public:
     ~FailingAgainDialogs() override { SetDialogService(nullptr); }
 
     int taskDialog(const TaskDialogOptions&) override { return mrOk; }
-    QString inputDialog(const InputDialogOptions&) override { return {}; }
+    std::optional<QString> inputDialog(const InputDialogOptions&) override { return std::nullopt; }
     int questionBox(const QString&, QuestionButtons) override { return mrNo; }
     QString openFileName(const FileDialogOptions&) override { return {}; }
     QString saveFileName(const FileDialogOptions&) override { return {}; }
