@@ -6,7 +6,9 @@
 #include "documents/FrmDocumentsEleves.h"
 #include "enrolment/FrmInscription.h"
 #include "records/FrmSignaletique.h"
+#include "settings/FrmAffichage.h"
 #include "settings/FrmClasse2.h"
+#include "settings/FrmEcole.h"
 #include "settings/FrmGrille2.h"
 #include "settings/FrmTechnique.h"
 #include "settings/FrmUtilisateur.h"
@@ -73,11 +75,11 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Technique", nullptr, u"AdvGlowButton5", u"TFrmTechnique", Hidden,
         Option, 0, &OpenRibbonPage<TFrmTechnique>},
     {P::Parametre, u"atbParametre", u"", u"Ecole", nullptr, u"AdvGlowButton16", u"TFrmEcole", Hidden, Option,
-        0, nullptr},
+        0, &OpenRibbonPage<TFrmEcole>},
     {P::Parametre, u"atbParametre", u"", u"Rapports", nullptr, u"AdvGlowButton26", u"TFrmRapport2", Hidden,
         Option, 0, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Affichage", nullptr, u"AdvGlowButton38", u"TFrmAffichage", Hidden,
-        Option, 0, nullptr},
+        Option, 0, &OpenRibbonPage<TFrmAffichage>},
     {P::Absence, u"atbRegistreAbsence", u"", u"Statistiques", nullptr, u"AdvGlowButton10",
         u"TFrmStatistiqueAbsence", Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
     {P::Absence, u"atbRegistreAbsence", u"", u"Registre", nullptr, u"AdvGlowButton11", u"TFrmAbsence", Shown,

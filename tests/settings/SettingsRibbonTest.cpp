@@ -1,11 +1,15 @@
-// The settings pages of classes, grids and users as the administrator meets
-// them: hosted by their ribbon buttons, driven by the quick-access bar.
+// The settings pages of classes, grids, users, the school's identity and the
+// display as the administrator meets them: hosted by their ribbon buttons,
+// driven by the quick-access bar.
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
 #include "TestPasswords.h"
+#include "core/GlobalParams.h"
 #include "model/Globals.h"
 #include "model/Utilisateurs.h"
+#include "settings/FrmAffichage.h"
 #include "settings/FrmClasse2.h"
+#include "settings/FrmEcole.h"
 #include "settings/FrmGrille2.h"
 #include "settings/FrmUtilisateur.h"
 #include "shell/FrmMain.h"
@@ -13,11 +17,17 @@
 #include "widgets/HyperGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -28,6 +38,7 @@
 
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
+using SchoolFixture::Scalar;
 
 namespace {
 
@@ -51,6 +62,7 @@ protected:
             {Admin, HashOnce(u"admin"_s)});
         Exec(db,
             u"UPDATE COUNTERS SET VALEUR = 100 WHERE TABLE_NAME IN ('METACLASSE', 'GRILLE', 'UTILISATEUR')"_s);
+        prepare(db);
         // As the login window leaves them.
         AllUtilisateurs = new TUtilisateurs(dataModule());
         LoggedUtilisateur = AllUtilisateurs->Login(Admin, u"admin"_s);
@@ -68,6 +80,9 @@ protected:
         FreeGlobals();
         SchoolDatabaseTest::TearDown();
     }
+
+    // What the database holds when the program starts.
+    virtual void prepare(QSqlDatabase db) { Q_UNUSED(db); }
 
     template <class T> T* child(const QString& name) const
     {
@@ -95,8 +110,204 @@ protected:
         return rows.join(u',');
     }
 
+    template <class T> T* openSettingsPage(const QString& button)
+    {
+        child<QTabWidget>(u"AdvToolBar"_s)->setCurrentWidget(child<QWidget>(u"PgParametre"_s));
+        click(button);
+        return qobject_cast<T*>(HostedForm(window->HostPanel()));
+    }
+
     std::unique_ptr<TFrmMain> window;
 };
+
+// A picture as a file's bytes.
+QByteArray Encoded(const QColor& colour, const char* format)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// The identity page, its logo stored as a BMP (the page writes PNG: a
+// rewrite would show), and a workstation's files to choose from.
+class FrmEcoleTest : public SettingsRibbonTest {
+protected:
+    void SetUp() override
+    {
+        SettingsRibbonTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        page = openSettingsPage<TFrmEcole>(u"AdvGlowButton16"_s);
+        ASSERT_NE(page, nullptr);
+    }
+
+    // Setting 12 has no row: the page does not create it.
+    void prepare(QSqlDatabase db) override
+    {
+        Exec(db, u"UPDATE IMAGES SET IMAGE_PHOTO = ? WHERE IMAGE_ID = 1"_s, {storedLogo});
+        for (int id = 1; id <= 11; ++id)
+            Exec(db, u"UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = ?"_s,
+                {u"valeur %1"_s.arg(id), id});
+        Exec(db, u"DELETE FROM PARAMETRE WHERE PARAMETRE_ID = 12"_s);
+    }
+
+    QString file(const QString& name, const QByteArray& bytes) const
+    {
+        QFile out(files.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    }
+
+    QByteArray logoBytes() const
+    {
+        return Scalar(m_dataModule->Database(), u"SELECT IMAGE_PHOTO FROM IMAGES WHERE IMAGE_ID = 1"_s)
+            .toByteArray();
+    }
+
+    QString parametres() const
+    {
+        return table(u"SELECT PARAMETRE_ID || '=' || VALEUR FROM PARAMETRE WHERE PARAMETRE_ID <= 12 "
+                     "ORDER BY PARAMETRE_ID"_s);
+    }
+
+    const QByteArray storedLogo = Encoded(Qt::red, "BMP");
+    QTemporaryDir files;
+    TFrmEcole* page = nullptr;
+};
+
+TEST_P(FrmEcoleTest, EditAndSaveStoreTheTrimmedIdentityAndLeaveTheLogoWithoutANewChoice)
+{
+    EXPECT_EQ(page->objectName(), u"FrmEcole"_s);
+    EXPECT_EQ(page->edNomEcoleOfficiel->text(), u"valeur 1"_s);
+    EXPECT_EQ(page->edTitreDir->currentText(), u"valeur 10"_s);
+    EXPECT_EQ(page->edPrenomDir->text(), QString());
+    QStringList civilites;
+    for (int i = 0; i < page->edTitreDir->count(); ++i)
+        civilites.append(page->edTitreDir->itemText(i));
+    EXPECT_EQ(civilites.join(u','),
+        table(u"SELECT LIBELLE FROM TYPE_LIBRAIRIE WHERE FAMILLE = 6 ORDER BY TYPE_LIBRAIRIE_ID"_s));
+    EXPECT_FALSE(civilites.isEmpty());
+    EXPECT_FALSE(page->grpDetail->isEnabled());
+    EXPECT_FALSE(page->grpLogo->isEnabled());
+    EXPECT_FALSE(page->Image1->pixmap().isNull());
+
+    click(u"btnEdit"_s);
+    ASSERT_TRUE(page->grpDetail->isEnabled());
+    EXPECT_TRUE(page->grpLogo->isEnabled());
+    page->edNomEcoleOfficiel->clear();
+    QTest::keyClicks(page->edNomEcoleOfficiel, u"  Athenee Royal  "_s);
+    page->edTitreDir->clearEditText();
+    QTest::keyClicks(page->edTitreDir, u"Docteur"_s);
+    QTest::keyClicks(page->edPrenomDir, u"Anne"_s);
+    click(u"btnSave"_s);
+
+    QStringList expected;
+    for (int id = 1; id <= 11; ++id)
+        expected.append(u"%1=%2"_s.arg(id).arg(id == 1 ? u"Athenee Royal"_s
+                : id == 10                             ? u"Docteur"_s
+                                                       : u"valeur %1"_s.arg(id)));
+    EXPECT_EQ(parametres(), expected.join(u','));
+    EXPECT_EQ(logoBytes(), storedLogo);
+    EXPECT_FALSE(page->grpDetail->isEnabled());
+    EXPECT_FALSE(page->grpLogo->isEnabled());
+    // The documents keep the identity read at the start.
+    EXPECT_EQ(GlobalParams.NomEcole, u"valeur 1"_s);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+TEST_P(FrmEcoleTest, AChosenPictureBecomesTheLogoWithTheIdentity)
+{
+    m_dialogs.chooseNextFile(file(u"logo.bmp"_s, Encoded(Qt::blue, "BMP")));
+    click(u"btnEdit"_s);
+    QTest::mouseClick(page->btnEtape1, Qt::LeftButton);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(m_dialogs.last().text, u"*.bmp (*.bmp)"_s);
+    QTest::keyClicks(page->edNomEcoleOfficiel, u" bis"_s);
+    click(u"btnSave"_s);
+
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(logoBytes()));
+    EXPECT_EQ(stored.size(), QSize(8, 6));
+    EXPECT_EQ(stored.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(table(u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 1"_s), u"valeur 1 bis"_s);
+    EXPECT_EQ(GlobalParams.Logo.pixelColor(0, 0), QColor(Qt::red));
+
+    // A second save without a new choice leaves the picture as stored.
+    const QByteArray saved = logoBytes();
+    click(u"btnEdit"_s);
+    click(u"btnSave"_s);
+    EXPECT_EQ(logoBytes(), saved);
+}
+
+TEST_P(FrmEcoleTest, AFileThatIsNoPictureIsRefusedBeforeAnythingIsWritten)
+{
+    const QString before = parametres();
+    m_dialogs.chooseNextFile(file(u"logo.bmp"_s, "ceci n'est pas une image"));
+    click(u"btnEdit"_s);
+    page->edNomEcoleOfficiel->clear();
+    QTest::keyClicks(page->edNomEcoleOfficiel, u"Lycee"_s);
+    QTest::mouseClick(page->btnEtape1, Qt::LeftButton);
+
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    EXPECT_EQ(m_dialogs.last().text, TFrmEcole::NotAPicture(files.filePath(u"logo.bmp"_s)));
+    EXPECT_EQ(parametres(), before);
+    EXPECT_EQ(logoBytes(), storedLogo);
+    EXPECT_EQ(page->edNomEcoleOfficiel->text(), u"Lycee"_s);
+    EXPECT_TRUE(page->grpDetail->isEnabled());
+
+    // The identity is still saved; the logo stays as it was.
+    click(u"btnSave"_s);
+    EXPECT_EQ(table(u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 1"_s), u"Lycee"_s);
+    EXPECT_EQ(logoBytes(), storedLogo);
+}
+
+TEST_P(FrmEcoleTest, TheIdentityIsStoredWithTheLogoOrNotAtAll)
+{
+    const QString before = parametres();
+    m_dialogs.chooseNextFile(file(u"logo.bmp"_s, Encoded(Qt::blue, "BMP")));
+    click(u"btnEdit"_s);
+    QTest::mouseClick(page->btnEtape1, Qt::LeftButton);
+    QTest::keyClicks(page->edNomEcoleOfficiel, u" bis"_s);
+    // The logo's table cannot be written.
+    QSqlQuery rename(dataModule().Database());
+    ASSERT_TRUE(rename.exec(u"ALTER TABLE IMAGES RENAME TO IMAGES_AILLEURS"_s));
+    click(u"btnSave"_s);
+
+    EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::Message);
+    EXPECT_EQ(parametres(), before);
+    EXPECT_TRUE(page->grpDetail->isEnabled());
+    EXPECT_EQ(page->edNomEcoleOfficiel->text(), u"valeur 1 bis"_s);
+}
+
+TEST_P(SettingsRibbonTest, TheDisplayPageStoresWhetherTeachersSeeTheAbsences)
+{
+    const QString stored = u"SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 18"_s;
+    const bool shown = table(stored) == u"1"_s;
+    for (const bool checked : {!shown, shown}) {
+        SCOPED_TRACE(checked);
+        auto* page = openSettingsPage<TFrmAffichage>(u"AdvGlowButton38"_s);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->objectName(), u"FrmAffichage"_s);
+        EXPECT_EQ(page->cbConsultationAbsence->isChecked(), !checked);
+        EXPECT_FALSE(page->cbConsultationAbsence->isEnabled());
+        click(u"btnEdit"_s);
+        ASSERT_TRUE(page->cbConsultationAbsence->isEnabled());
+        QTest::mouseClick(page->cbConsultationAbsence, Qt::LeftButton, {},
+            page->cbConsultationAbsence->rect().topLeft() + QPoint(6, 6));
+        click(u"btnSave"_s);
+        EXPECT_EQ(table(stored), checked ? u"1"_s : u"0"_s);
+        EXPECT_FALSE(page->cbConsultationAbsence->isEnabled());
+        // Another page in between, so that the next showing reads anew.
+        openSettingsPage<TFrmClasse2>(u"AdvGlowButton6"_s);
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
 
 TEST_P(SettingsRibbonTest, EachPageIsHostedByItsButtonAndKeepsItsRecordsThroughTheQuickAccessBar)
 {
@@ -168,5 +379,6 @@ TEST_P(SettingsRibbonTest, EachPageIsHostedByItsButtonAndKeepsItsRecordsThroughT
 }
 
 ORVO_INSTANTIATE_BACKENDS(SettingsRibbonTest);
+ORVO_INSTANTIATE_BACKENDS(FrmEcoleTest);
 
 }  // namespace
