@@ -47,7 +47,7 @@ TFrmEcole::TFrmEcole(TParametres& parametres, const TTypesLibrarie* types, QWidg
     setWindowTitle(QStringLiteral("Informations relatives à l'établissement scolaire"));
     DeclareMessages({WM_ORVO_EDIT, WM_ORVO_SAVE});
 
-    grpDetail = new QGroupBox(QStringLiteral("Informations relatives à l'établissement scolaire"), this);
+    grpDetail = new QGroupBox(QStringLiteral("Détails"), this);
     grpDetail->setObjectName(QStringLiteral("grpDetail"));
     grpDetail->setMinimumWidth(420);
     edNomEcoleOfficiel = Edit(QStringLiteral("edNomEcoleOfficiel"), grpDetail);
