@@ -1,5 +1,6 @@
 #include "discipline/FrmDiscipline2.h"
 #include "MemorySettings.h"
+#include "ScheduleTyping.h"
 #include "SchoolFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -592,21 +593,6 @@ TEST_P(FrmDiscipline2Test, APostponementOfAnEntryPostponedElsewhereIsRefusedAndS
 namespace {
 
 const QString BadDate = u"La date introduite est incorrecte."_s;
-
-// Types the text into a schedule cell through its editor, as the user does,
-// and leaves the editor with the key.
-void TypeInCell(TScheduleGrid& grid, int col, int row, const QString& text, Qt::Key close)
-{
-    grid.setFocus();
-    grid.FocusCell(col, row);
-    ASSERT_TRUE(grid.EditCurrentCell());
-    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, close);
-    QCoreApplication::processEvents();
-}
 
 QList<QDate> StoredDays(QSqlDatabase db, int sanctionId)
 {

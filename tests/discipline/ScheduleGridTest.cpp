@@ -1,4 +1,5 @@
 #include "discipline/ScheduleGrid.h"
+#include "ScheduleTyping.h"
 #include "ScriptedDialogs.h"
 #include "widgets/FrmCalendar.h"
 
@@ -30,16 +31,7 @@ protected:
     // the key (Enter by default).
     void Type(int col, int row, const QString& text, Qt::Key close = Qt::Key_Return)
     {
-        grid.setFocus();
-        grid.FocusCell(col, row);
-        ASSERT_TRUE(grid.EditCurrentCell());
-        auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, close);
-        // The view closes its editor through a queued call.
-        QCoreApplication::processEvents();
+        TypeInCell(grid, col, row, text, close);
     }
 
     ScriptedDialogs dialogs;
