@@ -14,6 +14,8 @@
 #include "shell/GuardedApplication.h"
 #include "shell/NewDatabaseDialog.h"
 #include "shell/ProgramLanguage.h"
+#include "shell/TranslatableWindows.h"
+#include "widgets/CaptionRegistry.h"
 #include "widgets/OneLineEdits.h"
 #include "widgets/QtDialogService.h"
 
@@ -35,6 +37,7 @@ int runProgram(TDataModule1& dataModule)
 {
     QtDialogService dialogs;
     SetDialogService(&dialogs);
+    RegisterTranslatableWindows(CaptionRegistry(), dataModule);
 
     auto connector = [](TDataModule1& dm) {
         return ConnectWithRetry(

@@ -137,6 +137,11 @@ TSessionRole SessionRole()
 }
 
 TFrmMain::TFrmMain(TDataModule1& dataModule, QWidget* parent)
+    : TFrmMain(dataModule, parent, TStartUp::Run)
+{
+}
+
+TFrmMain::TFrmMain(TDataModule1& dataModule, QWidget* parent, TStartUp startUp)
     : TOrvoForm(parent, Qt::Window)
     , FDataModule(dataModule)
 {
@@ -149,8 +154,16 @@ TFrmMain::TFrmMain(TDataModule1& dataModule, QWidget* parent)
     buildActions();
     buildApplicationMenu();
     buildLayout();
+    if (startUp == TStartUp::Skip)
+        return;
     restoreLayout();
     FKeys = new TKeyForwarder(this);
+}
+
+void TFrmMain::CollectDesignedCaptions(TDataModule1& dataModule, QStringList& captions)
+{
+    TFrmMain window(dataModule, nullptr, TStartUp::Skip);
+    CollectCaptions(&window, captions);
 }
 
 TFrmMain::~TFrmMain()

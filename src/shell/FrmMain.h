@@ -45,6 +45,10 @@ public:
     explicit TFrmMain(TDataModule1& dataModule, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
+    // Appends the captions of the window as laid out, from a copy that
+    // neither takes the user's window place nor listens to the keyboard.
+    static void CollectDesignedCaptions(TDataModule1& dataModule, QStringList& captions);
+
     // The opening: loads the settings, the reference lists and the school
     // of the current year, shows the ribbon of the role and fills the tree.
     // Runs once; the first showing of the window runs it. When loading
@@ -88,6 +92,10 @@ protected:
     void WMEleveRefresh() override { }
 
 private:
+    // The layout alone, for reading its captions.
+    enum class TStartUp { Run, Skip };
+    TFrmMain(TDataModule1& dataModule, QWidget* parent, TStartUp startUp);
+
     void buildLayout();
     // The window's place and the tree's width as the user left them.
     void restoreLayout();

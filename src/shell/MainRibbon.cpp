@@ -11,6 +11,7 @@
 #include "settings/FrmEcole.h"
 #include "settings/FrmGrille2.h"
 #include "settings/FrmTechnique.h"
+#include "settings/FrmTraduction.h"
 #include "settings/FrmUtilisateur.h"
 #include "shell/FrmMain.h"
 #include "shell/ReportCardOpeners.h"
@@ -63,7 +64,7 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Utilisateurs", nullptr, u"AdvGlowButton9", u"TFrmUtilisateur",
         Hidden, Option, 0, &OpenRibbonPage<TFrmUtilisateur>},
     {P::Parametre, u"atbParametre", u"", u"Traduction", nullptr, u"AdvGlowButton12", u"TFrmTraduction",
-        Hidden, Option, 0, nullptr},
+        Hidden, Option, 0, &OpenRibbonPage<TFrmTraduction>},
     {P::Parametre, u"atbParametre", u"", u"Importation", nullptr, u"AdvGlowButton8", u"TFrmImport", Hidden,
         Option, 0, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des matières", u"MenuItem1",

@@ -307,9 +307,11 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton4"), QStringLiteral("AdvGlowButton7"), QStringLiteral("AdvGlowButton11"),
     QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"),
     QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33"),
-    // Classes, Grille-Option, Utilisateurs, Technique, Ecole, Affichage.
+    // Classes, Grille-Option, Utilisateurs, Technique, Ecole, Affichage,
+    // Traduction.
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
-    QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38")};
+    QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38"),
+    QStringLiteral("AdvGlowButton12")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
