@@ -10,8 +10,6 @@ namespace report {
 
 namespace {
 
-// Templates are a few hundred kilobytes at most; a larger text is not one.
-constexpr qsizetype MaxTemplateSize = 8 * 1024 * 1024;
 constexpr int MaxColumns = 20;
 
 QString Quoted(QStringView text)

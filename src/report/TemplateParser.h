@@ -25,6 +25,10 @@ private:
     int m_line;
 };
 
+// The largest template read, in bytes: templates are a few hundred
+// kilobytes at most; a larger text is not one.
+inline constexpr qsizetype MaxTemplateSize = 8 * 1024 * 1024;
+
 // Throws ETemplateError.
 ReportTemplate ParseTemplate(const QByteArray& xml);
 

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "report/PagePainter.h"
 #include "report/PdfExport.h"
+#include "widgets/ReportPageView.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -22,95 +23,13 @@
 #include <cmath>
 
 namespace {
-constexpr int kMargin = 16;  // around the pages, in pixels
-constexpr int kGap = 16;     // between two pages side by side
+constexpr int kMargin = TReportPageView::Margin;
+constexpr int kGap = TReportPageView::Gap;
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4.0;
-// Pages larger than this many pixels are painted straight into the window
-// instead of being kept as an image.
-constexpr qint64 kMaxCachedPixels = 12'000'000;
 constexpr double kMmPerInch = 25.4;
 }  // namespace
-
-// The pages shown side by side, each painted once into an image that
-// serves every repaint until the zoom or the pages change.
-class TReportPageView final : public QWidget {
-public:
-    explicit TReportPageView(QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("pagesView"));
-    }
-
-    void setPages(const report::Document* document, const QList<int>& pages, double scale)
-    {
-        m_document = document;
-        m_pages = pages;
-        m_rects.clear();
-        m_cache.clear();
-        int x = kMargin;
-        int height = 0;
-        for (int index : pages) {
-            const QSizeF mm = document->pages.at(index).sizeMm;
-            const QSize size(std::max(1, int(std::lround(mm.width() * scale))),
-                std::max(1, int(std::lround(mm.height() * scale))));
-            m_rects.append(QRect(QPoint(x, kMargin), size));
-            x += size.width() + kGap;
-            height = std::max(height, size.height());
-        }
-        const int width = pages.isEmpty() ? 2 * kMargin : x - kGap + kMargin;
-        setFixedSize(width, height + 2 * kMargin);
-        update();
-    }
-
-    const QList<QRect>& pageRects() const { return m_rects; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        for (qsizetype i = 0; i < m_pages.size(); ++i) {
-            const QRect rect = m_rects.at(i);
-            if (!event->rect().intersects(rect.adjusted(0, 0, 4, 4)))
-                continue;
-            painter.fillRect(rect.translated(4, 4), palette().color(QPalette::Shadow));
-            const report::Page& page = m_document->pages.at(m_pages.at(i));
-            const qreal ratio = devicePixelRatioF();
-            if (qint64(rect.width() * ratio) * qint64(rect.height() * ratio) > kMaxCachedPixels) {
-                painter.save();
-                painter.setClipRect(rect.intersected(event->rect()));
-                painter.fillRect(rect, Qt::white);
-                m_painter.paint(painter, page, QRectF(rect));
-                painter.restore();
-                continue;
-            }
-            painter.drawImage(rect.topLeft(), rendered(i, page, rect.size(), ratio));
-        }
-    }
-
-private:
-    const QImage& rendered(qsizetype slot, const report::Page& page, QSize size, qreal ratio)
-    {
-        if (m_cache.size() <= slot)
-            m_cache.resize(slot + 1);
-        QImage& image = m_cache[slot];
-        if (image.isNull()) {
-            image = QImage(size * ratio, QImage::Format_RGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            m_painter.paint(painter, page, QRectF(QPointF(0, 0), QSizeF(size)));
-        }
-        return image;
-    }
-
-    const report::Document* m_document = nullptr;
-    QList<int> m_pages;
-    QList<QRect> m_rects;
-    QList<QImage> m_cache;
-    report::PagePainter m_painter;
-};
 
 TReportPreview::TReportPreview(report::Document document, QWidget* parent)
     : QDialog(parent)
