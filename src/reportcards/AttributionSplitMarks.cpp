@@ -35,7 +35,9 @@ void setEditable(QTreeWidgetItem* node, bool editable)
 {
     node->setFlags(
         editable ? node->flags() | Qt::ItemIsUserCheckable : node->flags() & ~Qt::ItemIsUserCheckable);
-    node->setForeground(0, editable ? QBrush(Qt::black) : QBrush(Qt::gray));
+    const QBrush colour = editable ? QBrush(Qt::black) : QBrush(Qt::gray);
+    node->setForeground(0, colour);
+    node->setForeground(1, colour);
 }
 
 bool isTicked(const QTreeWidgetItem* node)

@@ -515,6 +515,10 @@ TEST_P(AttributionSplitPageTest, TickingAClassTicksOnlyItsFreePupils)
     tick(u"3A"_s);
     EXPECT_EQ(mark(u"DUBOIS Alice"_s), (Mark{true, true, Leroy_}));
     EXPECT_EQ(mark(u"MARTIN Bob"_s), (Mark{false, true, Dupont_}));
+    const QTreeWidgetItem* bob
+        = pupils->findItems(u"MARTIN Bob"_s, Qt::MatchExactly | Qt::MatchRecursive).first();
+    EXPECT_EQ(bob->foreground(0).color(), QColor(Qt::gray));
+    EXPECT_EQ(bob->foreground(1).color(), QColor(Qt::gray));
     tick(u"3AB"_s);
     EXPECT_EQ(mark(u"LEROY Chloé"_s), (Mark{true, true, Leroy_}));
     EXPECT_EQ(mark(u"PETIT David"_s), (Mark{true, true, Leroy_}));
