@@ -170,3 +170,15 @@ TMatiereClasseProf* TMatiereClasseProfesseurs::FindByProfesseurId(int id) const
     }
     return nullptr;
 }
+
+TMatiereClasseProf* TMatiereClasseProfesseurs::FindByProfesseur(const TProfesseur* professeur) const
+{
+    if (!professeur)
+        return nullptr;
+    for (int i = 0; i < Total(); ++i) {
+        const TProfesseur* linked = GetItem(i)->Professeur;
+        if (linked == professeur || (linked && professeur->Id != -1 && linked->Id == professeur->Id))
+            return GetItem(i);
+    }
+    return nullptr;
+}

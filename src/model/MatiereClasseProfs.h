@@ -94,6 +94,9 @@ public:
     // its group, at the next Save.
     void Delete(TMatiereClasseProf* link);
     TMatiereClasseProf* FindByProfesseurId(int id) const;
+    // The link of that teacher: the same object, or one of the same stored
+    // id (a teacher not stored yet has no id to share).
+    TMatiereClasseProf* FindByProfesseur(const TProfesseur* professeur) const;
 
 protected:
     void BuildQuery() override;

@@ -72,7 +72,7 @@ TMatiereClasseProfesseurs* TMatiereClasse::GetProfesseurs()
 TMatiereClasseProf* TMatiereClasse::AddProfesseur(TProfesseur* professeur)
 {
     TMatiereClasseProfesseurs* links = GetProfesseurs();
-    if (links->FindByProfesseurId(professeur->Id))
+    if (links->FindByProfesseur(professeur))
         throw EProfAttribue();
     auto* link = new TMatiereClasseProf(FOwner.DataModule());
     link->Professeur = professeur;
@@ -82,7 +82,7 @@ TMatiereClasseProf* TMatiereClasse::AddProfesseur(TProfesseur* professeur)
 void TMatiereClasse::RemoveProfesseur(const TProfesseur* professeur)
 {
     TMatiereClasseProfesseurs* links = GetProfesseurs();
-    TMatiereClasseProf* link = links->FindByProfesseurId(professeur->Id);
+    TMatiereClasseProf* link = links->FindByProfesseur(professeur);
     if (!link)
         return;
     if (link->HasEleves())
@@ -118,6 +118,20 @@ TProfesseur* TMatiereClasse::FindProfOfEleve(int eleveId)
             return links->GetItem(i)->Professeur;
     }
     return nullptr;
+}
+
+bool TMatiereClasse::FindOtherProfOfEleve(int eleveId, const TProfesseur* professeur, QString& name)
+{
+    TMatiereClasseProfesseurs* links = GetProfesseurs();
+    const TMatiereClasseProf* own = links->FindByProfesseur(professeur);
+    for (int i = 0; i < links->Total(); ++i) {
+        TMatiereClasseProf* link = links->GetItem(i);
+        if (link != own && link->Professeur && link->GetEleves()->Find(eleveId)) {
+            name = link->Professeur->GetFullName();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TMatiereClasse::FindOtherProfOfEleve(int eleveId, int professeurId, QString& name)

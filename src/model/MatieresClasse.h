@@ -52,7 +52,8 @@ public:
     // Read on first use.
     TMatiereClasseProfesseurs* GetProfesseurs();
     bool HasProfesseurs() const { return FProfesseurs != nullptr; }
-    // Raises EProfAttribue when the teacher already has a link.
+    // Raises EProfAttribue when the teacher already has a link. Both take
+    // the teacher as FindByProfesseur finds him.
     TMatiereClasseProf* AddProfesseur(TProfesseur* professeur);
     // Takes the teacher's link and his group out; both are deleted when the
     // subject list is saved.
@@ -65,6 +66,9 @@ public:
     // Whether the pupil is in the group of a teacher other than the one
     // given; that teacher's full name is answered.
     bool FindOtherProfOfEleve(int eleveId, int professeurId, QString& name);
+    // The same with the teacher himself, so that two teachers not stored
+    // yet are told apart.
+    bool FindOtherProfOfEleve(int eleveId, const TProfesseur* professeur, QString& name);
 
 private:
     TMatieresClasse& FOwner;

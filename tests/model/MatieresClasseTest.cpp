@@ -368,6 +368,33 @@ TEST_P(MatieresClasseTest, RefusesDuplicatesWithTheirMessages)
     EXPECT_FALSE(eleves->IsModified());
 }
 
+TEST_P(MatieresClasseTest, TellsApartTwoTeachersNotStoredYet)
+{
+    auto list = load();
+    TMatiereClasse* histoire = list->FindById(30);
+    auto* blanc = new TProfesseur;
+    blanc->NOM = QStringLiteral("Blanc");
+    auto* noir = new TProfesseur;
+    noir->NOM = QStringLiteral("Noir");
+    ASSERT_NE(m_profs->AddIfNew(blanc), nullptr);
+    ASSERT_NE(m_profs->AddIfNew(noir), nullptr);
+
+    histoire->AddProfesseur(blanc)->GetEleves()->AddEleve(4);
+    histoire->AddProfesseur(noir);  // no id shared with Blanc: not "already attributed"
+    EXPECT_THROW(histoire->AddProfesseur(noir), EProfAttribue);
+    QString name;
+    EXPECT_TRUE(histoire->FindOtherProfOfEleve(4, noir, name));
+    EXPECT_EQ(name, blanc->GetFullName());
+    EXPECT_FALSE(histoire->FindOtherProfOfEleve(4, blanc, name));
+
+    histoire->RemoveProfesseur(noir);
+    EXPECT_EQ(histoire->GetProfesseurs()->FindByProfesseur(blanc)->Professeur, blanc);
+    EXPECT_EQ(histoire->GetProfesseurs()->FindByProfesseur(noir), nullptr);
+    // A stored teacher is found through any list's object of him.
+    TProfesseurs other(dataModule());
+    EXPECT_EQ(histoire->GetProfesseurs()->FindByProfesseur(other.FindById(Dupont))->Professeur, prof(Dupont));
+}
+
 TEST_P(MatieresClasseTest, RemovingATeacherOrHisPupilsWaitsForTheSave)
 {
     auto list = load();
