@@ -2,6 +2,8 @@
 
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
+#include "core/MultiRowInsert.h"
+#include "core/QueryInternal.h"
 #include "core/TableColumns.h"
 #include "core/WrittenText.h"
 
@@ -16,22 +18,6 @@ QString errorText(const QSqlError& error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
-}
-
-// A unique or foreign key refused the row.
-bool isKeyRefusal(const QSqlError& error)
-{
-    static const QSet<QString> codes{// PostgreSQL
-        QStringLiteral("23505"), QStringLiteral("23503"),
-        // SQLite's extended codes: foreign key, primary key, unique
-        QStringLiteral("787"), QStringLiteral("1555"), QStringLiteral("2067")};
-    const QString code = error.nativeErrorCode();
-    if (codes.contains(code))
-        return true;
-    // SQLite's primary code 19 covers every constraint, NOT NULL and CHECK too.
-    const QString text = error.databaseText();
-    return code == QLatin1String("19")
-        && (text.contains(QLatin1String("UNIQUE constraint")) || text.contains(QLatin1String("FOREIGN KEY")));
 }
 
 QString commitUnknownMessage(bool reread)
@@ -247,12 +233,10 @@ void TDistributor::addReadChecks(
     }
 }
 
-void TDistributor::keepWritten(TBaseObject* record, QSqlQuery& query)
+void TDistributor::keepWritten(TBaseObject* record, const TRowSnapshot& stored)
 {
     // The row as stored (empty texts, scales and dates as the database
     // keeps them); the columns of other tables keep what was read.
-    const TRowSnapshot stored = TRowReader(query).Snapshot();
-    query.finish();
     TRowSnapshot merged = record->FReadRow;
     if (merged.IsEmpty()) {
         merged = stored;
@@ -279,30 +263,62 @@ void TDistributor::keepWritten(TBaseObject* record, QSqlQuery& query)
         ReadItem(TRowReader(record->FReadRow), record);
 }
 
-void TDistributor::insertRow(TBaseObject* record, const TRowWriter& row)
+void TDistributor::insertRows(const QList<TPendingInsert>& pending)
 {
-    QStringList names;
-    QVariantList values;
-    for (const auto& column : row.Columns()) {
-        if (isCounter(column.first))
-            continue;
-        names.append(column.first);
-        values.append(column.second);
+    // One InsertRows per run of rows holding the same columns, in list
+    // order: a sub-row written after the row it names stays after it.
+    qsizetype first = 0;
+    while (first < pending.size()) {
+        QStringList names;
+        for (const auto& column : pending.at(first).row.Columns())
+            names.append(column.first);
+        qsizetype last = first + 1;
+        while (last < pending.size()) {
+            QStringList next;
+            for (const auto& column : pending.at(last).row.Columns())
+                next.append(column.first);
+            if (next != names)
+                break;
+            ++last;
+        }
+        QList<TRowWriter> rows;
+        QHash<int, TBaseObject*> byKey;
+        for (qsizetype i = first; i < last; ++i) {
+            TRowWriter row;
+            for (const auto& [column, value] : pending.at(i).row.Columns()) {
+                if (!isCounter(column))
+                    row.Set(column, value);
+            }
+            rows.append(row);
+            byKey.insert(pending.at(i).record->Id, pending.at(i).record);
+        }
+        // The stored rows are matched by their key when it tells them apart,
+        // else taken in the order sent.
+        const bool keyed = !KeyField.isEmpty() && byKey.size() == last - first;
+        qsizetype position = first;
+        try {
+            InsertRows(FDataModule, TableName, rows, [&](const TRowReader& stored) {
+                TBaseObject* record = keyed ? byKey.value(stored.Int(KeyField))
+                                            : (position < last ? pending.at(position).record : nullptr);
+                ++position;
+                if (record)
+                    keepWritten(record, stored.Snapshot());
+            });
+        } catch (const EKeyRefused& e) {
+            if (IsDetail())
+                throw EConcurrentChange();
+            fail(e.message());
+        } catch (const EConnectionLost&) {
+            throw;
+        } catch (const EDiskFull&) {
+            throw;
+        } catch (const EDatabaseError& e) {
+            // The table's name with the database's message, as for the
+            // other statements of a save.
+            fail(e.message());
+        }
+        first = last;
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
-                            .arg(TableName, names.join(QStringLiteral(", ")),
-                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    QSqlQuery& query = prepared(sql);
-    for (const QVariant& value : std::as_const(values))
-        query.addBindValue(value);
-    if (!query.exec()) {
-        FDataModule.CheckStatementFailure(query.lastError());
-        if (IsDetail() && isKeyRefusal(query.lastError()))
-            throw EConcurrentChange();
-        fail(errorText(query.lastError()));
-    }
-    if (query.next())
-        keepWritten(record, query);
 }
 
 void TDistributor::updateRow(TBaseObject* record, const TRowWriter& row)
@@ -339,7 +355,9 @@ void TDistributor::updateRow(TBaseObject* record, const TRowWriter& row)
         query.finish();
         throw EConcurrentChange();
     }
-    keepWritten(record, query);
+    const TRowSnapshot stored = TRowReader(query).Snapshot();
+    query.finish();
+    keepWritten(record, stored);
 }
 
 void TDistributor::deleteRow(TBaseObject* record, const TRowWriter& row)
@@ -393,10 +411,10 @@ TDistributor::TWriteAction TDistributor::PositionFor(TBaseObject* record)
         return TWriteAction::Update;
     case osNew: {
         const int previousId = record->Id;
-        // Inside the save's transaction NextId raises the cause of a failure
-        // (a missing counter, the server or the file gone) instead of
-        // answering -1.
-        record->Id = FDataModule.NextId(CounterName);
+        // From the block Save took for its new records; inside the save's
+        // transaction NextId raises the cause of a failure (a missing
+        // counter, the server or the file gone) instead of answering -1.
+        record->Id = FIdBlockNext < FIdBlockEnd ? FIdBlockNext++ : FDataModule.NextId(CounterName);
         FDataModule.OnRollback([record, previousId] { record->Id = previousId; });
         return TWriteAction::Insert;
     }
@@ -407,6 +425,18 @@ TDistributor::TWriteAction TDistributor::PositionFor(TBaseObject* record)
         break;
     }
     return TWriteAction::None;
+}
+
+void TDistributor::reserveIds()
+{
+    if (!TakesIds())
+        return;
+    const auto count = std::count_if(
+        Items.cbegin(), Items.cend(), [](const TBaseObject* record) { return record->FState == osNew; });
+    if (count == 0)
+        return;
+    FIdBlockNext = FDataModule.NextIds(CounterName, static_cast<int>(count));
+    FIdBlockEnd = FIdBlockNext + static_cast<int>(count);
 }
 
 TMasterDetail::TWriteAction TMasterDetail::PositionFor(TBaseObject* record)
@@ -457,11 +487,11 @@ void TDistributor::checkTexts(const TBaseObject* record, const TRowWriter& row) 
 
 void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row)
 {
-    if (action == TWriteAction::Insert || action == TWriteAction::Update)
+    if (action == TWriteAction::Update)
         checkTexts(record, row);
     switch (action) {
     case TWriteAction::Insert:
-        insertRow(record, row);
+        insertRows({TPendingInsert{record, row}});
         break;
     case TWriteAction::Update:
         updateRow(record, row);
@@ -478,22 +508,51 @@ bool TDistributor::Save()
 {
     m_statements.clear();
     FDataModule.BeginTransaction();
+    // The block serves this save alone: a key it leaves unused is a gap.
+    struct IdBlockEnd {
+        TDistributor& self;
+        ~IdBlockEnd() { self.FIdBlockNext = self.FIdBlockEnd = 0; }
+    } idBlockEnd{*this};
     try {
         applyDeletions();
+        reserveIds();
+        // New rows wait to be sent together; an update or a deletion sends
+        // them first, so that the rows are written in list order. A record's
+        // children are saved once its row is stored.
+        QList<TPendingInsert> inserts;
+        QList<int> waiting;
+        const auto flush = [&] {
+            insertRows(inserts);
+            inserts.clear();
+            for (int index : std::as_const(waiting))
+                AfterItemSaved(index);
+            waiting.clear();
+        };
         for (int index = 0; index < Total(); ++index) {
             TBaseObject* record = Items.at(index);
             const TWriteAction action = PositionFor(record);
-            if (action != TWriteAction::None) {
+            if (action == TWriteAction::Insert) {
                 TRowWriter row;
-                if (action == TWriteAction::Insert && !KeyField.isEmpty())
+                if (!KeyField.isEmpty())
                     row.Set(KeyField, record->Id);
+                WriteItem(index, row);
+                checkTexts(record, row);
+                inserts.append(TPendingInsert{record, row});
+            } else if (action != TWriteAction::None) {
+                flush();
+                TRowWriter row;
                 if (action != TWriteAction::Delete)
                     WriteItem(index, row);
                 postRecord(record, action, row);
-                FDataModule.OnCommit([record] { record->FState = osNoChange; });
             }
-            AfterItemSaved(index);
+            if (action != TWriteAction::None)
+                FDataModule.OnCommit([record] { record->FState = osNoChange; });
+            if (inserts.isEmpty())
+                AfterItemSaved(index);
+            else
+                waiting.append(index);
         }
+        flush();
         m_statements.clear();
         CommitSave();
     } catch (const ECommitUnknown&) {

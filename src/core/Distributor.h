@@ -50,11 +50,11 @@ public:
 
     // Writes every pending change in one transaction: the deletions, then
     // the inserts and updates in list order, each record's children after
-    // it (AfterItemSaved). All or nothing: on failure the database is as
-    // before, the records keep their states and EDistributor is raised. A
-    // record that cannot be written (no id) is a failure, never skipped; a
-    // row deleted elsewhere whose deletion was pending counts as deleted.
-    // After a save each written record holds what its row now holds.
+    // it (AfterItemSaved). The new records take their keys in one block
+    // (NextIds) and consecutive new rows go in multi-row INSERTs. All or nothing: on failure the database is
+    // as before, the records keep their states and EDistributor is raised. A record that cannot be written
+    // (no id) is a failure, never skipped; a row deleted elsewhere whose deletion was pending counts as
+    // deleted. After a save each written record holds what its row now holds.
     //
     // A row changed elsewhere since it was read (or deleted, when it was to
     // be updated), or a detail row refused by a key, raises
@@ -103,6 +103,9 @@ protected:
     virtual TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record);
     // The records just created by reading (their children are made here).
     virtual void ItemsLoaded(const QList<TBaseObject*>& added);
+    // Whether the base PositionFor keys the new records from CounterName:
+    // Save then takes one block of keys for all of them.
+    virtual bool TakesIds() const { return true; }
     // Whether the rows hang on a master: an insert refused by a key then
     // means the master or the row changed elsewhere.
     virtual bool IsDetail() const { return !FilterValues.isEmpty(); }
@@ -160,14 +163,21 @@ private:
     // Raises EIncorrectText for a text of the row that no column may hold.
     void checkTexts(const TBaseObject* record, const TRowWriter& row) const;
     void postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row);
-    void insertRow(TBaseObject* record, const TRowWriter& row);
+    struct TPendingInsert {
+        TBaseObject* record;
+        TRowWriter row;
+    };
+    // Sends new rows together (InsertRows), in their order.
+    void insertRows(const QList<TPendingInsert>& pending);
+    // One block of keys for every new record of the save (NextIds).
+    void reserveIds();
     void updateRow(TBaseObject* record, const TRowWriter& row);
     void deleteRow(TBaseObject* record, const TRowWriter& row);
     // The "column IS value" conditions of the values read of a row.
     void addReadChecks(
         const TBaseObject* record, const TRowWriter& written, QString& sql, QVariantList& values);
     bool isCounter(const QString& column) const;
-    void keepWritten(TBaseObject* record, QSqlQuery& query);
+    void keepWritten(TBaseObject* record, const TRowSnapshot& stored);
     void reread(bool matchNew);
     bool rereadQuietly(bool matchNew);
     void failStatement(const QSqlQuery& query);
@@ -180,6 +190,9 @@ private:
     // Records whose rows went elsewhere; freed with the collection.
     QList<TBaseObject*> FGone;
     int FRereads = 0;
+    // The keys of the save's block not yet given: [FIdBlockNext, FIdBlockEnd).
+    int FIdBlockNext = 0;
+    int FIdBlockEnd = 0;
 };
 
 // A collection whose rows' keys the caller fills (detail rows keyed by their
@@ -191,5 +204,6 @@ public:
 
 protected:
     TWriteAction PositionFor(TBaseObject* record) override;
+    bool TakesIds() const override { return false; }
     bool IsDetail() const override { return true; }
 };

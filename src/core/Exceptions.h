@@ -33,6 +33,13 @@ public:
     using EOrvoError::EOrvoError;
 };
 
+// A unique or foreign key refused a row: for rows that hang on a master,
+// the master or the row changed on another workstation.
+class EKeyRefused : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // A collection could not open or save; carries the database's message.
 class EDistributor : public EOrvoError {
 public:

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 class TDataModule1;
+
+// Whether a unique or foreign key refused the statement's row.
+bool IsKeyRefusal(const QSqlError& error);
 
 // A query bound to the shared connection, for the few ad-hoc statements of
 // the domain routines (logo, photos, closing a school year...). Values are
@@ -15,7 +19,8 @@ public:
 
     // Prepares and runs a statement with its values; raises EConnectionLost
     // when the connection is gone, EDiskFull when the disk is full, else
-    // EDatabaseError with the database's message.
+    // EDatabaseError with the database's message (EKeyRefused when a unique
+    // or foreign key refused a row).
     TQueryInternal& Run(const QString& sql, const QVariantList& values = {});
 
 private:

@@ -7,6 +7,7 @@
 #include "enrolment/FrmInscription.h"
 #include "records/FrmSignaletique.h"
 #include "reportcards/FrmAttributionBulletin.h"
+#include "reportcards/FrmBulletinVerouillage.h"
 #include "settings/FrmAffichage.h"
 #include "settings/FrmClasse2.h"
 #include "settings/FrmEcole.h"
@@ -73,7 +74,7 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des bulletins", u"MenuItem2",
         u"TFrmAttributionBulletin", Hidden, Option, 0, &OpenRibbonPage<TFrmAttributionBulletin>},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Vérouillage des bulletins", u"MenuItem3",
-        u"TFrmBulletinVerouillage", Hidden, Option, 0, nullptr},
+        u"TFrmBulletinVerouillage", Hidden, Option, 0, &OpenRibbonPage<TFrmBulletinVerouillage>},
     {P::Parametre, u"atbParametre", u"", u"Technique", nullptr, u"AdvGlowButton5", u"TFrmTechnique", Hidden,
         Option, 0, &OpenRibbonPage<TFrmTechnique>},
     {P::Parametre, u"atbParametre", u"", u"Ecole", nullptr, u"AdvGlowButton16", u"TFrmEcole", Hidden, Option,

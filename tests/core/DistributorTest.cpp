@@ -1,4 +1,5 @@
 #include "core/Distributor.h"
+#include "StatementCounter.h"
 #include "TestDatabase.h"
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
@@ -414,6 +415,38 @@ TEST_P(DistributorTest, MixedSaveOfInsertsEditsAndDeletes)
     items.Save();
     EXPECT_EQ(items.afterItemSavedCalls, 8);
     EXPECT_EQ(counter(QStringLiteral("T_ITEM")), 12);
+}
+
+// The new records of a save take their keys in one block and go in one
+// INSERT, however many they are; the stored rows come back to the right
+// records.
+TEST_P(DistributorTest, NewRecordsTakeOneBlockOfKeysWhateverTheirNumber)
+{
+    for (const int fresh : {1, 2, 40}) {
+        SCOPED_TRACE(fresh);
+        TItems items(dataModule());
+        items.GetItem(0)->Nom = QStringLiteral("un %1").arg(fresh);
+        items.AddOrTouch(items.GetItem(0));
+        QList<TItem*> added;
+        for (int i = 0; i < fresh; ++i)
+            added.append(items.Add(QStringLiteral("n%1").arg(i)));
+        StatementCounter statements(StatementCounter::ConnectionsOf(dataModule(), QStringLiteral("T_ITEM")));
+        const int first = counter(QStringLiteral("T_ITEM")) + 1;
+        statements.clear();
+
+        items.Save();
+
+        EXPECT_EQ(statements.statementsWith(QStringLiteral("COUNTERS")), 1);
+        EXPECT_EQ(statements.statementsWith(QStringLiteral("INSERT INTO T_ITEM")), 1);
+        EXPECT_EQ(counter(QStringLiteral("T_ITEM")), first + fresh - 1);
+        for (int i = 0; i < fresh; ++i) {
+            EXPECT_EQ(added.at(i)->Id, first + i);
+            EXPECT_EQ(added.at(i)->State(), osNoChange);
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT NOM FROM T_ITEM WHERE ITEM_ID = %1").arg(added.last()->Id)),
+            QStringList{QStringLiteral("n%1").arg(fresh - 1)});
+        EXPECT_EQ(items.afterItemSavedCalls, items.Total());
+    }
 }
 
 TEST_P(DistributorTest, AFailingSaveChangesNothingAndCanBeTriedAgain)

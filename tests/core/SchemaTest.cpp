@@ -295,8 +295,9 @@ TEST_P(SchemaTest, KeepsFullRowsOfEveryTable)
     }
 }
 
-// The keys that keep one report card per pupil, year and class card, and
-// one absence row per pupil, day and lesson period.
+// The keys that keep one class card per year, class and grid, one report
+// card per pupil, year and class card, and one absence row per pupil, day
+// and lesson period.
 TEST_P(SchemaTest, RefusesDuplicates)
 {
     insertAll(fullRows());
@@ -305,6 +306,13 @@ TEST_P(SchemaTest, RefusesDuplicates)
         Row duplicate;
         Row distinct;
     } cases[] = {
+        {"class card",
+            {QStringLiteral("BULLETIN_CLASSE"),
+                {integer("BULLETINCLASSEID", 2), text("CODEETUDE", QStringLiteral("1C")),
+                    text("CODEGRILLE", QStringLiteral("LAT")), integer("ANNEESCOLAIRE", 2011)}},
+            {QStringLiteral("BULLETIN_CLASSE"),
+                {integer("BULLETINCLASSEID", 3), text("CODEETUDE", QStringLiteral("1C")),
+                    text("CODEGRILLE", QStringLiteral("LAT")), integer("ANNEESCOLAIRE", 2012)}}},
         {"report card",
             {QStringLiteral("BULLETIN_ELEVE"),
                 {integer("BULLETINID", 2), integer("ELEVEID", 1), integer("ANNEESCOLAIRE", 2011),

@@ -332,7 +332,8 @@ TEST_P(FrmInscriptionTest, AFinishWritesEachRowOnceWhateverTheFieldsTyped)
             << "a new pupil has nothing stored to read";
         EXPECT_EQ(counter.statementsWith(u"INSERT INTO ELEVES"_s), 1);
         EXPECT_EQ(counter.statementsWith(u"INSERT INTO ETUDES"_s), 1);
-        EXPECT_EQ(counter.statementsWith(u"INSERT INTO ADRESSE"_s), 3);
+        // The three addresses go in one statement (new rows are sent together).
+        EXPECT_EQ(counter.statementsWith(u"INSERT INTO ADRESSE"_s), 1);
         EXPECT_EQ(counter.statementsWith(u"UPDATE ELEVES"_s) + counter.statementsWith(u"UPDATE ETUDES"_s)
                 + counter.statementsWith(u"UPDATE ADRESSE"_s),
             0);

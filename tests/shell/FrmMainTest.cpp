@@ -312,8 +312,9 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
     QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38"),
     QStringLiteral("AdvGlowButton12"),
-    // Paramètres > Bulletins > Attribution des bulletins.
-    QStringLiteral("MenuItem2")};
+    // Paramètres > Bulletins > Attribution des bulletins, Vérouillage des
+    // bulletins.
+    QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
@@ -343,18 +344,15 @@ TEST_F(FrmMainRibbonTest, EveryButtonIsPresentWithItsCaptionAndEnabledOnceItsPag
                     menuButton = button;
             }
             ASSERT_NE(menuButton, nullptr);
-            // The menu's button is enabled once one of its entries has a page.
-            bool entryOpened = false;
-            for (const ButtonCase& other : Buttons) {
-                entryOpened = entryOpened
-                    || (other.menuItem && Text(other.page) == Text(c.page)
-                        && Text(other.caption) == Text(c.caption) && Opened.contains(Text(other.name)));
-            }
-            EXPECT_EQ(menuButton->isEnabled(), entryOpened);
             auto* entry = menuButton->menu()->findChild<QAction*>(Text(c.name));
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->text(), Text(c.menuItem));
             EXPECT_EQ(entry->isEnabled(), Opened.contains(Text(c.name)));
+            // The menu opens once one of its entries has a page.
+            bool anyOpened = false;
+            for (const QAction* other : menuButton->menu()->actions())
+                anyOpened = anyOpened || Opened.contains(other->objectName());
+            EXPECT_EQ(menuButton->isEnabled(), anyOpened);
         }
         const TRibbonCommand* command = FindRibbonCommand(Text(c.name));
         ASSERT_NE(command, nullptr);
