@@ -309,7 +309,9 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33"),
     // Classes, Grille-Option, Utilisateurs, Technique, Ecole, Affichage.
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
-    QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38")};
+    QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38"),
+    // Bulletins > Attribution des matières.
+    QStringLiteral("MenuItem1")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
@@ -339,11 +341,14 @@ TEST_F(FrmMainRibbonTest, EveryButtonIsPresentWithItsCaptionAndEnabledOnceItsPag
                     menuButton = button;
             }
             ASSERT_NE(menuButton, nullptr);
-            EXPECT_FALSE(menuButton->isEnabled());
+            bool anyOpened = false;
+            for (const QAction* action : menuButton->menu()->actions())
+                anyOpened = anyOpened || Opened.contains(action->objectName());
+            EXPECT_EQ(menuButton->isEnabled(), anyOpened);
             auto* entry = menuButton->menu()->findChild<QAction*>(Text(c.name));
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->text(), Text(c.menuItem));
-            EXPECT_FALSE(entry->isEnabled());
+            EXPECT_EQ(entry->isEnabled(), Opened.contains(Text(c.name)));
         }
         const TRibbonCommand* command = FindRibbonCommand(Text(c.name));
         ASSERT_NE(command, nullptr);
