@@ -145,9 +145,16 @@ QStringList CompleterBulletins(
             TBulletinsElevesSingle& list = *cards.at(static_cast<std::size_t>(e));
             if (list.Total() == 0)
                 continue;  // no card yet: nothing to complete
+            // Each card all or nothing, its periods' saves in one
+            // transaction.
+            TDataModule1& dm = ecole.DataModule();
+            dm.BeginTransaction();
             try {
                 list.GetItem(0)->AddMissingMatieres();
+                dm.Commit();
             } catch (const EOrvoError&) {
+                if (dm.InTransaction())
+                    dm.Rollback();
                 failed.append(eleves.at(e)->NomPrenom());
             }
             // What the pupil held of his cards predates the new rows.

@@ -25,7 +25,8 @@ struct TAttributionProgress {
 
 // Gives every stored card of the pupils of each grid a row for each
 // top-level grid subject it lacks (the grid's saved list of the wizard),
-// reading the cards of a grid at once. A pupil without a card is passed
+// reading the cards of a grid at once; each card is completed in one
+// transaction, all or nothing. A pupil without a card is passed
 // over; answers the names of the pupils whose card could not be read or
 // completed.
 QStringList CompleterBulletins(
