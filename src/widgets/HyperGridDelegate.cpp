@@ -42,6 +42,11 @@ QWidget* THyperGridDelegate::createEditor(
         combo->addItems(column.Items);
         if (column.MaxLength > 0)
             combo->lineEdit()->setMaxLength(column.MaxLength);
+        // Enter in the text, or an item chosen from the list, ends the edit
+        // with what the box then holds.
+        THyperGrid* grid = FGrid;
+        connect(combo->lineEdit(), &QLineEdit::returnPressed, grid, [grid] { grid->CommitEdit(); });
+        connect(combo, &QComboBox::activated, grid, [grid] { grid->CommitEdit(); });
         editor = combo;
     } else {
         auto* line = new QLineEdit(parent);
