@@ -168,6 +168,9 @@ void TFrmAttribution::activePageChanged(TWizardPage* page)
     if (page == wpAttribution) {
         wpMatiere->TabSet1Click(0);
         wpAttribution->wpAttributionPage();
+    } else if (page == wpAttribClasse) {
+        // The split page, once in place, is entered here with the grid
+        // chosen on the previous page (wpAttribution->ChosenGrille()).
     } else if (page == wpend) {
         FChanged = FGrilles->Modified();
     }
