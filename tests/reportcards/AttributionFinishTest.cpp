@@ -182,6 +182,8 @@ TEST_P(AttributionFinishTest, ADuplicateStoredElsewhereRefusesTheWholeSave)
         {u"INSERT INTO MATIERES_CLASSES (MATIERESCLASSEID, MATIEREID, CODEETUDE, CODEGRILLE, ANNEESCOLAIRE, "
          "TYPE_MATIERE, TYPE_DIVISION, POS) VALUES (201, 7, '2A', 'GEN', 2012, 0, 0, 9)",
             u"La matiere est déjà attribuée"},
+        {u"INSERT INTO PROFESSEUR (PROFESSEUR_ID, NOM, PRENOM) VALUES (202, 'vert', 'léa')",
+            u"Un professeur avec un nom identique existe déjà dans le système"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.message).toStdString());
@@ -189,6 +191,9 @@ TEST_P(AttributionFinishTest, ADuplicateStoredElsewhereRefusesTheWholeSave)
         openWizard();
         addChimie();
         addLatinTo2A();
+        wizard->wpProfs->edNom->setText(u"VERT"_s);
+        wizard->wpProfs->edPrenom->setText(u"Léa"_s);
+        wizard->wpProfs->btnAjourProf->click();
         exec(QString::fromUtf16(c.elsewhere));
         finish();
         ASSERT_NE(wizard, nullptr);
@@ -201,6 +206,7 @@ TEST_P(AttributionFinishTest, ADuplicateStoredElsewhereRefusesTheWholeSave)
         EXPECT_EQ(m_yearBroadcasts, 0);
         exec(u"DELETE FROM MATIERES_CLASSES WHERE MATIERESCLASSEID = 201"_s);
         exec(u"DELETE FROM MATIERES WHERE MATIEREID = 200"_s);
+        exec(u"DELETE FROM PROFESSEUR WHERE PROFESSEUR_ID = 202"_s);
         wizard->wmWizard1->Button(TWizardButton::Cancel)->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_yearBroadcasts = 0;

@@ -274,6 +274,10 @@ TEST_P(AttributionGridTest, CopiesAreOfferedOnlyToAnEmptyGrid)
     // F2: the grid listed before, 2B/LAT.
     QTest::keyRelease(page()->cxTreeView1, Qt::Key_F2);
     EXPECT_EQ(column(0), QStringList({u"Math"_s, u"Latin"_s}));
+    // From the grid, F2 copies again: what the grid holds is not doubled.
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_F2);
+    EXPECT_EQ(column(0), QStringList({u"Math"_s, u"Latin"_s}));
     finish();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM MATIERES_CLASSES WHERE CODEETUDE = '3C' AND ANNEESCOLAIRE = ?"_s,
                   {Year2}),
