@@ -144,3 +144,14 @@ bool TMatieres::IsUsed(const TMatiere* matiere) const
         {matiere->Id});
     return query.next() && query.value(0).toInt() == 1;
 }
+
+bool TMatieres::IsUsedOutsideYear(const TMatiere* matiere, int annee) const
+{
+    if (matiere->Id == -1)
+        return false;
+    TQueryInternal query(DataModule());
+    query.Run(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM MATIERES_CLASSES WHERE MATIEREID = ? "
+                             "AND ANNEESCOLAIRE <> ?) THEN 1 ELSE 0 END"),
+        {matiere->Id, annee});
+    return query.next() && query.value(0).toInt() == 1;
+}

@@ -67,6 +67,9 @@ public:
     // Whether a class grid of any school year still teaches the subject, so
     // that deleting it would leave that grid naming a missing subject.
     bool IsUsed(const TMatiere* matiere) const;
+    // The same for every school year but that one, whose grids the caller
+    // judges from its own lists in memory.
+    bool IsUsedOutsideYear(const TMatiere* matiere, int annee) const;
 
 protected:
     void BuildQuery() override;

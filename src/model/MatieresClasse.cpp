@@ -480,7 +480,7 @@ void TMatieresClasse::copyTopLevel(const TMatieresClasse& source, bool withProfe
 {
     for (int i = 0; i < source.Total(); ++i) {
         const TMatiereClasse* from = source.GetItem(i);
-        if (from->Parent)
+        if (from->Parent || ContainsMatiere(from->Matiere))
             continue;
         auto* matiere = new TMatiereClasse(*this);
         matiere->Matiere = from->Matiere;

@@ -126,6 +126,8 @@ public:
 
     bool ExistsForPreviousYear() const;
     // Copies the top-level subjects of the same grid of the year before.
+    // Both copies pass over a subject the list already holds at top level:
+    // no grid holds one subject twice.
     void CopyPreviousYear(bool withProfesseur);
     void CopyFrom(const TMatieresClasse& other);
     void FreeAllProfesseurs();

@@ -175,3 +175,17 @@ bool TProfesseurs::IsUsed(const TProfesseur* professeur) const
         {professeur->Id, professeur->Id});
     return query.next() && query.value(0).toInt() == 1;
 }
+
+bool TProfesseurs::IsUsedOutsideYear(const TProfesseur* professeur, int annee) const
+{
+    if (professeur->Id == -1)
+        return false;
+    TQueryInternal query(DataModule());
+    query.Run(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM MATIERES_CLASSES WHERE PROFID = ? "
+                             "AND ANNEESCOLAIRE <> ?) "
+                             "OR EXISTS (SELECT 1 FROM MATIERES_CLASSES_PROFS P, MATIERES_CLASSES M "
+                             "WHERE P.PROFESSEUR_ID = ? AND M.MATIERESCLASSEID = P.MATIERESCLASSEID "
+                             "AND M.ANNEESCOLAIRE <> ?) THEN 1 ELSE 0 END"),
+        {professeur->Id, annee, professeur->Id, annee});
+    return query.next() && query.value(0).toInt() == 1;
+}

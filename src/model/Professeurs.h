@@ -74,6 +74,9 @@ public:
     // Whether a class grid of any school year still names the teacher, as
     // its common teacher or as one of a split subject's teachers.
     bool IsUsed(const TProfesseur* professeur) const;
+    // The same for every school year but that one, whose grids the caller
+    // judges from its own lists in memory.
+    bool IsUsedOutsideYear(const TProfesseur* professeur, int annee) const;
 
 protected:
     void BuildQuery() override;

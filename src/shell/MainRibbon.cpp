@@ -6,6 +6,7 @@
 #include "documents/FrmDocumentsEleves.h"
 #include "enrolment/FrmInscription.h"
 #include "records/FrmSignaletique.h"
+#include "reportcards/FrmAttribution.h"
 #include "reportcards/FrmAttributionBulletin.h"
 #include "reportcards/FrmBulletinVerouillage.h"
 #include "settings/FrmAffichage.h"
@@ -70,7 +71,7 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Importation", nullptr, u"AdvGlowButton8", u"TFrmImport", Hidden,
         Option, 0, nullptr},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des matières", u"MenuItem1",
-        u"TFrmAttribution", Hidden, Option, 0, nullptr},
+        u"TFrmAttribution", Hidden, Option, 0, &OpenRibbonPage<TFrmAttribution>},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des bulletins", u"MenuItem2",
         u"TFrmAttributionBulletin", Hidden, Option, 0, &OpenRibbonPage<TFrmAttributionBulletin>},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Vérouillage des bulletins", u"MenuItem3",

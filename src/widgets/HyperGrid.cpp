@@ -523,6 +523,9 @@ void THyperGrid::commitData(QWidget* editor)
     // editor is still open, and a dialog it shows would commit it again.
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && editor == FEditor)
         FPending = {editor, FEditIndex, line->text()};
+    else if (auto* combo = qobject_cast<QComboBox*>(editor);
+             combo && combo->isEditable() && editor == FEditor)
+        FPending = {editor, FEditIndex, combo->currentText()};
 }
 
 void THyperGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

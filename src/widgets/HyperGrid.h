@@ -22,6 +22,7 @@ class THyperGridModel;
 enum class TGridEditor {
     Edit,       // a line editor holding at most the column's MaxLength characters
     ComboList,  // a drop-down list of the column's Items; only those can be chosen
+    ComboEdit,  // a drop-down list of the column's Items that also takes a typed text (CellEdited)
 };
 
 // One column of a THyperGrid. Its Name is how the pages know it (they test

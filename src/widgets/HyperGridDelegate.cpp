@@ -35,6 +35,19 @@ QWidget* THyperGridDelegate::createEditor(
         connect(
             combo, &QComboBox::activated, grid, [grid, combo](int item) { grid->ChooseItem(combo, item); });
         editor = combo;
+    } else if (column.Editor == TGridEditor::ComboEdit) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(column.Items);
+        if (column.MaxLength > 0)
+            combo->lineEdit()->setMaxLength(column.MaxLength);
+        // Enter in the text, or an item chosen from the list, ends the edit
+        // with what the box then holds.
+        THyperGrid* grid = FGrid;
+        connect(combo->lineEdit(), &QLineEdit::returnPressed, grid, [grid] { grid->CommitEdit(); });
+        connect(combo, &QComboBox::activated, grid, [grid] { grid->CommitEdit(); });
+        editor = combo;
     } else {
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
@@ -51,7 +64,9 @@ QWidget* THyperGridDelegate::createEditor(
 void THyperGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable())
+        combo->setEditText(text);
+    else if (combo)
         combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setText(text);

@@ -113,6 +113,11 @@ TWizardPage* TWizardFrame::AddPage(const QString& objectName)
 {
     auto* page = new TWizardPage(FPages);
     page->setObjectName(objectName);
+    return AddPage(page);
+}
+
+TWizardPage* TWizardFrame::AddPage(TWizardPage* page)
+{
     FPages->addWidget(page);
     connect(page, &TWizardPage::settingsChanged, this, &TWizardFrame::refresh);
     refresh();

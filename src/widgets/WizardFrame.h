@@ -66,6 +66,9 @@ public:
 
     // Appends a page, named for the tests and for the wizard's code.
     TWizardPage* AddPage(const QString& objectName);
+    // Appends a page made by the wizard (a page class of its own), which
+    // the frame then owns.
+    TWizardPage* AddPage(TWizardPage* page);
     int PageCount() const;
     TWizardPage* Page(int index) const;
 

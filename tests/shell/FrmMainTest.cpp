@@ -312,9 +312,8 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
     QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38"),
     QStringLiteral("AdvGlowButton12"),
-    // Paramètres > Bulletins > Attribution des bulletins, Vérouillage des
-    // bulletins.
-    QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3")};
+    // Paramètres > Bulletins: its three entries.
+    QStringLiteral("MenuItem1"), QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {

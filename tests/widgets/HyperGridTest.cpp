@@ -1003,3 +1003,31 @@ TEST_F(HyperGridTest, ThePageMayReloadTheGridWhileACellIsLeft)
 }
 
 }  // namespace
+
+TEST_F(HyperGridTest, AListThatTakesTypedTextWritesWhatIsTypedOrChosen)
+{
+    TGridColumn mention = grid.Column(Mention);
+    mention.Editor = TGridEditor::ComboEdit;
+    grid.SetColumn(Mention, mention);
+    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
+    grid.FocusCell(Mention, 2);
+    Key(Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(grid.Editor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->count(), MentionItems().size());
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("violet"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.Cell(Mention, 2), QStringLiteral("violet"));
+    ASSERT_EQ(edited.count(), 1);
+
+    // An item chosen from the list is written the same way.
+    Key(Qt::Key_F2);
+    combo = qobject_cast<QComboBox*>(grid.Editor());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    grid.CommitEdit();
+    EXPECT_EQ(grid.Cell(Mention, 2), MentionItems().at(1));
+    EXPECT_EQ(edited.count(), 2);
+}
