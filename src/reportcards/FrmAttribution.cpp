@@ -11,6 +11,7 @@
 #include "reportcards/AttributionGrilles.h"
 #include "reportcards/AttributionMatieresPage.h"
 #include "reportcards/AttributionProfsPage.h"
+#include "reportcards/AttributionSplitPage.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/WizardFrame.h"
 
@@ -60,8 +61,6 @@ TFrmAttribution::TFrmAttribution(QWidget* parent)
     wpAttribution = new TAttributionGrillePage;
     wpAttribution->setObjectName(QStringLiteral("wpAttribution"));
     wmWizard1->AddPage(wpAttribution);
-    wpAttribClasse = createSplitPage();
-    wpend = createEndPage();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,6 +107,9 @@ void TFrmAttribution::FormShow()
     wpMatiere->Setup(*FGrilles);
     wpProfs->Setup(*FGrilles);
     wpAttribution->Setup(*FGrilles);
+    // The last two pages need the school.
+    wpAttribClasse = createSplitPage();
+    wpend = createEndPage();
     wmWizard1->SetActivePage(wpMatiere);
     wpMatiere->edLibelleOfficiel->setFocus();
 }
@@ -117,15 +119,12 @@ TMatieresClasse& TFrmAttribution::MatieresOf(TGrilleClasse* grille)
     return FGrilles->Of(grille);
 }
 
-TWizardPage* TFrmAttribution::createSplitPage()
+TAttributionSplitPage* TFrmAttribution::createSplitPage()
 {
-    // The teachers of split subjects and their pupils: the page of its own
-    // (constructed over the school, AllProfesseurs and MatieresOf, entered
-    // with the grid chosen on the previous page) takes this place.
-    auto* page = new TWizardPage;
-    page->setObjectName(QStringLiteral("wpAttribClasse"));
-    page->SetHeader(QStringLiteral("Attribution des professeurs aux classes"),
-        QStringLiteral("Cet écran permet d'attribuer aux classes leurs professeurs respectifs"));
+    // Its teachers are the catalogue's, the same objects the grid lists
+    // point to.
+    auto* page = new TAttributionSplitPage(*FEcole, *AllProfesseurs,
+        [this](TGrilleClasse* grille) -> TMatieresClasse& { return MatieresOf(grille); });
     wmWizard1->AddPage(page);
     return page;
 }
@@ -169,8 +168,7 @@ void TFrmAttribution::activePageChanged(TWizardPage* page)
         wpMatiere->TabSet1Click(0);
         wpAttribution->wpAttributionPage();
     } else if (page == wpAttribClasse) {
-        // The split page, once in place, is entered here with the grid
-        // chosen on the previous page (wpAttribution->ChosenGrille()).
+        wpAttribClasse->Enter(wpAttribution->ChosenGrille());
     } else if (page == wpend) {
         FChanged = FGrilles->Modified();
     }

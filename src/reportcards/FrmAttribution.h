@@ -7,6 +7,7 @@
 #include <memory>
 
 class QProgressBar;
+class TAttributionSplitPage;
 class TAttributionGrilles;
 class TAttributionGrillePage;
 class TAttributionMatieresPage;
@@ -47,7 +48,8 @@ public:
     TAttributionMatieresPage* wpMatiere = nullptr;
     TAttributionProfsPage* wpProfs = nullptr;
     TAttributionGrillePage* wpAttribution = nullptr;
-    TWizardPage* wpAttribClasse = nullptr;
+    // The last two pages exist once the wizard has its school (FormShow).
+    TAttributionSplitPage* wpAttribClasse = nullptr;
     TWizardPage* wpend = nullptr;
     QProgressBar* pbGrilles = nullptr;
     QProgressBar* pbBulletins = nullptr;
@@ -56,7 +58,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TWizardPage* createSplitPage();
+    TAttributionSplitPage* createSplitPage();
     TWizardPage* createEndPage();
     void activePageChanged(TWizardPage* page);
     // Drops every unsaved change: the catalogues are read again and the

@@ -8,6 +8,7 @@
 #include "model/Professeurs.h"
 #include "reportcards/AttributionGrillePage.h"
 #include "reportcards/AttributionMatieresPage.h"
+#include "reportcards/AttributionSplitPage.h"
 #include "reportcards/FrmAttribution.h"
 #include "widgets/EcoleTree.h"
 #include "widgets/HyperGrid.h"
@@ -109,6 +110,13 @@ TEST_P(AttributionGridTest, TheGridShowsItsSubjectsWithTheCoursesBelowTheirGroup
     EXPECT_FALSE(wizard->wmWizard1->Button(TWizardButton::Finish)->isEnabled());
     goToPage(3);
     EXPECT_EQ(wizard->wpAttribClasse->HeaderTitle(), u"Attribution des professeurs aux classes"_s);
+    // The split page opens on the grid chosen here.
+    const auto* tree = wizard->wpAttribClasse->findChild<QTreeWidget*>(u"treeGrilleMatiere"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->currentItem()->text(0).startsWith(u"2A"_s))
+        << tree->currentItem()->text(0).toStdString();
+    EXPECT_TRUE(tree->currentItem()->isExpanded());
     goToPage(4);
     EXPECT_TRUE(wizard->wmWizard1->Button(TWizardButton::Finish)->isEnabled());
     EXPECT_FALSE(wizard->wmWizard1->Button(TWizardButton::Next)->isEnabled());
