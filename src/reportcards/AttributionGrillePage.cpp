@@ -34,6 +34,7 @@ constexpr int CategoryFillesGarcons = 3;
 constexpr int MaxLibelle = 100;
 
 const QColor HeadingColor(0xDC, 0xCC, 0xFF);
+const QColor HeadingFontColor(0x80, 0x00, 0x00);  // maroon
 
 QStringList sorted(QStringList texts)
 {
@@ -210,7 +211,8 @@ void TAttributionGrillePage::setupGrid()
     TGridColumn matiere = grdAttribution->Column(ColMatiere);
     matiere.MaxLength = MaxLibelle;
     grdAttribution->SetColumn(ColMatiere, matiere);
-    grdAttribution->AddHeading({QString(), 0, grdAttribution->ColCount() - 1, HeadingColor});
+    grdAttribution->AddHeading(
+        {QString(), 0, grdAttribution->ColCount() - 1, HeadingColor, HeadingFontColor, true});
     grdAttribution->SetRowCount(2);
     grdAttribution->SetRowHeight(0, 50);
     // The German variant's page is wider by the four maxima columns.

@@ -61,6 +61,8 @@ struct TGridHeading {
     int FirstCol = 0;
     int LastCol = 0;
     QColor Color;
+    QColor FontColor;  // invalid: the header's text colour
+    bool Bold = false;
 };
 
 // The working pages' grid: texts in cells addressed (column, row) like a

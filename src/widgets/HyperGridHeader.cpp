@@ -30,10 +30,18 @@ int THyperGridHeader::HeadingHeight() const
     int lines = 1;
     for (const TGridHeading& heading : FGrid->FModel->Headings()) {
         const QRect rect = ColumnsRect(heading.FirstCol, heading.LastCol);
-        if (!rect.isEmpty() && metrics.horizontalAdvance(heading.Caption) > rect.width() - 6)
+        const QFontMetrics own(HeadingFont(heading));
+        if (!rect.isEmpty() && own.horizontalAdvance(heading.Caption) > rect.width() - 6)
             lines = 2;
     }
     return lines * metrics.height() + 6;
+}
+
+QFont THyperGridHeader::HeadingFont(const TGridHeading& heading) const
+{
+    QFont font = FGrid->font();
+    font.setBold(heading.Bold);
+    return font;
 }
 
 bool THyperGridHeader::IsUnderHeading(int col) const
@@ -89,8 +97,6 @@ void THyperGridHeader::paintEvent(QPaintEvent* event)
 void THyperGridHeader::PaintHeadings(QPainter* painter) const
 {
     const int height = HeadingHeight();
-    QFont font = FGrid->font();
-    painter->setFont(font);
     for (const TGridHeading& heading : FGrid->FModel->Headings()) {
         QRect rect = ColumnsRect(heading.FirstCol, heading.LastCol);
         if (rect.isEmpty())
@@ -102,7 +108,9 @@ void THyperGridHeader::PaintHeadings(QPainter* painter) const
         QPalette bevel = palette();
         bevel.setColor(QPalette::Button, background);
         qDrawShadePanel(painter, rect, bevel, false, 1);
-        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->setFont(HeadingFont(heading));
+        painter->setPen(
+            heading.FontColor.isValid() ? heading.FontColor : palette().color(QPalette::ButtonText));
         const QRect textRect = rect.adjusted(3, 0, -3, 0);
         painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, heading.Caption);
     }

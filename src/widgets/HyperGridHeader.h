@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 class THyperGrid;
+struct TGridHeading;
 
 // A fixed part of a THyperGrid: horizontally the title row, with the group
 // headings drawn in a band at the top of the titles under them; vertically
@@ -30,6 +31,7 @@ protected:
 
 private:
     void PaintHeadings(QPainter* painter) const;
+    QFont HeadingFont(const TGridHeading& heading) const;
 
     THyperGrid* FGrid;
 };

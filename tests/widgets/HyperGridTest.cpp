@@ -833,6 +833,34 @@ TEST_F(HyperGridTest, LongTitlesWrapUnlessTheyEndWithAnEllipsis)
     }
 }
 
+TEST_F(HyperGridTest, AHeadingIsWrittenInItsOwnColourAndWeight)
+{
+    const QColor ink(0xFF, 0, 0);
+    // The pixels of the heading's band written in red, and how many.
+    const auto inked = [this] {
+        const QRect band = grid.CellRect(Grade, 0).adjusted(0, 0, 0, -grid.CellRect(Grade, 0).height() / 2);
+        const QImage image = grid.grab().toImage();
+        int count = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.red() > 0xC0 && pixel.green() < 0x80 && pixel.blue() < 0x80 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    grid.SetRowHeight(0, 50);
+    grid.AddHeading({QStringLiteral("2A - GEN"), Grade, Remark, QColor(Qt::white)});
+    EXPECT_EQ(inked(), 0);
+    grid.ClearHeadings();
+    grid.AddHeading({QStringLiteral("2A - GEN"), Grade, Remark, QColor(Qt::white), ink});
+    const int regular = inked();
+    EXPECT_GT(regular, 0);
+    grid.ClearHeadings();
+    grid.AddHeading({QStringLiteral("2A - GEN"), Grade, Remark, QColor(Qt::white), ink, true});
+    EXPECT_GT(inked(), regular) << "bold strokes are thicker";
+}
+
 TEST_F(HyperGridTest, HeadingsAreKeptInOrder)
 {
     EXPECT_EQ(grid.AddHeading({QStringLiteral("Période 1"), Grade, Remark, QColor(0xCC, 0xCC, 0xFF)}), 0);
