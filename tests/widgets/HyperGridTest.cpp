@@ -838,7 +838,8 @@ TEST_F(HyperGridTest, AHeadingIsWrittenInItsOwnColourAndWeight)
     const QColor ink(0xFF, 0, 0);
     // The pixels of the heading's band written in red, and how many.
     const auto inked = [this] {
-        const QRect band = grid.CellRect(Grade, 0).adjusted(0, 0, 0, -grid.CellRect(Grade, 0).height() / 2);
+        const QRect titles = grid.CellRect(Grade, 0).united(grid.CellRect(Remark, 0));
+        const QRect band = titles.adjusted(0, 0, 0, -titles.height() / 2);
         const QImage image = grid.grab().toImage();
         int count = 0;
         for (int y = band.top(); y <= band.bottom(); ++y) {
