@@ -2,13 +2,19 @@
 
 #include <QPainter>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
 constexpr int MaxBytesPerPixel = 4;
+constexpr int MaxThreads = 4;
 
 int BytesPerPixel(QImage::Format format)
 {
@@ -47,40 +53,224 @@ void SealOpaquePadding(QImage& image)
     }
 }
 
-void ResampleHorizontal(const QImage& source, QImage& target)
+// What one pass of ResampleLine does to every line of n samples brought to
+// m: the weights it gives each source sample of each target sample, found by
+// running its steps once, so that the lines (a camera picture has thousands)
+// are not walked step by step in extended precision. Within a target sample
+// the steps give whole weights to a run of samples (f = 1: the working sample
+// is the pixel itself), summed exactly as integers, and fractional weights to
+// at most a few samples at its ends.
+struct LinePlan {
+    struct Term {
+        int index;
+        double weight;
+    };
+    struct Target {
+        int firstTerm;
+        int termCount;
+        int runStart;  // samples of weight 1: [runStart, runEnd)
+        int runEnd;
+    };
+    std::vector<Term> terms;
+    std::vector<Target> targets;
+    double ratio = 0;
+};
+
+LinePlan PlanLine(int count, int targetCount)
 {
-    const int bpp = BytesPerPixel(source.format());
-    const int n = source.width();
-    const int m = target.width();
-    std::vector<uchar> buffer(static_cast<size_t>(n + 1) * bpp);
-    for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(buffer.data(), source.constScanLine(y), static_cast<size_t>(n) * bpp);
-        std::memcpy(buffer.data() + static_cast<size_t>(n) * bpp,
-            buffer.data() + static_cast<size_t>(n - 1) * bpp, bpp);
-        ResampleLine(buffer.data(), n, target.scanLine(y), bpp, m);
+    using Real = long double;
+    LinePlan plan;
+    plan.ratio = static_cast<double>(static_cast<Real>(targetCount) / count);
+    const Real span = static_cast<Real>(count) / targetCount;
+    plan.targets.reserve(static_cast<size_t>(targetCount));
+    int i = 0;
+    Real f = 1;
+    Real r = span;
+    LinePlan::Target current{0, 0, -1, -1};
+    // The working sample is taken when i changes, with f just set to 1: it
+    // is pixel i itself.
+    auto take = [&](Real weight) {
+        if (weight == 1 && i < count) {
+            if (current.runStart < 0)
+                current.runStart = i;
+            if (current.runEnd < 0 || current.runEnd == i) {
+                current.runEnd = i + 1;
+                return;
+            }
+        }
+        // Pixel `count` repeats the last one.
+        plan.terms.push_back({std::min(i, count - 1), static_cast<double>(weight)});
+    };
+    for (int j = 0; j < targetCount;) {
+        if (f < r) {
+            take(f);
+            r -= f;
+            f = 1;
+            ++i;
+        } else {
+            take(r);
+            current.termCount = static_cast<int>(plan.terms.size()) - current.firstTerm;
+            if (current.runStart < 0)
+                current.runStart = current.runEnd = 0;
+            plan.targets.push_back(current);
+            current = {static_cast<int>(plan.terms.size()), 0, -1, -1};
+            f -= r;
+            r = span;
+            ++j;
+        }
+    }
+    return plan;
+}
+
+// The channels of the pixels [start, end) of a line, summed.
+template <int Bpp> std::array<quint32, Bpp> SumRun(const uchar* line, int start, int end)
+{
+    std::array<quint32, Bpp> whole{};
+    if constexpr (Bpp == 4) {
+        // Four channels at once, one in each 16-bit lane of a 64-bit word,
+        // emptied before a lane could overflow.
+        constexpr quint64 Lanes = 0x00FF00FF00FF00FFull;
+        int k = start;
+#ifdef __SSE2__
+        // Four pixels a step, each channel in a 16-bit lane.
+        const __m128i zero = _mm_setzero_si128();
+        while (end - k >= 4) {
+            const int stop = k + std::min((end - k) / 4, 128) * 4;
+            __m128i low = zero;
+            __m128i high = zero;
+            for (; k < stop; k += 4) {
+                const __m128i pixels
+                    = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + size_t(k) * 4));
+                low = _mm_add_epi16(low, _mm_unpacklo_epi8(pixels, zero));
+                high = _mm_add_epi16(high, _mm_unpackhi_epi8(pixels, zero));
+            }
+            // At most 256 pixels in a lane: 65280 fits; the two halves are
+            // added beyond 16 bits.
+            alignas(16) std::array<quint16, 16> lanes{};
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), low);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data() + 8), high);
+            for (int c = 0; c < 4; ++c)
+                whole[c] += quint32(lanes[c]) + lanes[c + 4] + lanes[c + 8] + lanes[c + 12];
+        }
+#endif
+        while (k < end) {
+            const int stop = std::min(end, k + 256);
+            quint64 lanes = 0;
+            for (; k < stop; ++k) {
+                quint32 pixel;
+                std::memcpy(&pixel, line + static_cast<size_t>(k) * 4, 4);
+                lanes += (pixel | (quint64(pixel) << 24)) & Lanes;
+            }
+            // Lane order: bytes 0 and 2 of the pixel in the low word, 1 and 3
+            // in the high word.
+            whole[0] += quint32(lanes & 0xFFFF);
+            whole[2] += quint32((lanes >> 16) & 0xFFFF);
+            whole[1] += quint32((lanes >> 32) & 0xFFFF);
+            whole[3] += quint32((lanes >> 48) & 0xFFFF);
+        }
+    } else {
+        for (int k = start; k < end; ++k) {
+            for (int c = 0; c < Bpp; ++c)
+                whole[c] += line[k * Bpp + c];
+        }
+    }
+    return whole;
+}
+
+// One line of `count` pixels (the last one repeated after them) resampled
+// by the plan.
+template <int Bpp> void ApplyPlan(const LinePlan& plan, const uchar* line, uchar* out)
+{
+    for (const LinePlan::Target& target : plan.targets) {
+        const std::array<quint32, Bpp> whole = SumRun<Bpp>(line, target.runStart, target.runEnd);
+        std::array<double, Bpp> sum{};
+        for (int c = 0; c < Bpp; ++c)
+            sum[c] = whole[c];
+        const LinePlan::Term* term = plan.terms.data() + target.firstTerm;
+        for (int t = 0; t < target.termCount; ++t, ++term) {
+            for (int c = 0; c < Bpp; ++c)
+                sum[c] += term->weight * line[term->index * Bpp + c];
+        }
+        for (int c = 0; c < Bpp; ++c)
+            out[c] = static_cast<uchar>(std::clamp(static_cast<int>(sum[c] * plan.ratio), 0, 255));
+        out += Bpp;
     }
 }
 
-void ResampleVertical(const QImage& source, QImage& target)
+// The rows are independent: a large picture shares them among a few
+// threads.
+template <int Bpp> void ResampleRows(const QImage& source, QImage& target)
 {
-    const int bpp = BytesPerPixel(source.format());
-    const int n = source.height();
-    const int m = target.height();
-    std::vector<uchar> column(static_cast<size_t>(n + 1) * bpp);
-    std::vector<uchar> result(static_cast<size_t>(m) * bpp);
+    const LinePlan plan = PlanLine(source.width(), target.width());
     const uchar* from = source.constBits();
     uchar* to = target.bits();
     const qsizetype fromStride = source.bytesPerLine();
     const qsizetype toStride = target.bytesPerLine();
-    for (int x = 0; x < source.width(); ++x) {
-        const size_t offset = static_cast<size_t>(x) * bpp;
-        for (int y = 0; y < n; ++y)
-            std::memcpy(&column[static_cast<size_t>(y) * bpp], from + y * fromStride + offset, bpp);
-        std::memcpy(&column[static_cast<size_t>(n) * bpp], &column[static_cast<size_t>(n - 1) * bpp], bpp);
-        ResampleLine(column.data(), n, result.data(), bpp, m);
-        for (int y = 0; y < m; ++y)
-            std::memcpy(to + y * toStride + offset, &result[static_cast<size_t>(y) * bpp], bpp);
+    auto rows = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            ApplyPlan<Bpp>(plan, from + y * fromStride, to + y * toStride);
+    };
+    const int height = source.height();
+    const qint64 pixels = qint64(source.width()) * height;
+    const int threads = pixels < 1'000'000
+        ? 1
+        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxThreads);
+    std::vector<std::thread> helpers;
+    const int chunk = (height + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(rows, std::min(height, t * chunk), std::min(height, (t + 1) * chunk));
+    rows(0, std::min(height, chunk));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// The columns, all at once: each target row sums the source rows its plan
+// names, line by line, which reads the picture in its memory order.
+template <int Bpp> void ResampleColumns(const QImage& source, QImage& target)
+{
+    const int n = source.height();
+    const LinePlan plan = PlanLine(n, target.height());
+    const size_t width = static_cast<size_t>(source.width()) * Bpp;
+    // Row n repeats the bottom row, as the padded column would.
+    auto row = [&](int index) { return source.constScanLine(std::min(index, n - 1)); };
+    std::vector<quint32> whole(width);
+    std::vector<double> sum(width);
+    for (int j = 0; j < target.height(); ++j) {
+        const LinePlan::Target& t = plan.targets[static_cast<size_t>(j)];
+        std::fill(whole.begin(), whole.end(), 0u);
+        for (int k = t.runStart; k < t.runEnd; ++k) {
+            const uchar* from = row(k);
+            for (size_t x = 0; x < width; ++x)
+                whole[x] += from[x];
+        }
+        for (size_t x = 0; x < width; ++x)
+            sum[x] = whole[x];
+        for (int k = 0; k < t.termCount; ++k) {
+            const LinePlan::Term& term = plan.terms[static_cast<size_t>(t.firstTerm + k)];
+            const uchar* from = row(term.index);
+            for (size_t x = 0; x < width; ++x)
+                sum[x] += term.weight * from[x];
+        }
+        uchar* to = target.scanLine(j);
+        for (size_t x = 0; x < width; ++x)
+            to[x] = static_cast<uchar>(std::clamp(static_cast<int>(sum[x] * plan.ratio), 0, 255));
     }
+}
+
+void ResampleHorizontal(const QImage& source, QImage& target)
+{
+    if (BytesPerPixel(source.format()) == 4)
+        ResampleRows<4>(source, target);
+    else
+        ResampleRows<3>(source, target);
+}
+
+void ResampleVertical(const QImage& source, QImage& target)
+{
+    if (BytesPerPixel(source.format()) == 4)
+        ResampleColumns<4>(source, target);
+    else
+        ResampleColumns<3>(source, target);
 }
 
 void ResampleBoth(const QImage& source, QImage& target)

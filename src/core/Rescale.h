@@ -5,9 +5,12 @@
 // Resizing of bitmaps (pupil photos) to an exact size.
 //
 // The resampler averages, for each target pixel, the source area it covers,
-// byte by byte (each channel separately), in extended precision; results are
-// truncated, so a uniform colour may come out one below its value (white as
-// 254) where the ratio of the sizes is not exact in binary.
+// byte by byte (each channel separately); results are truncated, so a
+// uniform colour may come out one below its value (white as 254) where the
+// ratio of the sizes is not exact in binary. A picture's lines are resampled
+// with the weights that ResampleLine's steps give (whole pixels summed as
+// integers, the partial ones in double precision), so a level whose exact
+// value is a whole number may come out one apart from ResampleLine's.
 
 // Fills the target, whose size the caller has set, with the source scaled to
 // that size: stretched when fast is set, else resampled. Answers true.

@@ -4,6 +4,7 @@
 #include "attendance/FrmDetailJustificatif.h"
 #include "attendance/FrmInfoAbsence.h"
 #include "enrolment/FrmInscription.h"
+#include "records/FrmPhotos.h"
 #include "records/FrmSignaletique.h"
 #include "settings/FrmClasse2.h"
 #include "settings/FrmGrille2.h"
@@ -29,6 +30,7 @@ void RegisterTranslatableWindows(TCaptionRegistry& registry, TDataModule1& dataM
         [&dataModule](QStringList& captions) { TFrmMain::CollectDesignedCaptions(dataModule, captions); });
     registry.Register(QStringLiteral("TFrmInscription"), DesignedCaptionsOf<TFrmInscription>());
     registry.Register(QStringLiteral("TFrmSignaletique"), DesignedCaptionsOf<TFrmSignaletique>());
+    registry.Register(QStringLiteral("TFrmPhotos"), DesignedCaptionsOf<TFrmPhotos>());
     registry.Register(QStringLiteral("TFrmGrille2"), DesignedCaptionsOf<TFrmGrille2>());
     registry.Register(QStringLiteral("TFrmClasse2"), DesignedCaptionsOf<TFrmClasse2>());
     registry.Register(QStringLiteral("TFrmTraduction"), DesignedCaptionsOf<TFrmTraduction>());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -233,3 +235,47 @@ TEST(StretchRescaleTest, PaletteTargetBecomesThirtyTwoBits)
     EXPECT_EQ(target.pixel(4, 1), qRgb(1, 2, 3));
 }
 }  // namespace
+
+// A picture's rows are resampled with the weights ResampleLine's steps give,
+// whole pixels summed as integers: the levels agree with ResampleLine's
+// within the one level by which a truncated sum of another rounding may
+// differ (levels whose exact value is a whole number: most of them when
+// enlarging). 1200 x 1000 is large
+// enough for the rows to be shared among threads.
+TEST(ResampleTest, PictureRowsAgreeWithTheLineResamplerWithinOneLevel)
+{
+    struct Case {
+        QSize source;
+        int targetWidth;
+        QImage::Format format;
+    };
+    std::mt19937 random(7);
+    for (const Case& c : {Case{{1200, 1000}, 238, QImage::Format_RGB32},
+             Case{{7, 3}, 3, QImage::Format_ARGB32}, Case{{3, 2}, 7, QImage::Format_RGB888},
+             Case{{999, 4}, 1000, QImage::Format_RGB888}, Case{{1000, 4}, 999, QImage::Format_ARGB32}}) {
+        SCOPED_TRACE(std::to_string(c.source.width()) + " to " + std::to_string(c.targetWidth));
+        QImage source(c.source, c.format);
+        const int bpp = source.depth() / 8;
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width() * bpp; ++x)
+                source.scanLine(y)[x] = static_cast<uchar>(random());
+        }
+        QImage target(c.targetWidth, source.height(), c.format);
+        Resample(source, target);
+        const int n = source.width();
+        std::vector<uchar> line(static_cast<size_t>(n + 1) * bpp);
+        std::vector<uchar> expected(static_cast<size_t>(c.targetWidth) * bpp);
+        for (int y = 0; y < source.height(); ++y) {
+            std::memcpy(line.data(), source.constScanLine(y), static_cast<size_t>(n) * bpp);
+            std::memcpy(line.data() + static_cast<size_t>(n) * bpp,
+                line.data() + static_cast<size_t>(n - 1) * bpp, bpp);
+            ResampleLine(line.data(), n, expected.data(), bpp, c.targetWidth);
+            for (size_t i = 0; i < expected.size(); ++i) {
+                if (c.format == QImage::Format_RGB32 && i % 4 == 3)
+                    continue;  // the padding byte, sealed to 0xFF
+                const int difference = std::abs(int(expected[i]) - int(target.constScanLine(y)[i]));
+                ASSERT_LE(difference, 1) << "row " << y << ", byte " << i;
+            }
+        }
+    }
+}

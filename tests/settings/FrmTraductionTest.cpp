@@ -110,8 +110,8 @@ TEST_P(FrmTraductionTest, EachShowingAddsTheCaptionsOfTheRegisteredWindowsOnceWi
                     << window.toStdString() << ": " << caption.toStdString();
         }
     }
-    // The ten registered but the page itself, which has no caption.
-    EXPECT_EQ(harvestedWindows, 9);
+    // The eleven registered but the page itself, which has no caption.
+    EXPECT_EQ(harvestedWindows, 10);
     for (const QString& known : {u"Paramètres"_s, u"Code Utilisateur:"_s, u"Justificatif:"_s, u"Année:"_s})
         EXPECT_EQ(stored(known), 1) << known.toStdString();
     // Shared by the classes and the grids, or differing only by case from a
