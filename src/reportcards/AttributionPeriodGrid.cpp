@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 const QColor ReadOnlyColor(0xFA, 0xFA, 0xFA);
 const QString LetterMaximum = QStringLiteral("TB");
@@ -71,7 +73,10 @@ void SetUpPeriodeGrid(THyperGrid& grid, const QString& heading, int typeTotal, b
         }
     }
     grid.SetRowCount(1);
-    grid.SetRowHeight(0, 52);
+    // The heading, then titles of up to three lines ("Cote Max Matière" in
+    // its narrow column): 52 pixels in a small font, more in a larger one.
+    const int line = grid.fontMetrics().height();
+    grid.SetRowHeight(0, std::max(52, 4 * line + 12));
     grid.AddHeading({heading, 0, grid.ColCount() - 1, QColor()});
     grid.OnSelectCell = [](int col, int, bool& canSelect) { canSelect = col != pcLibelle; };
     grid.OnChangeCellAttributes = [&grid](int col, int row, TGridCellAttributes& attributes) {

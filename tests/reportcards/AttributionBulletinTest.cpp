@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -182,6 +183,14 @@ TEST_P(AttributionBulletinTest, PeriodColumnsFollowTheModelsKind)
             EXPECT_TRUE(grid.IsCellEditable(4, 1));
             EXPECT_EQ(grid.Cell(4, 2), QStringLiteral("TB"));
             EXPECT_FALSE(grid.IsCellEditable(4, 2));
+            // The narrow titles show whole below the heading.
+            const QFontMetrics metrics = grid.fontMetrics();
+            for (const int col : {3, 4}) {
+                const QRect title = metrics.boundingRect(QRect(0, 0, grid.ColWidth(col) - 6, 1000),
+                    Qt::AlignCenter | Qt::TextWordWrap, grid.Cell(col, 0));
+                EXPECT_LE(title.height() + metrics.height() + 6, grid.RowHeight(0))
+                    << grid.Cell(col, 0).toStdString();
+            }
         }
         delete m_page.data();
     }
