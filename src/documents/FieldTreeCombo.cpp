@@ -18,7 +18,7 @@ TFieldTreeCombo::TFieldTreeCombo(QWidget* parent)
     tree->setItemsExpandable(true);
     setModel(FModel);
     setView(tree);
-    setMinimumContentsLength(28);
+    setMinimumContentsLength(18);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(tree, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) { FPressed = index; });
 }

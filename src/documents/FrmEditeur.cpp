@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -197,11 +198,17 @@ void TFrmEditeur::buildRibbon()
     connect(addAction(GrpPressePapier, QStringLiteral("btnCollerSpecial"), QStringLiteral("Coller spécial")),
         &QAction::triggered, edit, &QTextEdit::paste);
 
+    // The four styles show as a letter in that style, their name as a tip,
+    // so that the ribbon fits a screen.
     auto toggle = [this](QAction*& field, const QString& name, const QString& caption, const char* theme,
                       const std::function<void(QTextCharFormat&, bool)>& apply) {
-        field = addAction(GrpPolice, name, caption);
+        field = addAction(GrpPolice, name, caption.left(1));
+        field->setToolTip(caption);
         field->setCheckable(true);
         field->setIcon(QIcon::fromTheme(QLatin1String(theme)));
+        QTextCharFormat look;
+        apply(look, true);
+        field->setFont(look.font());
         connect(field, &QAction::triggered, this, [this, apply](bool on) {
             QTextCharFormat format;
             apply(format, on);
@@ -220,13 +227,13 @@ void TFrmEditeur::buildRibbon()
 
     cmbFontName = new QFontComboBox;
     cmbFontName->setObjectName(QStringLiteral("cmbFontName"));
+    cmbFontName->setMaximumWidth(190);
     connect(cmbFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         QTextCharFormat format;
         format.setFontFamilies({font.family()});
         WPRichText1->mergeCurrentCharFormat(format);
         WPRichText1->setFocus();
     });
-    addWidget(GrpPolice, owned(cmbFontName));
     cmbFontSize = new QComboBox;
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize->setEditable(true);
@@ -234,7 +241,6 @@ void TFrmEditeur::buildRibbon()
     for (const int size : DefaultFontSizes)
         cmbFontSize->addItem(QString::number(size));
     connect(cmbFontSize, &QComboBox::textActivated, this, [this] { cmbFontSizeChange(); });
-    addWidget(GrpPolice, owned(cmbFontSize));
     cmbColor = new QComboBox;
     cmbColor->setObjectName(QStringLiteral("cmbColor"));
     const std::pair<const char*, QColor> colors[] = {{"Noir", Qt::black}, {"Bleu", Qt::blue},
@@ -249,7 +255,17 @@ void TFrmEditeur::buildRibbon()
         WPRichText1->setTextColor(cmbColor->itemData(index).value<QColor>());
         WPRichText1->setFocus();
     });
-    addWidget(GrpPolice, owned(cmbColor));
+    // The font's name above its size and colour, so that the ribbon fits a
+    // screen.
+    auto* fontPanel = new QWidget;
+    fontPanel->setObjectName(QStringLiteral("PanPolice"));
+    auto* fontGrid = new QGridLayout(fontPanel);
+    fontGrid->setContentsMargins(0, 0, 0, 0);
+    fontGrid->setSpacing(2);
+    fontGrid->addWidget(cmbFontName, 0, 0, 1, 2);
+    fontGrid->addWidget(cmbFontSize, 1, 0);
+    fontGrid->addWidget(cmbColor, 1, 1);
+    addWidget(GrpPolice, owned(fontPanel));
 
     for (const auto& [name, caption] :
         {std::pair{"btnChercher", "Chercher"}, {"btnAllerA", "Aller à"}, {"btnSelection", "Selection"}})
@@ -257,12 +273,18 @@ void TFrmEditeur::buildRibbon()
 
     auto* label = new QLabel(QStringLiteral("Liste des champs d'informations:"));
     label->setObjectName(QStringLiteral("Label1"));
-    addWidget(GrpChamps, owned(label));
     cmbCode = new TFieldTreeCombo;
     cmbCode->setObjectName(QStringLiteral("cmbCode"));
     connect(
         cmbCode, &TFieldTreeCombo::codeChosen, this, [this](TCodeDocument* code) { cmbCodeChange(code); });
-    addWidget(GrpChamps, owned(cmbCode));
+    auto* fieldPanel = new QWidget;
+    fieldPanel->setObjectName(QStringLiteral("PanChamps"));
+    auto* fieldColumn = new QVBoxLayout(fieldPanel);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    fieldColumn->setSpacing(2);
+    fieldColumn->addWidget(label);
+    fieldColumn->addWidget(cmbCode);
+    addWidget(GrpChamps, owned(fieldPanel));
 
     popRapport = new QMenu(this);
     popRapport->setObjectName(QStringLiteral("popRapport"));

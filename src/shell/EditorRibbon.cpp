@@ -21,6 +21,7 @@ void FillEditorRibbon(TMainRibbon& ribbon, TFrmEditeur& editor)
             auto* button = new QToolButton(group);
             button->setObjectName(command.action->objectName());
             button->setDefaultAction(command.action);
+            button->setFont(command.action->font());
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             button->setAutoRaise(true);
             if (command.action->menu())
