@@ -30,7 +30,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -399,16 +398,16 @@ TEST_P(FrmEditeurTest, APastedPictureIsEmbeddedSavedAndPrinted)
         ASSERT_TRUE(PaintLetters(merged, writer));
     }
     const QStringList lines = RunTool(u"pdfimages"_s, {u"-list"_s, pdf}).split(u'\n', Qt::SkipEmptyParts);
-    // Below the heading of two lines: the picture, 60 by 40, on each
+    // Below the heading of two lines: the picture, 60 by 40, once on each
     // pupil's page.
-    QSet<QString> pages;
+    QStringList pages;
     for (const QString& line : lines.mid(2)) {
         const QStringList columns = line.simplified().split(u' ');
         ASSERT_GE(columns.size(), 5) << line.toStdString();
         EXPECT_EQ(columns.mid(2, 3), (QStringList{u"image"_s, u"60"_s, u"40"_s}));
-        pages.insert(columns[0]);
+        pages << columns[0];
     }
-    EXPECT_EQ(pages, (QSet<QString>{u"1"_s, u"2"_s}));
+    EXPECT_EQ(pages, (QStringList{u"1"_s, u"2"_s}));
 }
 
 TEST_P(FrmEditeurTest, PicturesAndLinksOutsideTheTemplateAreNeverLoaded)
