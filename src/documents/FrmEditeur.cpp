@@ -191,7 +191,7 @@ void TFrmEditeur::buildRibbon()
         &QAction::triggered, edit, &QTextEdit::paste);
     connect(withIcon(addAction(GrpPressePapier, QStringLiteral("btnCouper"), QStringLiteral("Couper")),
                 "edit-cut"),
-        &QAction::triggered, edit, &QTextEdit::cut);
+        &QAction::triggered, WPRichText1, &TPageEdit::CutWhole);
     connect(withIcon(addAction(GrpPressePapier, QStringLiteral("btnCopier"), QStringLiteral("Copier")),
                 "edit-copy"),
         &QAction::triggered, edit, &QTextEdit::copy);

@@ -265,9 +265,8 @@ void TPageEdit::keyPressEvent(QKeyEvent* event)
             && removeFieldBeside(false))
             return;
         if (event->matches(QKeySequence::Cut)) {
-            QTextCursor cursor = textCursor();
-            widenToFields(cursor);
-            setTextCursor(cursor);
+            CutWhole();
+            return;
         } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
             leaveFieldFormat();
         } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -282,6 +281,27 @@ void TPageEdit::inputMethodEvent(QInputMethodEvent* event)
     if (!isReadOnly() && !event->commitString().isEmpty())
         leaveFieldFormat();
     QTextEdit::inputMethodEvent(event);
+}
+
+void TPageEdit::CutWhole()
+{
+    QTextCursor cursor = textCursor();
+    widenToFields(cursor);
+    FFixing = true;
+    setTextCursor(cursor);
+    FFixing = false;
+    cut();
+}
+
+QMimeData* TPageEdit::createMimeDataFromSelection() const
+{
+    QTextCursor cursor = textCursor();
+    widenToFields(cursor);
+    const QTextDocumentFragment fragment(cursor);
+    auto* data = new QMimeData;
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    return data;
 }
 
 bool TPageEdit::canInsertFromMimeData(const QMimeData* source) const

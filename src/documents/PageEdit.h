@@ -47,6 +47,9 @@ public:
     bool LoadContent(const QByteArray& content);
     void ClearContent();
 
+    // Cuts the selection, the fields it touches whole.
+    void CutWhole();
+
     // Inserts a merge field at the cursor, in place of the selection.
     void InsertField(int id, const QString& label);
     // Inserts a picture at the cursor, embedded in the document.
@@ -60,6 +63,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    // What is copied takes the fields it touches whole.
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

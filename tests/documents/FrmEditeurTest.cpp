@@ -327,6 +327,17 @@ TEST_P(FrmEditeurTest, AFieldIsOneObjectThatSurvivesSaveExportImportAndMerge)
     EXPECT_EQ(page().toPlainText(), u"Cher yx!"_s);
     page().undo();
     EXPECT_EQ(Anchors(page().Letter()), QStringList{u"17="_s + label});
+    // Cut from the middle of a field takes it whole, and pastes it whole.
+    QTextCursor half = page().textCursor();
+    half.setPosition(4);
+    half.setPosition(6 + 2, QTextCursor::KeepAnchor);
+    page().setTextCursor(half);
+    editor->findChild<QAction*>(u"btnCouper"_s)->trigger();
+    EXPECT_EQ(page().toPlainText(), u"Cherx!"_s);
+    EXPECT_TRUE(Anchors(page().Letter()).isEmpty());
+    editor->findChild<QAction*>(u"btnColler"_s)->trigger();
+    EXPECT_EQ(page().toPlainText(), u"Cher y"_s + label + u"x!"_s);
+    EXPECT_EQ(Anchors(page().Letter()), QStringList{u"17="_s + label});
     insertField(18);
     const QStringList anchors = Anchors(page().Letter());
     ASSERT_EQ(anchors.size(), 2);
@@ -621,8 +632,12 @@ TEST_P(FrmEditeurTest, FormattingFollowsTheSelection)
         c.setPosition(3);
         return c.charFormat();
     };
+    const int rouge = editor->cmbColor->findText(u"Rouge"_s);
+    ASSERT_GE(rouge, 0);
+    emit editor->cmbColor->activated(rouge);
     EXPECT_EQ(formatOfC().fontPointSize(), 20);
     EXPECT_EQ(formatOfC().fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOfC().foreground().color(), QColor(Qt::red));
     // A size that is not a whole number: ignored, the previous one shown.
     editor->cmbFontSize->setEditText(u"12,5"_s);
     emit editor->cmbFontSize->textActivated(u"12,5"_s);
