@@ -1,5 +1,6 @@
 #include "documents/LetterTemplate.h"
 
+#include "documents/EmbeddedImages.h"
 #include "model/Documents.h"
 
 #include <QStringDecoder>
@@ -30,9 +31,13 @@ TLetterDocument::TLetterDocument(QObject* parent)
 QVariant TLetterDocument::loadResource(int type, const QUrl& name)
 {
     // Templates are data: nothing they name is fetched, from the disk, the
-    // program's resources or the network.
-    Q_UNUSED(type);
-    Q_UNUSED(name);
+    // program's resources or the network. Only the pictures the template
+    // holds itself are shown.
+    if (type == QTextDocument::ImageResource) {
+        const QImage image = DecodeEmbeddedImage(name);
+        if (!image.isNull())
+            return image;
+    }
     return {};
 }
 

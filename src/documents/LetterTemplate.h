@@ -34,7 +34,7 @@ struct TLetterTemplate {
 
 // A rich-text document that never loads a resource from outside itself:
 // images and style sheets named by a file, resource or network address
-// stay empty.
+// stay empty; pictures embedded as "data:" addresses are shown.
 class TLetterDocument : public QTextDocument {
 public:
     explicit TLetterDocument(QObject* parent = nullptr);

@@ -305,7 +305,11 @@ bool PaintLetters(TLetterDocument& merged, QPagedPaintDevice& device)
         const QRectF view(0, page * body.height(), body.width(), body.height());
         painter.translate(0, -view.top());
         painter.setClipRect(view);
-        context.clip = view;
+        // The layout draws what touches its clip, bounds included: the
+        // next letter, starting exactly at the page's end, would be drawn
+        // (clipped) on this page too, and a picture on its first line would
+        // leave an edge on this one.
+        context.clip = view.adjusted(0, 0, 0, -1);
         layout->draw(&painter, context);
         painter.restore();
     }

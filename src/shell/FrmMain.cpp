@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "core/SettingsStore.h"
 #include "core/TextCase.h"
+#include "documents/FrmEditeur.h"
 #include "documents/FrmPrintWizard.h"
 #include "model/Classe.h"
 #include "model/CodesDocuments.h"
@@ -29,6 +30,7 @@
 #include "model/TypeSanctions.h"
 #include "model/TypesLibrarie.h"
 #include "model/Utilisateurs.h"
+#include "shell/EditorRibbon.h"
 #include "shell/MainInput.h"
 #include "shell/ParcoursExport.h"
 #include "shell/ProgramLanguage.h"
@@ -168,9 +170,12 @@ void TFrmMain::CollectDesignedCaptions(TDataModule1& dataModule, QStringList& ca
 
 TFrmMain::~TFrmMain()
 {
-    // The hosted page goes before the schools it may point into.
+    // The hosted page goes before the schools it may point into; the
+    // editor before the ribbon widgets it drives.
     if (PanMain)
         FreeHostedForm(PanMain);
+    if (PanEditeur)
+        FreeHostedForm(PanEditeur);
     freeRetiredSchools();
     if (FrmMain == this)
         FrmMain = nullptr;
@@ -476,6 +481,20 @@ void TFrmMain::open()
     // Made once the school's language is known, hidden until a page asks
     // to print; it lives as long as the window.
     FrmPrintWizard = new TFrmPrintWizard(this);
+    if (FRole == TSessionRole::Administrateur)
+        hostEditor();
+}
+
+void TFrmMain::hostEditor()
+{
+    // Once for the session: the editor keeps its state while other ribbon
+    // pages are active.
+    auto* editor
+        = new TFrmEditeur(*GlobalParams.Documents, *CodesDocuments, *Parametres, GlobalParams, PanEditeur);
+    auto* layout = new QVBoxLayout(PanEditeur);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor);
+    FillEditorRibbon(*AdvToolBar, *editor);
 }
 
 void TFrmMain::showRibbonOfRole()

@@ -106,6 +106,8 @@ private:
     void buildApplicationMenu();
     void open();
     void showRibbonOfRole();
+    // The template editor of an administrator's session, in PanEditeur.
+    void hostEditor();
     void fillSchoolYearMenu();
     void endSession(const QString& message);
     void AdvToolBarChange();

@@ -218,10 +218,14 @@ void TMainRibbon::SetFolded(bool folded)
 
 QGroupBox* TMainRibbon::groupOf(QWidget* page, const TRibbonCommand& command)
 {
-    const QString name = Text(command.group);
+    return AddGroup(page, Text(command.group), Text(command.groupCaption));
+}
+
+QGroupBox* TMainRibbon::AddGroup(QWidget* page, const QString& name, const QString& caption)
+{
     if (auto* group = page->findChild<QGroupBox*>(name, Qt::FindDirectChildrenOnly))
         return group;
-    auto* group = new QGroupBox(Text(command.groupCaption), page);
+    auto* group = new QGroupBox(caption, page);
     group->setObjectName(name);
     group->setAlignment(Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout(group);

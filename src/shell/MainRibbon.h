@@ -76,6 +76,9 @@ public:
     bool IsPageVisible(TRibbonPageId page) const;
     void SetActivePage(TRibbonPageId page);
     QGroupBox* Group(const QString& name) const;
+    // The group of that object name on the page (the page's widget), made
+    // after the page's other groups when it is not there yet.
+    QGroupBox* AddGroup(QWidget* page, const QString& name, const QString& caption);
 
     // Folds the ribbon to its tabs, or unfolds it.
     void SetFolded(bool folded);

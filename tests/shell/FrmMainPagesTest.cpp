@@ -2,6 +2,8 @@
 // commands that reach the active page alone, printing, the keys passed on
 // to the pages and the pupil banner.
 #include "FrmMainFixture.h"
+#include "ScriptedDialogs.h"
+#include "documents/FrmApercu.h"
 #include "enrolment/FrmInscription.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -140,11 +142,16 @@ TEST_P(FrmMainPagesTest, CommandsReachTheActivePageAlone)
     }
     EXPECT_TRUE(bystander.received.empty());
 
-    // Behind the template editor the hosted page gets nothing.
+    // Behind the template editor the hosted page gets nothing: the editor
+    // takes them (its deletion answered "Non", its preview not shown).
     showRibbonPage(QStringLiteral("PgEditor"));
     page->received.clear();
+    ScriptedDialogs dialogs;
+    dialogs.answerNext(mrCustom2);
+    const auto previous = TFrmApercu::SetExecFunc([](TFrmApercu&) { return 0; });
     for (const char* action : {"Save", "New", "Edit", "Delete", "Print"})
         trigger(QLatin1String(action));
+    TFrmApercu::SetExecFunc(previous);
     EXPECT_TRUE(page->received.empty());
     EXPECT_TRUE(bystander.received.empty());
 }

@@ -1,0 +1,141 @@
+#include "FrmMainFixture.h"
+#include "SchoolFixture.h"
+#include "ScriptedDialogs.h"
+#include "core/Exceptions.h"
+#include "documents/FrmEditeur.h"
+#include "documents/PageEdit.h"
+#include "model/Documents.h"
+#include "widgets/FormHosting.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace FrmMainTesting;
+using SchoolFixture::Exec;
+using SchoolFixture::Scalar;
+
+namespace {
+
+class FrmMainEditorTest : public FrmMainTest {
+protected:
+    void SetUp() override
+    {
+        FrmMainTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        loginAsUser(u"VEDEDURAV"_s);
+        openWindow();
+        editor = qobject_cast<TFrmEditeur*>(HostedForm(child<QWidget>(u"PanEditeur"_s)));
+        ASSERT_NE(editor, nullptr);
+    }
+
+    void showRibbonPage(const QString& name)
+    {
+        auto* ribbon = child<QTabWidget>(u"AdvToolBar"_s);
+        ribbon->setCurrentWidget(child<QWidget>(name));
+    }
+    void click(const QString& button) { QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton); }
+    // The captions of the groups of the "Editeur" page, visible or not, and
+    // those shown.
+    QStringList groups(bool shownOnly) const
+    {
+        QStringList captions;
+        QWidget* page = child<QWidget>(u"PgEditor"_s);
+        for (QGroupBox* group : page->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!shownOnly || group->isVisibleTo(page))
+                captions << group->title();
+        return captions;
+    }
+
+    ScriptedDialogs dialogs;
+    TFrmEditeur* editor = nullptr;
+};
+
+TEST_P(FrmMainEditorTest, TheEditeurPageHoldsTheEditorsGroupsShownByItsState)
+{
+    showRibbonPage(u"PgEditor"_s);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(groups(false),
+        (QStringList{u"Presse Papier"_s, u"Police - Paragraphe"_s, u"Tableau et paramètres"_s,
+            u"Rechercher"_s, u"Champs d'informations"_s, u"Documents"_s, u"Paragraphe"_s,
+            u"Mise en page"_s}));
+    EXPECT_EQ(groups(true), QStringList{u"Documents"_s});
+    auto* champs = child<QGroupBox>(u"grpChamps"_s);
+    EXPECT_NE(champs->findChild<QWidget*>(u"cmbCode"_s), nullptr);
+    EXPECT_EQ(child<QToolButton>(u"AdvGlowButton17"_s)->popupMode(), QToolButton::InstantPopup);
+
+    click(u"btnNew"_s);
+    EXPECT_EQ(groups(true),
+        (QStringList{u"Presse Papier"_s, u"Police - Paragraphe"_s, u"Champs d'informations"_s, u"Documents"_s,
+            u"Paragraphe"_s, u"Mise en page"_s}));
+    EXPECT_FALSE(editor->WPRichText1->isReadOnly());
+    QTest::keyClicks(editor->edNomDoc, u"Convocation"_s);
+    QTest::keyClicks(editor->WPRichText1, u"Madame, Monsieur,"_s);
+    click(u"btnSave"_s);
+    EXPECT_EQ(groups(true), QStringList{u"Documents"_s});
+    EXPECT_EQ(Scalar(dataModule().Database(), u"SELECT NOM FROM DOCUMENTS"_s).toString(), u"Convocation"_s);
+    EXPECT_EQ(child<QMenu>(u"popRapport"_s)->actions().size(), 1);
+
+    // The page keeps its state while another ribbon page is active.
+    showRibbonPage(u"PgParametre"_s);
+    showRibbonPage(u"PgEditor"_s);
+    EXPECT_EQ(editor->WPRichText1->toPlainText(), u"Madame, Monsieur,"_s);
+}
+
+TEST_P(FrmMainEditorTest, EditeurCommandsReachTheEditorAloneAndTheOthersNeverReachIt)
+{
+    TRibbonCommand command = PluggedCommand<TTestPage>(u"AdvGlowButton6"_s);
+    window->RunCommand(command);
+    auto* page = qobject_cast<TTestPage*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+
+    click(u"btnNew"_s);
+    EXPECT_EQ(page->received, std::vector<int>{WM_ORVO_NEW});
+    EXPECT_FALSE(editor->IsOpen());
+
+    showRibbonPage(u"PgEditor"_s);
+    page->received.clear();
+    click(u"btnNew"_s);
+    click(u"btnSave"_s);  // no name: nothing saved
+    EXPECT_TRUE(editor->IsOpen());
+    EXPECT_TRUE(editor->edNomDoc->property("error").toBool());
+    EXPECT_TRUE(page->received.empty());
+}
+
+TEST_P(FrmMainEditorTest, ASecondSaveAfterAnotherWorkstationShowsTheMessageAndKeepsTheText)
+{
+    showRibbonPage(u"PgEditor"_s);
+    click(u"btnNew"_s);
+    editor->edNomDoc->setText(u"Partagé"_s);
+    QTest::keyClicks(editor->WPRichText1, u"Premier"_s);
+    click(u"btnSave"_s);
+    ASSERT_NE(editor->CurrentDocument(), nullptr);
+    Exec(dataModule().Database(), u"UPDATE DOCUMENTS SET NOM = ? WHERE DOCUMENT_ID = ?"_s,
+        {u"Autre poste"_s, editor->CurrentDocument()->Id});
+    click(u"btnEdit"_s);
+    QTest::keyClicks(editor->WPRichText1, u" second"_s);
+    click(u"btnSave"_s);
+    EXPECT_EQ(dialogs.last().text, EConcurrentChange::Message());
+    EXPECT_EQ(editor->WPRichText1->toPlainText(), u"Premier second"_s);
+    EXPECT_TRUE(editor->IsOpen());
+}
+
+TEST_P(FrmMainEditorTest, AUsersWindowHasNoEditor)
+{
+    window.reset();
+    loginAsUser(u"SECRETARIAT"_s);
+    openWindow();
+    EXPECT_EQ(HostedForm(child<QWidget>(u"PanEditeur"_s)), nullptr);
+}
+
+}  // namespace
+
+ORVO_INSTANTIATE_BACKENDS(FrmMainEditorTest);
