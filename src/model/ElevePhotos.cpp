@@ -3,7 +3,9 @@
 #include "core/QueryInternal.h"
 #include "model/Eleve.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 namespace {
 
@@ -45,13 +47,19 @@ QHash<int, QByteArray> ReadElevePhotos(TDataModule1& dataModule, const QList<TEl
     return photos;
 }
 
-bool DecodeElevePhoto(const QByteArray& stored, QImage& photo)
+bool DecodeElevePhoto(const QByteArray& stored, QImage& photo, const QSize& size)
 {
     if (stored.isEmpty())
         return false;
-    QImage decoded;
+    QBuffer buffer;
+    buffer.setData(stored);
+    buffer.open(QIODevice::ReadOnly);
     // Whatever format was stored; a stream that is no picture is no photo.
-    if (!decoded.loadFromData(stored))
+    QImageReader reader(&buffer);
+    if (size.isValid() && !size.isEmpty())
+        reader.setScaledSize(size);
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
         return false;
     photo = decoded;
     return true;

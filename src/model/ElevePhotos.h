@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSize>
 
 class QImage;
 class TDataModule1;
@@ -17,5 +18,6 @@ class TEleve;
 QHash<int, QByteArray> ReadElevePhotos(TDataModule1& dataModule, const QList<TEleve*>& eleves);
 
 // The picture of stored photo bytes; false, leaving `photo` alone, when
-// they are empty or are not a picture that can be decoded.
-bool DecodeElevePhoto(const QByteArray& stored, QImage& photo);
+// they are empty or are not a picture that can be decoded. Given a size,
+// the picture is decoded straight to that size (a JPEG decodes faster so).
+bool DecodeElevePhoto(const QByteArray& stored, QImage& photo, const QSize& size = QSize());

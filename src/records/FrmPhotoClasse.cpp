@@ -144,7 +144,7 @@ bool TFrmPhotoClasse::Rebuild()
         auto* cadre = new TCadrePhoto(FWall);
         cadre->Eleve = eleve;
         QImage photo;
-        if (DecodeElevePhoto(stored.value(eleve->Id), photo))
+        if (DecodeElevePhoto(stored.value(eleve->Id), photo, cadre->Image->size()))
             cadre->SetPhoto(photo);
         cadre->SetCaption(eleve->NOM);
         cadre->SetCaption2(eleve->PRENOM);
