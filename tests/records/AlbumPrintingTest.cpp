@@ -209,7 +209,7 @@ TEST_P(AlbumPrintingTest, ThePdfHoldsEveryNameAndOnePicturePerPupilWithAPhoto)
     EXPECT_EQ(list.size() - 2, DecodablePhotos(eleves)) << list.join(u'\n').toStdString();
 }
 
-TEST_P(AlbumPrintingTest, ThePageSaysSoForAJobWithoutPupilsAndPreviewsTheAlbumOtherwise)
+TEST_P(AlbumPrintingTest, ThePageSaysSoForAJobWithoutPupilsAndPreviewsTheAlbumByClassOrByYear)
 {
     ScriptedDialogs dialogs;
     RecordingPreview preview;
@@ -217,7 +217,7 @@ TEST_P(AlbumPrintingTest, ThePageSaysSoForAJobWithoutPupilsAndPreviewsTheAlbumOt
     page.show();
     ASSERT_EQ(page.PrintableDocuments(), QStringList{u"Album photo de la classe"_s});
 
-    // 1B chosen: Chloe left and Emma is... in 1B still; choose nothing at all.
+    // Nothing chosen.
     const QList<TEleve*> none;
     const QList<TClasse*> noClass;
     TPrintReply reply;
@@ -235,6 +235,20 @@ TEST_P(AlbumPrintingTest, ThePageSaysSoForAJobWithoutPupilsAndPreviewsTheAlbumOt
     EXPECT_EQ(preview.owners.value(0), &page);
     EXPECT_EQ(PageTitles(preview.shown.at(0)), QStringList{u"Classe 1A"_s});
     EXPECT_EQ(dialogs.calls().size(), 1);
+
+    // In German, the second title prints by study year: 1A and 1Cb as one.
+    GlobalParams.Langue = u"D"_s;
+    page.hide();
+    page.show();
+    const QList<TClasse*> both{classe(u"1A"_s), classe(u"3C"_s), classe(u"1Cb"_s)};
+    reply.Classes = &both;
+    reply.ReportIndex = 1;
+    page.Dispatch(reply);
+    ASSERT_EQ(preview.shown.size(), 2);
+    EXPECT_EQ(preview.shown.at(1).title, u"Schüler Album (Jahr)"_s);
+    EXPECT_EQ(PageTitles(preview.shown.at(1)),
+        (QStringList{
+            u"Schüler - Album   1. Jahr"_s, u"Schüler - Album   3. Jahr"_s, u"Schüler - Album   3. Jahr"_s}));
 }
 
 ORVO_INSTANTIATE_BACKENDS(AlbumPrintingTest);
