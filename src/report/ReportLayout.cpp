@@ -638,14 +638,18 @@ private:
             for (int i = 0; i < count; ++i) {
                 // The page that ends is footed with the record printed on it.
                 const bool reset = level == 0 && band->resetPageNumbers && i > 0;
-                if (reset)
+                // A record on a new page opens it before it is tried for
+                // keeping together, so that it is laid out once; its page
+                // header reads the record itself.
+                const bool fresh = !reset && band->newPage && m_hasBody;
+                if (reset || fresh)
                     FinishPage();
                 m_cursor = parent.Child(i);
                 m_line = i + 1;
-                if (reset) {
+                if (reset)
                     m_pendingReset = true;
+                if (reset || fresh)
                     StartPage();
-                }
                 const Snapshot before = Take();
                 PrintRecord(*band, level);
                 // Kept together: a record that ran over a page break starts

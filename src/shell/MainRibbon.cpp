@@ -5,6 +5,7 @@
 #include "discipline/FrmDiscipline2.h"
 #include "documents/FrmDocumentsEleves.h"
 #include "enrolment/FrmInscription.h"
+#include "records/FrmPhotoClasse.h"
 #include "records/FrmPhotos.h"
 #include "records/FrmSignaletique.h"
 #include "reportcards/FrmAttribution.h"
@@ -60,7 +61,7 @@ const QList<TRibbonCommand> Commands{
     {P::Eleve, u"atbEleve", u"", u"Photos", nullptr, u"AdvGlowButton34", u"TFrmPhotos", Shown, Off,
         WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmPhotos>},
     {P::Eleve, u"atbEleve", u"", u"Album Photo", nullptr, u"AdvGlowButton35", u"TFrmPhotoClasse", Shown, Off,
-        WM_ORVO_CLASSE_CHANGED, nullptr},
+        WM_ORVO_CLASSE_CHANGED, &OpenRibbonPage<TFrmPhotoClasse>},
     {P::Parametre, u"atbParametre", u"", u"Grille-Option", nullptr, u"btnGrille", u"TFrmGrille2", Hidden,
         Option, 0, &OpenRibbonPage<TFrmGrille2>},
     {P::Parametre, u"atbParametre", u"", u"Classes", nullptr, u"AdvGlowButton6", u"TFrmClasse2", Hidden,

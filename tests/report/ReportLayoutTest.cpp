@@ -2,8 +2,11 @@
 #include "report/ReportEngine.h"
 #include "report/TemplateParser.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using report::DataCursor;
 using report::DataNode;
 using report::MemoryDataSource;
@@ -386,3 +389,43 @@ TEST(BandsAcrossPages, AFixedBandTallerThanAPageContinues)
 }
 
 }  // namespace
+
+// Groups that each start a new page and are kept together, one of them
+// longer than a page: every page is headed and footed by the group printed
+// on it, and each group is laid out once, not tried on the page before.
+TEST(BandsAcrossPages, AGroupOnANewPageHeadsAndFootsItsOwnPagesAndIsLaidOutOnce)
+{
+    MemoryDataSource source;
+    source.SetTreeFallback(true);
+    QList<DataNode> longGroup;
+    for (int i = 0; i < 14; ++i)
+        longGroup.append(Node({{"NOM", "B"}}));
+    source.roots = {Node({{"GROUPE", "A"}}, {Node({{"NOM", "A1"}}), Node({{"NOM", "A2"}})}),
+        Node({{"GROUPE", "B"}}, longGroup), Node({{"GROUPE", "C"}}, {Node({{"NOM", "C1"}})})};
+    report::ReportEngine engine;
+    engine.LoadTemplate(R"(<report><page>
+        <band type="pageheader" height="10"><text width="100" height="5">Haut [GROUPE]</text></band>
+        <band type="master" height="2" newpage="true" keeptogether="true"/>
+        <band type="detail" height="40"><picture name="P" width="10" height="10"/></band>
+        <band type="pagefooter" height="10"><text width="100" height="5">Bas [GROUPE]</text></band>
+        </page></report>)");
+    int asked = 0;
+    engine.SetPictureProvider([&asked](const QString&, const report::ValueOf&) {
+        ++asked;
+        return QImage();
+    });
+    engine.SetDataSource(&source);
+    const QList<PrintedPage> pages = Pages(engine.Prepare());
+    QStringList heads;
+    QStringList foots;
+    for (const PrintedPage& page : pages) {
+        heads.append(page.texts.value(0));
+        foots.append(page.texts.value(page.texts.size() - 1));
+    }
+    // Six rows of 40 mm a page: group B takes three pages.
+    EXPECT_EQ(heads, (QStringList{u"Haut A"_s, u"Haut B"_s, u"Haut B"_s, u"Haut B"_s, u"Haut C"_s}));
+    EXPECT_EQ(foots, (QStringList{u"Bas A"_s, u"Bas B"_s, u"Bas B"_s, u"Bas B"_s, u"Bas C"_s}));
+    // Once per record, and again for the first of each page that group B
+    // turns (rendered anew on its new page).
+    EXPECT_EQ(asked, 2 + 14 + 1 + 2);
+}
