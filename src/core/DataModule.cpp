@@ -187,6 +187,8 @@ void TDataModule1::Connect(const ConnectionTarget& target, bool allowCreate)
 
 void TDataModule1::openShared(bool allowCreate)
 {
+    // Statements prepared on a former opening are finalized.
+    ++m_openings;
     if (m_target.backend == DatabaseBackend::SQLite)
         openSqlite(m_target, m_connectionName, allowCreate);
     else
@@ -270,6 +272,7 @@ void TDataModule1::Disconnect()
     m_transactionLost = false;
     m_commitActions.clear();
     m_rollbackActions.clear();
+    m_keptStatements.clear();
     RemoveConnection(m_countersConnectionName);
     RemoveConnection(m_connectionName);
 }
@@ -288,6 +291,27 @@ bool TDataModule1::reconnect()
         QSqlDatabase::database(m_connectionName, false).close();
         return false;
     }
+}
+
+QSqlQuery* TDataModule1::KeptStatement(const QString& sql, QSqlError& error)
+{
+    // Enough for the shapes one save sends; a long session's others go.
+    constexpr qsizetype MaxKept = 64;
+    const auto found = m_keptStatements.find(sql);
+    if (found != m_keptStatements.end() && found->opening == m_openings)
+        return &found->query;
+    if (found != m_keptStatements.end())
+        m_keptStatements.erase(found);
+    if (m_keptStatements.size() >= MaxKept)
+        m_keptStatements.clear();
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        error = query.lastError();
+        return nullptr;
+    }
+    const auto kept = m_keptStatements.insert(sql, TKeptStatement{query, m_openings});
+    return &kept->query;
 }
 
 bool TDataModule1::IsConnected() const

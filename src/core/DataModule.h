@@ -4,9 +4,11 @@
 #include "core/SettingsStore.h"
 #include "core/SqlScript.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -137,6 +139,14 @@ public:
     // The settings of the workstation the program runs with.
     SettingsStore& Settings() const { return m_settings; }
 
+    // A statement kept prepared on the shared connection under its text, for
+    // the inserts the program repeats with one shape: SQLite parses each
+    // statement it prepares, and Qt names every "?" anew, which costs more
+    // than running it. Prepared again after the connection reopens, dropped
+    // with it. Null, keeping nothing, when it does not prepare: `error` then
+    // says why.
+    QSqlQuery* KeptStatement(const QString& sql, QSqlError& error);
+
 private:
     // Both open the connection of that name, reopening the one registered
     // under it (the queries made on it stay usable) or registering it.
@@ -164,6 +174,12 @@ private:
     bool m_transactionLost = false;
     QList<std::function<void()>> m_commitActions;
     QList<std::function<void()>> m_rollbackActions;
+    struct TKeptStatement {
+        QSqlQuery query;
+        int opening = 0;  // the opening of the connection it was prepared on
+    };
+    QHash<QString, TKeptStatement> m_keptStatements;
+    int m_openings = 0;
 };
 
 // The database's own message of an error, else the driver's.

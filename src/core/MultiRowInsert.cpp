@@ -5,6 +5,8 @@
 #include "core/TableColumns.h"
 #include "core/WrittenText.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -79,11 +81,31 @@ void InsertRows(TDataModule1& dataModule, const QString& table, const QList<TRow
                 values.append(columns.at(c).second);
             }
         }
-        TQueryInternal query(dataModule);
-        query.setForwardOnly(true);
-        query.Run(insertStatement(table, names, count), values);
-        TRowReader row(query);
-        while (query.next())
+        const QString sql = insertStatement(table, names, count);
+        if (dataModule.Backend() != DatabaseBackend::SQLite) {
+            TQueryInternal query(dataModule);
+            query.setForwardOnly(true);
+            query.Run(sql, values);
+            TRowReader row(query);
+            while (query.next())
+                stored(row);
+            continue;
+        }
+        // The saves of one kind of record send the same shapes again and
+        // again: each is parsed once.
+        dataModule.EnsureOpen();
+        QSqlError error;
+        QSqlQuery* query = dataModule.KeptStatement(sql, error);
+        if (!query)
+            TQueryInternal::Raise(dataModule, error);
+        for (const QVariant& value : std::as_const(values))
+            query->addBindValue(value);
+        if (!query->exec())
+            TQueryInternal::Raise(dataModule, query->lastError());
+        // Reset however the reading ends, so that it holds nothing open.
+        const auto reset = qScopeGuard([query] { query->finish(); });
+        TRowReader row(*query);
+        while (query->next())
             stored(row);
     }
 }

@@ -41,8 +41,12 @@ TQueryInternal& TQueryInternal::Run(const QString& sql, const QVariantList& valu
 
 void TQueryInternal::fail()
 {
-    const QSqlError error = lastError();
-    m_dataModule.CheckStatementFailure(error);
+    Raise(m_dataModule, lastError());
+}
+
+void TQueryInternal::Raise(TDataModule1& dataModule, const QSqlError& error)
+{
+    dataModule.CheckStatementFailure(error);
     if (IsKeyRefusal(error))
         throw EKeyRefused(SqlErrorText(error));
     throw EDatabaseError(SqlErrorText(error));

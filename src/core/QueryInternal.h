@@ -23,6 +23,10 @@ public:
     // or foreign key refused a row).
     TQueryInternal& Run(const QString& sql, const QVariantList& values = {});
 
+    // Raises the error of a statement run on the shared connection, as Run
+    // does.
+    [[noreturn]] static void Raise(TDataModule1& dataModule, const QSqlError& error);
+
 private:
     [[noreturn]] void fail();
 
