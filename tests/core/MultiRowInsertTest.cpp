@@ -93,6 +93,24 @@ TEST_P(MultiRowInsertTest, AFailingChunkLeavesNothingInsideTheTransaction)
     EXPECT_TRUE(stored().isEmpty());
 }
 
+TEST_P(MultiRowInsertTest, TheSameShapeInsertsAgainAfterARefusalAndAfterTheConnectionReopens)
+{
+    const auto insert = [this](int id, const QString& nom) {
+        InsertRows(dataModule(), u"T_ROW"_s, {row(id, nom, id, {}), row(id + 1, nom, id + 1, {})},
+            [](const TRowReader&) {});
+    };
+    insert(1, u"a"_s);
+    // A key refused by the statement kept from the first insert.
+    EXPECT_THROW(insert(2, u"b"_s), EKeyRefused);
+    insert(3, u"c"_s);
+    // Statements prepared on the former opening are not run on the new one.
+    dataModule().Database().close();
+    dataModule().EnsureOpen();
+    insert(5, u"d"_s);
+    EXPECT_EQ(stored(),
+        (QStringList{u"1 a 1 -"_s, u"2 a 2 -"_s, u"3 c 3 -"_s, u"4 c 4 -"_s, u"5 d 5 -"_s, u"6 d 6 -"_s}));
+}
+
 TEST_P(MultiRowInsertTest, RowsWithOtherColumnsAreRefused)
 {
     TRowWriter other;
