@@ -506,59 +506,45 @@ void TAttributionGrillePage::grdAttributionKeyDown(QKeyEvent* event)
 {
     if (!FGrille)
         return;
-    switch (event->key()) {
-    case Qt::Key_Down:
+    if (event->key() == Qt::Key_Down) {
         if (grdAttribution->Row() == grdAttribution->RowCount() - 1)
             grdAttribution->AddRow();
         return;
-    case Qt::Key_F2:
-        RecopierGrillePrecedente();
-        break;
-    case Qt::Key_F5:
-        CreerCoursReligion();
-        break;
-    case Qt::Key_F6:
-        CreerCoursLangue();
-        break;
-    case Qt::Key_F7:
-        CreerCoursFillesGarcons();
-        break;
-    case Qt::Key_F8:
-    case Qt::Key_F9:
-        if (copyPreviousYearOffered())
-            CopierAnneePrecedente(event->key() == Qt::Key_F9);
-        break;
-    default:
-        return;
     }
-    event->accept();
+    if (runShortcut(event->key(), false))
+        event->accept();
 }
 
 void TAttributionGrillePage::cxTreeView1KeyUp(int key)
 {
-    if (!FGrille)
-        return;
+    if (FGrille)
+        runShortcut(key, true);
+}
+
+bool TAttributionGrillePage::runShortcut(int key, bool fromTree)
+{
     switch (key) {
     case Qt::Key_F2:
-        if (isEmpty())
+        // From the tree only onto a grid that has no subject yet.
+        if (!fromTree || isEmpty())
             RecopierGrillePrecedente();
-        break;
+        return true;
     case Qt::Key_F5:
         CreerCoursReligion();
-        break;
+        return true;
     case Qt::Key_F6:
         CreerCoursLangue();
-        break;
+        return true;
     case Qt::Key_F7:
         CreerCoursFillesGarcons();
-        break;
+        return true;
     case Qt::Key_F8:
     case Qt::Key_F9:
         if (copyPreviousYearOffered())
             CopierAnneePrecedente(key == Qt::Key_F9);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

@@ -81,6 +81,9 @@ public:
     };
 
 private:
+    // The shortcut keys F2 and F5 to F9, from the grid or from the grid
+    // tree; false for another key.
+    bool runShortcut(int key, bool fromTree);
     void setupGrid();
     // The drop-down lists of the subject and teacher columns.
     void refreshLists();
