@@ -265,31 +265,39 @@ void TDistributor::keepWritten(TBaseObject* record, const TRowSnapshot& stored)
 
 void TDistributor::insertRows(const QList<TPendingInsert>& pending)
 {
+    const auto sameColumns = [](const TRowWriter& a, const TRowWriter& b) {
+        const auto& left = a.Columns();
+        const auto& right = b.Columns();
+        if (left.size() != right.size())
+            return false;
+        for (qsizetype c = 0; c < left.size(); ++c) {
+            if (left.at(c).first != right.at(c).first)
+                return false;
+        }
+        return true;
+    };
     // One InsertRows per run of rows holding the same columns, in list
     // order: a sub-row written after the row it names stays after it.
     qsizetype first = 0;
     while (first < pending.size()) {
-        QStringList names;
-        for (const auto& column : pending.at(first).row.Columns())
-            names.append(column.first);
         qsizetype last = first + 1;
-        while (last < pending.size()) {
-            QStringList next;
-            for (const auto& column : pending.at(last).row.Columns())
-                next.append(column.first);
-            if (next != names)
-                break;
+        while (last < pending.size() && sameColumns(pending.at(first).row, pending.at(last).row))
             ++last;
-        }
         QList<TRowWriter> rows;
+        rows.reserve(last - first);
         QHash<int, TBaseObject*> byKey;
+        byKey.reserve(last - first);
         for (qsizetype i = first; i < last; ++i) {
-            TRowWriter row;
-            for (const auto& [column, value] : pending.at(i).row.Columns()) {
-                if (!isCounter(column))
-                    row.Set(column, value);
+            if (Counters.isEmpty()) {
+                rows.append(pending.at(i).row);
+            } else {
+                TRowWriter row;
+                for (const auto& [column, value] : pending.at(i).row.Columns()) {
+                    if (!isCounter(column))
+                        row.Set(column, value);
+                }
+                rows.append(row);
             }
-            rows.append(row);
             byKey.insert(pending.at(i).record->Id, pending.at(i).record);
         }
         // The stored rows are matched by their key when it tells them apart,
@@ -297,7 +305,8 @@ void TDistributor::insertRows(const QList<TPendingInsert>& pending)
         const bool keyed = !KeyField.isEmpty() && byKey.size() == last - first;
         qsizetype position = first;
         try {
-            InsertRows(FDataModule, TableName, rows, [&](const TRowReader& stored) {
+            // Save checked every text of these rows already (checkTexts).
+            InsertCheckedRows(FDataModule, TableName, rows, [&](const TRowReader& stored) {
                 TBaseObject* record = keyed ? byKey.value(stored.Int(KeyField))
                                             : (position < last ? pending.at(position).record : nullptr);
                 ++position;

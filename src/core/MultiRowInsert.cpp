@@ -57,15 +57,23 @@ void InsertRows(TDataModule1& dataModule, const QString& table, const QList<TRow
 {
     if (rows.isEmpty())
         return;
-    QStringList names;
-    for (const auto& column : rows.first().Columns())
-        names.append(column.first);
     // Every text before the first statement: nothing is sent for a refused one.
     const TTableColumns& columns = TableColumns(dataModule.Database(), table);
     for (const TRowWriter& row : rows) {
         for (const auto& [column, value] : row.Columns())
             CheckWrittenText(column, value, columns.MaxLength(column));
     }
+    InsertCheckedRows(dataModule, table, rows, stored);
+}
+
+void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QList<TRowWriter>& rows,
+    const std::function<void(const TRowReader&)>& stored)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList names;
+    for (const auto& column : rows.first().Columns())
+        names.append(column.first);
     const qsizetype perStatement = RowsPerInsert(static_cast<int>(names.size()));
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - first);

@@ -30,3 +30,6 @@ QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows);
 // the chunks all or nothing.
 void InsertRows(TDataModule1& dataModule, const QString& table, const QList<TRowWriter>& rows,
     const std::function<void(const TRowReader&)>& stored);
+// The same, for rows whose texts the caller has checked already.
+void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QList<TRowWriter>& rows,
+    const std::function<void(const TRowReader&)>& stored);

@@ -7,8 +7,10 @@
 
 void TRowWriter::Set(const QString& column, const QVariant& value)
 {
+    // Names of other lengths never match: the saves of thousands of rows
+    // set a dozen columns each.
     for (auto& entry : m_columns) {
-        if (entry.first.compare(column, Qt::CaseInsensitive) == 0) {
+        if (entry.first.size() == column.size() && entry.first.compare(column, Qt::CaseInsensitive) == 0) {
             entry.second = value;
             return;
         }
