@@ -1,6 +1,9 @@
 #include "core/Rescale.h"
 
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -9,12 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
 constexpr int MaxBytesPerPixel = 4;
-constexpr int MaxThreads = 4;
+// Below this many source pixels a pass is not worth sharing out.
+constexpr qint64 SharedPassPixels = 1'000'000;
 
 int BytesPerPixel(QImage::Format format)
 {
@@ -197,8 +200,36 @@ template <int Bpp> void ApplyPlan(const LinePlan& plan, const uchar* line, uchar
     }
 }
 
-// The rows are independent: a large picture shares them among a few
-// threads.
+// Runs work(first, last) over [0, count): a large pass in slices on the
+// global thread pool, the calling thread taking the first, as Qt's own
+// smooth scaling does; a small one (or one asked from a pool thread, which
+// could wait on itself) here at once.
+template <class TWork> void InSlices(int count, qint64 pixels, const TWork& work)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int slices = pixels < SharedPassPixels || pool->contains(QThread::currentThread())
+        ? 1
+        : std::clamp(QThread::idealThreadCount(), 1, count);
+    if (slices <= 1) {
+        work(0, count);
+        return;
+    }
+    const int chunk = (count + slices - 1) / slices;
+    QSemaphore done;
+    int started = 0;
+    for (int first = chunk; first < count; first += chunk) {
+        const int last = std::min(count, first + chunk);
+        pool->start([&work, &done, first, last] {
+            work(first, last);
+            done.release();
+        });
+        ++started;
+    }
+    work(0, std::min(count, chunk));
+    done.acquire(started);
+}
+
+// The rows are independent.
 template <int Bpp> void ResampleRows(const QImage& source, QImage& target)
 {
     const LinePlan plan = PlanLine(source.width(), target.width());
@@ -206,26 +237,15 @@ template <int Bpp> void ResampleRows(const QImage& source, QImage& target)
     uchar* to = target.bits();
     const qsizetype fromStride = source.bytesPerLine();
     const qsizetype toStride = target.bytesPerLine();
-    auto rows = [&](int first, int last) {
+    InSlices(source.height(), qint64(source.width()) * source.height(), [&](int first, int last) {
         for (int y = first; y < last; ++y)
             ApplyPlan<Bpp>(plan, from + y * fromStride, to + y * toStride);
-    };
-    const int height = source.height();
-    const qint64 pixels = qint64(source.width()) * height;
-    const int threads = pixels < 1'000'000
-        ? 1
-        : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxThreads);
-    std::vector<std::thread> helpers;
-    const int chunk = (height + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(rows, std::min(height, t * chunk), std::min(height, (t + 1) * chunk));
-    rows(0, std::min(height, chunk));
-    for (std::thread& helper : helpers)
-        helper.join();
+    });
 }
 
 // The columns, all at once: each target row sums the source rows its plan
-// names, line by line, which reads the picture in its memory order.
+// names, line by line, which reads the picture in its memory order. The
+// target rows are independent.
 template <int Bpp> void ResampleColumns(const QImage& source, QImage& target)
 {
     const int n = source.height();
@@ -233,28 +253,33 @@ template <int Bpp> void ResampleColumns(const QImage& source, QImage& target)
     const size_t width = static_cast<size_t>(source.width()) * Bpp;
     // Row n repeats the bottom row, as the padded column would.
     auto row = [&](int index) { return source.constScanLine(std::min(index, n - 1)); };
-    std::vector<quint32> whole(width);
-    std::vector<double> sum(width);
-    for (int j = 0; j < target.height(); ++j) {
-        const LinePlan::Target& t = plan.targets[static_cast<size_t>(j)];
-        std::fill(whole.begin(), whole.end(), 0u);
-        for (int k = t.runStart; k < t.runEnd; ++k) {
-            const uchar* from = row(k);
+    // Bits taken once, before the slices: no slice may detach the target.
+    uchar* const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    InSlices(target.height(), qint64(source.width()) * n, [&](int firstRow, int lastRow) {
+        std::vector<quint32> whole(width);
+        std::vector<double> sum(width);
+        for (int j = firstRow; j < lastRow; ++j) {
+            const LinePlan::Target& t = plan.targets[static_cast<size_t>(j)];
+            std::fill(whole.begin(), whole.end(), 0u);
+            for (int k = t.runStart; k < t.runEnd; ++k) {
+                const uchar* from = row(k);
+                for (size_t x = 0; x < width; ++x)
+                    whole[x] += from[x];
+            }
             for (size_t x = 0; x < width; ++x)
-                whole[x] += from[x];
-        }
-        for (size_t x = 0; x < width; ++x)
-            sum[x] = whole[x];
-        for (int k = 0; k < t.termCount; ++k) {
-            const LinePlan::Term& term = plan.terms[static_cast<size_t>(t.firstTerm + k)];
-            const uchar* from = row(term.index);
+                sum[x] = whole[x];
+            for (int k = 0; k < t.termCount; ++k) {
+                const LinePlan::Term& term = plan.terms[static_cast<size_t>(t.firstTerm + k)];
+                const uchar* from = row(term.index);
+                for (size_t x = 0; x < width; ++x)
+                    sum[x] += term.weight * from[x];
+            }
+            uchar* to = bits + j * stride;
             for (size_t x = 0; x < width; ++x)
-                sum[x] += term.weight * from[x];
+                to[x] = static_cast<uchar>(std::clamp(static_cast<int>(sum[x] * plan.ratio), 0, 255));
         }
-        uchar* to = target.scanLine(j);
-        for (size_t x = 0; x < width; ++x)
-            to[x] = static_cast<uchar>(std::clamp(static_cast<int>(sum[x] * plan.ratio), 0, 255));
-    }
+    });
 }
 
 void ResampleHorizontal(const QImage& source, QImage& target)

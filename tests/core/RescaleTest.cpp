@@ -279,3 +279,35 @@ TEST(ResampleTest, PictureRowsAgreeWithTheLineResamplerWithinOneLevel)
         }
     }
 }
+
+// The columns likewise: 800 x 1500 is large enough for the target rows to
+// be shared among threads; every column agrees with the line resampler.
+TEST(ResampleTest, PictureColumnsAgreeWithTheLineResamplerWithinOneLevel)
+{
+    std::mt19937 random(11);
+    QImage source(800, 1500, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width() * 4; ++x)
+            source.scanLine(y)[x] = static_cast<uchar>(random());
+    }
+    const int n = source.height();
+    const int m = 317;
+    QImage target(source.width(), m, source.format());
+    Resample(source, target);
+    ASSERT_EQ(target.size(), QSize(source.width(), m));
+    std::vector<uchar> column(static_cast<size_t>(n + 1) * 4);
+    std::vector<uchar> expected(static_cast<size_t>(m) * 4);
+    for (int x = 0; x < source.width(); ++x) {
+        for (int y = 0; y <= n; ++y)
+            std::memcpy(column.data() + static_cast<size_t>(y) * 4,
+                source.constScanLine(std::min(y, n - 1)) + x * 4, 4);
+        ResampleLine(column.data(), n, expected.data(), 4, m);
+        for (int j = 0; j < m; ++j) {
+            for (int c = 0; c < 4; ++c) {
+                const int difference
+                    = std::abs(int(expected[size_t(j) * 4 + c]) - int(target.constScanLine(j)[x * 4 + c]));
+                ASSERT_LE(difference, 1) << "column " << x << ", row " << j << ", channel " << c;
+            }
+        }
+    }
+}
