@@ -7,6 +7,7 @@
 #include "AbsenceFixture.h"
 #include "PrintRequestListener.h"
 #include "RunTool.h"
+#include "StatementCounter.h"
 #include "core/Clock.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
@@ -364,6 +365,23 @@ TEST_P(FrmStatistiqueAbsenceTest, TheStatisticKeepsThePupilsMeetingTheConditionO
     // Another criterion empties the list.
     page->rbAoc->click();
     EXPECT_EQ(page->AdvListView1->topLevelItemCount(), 0);
+}
+
+// Names, classes, ages and leaving come from the loaded school: each list
+// is one statement, however many pupils it holds.
+TEST_P(FrmStatistiqueAbsenceTest, EachListIsOneStatement)
+{
+    openPage();
+    // The first list reads the school's study records of the year, once.
+    refresh(page->RbAOA, Start, EncodeDate(2011, 10, 31), u"="_s, u"10"_s);
+    StatementCounter counter(db());
+    refresh(page->RbAOA, Start, EncodeDate(2011, 10, 31), u">="_s, u"1"_s);
+    EXPECT_EQ(page->AdvListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(counter.statements(), 1) << counter.texts().join(u'\n').toStdString();
+    counter.clear();
+    chooseBand(0);
+    EXPECT_EQ(page->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(counter.statements(), 1) << counter.texts().join(u'\n').toStdString();
 }
 
 TEST_P(FrmStatistiqueAbsenceTest, TheFirstPageChangeComputesTheStatisticOnce)
