@@ -16,7 +16,9 @@
 #include "model/Documents.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Traductions.h"
 #include "report/PdfExport.h"
+#include "widgets/CaptionRegistry.h"
 #include "widgets/QtDialogService.h"
 
 #include <QApplication>
@@ -24,12 +26,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -248,6 +252,31 @@ TEST_P(FrmStatistiqueAbsenceTest, OpensOnTheYearlyFiguresWithTodayEqualsOneAndNo
     EXPECT_TRUE(page->dtDate1->isEnabled());
     EXPECT_TRUE(page->dtDate2->isEnabled());
     EXPECT_TRUE(page->lblAu->isEnabled());
+}
+
+TEST_P(FrmStatistiqueAbsenceTest, IsTranslatedWhenShown)
+{
+    for (const auto& [id, original, traduit] :
+        {std::tuple{1, u"Nombre total de retard :"_s, u"Verspätungen:"_s},
+            std::tuple{2, u"Critères d'absences"_s, u"Kriterien"_s}})
+        Exec(db(), u"INSERT INTO TRADUCTION (TRADUCTION_ID, ORIGINAL, TRADUIT) VALUES (?, ?, ?)"_s,
+            {id, original, traduit});
+    TTraductions traductions(dataModule());
+    GlobalParams.Traductions = &traductions;
+    const auto restore = qScopeGuard([] { GlobalParams.Traductions = nullptr; });
+    openPage();
+    QStringList labels;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains(u"Verspätungen:"_s)) << labels.join(u'|').toStdString();
+    EXPECT_EQ(page->findChild<QGroupBox*>(u"GroupCriteres"_s)->title(), u"Kriterien"_s);
+
+    QStringList captions;
+    DesignedCaptionsOf<TFrmStatistiqueAbsence>()(captions);
+    for (const QString& caption :
+        {u"Récapitulatif Annuel"_s, u"Elèves irréguliers"_s, u"Statistiques"_s, u"Nombre total de retard :"_s,
+            u"Liste des élèves comptant plus de: "_s, u"Exclusion du cours"_s})
+        EXPECT_TRUE(captions.contains(caption)) << caption.toStdString();
 }
 
 TEST_P(FrmStatistiqueAbsenceTest, TheYearlyFiguresFollowThePupilWhileTheirPageIsActive)
