@@ -2,14 +2,24 @@
 // pupils a year with 8 years of history, each one statement computed by the
 // database, on SQLite and, when the test cluster is named
 // (ORVO_TEST_PGHOST...), on PostgreSQL. The floor is the raw SELECT of the
-// same year's ABSENCES rows, read and dropped.
+// same year's ABSENCES rows, read and dropped. On top of it, the statistics
+// page's "Actualiser" over the school year: the statistic, then the pupils'
+// names, classes and leaving from the loaded school.
+#include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "KeptForRun.h"
 #include "SchoolGenerator.h"
+#include "attendance/FrmStatistiqueAbsence.h"
+#include "core/Clock.h"
 #include "model/AbsencesGlobale.h"
+#include "model/Ecole.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -121,3 +131,41 @@ static void BM_AbsenceStatisticsRaw(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_AbsenceStatisticsRaw)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
+
+// The page's "Actualiser" with "Année scolaire", "Injustifiées" and ">= 1",
+// today being the last day of the year: every pupil with an unjustified
+// half-day, listed from the loaded school.
+static void BM_AbsenceStatisticsPage(benchmark::State& state)
+{
+    skipWithoutBackend(state);
+    if (state.error_occurred())
+        return;
+    if (!EnsureApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    GeneratedAbsences& s = school(backendOf(state));
+    ManualClock clock(YearEnd + 0.5);
+    SetCurrentClock(&clock);
+    TEcole ecole(s.database.dataModule(), LastYear);
+    CurrentEcole = &ecole;
+    {
+        TFrmStatistiqueAbsence page;
+        page.rbAnnee->setChecked(true);
+        page.rbAnneeClick();
+        page.cmbCondition->setCurrentText(QStringLiteral(">="));
+        page.Edit1->setText(QStringLiteral("1"));
+        // The school's study records, read once by the first list.
+        page.btnRefreshClick();
+        const long long before = s.database.statements();
+        for (auto _ : state)
+            page.btnRefreshClick();
+        state.counters["pupils"] = page.AdvListView1->topLevelItemCount();
+        if (backendOf(state) == DatabaseBackend::SQLite)
+            state.counters["statements_per_run"] = static_cast<double>(s.database.statements() - before)
+                / static_cast<double>(state.iterations());
+    }
+    CurrentEcole = nullptr;
+    SetCurrentClock(nullptr);
+}
+BENCHMARK(BM_AbsenceStatisticsPage)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "shell/MainRibbon.h"
 
 #include "attendance/FrmAbsence.h"
+#include "attendance/FrmStatistiqueAbsence.h"
 #include "core/Messages.h"
 #include "discipline/FrmDiscipline2.h"
 #include "documents/FrmDocumentsEleves.h"
@@ -87,7 +88,8 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Affichage", nullptr, u"AdvGlowButton38", u"TFrmAffichage", Hidden,
         Option, 0, &OpenRibbonPage<TFrmAffichage>},
     {P::Absence, u"atbRegistreAbsence", u"", u"Statistiques", nullptr, u"AdvGlowButton10",
-        u"TFrmStatistiqueAbsence", Shown, Option, WM_ORVO_ELEVE_CHANGED, nullptr},
+        u"TFrmStatistiqueAbsence", Shown, Option, WM_ORVO_ELEVE_CHANGED,
+        &OpenRibbonPage<TFrmStatistiqueAbsence>},
     {P::Absence, u"atbRegistreAbsence", u"", u"Registre", nullptr, u"AdvGlowButton11", u"TFrmAbsence", Shown,
         Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmAbsence>},
     {P::Bulletin, u"atbBulletin", u"", u"Professeur", nullptr, u"AdvGlowButton15", u"TFrmBulletinProfesseur",

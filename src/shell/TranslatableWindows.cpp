@@ -3,6 +3,7 @@
 #include "attendance/FrmAbsence.h"
 #include "attendance/FrmDetailJustificatif.h"
 #include "attendance/FrmInfoAbsence.h"
+#include "attendance/FrmStatistiqueAbsence.h"
 #include "enrolment/FrmInscription.h"
 #include "records/FrmPhotos.h"
 #include "records/FrmSignaletique.h"
@@ -38,6 +39,7 @@ void RegisterTranslatableWindows(TCaptionRegistry& registry, TDataModule1& dataM
         QStringLiteral("TFrmDetailJustificatif"), DesignedCaptionsOf<TDesignedDetailJustificatif>());
     registry.Register(QStringLiteral("TFrmInfoAbsence"), DesignedCaptionsOf<TFrmInfoAbsence>());
     registry.Register(QStringLiteral("TFrmAbsence"), DesignedCaptionsOf<TFrmAbsence>());
+    registry.Register(QStringLiteral("TFrmStatistiqueAbsence"), DesignedCaptionsOf<TFrmStatistiqueAbsence>());
     // Built without FormCreate, which connects and reloads the users and
     // the teachers.
     registry.Register(QStringLiteral("TFrmLogin"), [&dataModule](QStringList& captions) {

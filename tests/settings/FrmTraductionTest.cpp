@@ -110,9 +110,10 @@ TEST_P(FrmTraductionTest, EachShowingAddsTheCaptionsOfTheRegisteredWindowsOnceWi
                     << window.toStdString() << ": " << caption.toStdString();
         }
     }
-    // The eleven registered but the page itself, which has no caption.
-    EXPECT_EQ(harvestedWindows, 10);
-    for (const QString& known : {u"Paramètres"_s, u"Code Utilisateur:"_s, u"Justificatif:"_s, u"Année:"_s})
+    // The twelve registered but the page itself, which has no caption.
+    EXPECT_EQ(harvestedWindows, 11);
+    for (const QString& known :
+        {u"Paramètres"_s, u"Code Utilisateur:"_s, u"Justificatif:"_s, u"Année:"_s, u"Critères d'absences"_s})
         EXPECT_EQ(stored(known), 1) << known.toStdString();
     // Shared by the classes and the grids, or differing only by case from a
     // stored one: neither is added twice.
