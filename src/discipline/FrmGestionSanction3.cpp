@@ -156,7 +156,7 @@ void TFrmGestionSanction3::buildLayout()
     DCTreeGrid1->header()->setStretchLastSection(false);
     // Room for the check box, the image and a whole name; the dates and
     // hours whole.
-    const int widths[] = {220, 60, 170, 80, 55, 55, 160, 120, 28};
+    const int widths[] = {220, 60, 170, 90, 60, 60, 160, 120, 28};
     for (int col = 0; col < ColumnCount; ++col)
         DCTreeGrid1->setColumnWidth(col, widths[col]);
     DCTreeGrid1->setColumnHidden(ColRemarque, true);
