@@ -45,24 +45,6 @@ constexpr int DisciplineModule = 4;
 // sent: the screen shows an image there, which a list cannot print.
 const QString LetterSentMark = QStringLiteral("X");
 
-QIcon ImageIcon(const QWidget& widget, int image)
-{
-    switch (image) {
-    case TFrmGestionSanction3::ImageAggravation:
-        return widget.style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    case TFrmGestionSanction3::ImageCourrier:
-        return widget.style()->standardIcon(QStyle::SP_FileIcon);
-    default:
-        return {};
-    }
-}
-
-void SetImage(QTreeWidgetItem& item, int column, int image)
-{
-    item.setData(column, ImageRole, image);
-    item.setIcon(column, ImageIcon(*item.treeWidget(), image));
-}
-
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
 {
     auto* button = new QToolButton(parent);
@@ -103,6 +85,8 @@ TFrmGestionSanction3::TFrmGestionSanction3(QWidget* parent)
     setWindowTitle(QStringLiteral("Gestionnaire de Sanctions"));
     DeclareMessages({WM_ORVO_PRINT, WM_ORVO_PRINT_REPLY});
     buildLayout();
+    FAggravationIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    FCourrierIcon = style()->standardIcon(QStyle::SP_FileIcon);
 }
 
 TFrmGestionSanction3::~TFrmGestionSanction3() = default;
@@ -247,17 +231,31 @@ void TFrmGestionSanction3::BuildList()
     QList<THoraireSanction*> found;
     FEcole->FindSanctionsPlanifiees(cmbFamilleSanction->currentText(), found,
         DateTimeFromQDate(DateTimePicker1->date()), DateTimeFromQDate(DateTimePicker2->date()));
-    for (THoraireSanction* horaire : std::as_const(found))
-        AddRow(horaire);
+    // Added at once: the grid lays itself out once. The entries come pupil
+    // after pupil.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(found.size());
+    const TEleve* eleve = nullptr;
+    for (THoraireSanction* horaire : std::as_const(found)) {
+        if (!eleve || eleve->Id != horaire->ParentSanction->Fait->ELEVE_ID)
+            eleve = EleveOf(horaire);
+        items.append(NewRow(horaire, eleve));
+    }
+    DCTreeGrid1->addTopLevelItems(items);
     ShowCount(DCTreeGrid1->topLevelItemCount());
 }
 
-void TFrmGestionSanction3::AddRow(THoraireSanction* horaire)
+void TFrmGestionSanction3::SetImage(QTreeWidgetItem& item, int column, int image) const
+{
+    item.setData(column, ImageRole, image);
+    item.setIcon(column, image == ImageAggravation ? FAggravationIcon : FCourrierIcon);
+}
+
+QTreeWidgetItem* TFrmGestionSanction3::NewRow(THoraireSanction* horaire, const TEleve* eleve) const
 {
     TSanction* sanction = horaire->ParentSanction;
     TFaitDiscipline* fait = sanction->Fait;
-    const TEleve* eleve = EleveOf(horaire);
-    auto* item = new QTreeWidgetItem(DCTreeGrid1);
+    auto* item = new QTreeWidgetItem;
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
     item->setCheckState(ColNom, Qt::Unchecked);
     item->setData(ColNom, EntryRole, QVariant::fromValue(static_cast<void*>(horaire)));
@@ -277,6 +275,7 @@ void TFrmGestionSanction3::AddRow(THoraireSanction* horaire)
     item->setText(ColProfesseur, fait->NOM_PROFESSEUR);
     if (sanction->DATECOURIER != 0)
         SetImage(*item, ColCourrier, ImageCourrier);
+    return item;
 }
 
 QList<THoraireSanction*> TFrmGestionSanction3::CheckedEntries() const

@@ -2,6 +2,7 @@
 
 #include "widgets/OrvoForm.h"
 
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 
@@ -86,7 +87,9 @@ protected:
 private:
     void buildLayout();
     void BuildList();
-    void AddRow(THoraireSanction* horaire);
+    // The row of an entry of that pupil (none: a pupil of another year).
+    QTreeWidgetItem* NewRow(THoraireSanction* horaire, const TEleve* eleve) const;
+    void SetImage(QTreeWidgetItem& item, int column, int image) const;
     void ShowCount(int count);
     TEleve* EleveOf(const THoraireSanction* horaire) const;
     // The checked rows' entries, in row order.
@@ -101,6 +104,8 @@ private:
 
     TEcole* FEcole = nullptr;
     bool FShown = false;
+    QIcon FAggravationIcon;
+    QIcon FCourrierIcon;
     QStringList FReports;
     // The templates of the titles after the first, by id.
     QList<int> FLetterIds;
