@@ -59,6 +59,9 @@ public:
     void AssignListView(const QTreeWidget& view) { LoadFromListView(view); }
     // Column mode from a tree grid, its excluded column left out.
     void LoadFromTreeGrid(const QTreeWidget& grid, int excludedColumn);
+    // Column mode from columns a page prepared itself (cells it prints
+    // otherwise than it shows them).
+    void LoadColumns(TReportColumns columns);
 
     // The report's pages, prepared afresh.
     report::Document Prepare();
@@ -78,8 +81,6 @@ public:
     bool Printed = false;
 
 private:
-    void LoadColumns(TReportColumns columns);
-
     QString m_name;
     int m_number = 0;
     QWidget* m_owner = nullptr;

@@ -4,6 +4,7 @@
 #include "attendance/FrmStatistiqueAbsence.h"
 #include "core/Messages.h"
 #include "discipline/FrmDiscipline2.h"
+#include "discipline/FrmGestionSanction3.h"
 #include "documents/FrmDocumentsEleves.h"
 #include "enrolment/FrmInscription.h"
 #include "records/FrmPhotoClasse.h"
@@ -105,7 +106,7 @@ const QList<TRibbonCommand> Commands{
     {P::Discipline, u"atbDiscipline", u"", u"Registre", nullptr, u"AdvGlowButton31", u"TFrmDiscipline2",
         Shown, Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmDiscipline2>},
     {P::Discipline, u"atbDiscipline", u"", u"Sanctions", nullptr, u"AdvGlowButton32", u"TFrmGestionSanction3",
-        Hidden, Option, 0, nullptr},
+        Hidden, Option, 0, &OpenRibbonPage<TFrmGestionSanction3>},
     {P::Etablissement, u"atbEtablissement", u"", u"Rapports", nullptr, u"AdvGlowButton19", u"TFrmRapport2",
         Hidden, Option, 0, nullptr},
     {P::Professeur, u"atbProfesseur", u"", u"Bulletin", nullptr, u"AdvGlowButton3", u"TFrmBulletinProfesseur",
