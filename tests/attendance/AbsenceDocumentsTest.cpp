@@ -354,5 +354,288 @@ TEST_P(AbsenceDocumentsTest, TheRegisterIsTitledWithTheFrenchMonth)
     EXPECT_EQ(MonthLastDay(EncodeDate(2012, 2, 3)), EncodeDate(2012, 2, 29));
 }
 
+namespace {
+
+const QString Recap = u"Récapitulatif des absences"_s;
+
+}  // namespace
+
+TEST_P(AbsenceDocumentsTest, AsksForPupilsAndDatesWithTheTitlesOfTheLanguageThenTheAbsenceLetters)
+{
+    storeLetters();
+    const QStringList french{
+        Recap, u"Lettre d'absence"_s, u"Registre de fréquentation"_s, u"Avertissement"_s};
+    const struct {
+        const char* langue;
+        QStringList titles;
+    } cases[] = {
+        {"F", french}, {"D", {u"Zusammenfassung der Abwesenheiten"_s, u"Avertissement"_s}},
+        {"", french},  // neither: the French titles, though nothing prints
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        GlobalParams.Langue = QString::fromLatin1(c.langue);
+        showPage();
+        EXPECT_EQ(page->PrintableDocuments(), c.titles) << "built when shown";
+        RequestListener wizard;
+        page->Dispatch(WM_ORVO_PRINT);
+        ASSERT_EQ(wizard.requests.size(), 1);
+        const TPrintRequest& request = wizard.requests.first();
+        EXPECT_EQ(request.AskWho, 1);
+        EXPECT_EQ(request.AskDates, 1);
+        EXPECT_EQ(request.Requester, page.get());
+        EXPECT_EQ(request.Reports, &page->PrintableDocuments());
+        EXPECT_EQ(wizard.titles.first(), c.titles);
+    }
+}
+
+// Class 1A (Alice and Bob) and Emma chosen, 12 to 14 September.
+TEST_P(AbsenceDocumentsTest, EachTitlePrintsItsDocumentForTheChosenPupilsAndClasses)
+{
+    const struct {
+        const char* langue;
+        int index;
+        bool withClass;
+        QStringList texts;  // the first ones the preview prints
+        const char* message;
+    } cases[] = {
+        {"F", 0, true, {u"Athénée de Verviers"_s, u"Année Scolaire 2011 - 2012"_s, Recap, u"MARTIN Emma"_s},
+            ""},
+        {"D", 0, true,
+            {u"Athénée de Verviers"_s, u"Schuljahr 2011 - 2012"_s, u"Zusammenfassung der Abwesenheiten"_s,
+                u"MARTIN Emma"_s},
+            ""},
+        {"F", 1, true, {u"Athénée de Verviers"_s}, ""},
+        {"F", 2, true, {u"1A"_s, u"Septembre 2011"_s}, ""},
+        {"F", 2, false, {}, "Veuillez cocher une ou plusieurs classe."},
+        {"", 0, true, {}, ""},
+        {"", 1, true, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.langue << c.index);
+        GlobalParams.Langue = QString::fromLatin1(c.langue);
+        showPage();
+        RecordingPreview preview;
+        ScriptedDialogs dialogs;
+        reply(c.index, {eleve(Emma)}, c.withClass ? QList<TClasse*>{classe(u"1A"_s)} : QList<TClasse*>{},
+            Lundi, Mercredi);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (c.texts.isEmpty()) {
+            EXPECT_TRUE(preview.shown.isEmpty());
+        } else {
+            ASSERT_EQ(preview.shown.size(), 1);
+            EXPECT_EQ(preview.owners.first(), page.get());
+            EXPECT_EQ(Texts(preview.shown.first()).mid(0, c.texts.size()), c.texts);
+        }
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(dialogs.calls().isEmpty() ? QString() : dialogs.last().text, message);
+    }
+}
+
+TEST_P(AbsenceDocumentsTest,
+    TheRecapitulationListsThePupilsInTheirOrderAndTheLetterOnlyThoseWithAnUnjustifiedDay)
+{
+    showPage();
+    RecordingPreview preview;
+    reply(0, {eleve(Emma)}, {classe(u"1A"_s)}, Lundi, Mercredi);
+    reply(1, {eleve(Emma)}, {classe(u"1A"_s)}, Lundi, Mercredi);
+    ASSERT_EQ(preview.shown.size(), 2);
+    const QString recap = Texts(preview.shown.at(0)).join(u'|');
+    EXPECT_LT(recap.indexOf(u"MARTIN Emma"_s), recap.indexOf(u"DUBOIS Alice"_s));
+    EXPECT_LT(recap.indexOf(u"DUBOIS Alice"_s), recap.indexOf(u"MARTIN Bob"_s));
+    const QString letter = Texts(preview.shown.at(1)).join(u'|');
+    EXPECT_TRUE(letter.contains(u"DUBOIS Alice de 1A"_s)) << letter.toStdString();
+    EXPECT_FALSE(letter.contains(u"Emma"_s));
+    EXPECT_FALSE(letter.contains(u"Bob"_s));
+    EXPECT_EQ(preview.shown.at(1).pages.size(), 1);
+}
+
+TEST_P(AbsenceDocumentsTest, APrintedLetterIsLoggedForEachPupilWhoGotOne)
+{
+    const struct {
+        TDateTime fin;
+        bool printed;
+        QStringList log;
+    } cases[] = {
+        {Mercredi, false, {}},
+        {Mercredi, true, {u"Lettre d'absence du 12 septembre 2011 au 14 septembre 2011@15/03/2012"_s}},
+        {Lundi, true,
+            {u"Lettre d'absence du 12 septembre 2011 au 14 septembre 2011@15/03/2012"_s,
+                u"Lettre d'absence du lundi 12 septembre 2011@15/03/2012"_s}},
+    };
+    showPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        RecordingPreview preview(c.printed);
+        reply(1, {eleve(Alice), eleve(Bob), eleve(Emma)}, {}, Lundi, c.fin);
+        ASSERT_EQ(preview.shown.size(), 1);
+        EXPECT_EQ(logged(Alice), c.log);
+        EXPECT_EQ(logged(Bob), QStringList());
+        EXPECT_EQ(logged(Emma), QStringList());
+    }
+}
+
+TEST_P(AbsenceDocumentsTest, NothingToPrintWhenNoPupilIsLeft)
+{
+    showPage();
+    const struct {
+        int index;
+        QList<TEleve*> eleves;
+    } cases[] = {{1, {}}, {1, {eleve(Bob), eleve(Emma)}}, {0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        RecordingPreview preview;
+        ScriptedDialogs dialogs;
+        reply(c.index, c.eleves, {}, Lundi, Mercredi);
+        EXPECT_TRUE(preview.shown.isEmpty());
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.last().text, u"Aucune information à imprimer"_s);
+    }
+}
+
+TEST_P(AbsenceDocumentsTest, PrintingLeavesThePageRegistersAlone)
+{
+    showPage();
+    CurrentClasse = classe(u"1A"_s);
+    page->Dispatch(WM_ORVO_CLASSE_CHANGED);
+    TAbsences* shown = eleve(Alice)->Absences();
+    const TDateTime first = shown->FirstDate();
+    const TDateTime last = shown->LastDate();
+    // Marked elsewhere after the page read the register: the documents count it.
+    insertAbsence(Alice, Mercredi, 9, taAbsent);
+    RecordingPreview preview;
+    reply(0, {eleve(Alice)}, {}, EncodeDate(2011, 8, 1), Mercredi);
+    CurrentClasse = nullptr;
+    ASSERT_EQ(preview.shown.size(), 1);
+    EXPECT_TRUE(Texts(preview.shown.first()).contains(u"9"_s));
+    EXPECT_EQ(eleve(Alice)->Absences(), shown);
+    EXPECT_EQ(shown->FirstDate(), first);
+    EXPECT_EQ(shown->LastDate(), last);
+}
+
+// A letter template of the absence module, merged for the chosen pupils
+// who have an unjustified day in the range, logged once printed.
+class AbsenceLetterTemplateTest : public AbsenceDocumentsTest {
+protected:
+    void SetUp() override
+    {
+        AbsenceDocumentsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_dir.isValid());
+        storeLetters();
+        m_previousExec = TFrmApercu::SetExecFunc([this](TFrmApercu& apercu) {
+            merged.append(apercu.MergedDocument().toPlainText().trimmed());
+            if (print)
+                QTest::mouseClick(apercu.findChild<QToolButton*>(u"AdvGlowButton1"_s), Qt::LeftButton);
+            return 0;
+        });
+        m_previousPrinter = SetDefaultPrinterFunc(
+            [this](const QString&, const QPageLayout& layout, const TPaintPagesFunc& paint, QString*) {
+                QPdfWriter writer(m_dir.filePath(u"lettre.pdf"_s));
+                writer.setPageLayout(layout);
+                return paint(writer);
+            });
+    }
+
+    void TearDown() override
+    {
+        TFrmApercu::SetExecFunc(std::move(m_previousExec));
+        SetDefaultPrinterFunc(std::move(m_previousPrinter));
+        AbsenceDocumentsTest::TearDown();
+    }
+
+    bool print = false;
+    QStringList merged;
+
+private:
+    QTemporaryDir m_dir;
+    TFrmApercu::TExecFunc m_previousExec;
+    TDefaultPrinterFunc m_previousPrinter;
+};
+
+TEST_P(AbsenceLetterTemplateTest, MergesOnlyThePupilsWithAnUnjustifiedDayAndLogsThemWhenPrinted)
+{
+    showPage();
+    const struct {
+        bool print;
+        TDateTime debut;
+        const char* merged;
+        QStringList log;
+    } cases[] = {
+        {false, Lundi, "Absences de Alice", {}},
+        // Nobody left: the empty preview still opens.
+        {true, Mardi, "", {}},
+        {true, Lundi, "Absences de Alice", {u"Avertissement@15/03/2012"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merged);
+        print = c.print;
+        merged.clear();
+        reply(3, {}, {classe(u"1A"_s), classe(u"1B"_s)}, c.debut, Mercredi);
+        EXPECT_EQ(merged, QStringList{QString::fromUtf8(c.merged)});
+        EXPECT_EQ(logged(Alice), c.log);
+        EXPECT_EQ(logged(Emma), QStringList());
+    }
+}
+
+// The shipped templates, printed from the page; the page models are
+// compared with golden files and the letter is read back from a PDF.
+TEST_P(AbsenceDocumentsTest, TheTemplatesPrintAsTheGoldenPages)
+{
+    Exec(db(), u"UPDATE ELEVES SET NOM = ? WHERE ELEVE_ID = ?"_s, {u"O'Brien & <Fils>"_s, int(Alice)});
+    m_ecole = std::make_unique<TEcole>(dataModule(), Year1);
+    CurrentEcole = m_ecole.get();
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    GlobalParams.Logo = logo;
+    const struct {
+        const char* golden;
+        const char* langue;
+        int index;
+        bool logo;
+    } cases[] = {{"RecapAbsence_F", "F", 0, true}, {"RecapAbsence_D", "D", 0, true},
+        {"LettreAbsence", "F", 1, true}, {"RegistreFrequentation", "F", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        GlobalParams.Langue = QString::fromLatin1(c.langue);
+        showPage();
+        RecordingPreview preview;
+        reply(c.index, {}, {classe(u"1A"_s), classe(u"1B"_s)}, Lundi, Mercredi);
+        ASSERT_EQ(preview.shown.size(), 1);
+        const report::Document& document = preview.shown.first();
+        EXPECT_TRUE(Texts(document).join(u'|').contains(u"O'Brien & <Fils>"_s));
+        EXPECT_EQ(ImageSizes(document).isEmpty(), !c.logo);
+
+        const QString actual = report::DumpDocument(document);
+        QFile expectedFile(QDir(QStringLiteral(ORVO_ATTENDANCE_GOLDEN_DIR))
+                               .filePath(QString::fromLatin1(c.golden) + u".txt"_s));
+        if (qEnvironmentVariableIntValue("ORVO_UPDATE_GOLDEN") == 1) {
+            ASSERT_TRUE(expectedFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            expectedFile.write(actual.toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly))
+            << "missing " << expectedFile.fileName().toStdString();
+        EXPECT_EQ(QString::fromUtf8(expectedFile.readAll()).toStdString(), actual.toStdString());
+
+        if (c.index != 1)
+            continue;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pdf = dir.filePath(u"lettre.pdf"_s);
+        QString error;
+        ASSERT_TRUE(report::ExportPdf(document, pdf, &error)) << error.toStdString();
+        const QString read = RunTool(u"pdftotext"_s, {pdf, u"-"_s}).simplified();
+        for (const QString& expected : {u"CARTE D'ABSENCE"_s, u"Concerne : O'Brien & <Fils> Alice de 1A"_s,
+                 u"lundi 12 septembre : Matin, 7e heure"_s, u"ne dépasse par 3 jours"_s})
+            EXPECT_TRUE(read.contains(expected)) << expected.toStdString() << "\n" << read.toStdString();
+    }
+    GlobalParams.Logo = QImage();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AbsenceDocumentsTest,
+    ::testing::Values(DatabaseBackend::SQLite, DatabaseBackend::PostgreSQL), BackendName);
+
+INSTANTIATE_TEST_SUITE_P(Backends, AbsenceLetterTemplateTest,
     ::testing::Values(DatabaseBackend::SQLite, DatabaseBackend::PostgreSQL), BackendName);
