@@ -8,6 +8,7 @@
 #include "PrintRequestListener.h"
 #include "RunTool.h"
 #include "ScriptedDialogs.h"
+#include "StatementCounter.h"
 #include "attendance/AbsenceLetterDocument.h"
 #include "attendance/AbsenceRecapDocument.h"
 #include "attendance/AttendanceRegisterDocument.h"
@@ -339,6 +340,21 @@ TEST_P(AbsenceDocumentsTest, TheRegisterShowsTheMonthCardOfEveryPupilEnrolledByT
     // "|" present, "O" unjustified, "M" certificate; Bob is not enrolled
     // before the 10th; nothing after today.
     EXPECT_EQ(Rows(a, days), QStringList({u"|;O;|;|;M;|;|;|;;"_s, u"-;-;-;-;-;-;|;|;;"_s}));
+}
+
+// The registers of every pupil are read together: one statement per table,
+// however many pupils and classes.
+TEST_P(AbsenceDocumentsTest, TheRegisterReadsEachTableOnceForAllThePupils)
+{
+    const QList<TClasse*> classes{classe(u"1A"_s), classe(u"1B"_s)};
+    const QList<TEleve*> eleves = AttendanceRegisterEleves(classes, EncodeDate(2012, 3, 31));
+    ASSERT_EQ(eleves.size(), 4);
+    StatementCounter counter(db());
+    const TAbsenceRegisters registers(dataModule(), eleves, EncodeDate(2012, 3, 1), EncodeDate(2012, 3, 31));
+    const TReportTree tree = AttendanceRegisterTree(classes, registers, EncodeDate(2012, 3, 1), Today);
+    EXPECT_EQ(counter.statements(), 2) << counter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(counter.statementsWith(u"FROM JUSTIFICATIFS"_s), 1);
+    EXPECT_EQ(counter.statementsWith(u"FROM ABSENCES"_s), 1);
 }
 
 TEST_P(AbsenceDocumentsTest, TheRegisterIsTitledWithTheFrenchMonth)
