@@ -83,8 +83,8 @@ bool ready(benchmark::State& state)
     return true;
 }
 
-// Arguments: backend (0 SQLite, 1 PostgreSQL), pages (0 the rows, 1 the rows
-// and the laid-out pages).
+// Arguments: backend (0 SQLite, 1 PostgreSQL), work (0 the registers read,
+// 1 and the rows built, 2 and the pages laid out).
 void RunRegister(benchmark::State& state)
 {
     if (!ready(state))
@@ -98,9 +98,11 @@ void RunRegister(benchmark::State& state)
     for (auto _ : state) {
         const QList<TEleve*> eleves = AttendanceRegisterEleves(s.classes, MonthLast);
         const TAbsenceRegisters registers(s.database.dataModule(), eleves, MonthFirst, MonthLast);
-        TReportTree tree = AttendanceRegisterTree(s.classes, registers, MonthFirst, Today);
         pupils = int(eleves.size());
-        if (state.range(1) == 1) {
+        if (state.range(1) == 0)
+            continue;
+        TReportTree tree = AttendanceRegisterTree(s.classes, registers, MonthFirst, Today);
+        if (state.range(1) == 2) {
             TRapport rapport(QStringLiteral("Registre de fréquentation"), 1, std::move(tree), layout);
             pages = int(rapport.Prepare().pages.size());
         }
@@ -120,8 +122,8 @@ static void BM_AttendanceRegister(benchmark::State& state)
     RunRegister(state);
 }
 BENCHMARK(BM_AttendanceRegister)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"pg", "pages"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"pg", "work"})
     ->Unit(benchmark::kMillisecond);
 
 // The floor: the month's ABSENCES rows of the whole school, read and dropped.

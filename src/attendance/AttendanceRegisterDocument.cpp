@@ -15,6 +15,24 @@
 #include "model/Etudes.h"
 
 #include <QDate>
+#include <QStringList>
+
+namespace {
+
+// "J1AM", "J1PM" ... "J31PM": made once, the register names them for every
+// pupil.
+const QStringList& DayNames()
+{
+    static const QStringList names = [] {
+        QStringList made;
+        for (int d = 1; d <= 31; ++d)
+            made << QStringLiteral("J%1AM").arg(d) << QStringLiteral("J%1PM").arg(d);
+        return made;
+    }();
+    return names;
+}
+
+}  // namespace
 
 TDateTime MonthFirstDay(TDateTime date)
 {
@@ -78,9 +96,9 @@ TReportTree AttendanceRegisterTree(
                 const QString& matin = card(TCarteAbsence::CodeMatin, d);
                 const QString& apresMidi = card(TCarteAbsence::CodeApresMidi, d);
                 if (!matin.isEmpty())
-                    row.Values.Add(QStringLiteral("J%1AM").arg(d), matin);
+                    row.Values.Add(DayNames().at(2 * d - 2), matin);
                 if (!apresMidi.isEmpty())
-                    row.Values.Add(QStringLiteral("J%1PM").arg(d), apresMidi);
+                    row.Values.Add(DayNames().at(2 * d - 1), apresMidi);
             }
         }
     }
