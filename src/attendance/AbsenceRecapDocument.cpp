@@ -45,15 +45,17 @@ TReportTree AbsenceRecapTree(
                 row.Values.Add(QStringLiteral("Type"), QString::number(selection));
             }
         }
-        const int cm = absences ? absences->CountDemiJoursJustifGenerales(debut, fin) : 0;
-        const int jus = absences ? absences->CountDemiJoursExcuses(debut, fin) : 0;
-        const int nj = absences ? absences->CountDemiJoursNonJustifies(debut, fin) : 0;
+        // A first day after the last counts nothing (and reads nothing).
+        const bool counted = absences && debut <= fin;
+        const int cm = counted ? absences->CountDemiJoursJustifGenerales(debut, fin) : 0;
+        const int jus = counted ? absences->CountDemiJoursExcuses(debut, fin) : 0;
+        const int nj = counted ? absences->CountDemiJoursNonJustifies(debut, fin) : 0;
         pupil.Values.Add(QStringLiteral("TotCM"), QString::number(cm));
         pupil.Values.Add(QStringLiteral("TotJus"), QString::number(jus));
         pupil.Values.Add(QStringLiteral("TotNJ"), QString::number(nj));
         pupil.Values.Add(QStringLiteral("TOTAL"), QString::number(cm + jus + nj));
         pupil.Values.Add(
-            QStringLiteral("TotRet"), QString::number(absences ? absences->CountRetards(debut, fin) : 0));
+            QStringLiteral("TotRet"), QString::number(counted ? absences->CountRetards(debut, fin) : 0));
     }
     return tree;
 }

@@ -230,6 +230,12 @@ TEST_P(AbsenceDocumentsTest, TheRecapitulationHasARowPerKindOfDayAndTheTotalsOfT
     ++root;
     EXPECT_EQ(Row(*root, master), u"MARTIN;Emma;1B;1;0;0;1;0"_s);
     EXPECT_EQ(Rows(*root, detail), QStringList({u"mar. 13/09/2011;;;1;;1"_s}));
+
+    // A first day after the last: every pupil, nothing counted.
+    const TReportTree inverted = AbsenceRecapTree(eleves, registers, Mercredi, Lundi);
+    ASSERT_EQ(inverted.CountRootNodes(), 3);
+    EXPECT_EQ(Row(inverted.Roots().front(), master), u"DUBOIS;Alice;1A;0;0;0;0;0"_s);
+    EXPECT_EQ(inverted.Roots().front().ChildCount(), 0);
 }
 
 TEST_P(AbsenceDocumentsTest, TheLetterListsTheUnjustifiedDaysAndCountsTheWholeYear)
