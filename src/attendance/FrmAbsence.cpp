@@ -1,7 +1,10 @@
 #include "attendance/FrmAbsence.h"
 
 #include "attendance/AbsenceDetailText.h"
+#include "attendance/AbsenceLetterDocument.h"
+#include "attendance/AbsenceRecapDocument.h"
 #include "attendance/AbsenceRecapText.h"
+#include "attendance/AttendanceRegisterDocument.h"
 #include "attendance/FrmDetailJustificatif.h"
 #include "attendance/FrmInfoAbsence.h"
 #include "attendance/LongDateEdit.h"
@@ -13,9 +16,15 @@
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/Messages.h"
+#include "core/PrintProtocol.h"
+#include "documents/FrmApercu.h"
+#include "documents/LetterLog.h"
+#include "documents/LetterTemplate.h"
 #include "model/AbsenceCounting.h"
+#include "model/AbsenceRegisters.h"
 #include "model/Absences.h"
 #include "model/Classe.h"
+#include "model/Documents.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/ModeleJustificatifs.h"
@@ -36,6 +45,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -135,7 +145,8 @@ TFrmAbsence::TFrmAbsence(QWidget* parent)
     : TOrvoForm(parent)
 {
     setObjectName(QStringLiteral("FrmAbsence"));
-    DeclareMessages({WM_ORVO_CLASSE_CHANGED, WM_ORVO_ELEVE_CHANGED, WM_ORVO_KEY});
+    DeclareMessages(
+        {WM_ORVO_CLASSE_CHANGED, WM_ORVO_ELEVE_CHANGED, WM_ORVO_KEY, WM_ORVO_PRINT, WM_ORVO_PRINT_REPLY});
     TranslateWhenShown();
     ExecInfoAbsence = [](TFrmInfoAbsence& dialog) { return dialog.exec(); };
     ExecDetailJustificatif = [](TFrmDetailJustificatif& dialog) { return dialog.exec(); };
@@ -405,6 +416,8 @@ void TFrmAbsence::showEvent(QShowEvent* event)
 
 void TFrmAbsence::FormShow()
 {
+    if (FReports.isEmpty())
+        FillPrintableDocuments();
     if (!FEcole)
         FEcole = CurrentEcole;
     if (!FEcole) {
@@ -999,4 +1012,125 @@ void TFrmAbsence::SpeedButton1Click()
     const bool folded = PanRecapitulatif->height() == RecapFoldedHeight;
     PanRecapitulatif->setFixedHeight(folded ? RecapHeight : RecapFoldedHeight);
     HtmLstRecap->setVisible(folded);
+}
+
+// --- Printing ---------------------------------------------------------------
+
+namespace {
+
+// The absence module's letters (index into ModulesDocument).
+constexpr int AbsenceModule = 2;
+
+const TDocument* FindDocument(const TDocuments& documents, int id)
+{
+    for (int i = 0; i < documents.Total(); ++i) {
+        if (documents.GetItem(i)->Id == id)
+            return documents.GetItem(i);
+    }
+    return nullptr;
+}
+
+bool IsGerman()
+{
+    return GlobalParams.Langue == QLatin1String("D");
+}
+
+}  // namespace
+
+void TFrmAbsence::FillPrintableDocuments()
+{
+    if (IsGerman()) {
+        FReports = {QStringLiteral("Zusammenfassung der Abwesenheiten")};
+    } else {
+        FReports = {QStringLiteral("Récapitulatif des absences"), QStringLiteral("Lettre d'absence"),
+            QStringLiteral("Registre de fréquentation")};
+    }
+    FLetterIds.clear();
+    if (GlobalParams.Documents) {
+        TItemList letters;
+        GlobalParams.Documents->FillByType(AbsenceModule, letters);
+        for (const TListEntry& letter : letters) {
+            FReports.append(letter.Text);
+            FLetterIds.append(letter.Object->Id);
+        }
+    }
+}
+
+void TFrmAbsence::WMPrint()
+{
+    if (FReports.isEmpty())
+        FillPrintableDocuments();
+    TPrintRequest request;
+    request.AskWho = 1;
+    request.Reports = &FReports;
+    request.AskDates = 1;
+    request.Requester = this;
+    BroadcastRecord(request);
+}
+
+void TFrmAbsence::WMPrintReply(const TPrintReply& reply)
+{
+    TEcole* ecole = FEcole ? FEcole : CurrentEcole;
+    // Only the two languages the documents exist in print anything.
+    const bool german = IsGerman();
+    if (!ecole || (!german && GlobalParams.Langue != QLatin1String("F")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    // The chosen pupils, then the pupils still in each chosen class.
+    QList<TEleve*> eleves = reply.Eleves ? *reply.Eleves : QList<TEleve*>();
+    const QList<TClasse*> classes = reply.Classes ? *reply.Classes : QList<TClasse*>();
+    for (TClasse* classe : classes) {
+        for (int i = 0; i < classe->EleveCount(); ++i) {
+            if (!classe->GetEleve(i)->IsSorti())
+                eleves.append(classe->GetEleve(i));
+        }
+    }
+    const TDateTime debut = reply.DateFrom;
+    const TDateTime fin = reply.DateTo;
+    const int fixed = german ? 1 : 3;
+    switch (reply.ReportIndex < fixed ? reply.ReportIndex : -1) {
+    case 0:
+        PrintAbsenceRecap(*ecole, eleves, debut, fin, german, this);
+        break;
+    case 1:
+        PrintAbsenceLetter(*ecole, eleves, debut, fin, this);
+        break;
+    case 2:
+        PrintAttendanceRegister(*ecole, classes, debut, this);
+        break;
+    default:
+        PrintLettreModele(reply.ReportIndex - fixed, eleves, debut, fin);
+        break;
+    }
+}
+
+// A letter template merged for the pupils who have a day with unjustified
+// periods in the range; an empty list still opens its (empty) preview.
+void TFrmAbsence::PrintLettreModele(
+    int letterIndex, const QList<TEleve*>& eleves, TDateTime debut, TDateTime fin)
+{
+    if (letterIndex < 0 || letterIndex >= FLetterIds.size() || !GlobalParams.Documents)
+        return;
+    const TDocument* document = FindDocument(*GlobalParams.Documents, FLetterIds.at(letterIndex));
+    if (!document)
+        return;  // deleted since the titles were listed
+    TEcole* ecole = FEcole ? FEcole : CurrentEcole;
+    QList<TEleve*> absents;
+    {
+        const TAbsenceRegisters registers(ecole->DataModule(), eleves, debut, fin);
+        for (TEleve* eleve : eleves) {
+            std::vector<std::unique_ptr<TJourCarteAbsence>> jours;
+            registers.Of(eleve)->CollectJoursNonJustifies(jours, debut, fin);
+            if (!jours.empty())
+                absents.append(eleve);
+        }
+    }
+    TFrmApercu apercu(this);
+    // The preview's own message says when the template is not a letter.
+    if (!apercu.PreviewMergeAbsences(TLetterTemplate::FromDocument(*document), absents, debut, fin))
+        return;
+    apercu.ShowModal();
+    LogPrintedLetter(*document, apercu.Printed(), absents);
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     // dialog instead and answers its result.
     std::function<int(TFrmInfoAbsence&)> ExecInfoAbsence;
     std::function<int(TFrmDetailJustificatif&)> ExecDetailJustificatif;
+
+    // The titles the print wizard offers, built when the page is shown:
+    // the fixed documents of the school's language, then the letter
+    // templates of the absence module.
+    const QStringList& PrintableDocuments() const { return FReports; }
 
     TDateTime DateJour() const;
     void SetDateJour(TDateTime date);
@@ -113,6 +119,8 @@ protected:
     void WMClasseChanged() override;
     void WMEleveChanged() override;
     void WMKey(int key) override;
+    void WMPrint() override;
+    void WMPrintReply(const TPrintReply& reply) override;
 
 private:
     // One code button: "O" absent, "R" late, or a kind of justification.
@@ -162,6 +170,8 @@ private:
     void mark(int selector, int heure, TDateTime first, TDateTime last);
     void clearCurrentPeriod();
     void btnDetailJustificatif2Click();
+    void FillPrintableDocuments();
+    void PrintLettreModele(int letterIndex, const QList<TEleve*>& eleves, TDateTime debut, TDateTime fin);
 
     TEcole* FEcole = nullptr;
     TClasse* FClasse = nullptr;
@@ -174,4 +184,8 @@ private:
     // FCells[row][period], for the pupil rows (index 0 unused) and periods
     // 1 to N (index 0 unused).
     std::vector<std::vector<TCellState>> FCells;
+    QStringList FReports;
+    // The templates of the titles after the fixed documents, by id: the
+    // list of templates may be read again while the page lives.
+    QList<int> FLetterIds;
 };

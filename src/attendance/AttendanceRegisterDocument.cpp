@@ -1,0 +1,129 @@
+#include "attendance/AttendanceRegisterDocument.h"
+
+#include "attendance/AbsenceDocumentSupport.h"
+#include "core/Clock.h"
+#include "core/DateParts.h"
+#include "core/Dialogs.h"
+#include "core/GlobalParams.h"
+#include "documents/Rapport.h"
+#include "model/AbsenceCounting.h"
+#include "model/AbsenceRegisters.h"
+#include "model/Absences.h"
+#include "model/Classe.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/Etudes.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace {
+
+// "J1AM", "J1PM" ... "J31PM": made once, the register names them for every
+// pupil.
+const QStringList& DayNames()
+{
+    static const QStringList names = [] {
+        QStringList made;
+        for (int d = 1; d <= 31; ++d)
+            made << QStringLiteral("J%1AM").arg(d) << QStringLiteral("J%1PM").arg(d);
+        return made;
+    }();
+    return names;
+}
+
+}  // namespace
+
+TDateTime MonthFirstDay(TDateTime date)
+{
+    const QDate day = CalendarDate(date);
+    return EncodeDate(day.year(), day.month(), 1);
+}
+
+TDateTime MonthLastDay(TDateTime date)
+{
+    const QDate day = CalendarDate(date);
+    return EncodeDate(day.year(), day.month(), day.daysInMonth());
+}
+
+QString RegisterMonthTitle(TDateTime date)
+{
+    static const char* const Mois[12] = {"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet",
+        "Août", "Septembre", "Octobre", "Novembre", "Décembre"};
+    const QDate day = CalendarDate(date);
+    return QString::fromUtf8(Mois[day.month() - 1]) + QLatin1Char(' ') + QString::number(day.year());
+}
+
+QList<TEleve*> AttendanceRegisterEleves(const QList<TClasse*>& classes, TDateTime monthLast)
+{
+    QList<TEleve*> eleves;
+    for (TClasse* classe : classes) {
+        for (int i = 0; i < classe->EleveCount(); ++i) {
+            TEleve* eleve = classe->GetEleve(i);
+            if (eleve->Etude()->DATE_INSCRIPTION <= monthLast)
+                eleves.append(eleve);
+        }
+    }
+    return eleves;
+}
+
+TReportTree AttendanceRegisterTree(
+    const QList<TClasse*>& classes, const TAbsenceRegisters& registers, TDateTime month, TDateTime today)
+{
+    const TDateTime first = MonthFirstDay(month);
+    const TDateTime last = MonthLastDay(month);
+    TReportTree tree;
+    for (TClasse* classe : classes) {
+        TReportNode& master = tree.AddRoot(classe->Key);
+        master.Values.Add(QStringLiteral("Classe"), classe->Key);
+        for (TEleve* eleve : AttendanceRegisterEleves({classe}, last)) {
+            const TEtude* etude = eleve->Etude();
+            TReportNode& row = master.AddChild(QString::number(eleve->Id));
+            row.Values.Add(QStringLiteral("NomEleve"), eleve->NOM);
+            row.Values.Add(QStringLiteral("PrenomEleve"), eleve->PRENOM);
+            row.Values.Add(QStringLiteral("NumMatricule"), eleve->CTI_ID);
+            row.Values.Add(QStringLiteral("Nationalite"), eleve->CODE_NATIONALITE);
+            row.Values.Add(QStringLiteral("LM1"), etude->CODE_LANGUE);
+            row.Values.Add(QStringLiteral("LM2"), etude->CODE_LANGUE_2);
+            row.Values.Add(QStringLiteral("Religion"), etude->CODE_RELIGION);
+            row.Values.Add(QStringLiteral("RegulierLibre"), QStringLiteral("R"));
+            TAbsences* absences = registers.Of(eleve);
+            if (!absences)
+                continue;
+            TCarteAbsence card;
+            absences->FillCarteAbsence(card, today, last, first);
+            for (int d = 1; d <= 31; ++d) {
+                const QString& matin = card(TCarteAbsence::CodeMatin, d);
+                const QString& apresMidi = card(TCarteAbsence::CodeApresMidi, d);
+                if (!matin.isEmpty())
+                    row.Values.Add(DayNames().at(2 * d - 2), matin);
+                if (!apresMidi.isEmpty())
+                    row.Values.Add(DayNames().at(2 * d - 1), apresMidi);
+            }
+        }
+    }
+    return tree;
+}
+
+void PrintAttendanceRegister(TEcole& ecole, const QList<TClasse*>& classes, TDateTime date, QWidget* owner)
+{
+    if (classes.isEmpty()) {
+        Dialogs().messageBox(QStringLiteral("Veuillez cocher une ou plusieurs classe."));
+        return;
+    }
+    const TDateTime first = MonthFirstDay(date);
+    const TDateTime last = MonthLastDay(date);
+    const QList<TEleve*> eleves = AttendanceRegisterEleves(classes, last);
+    if (eleves.isEmpty()) {
+        ShowNothingToPrint();
+        return;
+    }
+    const TAbsenceRegisters registers(ecole.DataModule(), eleves, first, last);
+    TRapport rapport(QStringLiteral("Registre de fréquentation"), 1,
+        AttendanceRegisterTree(classes, registers, date, CurrentClock().Today()),
+        AbsenceDocumentTemplate(QStringLiteral("RegistreFrequentation")), owner);
+    rapport.SetVariable(QStringLiteral("NomEcole"), GlobalParams.NomEcole);
+    rapport.SetVariable(QStringLiteral("AnneeScolaire"), ecole.SchoolYearLabel());
+    rapport.SetVariable(QStringLiteral("Mois"), RegisterMonthTitle(date));
+    rapport.ShowReport();
+}
