@@ -143,6 +143,10 @@ void TFrmBulletinClasse::buildLayout()
 
     grdBullClasse = new THyperGrid(this);
     grdBullClasse->setObjectName(QStringLiteral("grdBullClasse"));
+    // Narrow columns: the percentages ("50,6%") fit their 40 pixels in 8 points.
+    QFont small = grdBullClasse->font();
+    small.setPointSize(8);
+    grdBullClasse->setFont(small);
     grdBullClasse->hide();
     layout->addWidget(grdBullClasse, 1);
 
@@ -322,51 +326,70 @@ void TFrmBulletinClasse::build()
     const int index = periodMode ? cmbPeriode->currentData().toInt() : 0;
     FCoteTotal = 0;
 
+    // Columns: the subjects of the pupils still at school, in order of
+    // first appearance, then the totals. They are gathered first and given
+    // to the grid at once: the grid lays out each column it adds.
     TGridColumn names;
     names.Name = QStringLiteral("NOM");
     names.Width = 150;
     names.ReadOnly = true;
-    grid.AddColumn(names);
-    grid.SetRowCount(1 + int(eleves.size()));
-    grid.SetRowHeight(0, 80);
-    for (int i = 0; i < eleves.size(); ++i) {
-        grid.SetCell(0, i + 1, eleves[i]->NomPrenom());
-        grid.SetCellObject(0, i + 1, eleves[i]);
-    }
-
-    // Columns: the subjects of the pupils still at school, in order of
-    // first appearance, then the totals.
+    QList<TGridColumn> columns{names};
+    QList<const TMatiere*> matieres{nullptr};
     QHash<const TMatiere*, int> subjectColumns;
     bool courseGroups = false;
     bool referenceRead = false;
-    for (TEleve* eleve : eleves) {
-        if (eleve->IsSorti())
-            continue;
-        const TBulletinEleve* card = eleve->Bulletin();
-        courseGroups = courseGroups || HasCourseGroups(card->Modele());
-        const TBulletinElevePeriode* periode = PeriodeAt(card, index);
-        if (periode && !referenceRead) {
-            referenceRead = true;
-            FCoteTotal = periode->CoteTotal();
+    const auto layOut = [&] {
+        grid.SetColCount(int(columns.size()));
+        for (int col = 0; col < columns.size(); ++col) {
+            grid.SetColumn(col, columns[col]);
+            grid.SetCellObject(col, 0, const_cast<TMatiere*>(matieres[col]));
         }
-        for (int r = 0; periode && periode->Matieres && r < periode->Matieres->Total(); ++r) {
-            const TMatiereClasse* matiereClasse = periode->Matieres->GetItem(r)->MatiereClasse();
-            const TMatiere* matiere = matiereClasse ? matiereClasse->Matiere : nullptr;
-            if (!matiere || subjectColumns.contains(matiere))
+        grid.SetRowCount(1 + int(eleves.size()));
+        grid.SetRowHeight(0, 80);
+        for (int i = 0; i < eleves.size(); ++i) {
+            grid.SetCell(0, i + 1, eleves[i]->NomPrenom());
+            grid.SetCellObject(0, i + 1, eleves[i]);
+        }
+    };
+    try {
+        for (TEleve* eleve : eleves) {
+            if (eleve->IsSorti())
                 continue;
-            const int col = grid.AddColumn(
-                OverviewColumn(SubjectPrefix + QString::number(matiere->Id), matiere->LIBELLE_OFFICIEL, 35));
-            grid.SetCellObject(col, 0, const_cast<TMatiere*>(matiere));
-            subjectColumns.insert(matiere, col);
+            const TBulletinEleve* card = eleve->Bulletin();
+            courseGroups = courseGroups || HasCourseGroups(card->Modele());
+            const TBulletinElevePeriode* periode = PeriodeAt(card, index);
+            if (periode && !referenceRead) {
+                referenceRead = true;
+                FCoteTotal = periode->CoteTotal();
+            }
+            for (int r = 0; periode && periode->Matieres && r < periode->Matieres->Total(); ++r) {
+                const TMatiereClasse* matiereClasse = periode->Matieres->GetItem(r)->MatiereClasse();
+                const TMatiere* matiere = matiereClasse ? matiereClasse->Matiere : nullptr;
+                if (!matiere || subjectColumns.contains(matiere))
+                    continue;
+                subjectColumns.insert(matiere, int(columns.size()));
+                columns.append(OverviewColumn(
+                    SubjectPrefix + QString::number(matiere->Id), matiere->LIBELLE_OFFICIEL, 35));
+                matieres.append(matiere);
+            }
         }
+    } catch (...) {
+        // The page keeps what was built so far.
+        layOut();
+        throw;
     }
     QList<int> groupCols;
-    if (courseGroups) {
-        for (int g = 0; g < 3; ++g)
-            groupCols.append(grid.AddColumn(OverviewColumn(GroupColumns[g], GroupTitles[g], 40)));
+    for (int g = 0; courseGroups && g < 3; ++g) {
+        groupCols.append(int(columns.size()));
+        columns.append(OverviewColumn(GroupColumns[g], GroupTitles[g], 40));
     }
-    const int echecCol = grid.AddColumn(OverviewColumn(ColEchec, QStringLiteral("Echecs"), 35));
-    const int totalCol = grid.AddColumn(OverviewColumn(ColTotal, QStringLiteral("% Total"), 40));
+    const int echecCol = int(columns.size());
+    columns.append(OverviewColumn(ColEchec, QStringLiteral("Echecs"), 35));
+    const int totalCol = int(columns.size());
+    columns.append(OverviewColumn(ColTotal, QStringLiteral("% Total"), 40));
+    while (matieres.size() < columns.size())
+        matieres.append(nullptr);
+    layOut();
 
     for (int i = 0; i < eleves.size(); ++i) {
         const int row = i + 1;
