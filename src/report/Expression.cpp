@@ -169,6 +169,7 @@ constexpr FunctionInfo Functions[] = {
     {u"IF", 3, 3},
     {u"ISODD", 1, 1},
     {u"ISEVEN", 1, 1},
+    {u"ISNUMBER", 1, 1},
     {u"PARSEDATE", 1, 1},
     {u"FORMATDATE", 2, 3},
     {u"COLOR", 1, 1},
@@ -496,6 +497,12 @@ Value CallFunction(const Node& node, const EvalContext& context)
         // number a template can compute. Beyond 2^53 doubles are even.
         const bool odd = std::fmod(std::floor(first.ToNumber()), 2.0) != 0;
         return Value::Number((f == QLatin1String("ISODD")) == odd ? 1 : 0);
+    }
+    if (f == QLatin1String("ISNUMBER")) {
+        // The same reading the comparisons use: "12,5" is one, "45%" is not.
+        bool ok = false;
+        first.ToNumber(&ok);
+        return Value::Number(ok ? 1 : 0);
     }
     if (f == QLatin1String("PARSEDATE")) {
         bool ok = false;

@@ -12,6 +12,7 @@
 #include "records/FrmSignaletique.h"
 #include "reportcards/FrmAttribution.h"
 #include "reportcards/FrmAttributionBulletin.h"
+#include "reportcards/FrmBulletinClasse.h"
 #include "reportcards/FrmBulletinVerouillage.h"
 #include "settings/FrmAffichage.h"
 #include "settings/FrmClasse2.h"
@@ -102,7 +103,7 @@ const QList<TRibbonCommand> Commands{
     {P::Bulletin, u"atbBulletin", u"", u"Vérification", nullptr, u"AdvGlowButton30", u"TFrmBulletinStatisque",
         Hidden, Option, 0, nullptr},
     {P::Bulletin, u"atbBulletin", u"", u"Classes", nullptr, u"AdvGlowButton36", u"TFrmBulletinClasse", Shown,
-        Option, WM_ORVO_CLASSE_CHANGED, nullptr},
+        Option, WM_ORVO_CLASSE_CHANGED, &OpenRibbonPage<TFrmBulletinClasse>},
     {P::Discipline, u"atbDiscipline", u"", u"Registre", nullptr, u"AdvGlowButton31", u"TFrmDiscipline2",
         Shown, Option, WM_ORVO_ELEVE_CHANGED, &OpenRibbonPage<TFrmDiscipline2>},
     {P::Discipline, u"atbDiscipline", u"", u"Sanctions", nullptr, u"AdvGlowButton32", u"TFrmGestionSanction3",

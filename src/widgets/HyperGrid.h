@@ -40,6 +40,10 @@ struct TGridColumn {
     QColor TitleColor;            // background of its title (row 0); invalid: the header's colour
     QColor TitleFontColor;        // invalid: the header's text colour
     bool EllipsisTitles = false;  // texts too long end with "…" instead of wrapping
+    // The title reads from bottom to top on one line, from 2 pixels inside
+    // the cell's left and bottom edges: narrow columns under a tall title row.
+    bool RotatedTitle = false;
+    int TitleFontSize = 0;  // points; 0: the grid's font
     TGridEditor Editor = TGridEditor::Edit;
     int MaxLength = 0;  // 0: no limit
     QStringList Items;  // the choices of a ComboList column

@@ -1,5 +1,6 @@
 #include "widgets/HyperGridDelegate.h"
 
+#include "widgets/ControlHelpers.h"
 #include "widgets/HyperGrid.h"
 #include "widgets/HyperGridModel.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 // Room between a cell's border and its text.
 constexpr int TextMargin = 3;
+constexpr int RotatedTitleInset = 2;
 
 }  // namespace
 
@@ -124,8 +126,17 @@ void THyperGridDelegate::PaintTitle(QPainter* painter, const QRect& rect, int co
     painter->fillRect(rect, attributes.Background);
     QFont font = FGrid->font();
     font.setBold(attributes.Bold);
+    if (column.TitleFontSize > 0)
+        font.setPointSize(column.TitleFontSize);
     painter->setFont(font);
     painter->setPen(attributes.FontColor);
+    if (column.RotatedTitle) {
+        painter->setClipRect(rect, Qt::IntersectClip);
+        TextOutRotated(
+            *painter, 90, rect.left() + RotatedTitleInset, rect.bottom() - RotatedTitleInset, column.Title);
+        painter->restore();
+        return;
+    }
     const QRect textRect = rect.adjusted(TextMargin, 0, -TextMargin, 0);
     if (column.EllipsisTitles) {
         const QString shown = QFontMetrics(font).elidedText(column.Title, Qt::ElideRight, textRect.width());

@@ -73,6 +73,19 @@ INSTANTIATE_TEST_SUITE_P(Language, ExpressionValues,
         Case{"Color([BLEU])", "#0000ff"}, Case{"Color(\"#00FF00\")", "#00ff00"}, Case{"Color(\"rouge\")", ""},
         Case{"\"il dit \"\"oui\"\"\"", "il dit \"oui\""}, Case{"0.5 + 0.25", "0,75"}));
 
+// IsNumber reads a text as the comparisons do, decimal comma included; a
+// comparison with a text that is not a number compares texts, so a cell
+// below a threshold is tested as IsNumber(cell) and cell < threshold.
+INSTANTIATE_TEST_SUITE_P(IsNumber, ExpressionValues,
+    ::testing::Values(Case{"IsNumber([NOTE])", "1"}, Case{"IsNumber(\"12,5\")", "1"},
+        Case{"IsNumber(\" 7 \")", "1"}, Case{"IsNumber(\"45%\")", "0"}, Case{"IsNumber(\"NC\")", "0"},
+        Case{"IsNumber(\"\")", "0"}, Case{"IsNumber([Inconnu])", "0"}, Case{"IsNumber([NAN])", "0"},
+        Case{"IsNumber(3 * 2)", "1"}, Case{"\"45%\" < \"50\"", "1"}, Case{"\"100%\" < \"50\"", "1"},
+        Case{"IsNumber(\"45%\") and \"45%\" < \"50\"", "0"},
+        Case{"IsNumber(\"12,5\") and \"12,5\" < \"50\"", "1"},
+        Case{"IsNumber(\"NC\") and \"NC\" < \"50\"", "0"},
+        Case{"isnumber(\"60\") and \"60\" < \"50\"", "0"}));
+
 // IsOdd and IsEven look at the whole part of any number, far beyond what
 // an integer holds; a whole number past 2^53 is even (doubles there are);
 // what is not a number (NaN, infinity) counts as 0. Dates out of range are

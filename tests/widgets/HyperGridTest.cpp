@@ -833,6 +833,46 @@ TEST_F(HyperGridTest, LongTitlesWrapUnlessTheyEndWithAnEllipsis)
     }
 }
 
+// A rotated title reads upwards from the bottom left of its cell: its ink
+// is taller than wide, starts near the bottom and stays in the cell.
+TEST_F(HyperGridTest, ARotatedTitleReadsUpwardsFromTheBottomLeftOfItsCell)
+{
+    const QColor ink(0xFF, 0, 0);
+    grid.SetRowHeight(0, 80);
+    for (const bool rotated : {false, true}) {
+        SCOPED_TRACE(rotated ? "rotated" : "flat");
+        TGridColumn grade = grid.Column(Grade);
+        grade.Title = QStringLiteral("Mathématiques");
+        grade.Width = 35;
+        grade.TitleColor = Qt::white;
+        grade.TitleFontColor = ink;
+        grade.RotatedTitle = rotated;
+        grade.TitleFontSize = 8;
+        grid.SetColumn(Grade, grade);
+
+        const QRect title = grid.CellRect(Grade, 0);
+        const QImage image = grid.grab().toImage();
+        QRect inked;
+        for (int y = title.top(); y <= title.bottom(); ++y) {
+            for (int x = title.left(); x <= title.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 0xC0 && c.green() < 0x80)
+                    inked |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(inked.isEmpty());
+        if (rotated) {
+            EXPECT_GT(inked.height(), 3 * inked.width());
+            EXPECT_GE(inked.left(), title.left() + 2);
+            EXPECT_LE(inked.left(), title.left() + 5);
+            EXPECT_LE(inked.bottom(), title.bottom() - 2);
+            EXPECT_GE(inked.bottom(), title.bottom() - 5);
+        } else {
+            EXPECT_LT(inked.height(), inked.width() * 3);
+        }
+    }
+}
+
 TEST_F(HyperGridTest, AHeadingIsWrittenInItsOwnColourAndWeight)
 {
     const QColor ink(0xFF, 0, 0);

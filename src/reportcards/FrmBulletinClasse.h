@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/Decimal.h"
+#include "widgets/OrvoForm.h"
+
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class TClasse;
+class TEleve;
+class THyperGrid;
+struct TGridCellAttributes;
+
+// The whole part and up to `places` decimals of the number, rounded half
+// up, with the decimal comma and without trailing zeros: "12", "12,5".
+QString FormatDecimalPlaces(TDecimal value, int places);
+
+// "Classes" of the report cards: one row per pupil of the current class and
+// one column per subject, with the grades of one period (or the annual
+// totals scaled to 100), each pupil's failures and percentages, and the
+// class's mean, minimum and maximum per subject. It reads only.
+//
+// Each build reads the class's cards afresh (grades saved on another
+// workstation show at the next build): on a class change, a period choice
+// and a mode change. A pupil change within the class changes nothing.
+class TFrmBulletinClasse : public TOrvoForm {
+    Q_OBJECT
+public:
+    explicit TFrmBulletinClasse(QWidget* parent = nullptr);
+    ~TFrmBulletinClasse() override;
+
+    // The columns other than the subjects', by name.
+    static inline const QString ColEchec = QStringLiteral("ECHEC");
+    static inline const QString ColTotal = QStringLiteral("% Total Annuel");
+    static inline const QString SubjectPrefix = QStringLiteral("COTATION_MATIERE");
+    static const QStringList GroupColumns;  // "% Cours généraux", technique, pratique
+
+    // The period list's choice: remembers its label and builds again.
+    void cmbPeriodeChange(int index);
+    // Either radio button: the period list shows in period mode only; builds
+    // again.
+    void rbTotPeriodeClick();
+
+    bool PeriodMode() const;
+    const TClasse* ShownClasse() const { return FClasse; }
+    // The label of the period chosen last (kept across classes).
+    const QString& ChosenLabel() const { return FChosenLabel; }
+    // The first row of the statistics; the grid's row count when none.
+    int StatisticsRow() const;
+    // The reference of the statistics and the print's "TOTCOTE": the chosen
+    // period's maximum in period mode, "100" in annual mode.
+    QString Reference() const;
+    // Half the reference, for the print's "SEUILECHEC".
+    QString Seuil() const;
+
+    QLabel* lblClasse = nullptr;
+    QRadioButton* rbTotPeriode = nullptr;
+    QRadioButton* rbTotAn = nullptr;
+    QComboBox* cmbPeriode = nullptr;
+    THyperGrid* grdBullClasse = nullptr;
+
+protected:
+    void WMClasseChanged() override;
+    void WMEleveChanged() override { WMClasseChanged(); }
+    void WMAnneeChanged() override;
+    void WMPrint() override;
+
+private:
+    void buildLayout();
+    void setUpGrid();
+    // Shows CurrentClasse unless it is the class shown.
+    void showClasse();
+    void fillPeriodes();
+    // Builds the overview; a pupil without card or a grid without model
+    // ends it with the domain's message, keeping what was built.
+    void build();
+    void fillStatistics();
+    void changeCellAttributes(int col, int row, TGridCellAttributes& attributes) const;
+    // The pupils the grid lists, in class order.
+    QList<TEleve*> shownEleves() const;
+    // The subject columns: from 1 up to the first other column.
+    int subjectColumnEnd() const;
+
+    TClasse* FClasse = nullptr;
+    QString FChosenLabel;
+    // The chosen period's maximum, read from the first listed card at
+    // each build.
+    double FCoteTotal = 0;
+    bool FGridReady = false;
+};
