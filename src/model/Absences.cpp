@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
+#include "core/IdList.h"
 #include "core/QueryInternal.h"
 #include "core/TableColumns.h"
 #include "core/WrittenText.h"
@@ -239,15 +240,13 @@ void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
     const QHash<int, QList<TAbsences*>> byId = ById(registers);
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
-    QVariantList values = span.ids;
-    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
-    query.Run(
-        QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
-                       "WHERE ABSENCES.ELEVE_ID IN (%2) AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
-                       "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
-                       "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
-            .arg(JustifColumns, Placeholders(span.ids.size())),
-        values);
+    const DatabaseBackend backend = registers.first()->FDataModule.Backend();
+    query.Run(QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
+                             "WHERE %2 AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
+                             "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
+                             "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
+                  .arg(JustifColumns, IdListCondition(backend, QStringLiteral("ABSENCES.ELEVE_ID"))),
+        {IdListValue(backend, span.ids), DateTimeToSql(span.first), DateTimeToSql(span.last)});
     while (query.next()) {
         const int id = query.value(jcId).toInt();
         for (TAbsences* absences : byId.value(query.value(jcEleve).toInt())) {
@@ -303,13 +302,12 @@ void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
     const QHash<int, QList<TAbsences*>> byId = ById(registers);
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
-    QVariantList values = span.ids;
-    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
+    const DatabaseBackend backend = registers.first()->FDataModule.Backend();
     query.Run(QStringLiteral("SELECT ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD "
-                             "FROM ABSENCES WHERE ELEVE_ID IN (%1) AND DATE_ABS >= ? AND DATE_ABS <= ? "
+                             "FROM ABSENCES WHERE %1 AND DATE_ABS >= ? AND DATE_ABS <= ? "
                              "ORDER BY ELEVE_ID, DATE_ABS, HEURE")
-                  .arg(Placeholders(span.ids.size())),
-        values);
+                  .arg(IdListCondition(backend, QStringLiteral("ELEVE_ID"))),
+        {IdListValue(backend, span.ids), DateTimeToSql(span.first), DateTimeToSql(span.last)});
     while (query.next()) {
         const int heure = query.value(acHeure).toInt();
         const TDateTime date = DateOnly(DateTimeFromSql(query.value(acDate)));
