@@ -4,8 +4,10 @@
 // class-card period and a row per top-level grid subject. Time and the
 // statements SQLite counts, against the floor: the same rows inserted by
 // prepared statements in one transaction. The counter statements say
-// whether ids are taken per row or in blocks.
+// whether ids are taken per row or in blocks. Argument: backend (0 SQLite,
+// 1 PostgreSQL; statements are counted on SQLite only).
 #include "BenchDatabase.h"
+#include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/DateTime.h"
 #include "model/Classe.h"
@@ -30,9 +32,28 @@ constexpr int Year = FirstYear;
 constexpr int Periods = 6;
 constexpr int ModeleId = 500;
 
-BenchDatabase& database()
+DatabaseBackend backendOf(const benchmark::State& state)
 {
-    return KeptDatabase("attribution-bulletins", [](BenchDatabase& database) {
+    return state.range(0) == 0 ? DatabaseBackend::SQLite : DatabaseBackend::PostgreSQL;
+}
+
+void Fill(BenchDatabase& database);
+
+// One generated year per backend for the whole run, made on first use.
+BenchDatabase& database(DatabaseBackend backend)
+{
+    const std::string key
+        = backend == DatabaseBackend::SQLite ? "attribution-bulletins" : "attribution-bulletins-postgresql";
+    const bool made = FindKeptForRun(key) != nullptr;
+    BenchDatabase& database = KeptForRun<BenchDatabase>(key, backend);
+    if (!made)
+        Fill(database);
+    return database;
+}
+
+void Fill(BenchDatabase& database)
+{
+    {
         GenerateSchool(database.db(), 1500, FirstYear, Years);
         GenerateGrilles(database.db(), FirstYear, Years);
         QSqlQuery query(database.db());
@@ -53,7 +74,7 @@ BenchDatabase& database()
             query.addBindValue(DateTimeToSql(EncodeDate(Year, 9, 1) + 40 * num - 1));
             query.exec();
         }
-    });
+    }
 }
 
 // Takes back what a run wrote, so that the next one starts from the same
@@ -101,7 +122,11 @@ long long PupilCards(BenchDatabase& database)
 
 static void BM_AttributionBulletins(benchmark::State& state)
 {
-    BenchDatabase& db = database();
+    if (backendOf(state) == DatabaseBackend::PostgreSQL && !BenchDatabase::PostgresAvailable()) {
+        state.SkipWithError("no PostgreSQL cluster named (ORVO_TEST_PGHOST)");
+        return;
+    }
+    BenchDatabase& db = database(backendOf(state));
     TDataModule1& dm = db.dataModule();
     Counts total;
     long long cards = 0;
@@ -138,13 +163,22 @@ static void BM_AttributionBulletins(benchmark::State& state)
     }
     Report(state, total, cards);
 }
-BENCHMARK(BM_AttributionBulletins)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionBulletins)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pg")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: the same class cards, periods, pupils' cards, periods and rows
 // inserted by prepared statements in one transaction, keys given.
 static void BM_AttributionBulletinsFloor(benchmark::State& state)
 {
-    BenchDatabase& db = database();
+    if (backendOf(state) == DatabaseBackend::PostgreSQL && !BenchDatabase::PostgresAvailable()) {
+        state.SkipWithError("no PostgreSQL cluster named (ORVO_TEST_PGHOST)");
+        return;
+    }
+    BenchDatabase& db = database(backendOf(state));
     TDataModule1& dm = db.dataModule();
     Counts total;
     long long cards = 0;
@@ -235,4 +269,9 @@ static void BM_AttributionBulletinsFloor(benchmark::State& state)
     }
     Report(state, total, cards);
 }
-BENCHMARK(BM_AttributionBulletinsFloor)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttributionBulletinsFloor)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("pg")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);

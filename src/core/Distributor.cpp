@@ -7,6 +7,7 @@
 #include "core/TableColumns.h"
 #include "core/WrittenText.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 
@@ -265,6 +266,10 @@ void TDistributor::keepWritten(TBaseObject* record, const TRowSnapshot& stored)
 
 void TDistributor::insertRows(const QList<TPendingInsert>& pending)
 {
+    if (pending.isEmpty())
+        return;
+    // The collections are of one table: the first speaks for them all.
+    TDistributor& table = *pending.first().owner;
     const auto sameColumns = [](const TRowWriter& a, const TRowWriter& b) {
         const auto& left = a.Columns();
         const auto& right = b.Columns();
@@ -288,35 +293,50 @@ void TDistributor::insertRows(const QList<TPendingInsert>& pending)
         QHash<int, TBaseObject*> byKey;
         byKey.reserve(last - first);
         for (qsizetype i = first; i < last; ++i) {
-            if (Counters.isEmpty()) {
-                rows.append(pending.at(i).row);
+            const TPendingInsert& insert = pending.at(i);
+            if (insert.owner->Counters.isEmpty()) {
+                rows.append(insert.row);
             } else {
                 TRowWriter row;
-                for (const auto& [column, value] : pending.at(i).row.Columns()) {
-                    if (!isCounter(column))
+                for (const auto& [column, value] : insert.row.Columns()) {
+                    if (!insert.owner->isCounter(column))
                         row.Set(column, value);
                 }
                 rows.append(row);
             }
-            byKey.insert(pending.at(i).record->Id, pending.at(i).record);
+            byKey.insert(insert.record->Id, insert.record);
         }
-        // The stored rows are matched by their key when it tells them apart,
-        // else taken in the order sent.
-        const bool keyed = !KeyField.isEmpty() && byKey.size() == last - first;
+        // The stored rows are matched by their key when it tells them apart
+        // (details of several masters share their numbers), else taken in
+        // the order sent.
+        const bool keyed = !table.KeyField.isEmpty() && byKey.size() == last - first;
+        QHash<const TBaseObject*, TDistributor*> owners;
+        if (keyed && pending.at(first).owner != pending.at(last - 1).owner) {
+            for (qsizetype i = first; i < last; ++i)
+                owners.insert(pending.at(i).record, pending.at(i).owner);
+        }
         qsizetype position = first;
         try {
             // Save checked every text of these rows already (checkTexts).
-            InsertCheckedRows(FDataModule, TableName, rows, [&](const TRowReader& stored) {
-                TBaseObject* record = keyed ? byKey.value(stored.Int(KeyField))
-                                            : (position < last ? pending.at(position).record : nullptr);
+            InsertCheckedRows(table.FDataModule, table.TableName, rows, [&](const TRowReader& stored) {
+                TBaseObject* record = nullptr;
+                TDistributor* owner = pending.at(first).owner;
+                if (keyed) {
+                    record = byKey.value(stored.Int(table.KeyField));
+                    if (!owners.isEmpty())
+                        owner = owners.value(record);
+                } else if (position < last) {
+                    record = pending.at(position).record;
+                    owner = pending.at(position).owner;
+                }
                 ++position;
-                if (record)
-                    keepWritten(record, stored.Snapshot());
+                if (record && owner)
+                    owner->keepWritten(record, stored.Snapshot());
             });
         } catch (const EKeyRefused& e) {
-            if (IsDetail())
+            if (table.IsDetail())
                 throw EConcurrentChange();
-            fail(e.message());
+            table.fail(e.message());
         } catch (const EConnectionLost&) {
             throw;
         } catch (const EDiskFull&) {
@@ -324,7 +344,7 @@ void TDistributor::insertRows(const QList<TPendingInsert>& pending)
         } catch (const EDatabaseError& e) {
             // The table's name with the database's message, as for the
             // other statements of a save.
-            fail(e.message());
+            table.fail(e.message());
         }
         first = last;
     }
@@ -436,16 +456,37 @@ TDistributor::TWriteAction TDistributor::PositionFor(TBaseObject* record)
     return TWriteAction::None;
 }
 
-void TDistributor::reserveIds()
+void TDistributor::reserveIds(const QList<TDistributor*>& collections)
 {
-    if (!TakesIds())
-        return;
-    const auto count = std::count_if(
-        Items.cbegin(), Items.cend(), [](const TBaseObject* record) { return record->FState == osNew; });
-    if (count == 0)
-        return;
-    FIdBlockNext = FDataModule.NextIds(CounterName, static_cast<int>(count));
-    FIdBlockEnd = FIdBlockNext + static_cast<int>(count);
+    // By counter, in the order met: one NextIds for each.
+    QList<QPair<QString, int>> counts;
+    QList<int> news;
+    for (TDistributor* collection : collections) {
+        const int count = !collection->TakesIds()
+            ? 0
+            : static_cast<int>(std::count_if(collection->Items.cbegin(), collection->Items.cend(),
+                [](const TBaseObject* record) { return record->FState == osNew; }));
+        news.append(count);
+        if (count == 0)
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(),
+            [&](const QPair<QString, int>& entry) { return entry.first == collection->CounterName; });
+        if (it == counts.end())
+            counts.append({collection->CounterName, count});
+        else
+            it->second += count;
+    }
+    for (const auto& [counter, total] : std::as_const(counts)) {
+        int next = collections.first()->FDataModule.NextIds(counter, total);
+        for (qsizetype c = 0; c < collections.size(); ++c) {
+            TDistributor* collection = collections.at(c);
+            if (news.at(c) == 0 || collection->CounterName != counter)
+                continue;
+            collection->FIdBlockNext = next;
+            collection->FIdBlockEnd = next + news.at(c);
+            next = collection->FIdBlockEnd;
+        }
+    }
 }
 
 TMasterDetail::TWriteAction TMasterDetail::PositionFor(TBaseObject* record)
@@ -470,6 +511,11 @@ void TDistributor::WriteItem(int, TRowWriter&)
 }
 
 void TDistributor::AfterItemSaved(int) { }
+
+QList<TDistributor*> TDistributor::Details(int)
+{
+    return {};
+}
 
 void TDistributor::BeforeRequery() { }
 
@@ -500,7 +546,7 @@ void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TR
         checkTexts(record, row);
     switch (action) {
     case TWriteAction::Insert:
-        insertRows({TPendingInsert{record, row}});
+        insertRows({TPendingInsert{this, record, row}});
         break;
     case TWriteAction::Update:
         updateRow(record, row);
@@ -515,98 +561,174 @@ void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TR
 
 bool TDistributor::Save()
 {
-    m_statements.clear();
-    FDataModule.BeginTransaction();
-    // The block serves this save alone: a key it leaves unused is a gap.
-    struct IdBlockEnd {
-        TDistributor& self;
-        ~IdBlockEnd() { self.FIdBlockNext = self.FIdBlockEnd = 0; }
-    } idBlockEnd{*this};
+    saveCollections({this});
+    return true;
+}
+
+void TDistributor::SaveTogether(const QList<TDistributor*>& collections)
+{
+    if (!collections.isEmpty())
+        saveCollections(collections);
+}
+
+void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDistributor*>& saved)
+{
+    for (TDistributor* collection : collections) {
+        collection->m_statements.clear();
+        saved.append(collection);
+    }
+    // The collection at work, whose table a failure names.
+    TDistributor* current = collections.first();
     try {
-        applyDeletions();
-        reserveIds();
+        for (TDistributor* collection : collections) {
+            current = collection;
+            collection->applyDeletions();
+        }
+        current = collections.first();
+        reserveIds(collections);
         // New rows wait to be sent together; an update or a deletion sends
         // them first, so that the rows are written in list order. A record's
         // children are saved once its row is stored.
         QList<TPendingInsert> inserts;
-        QList<int> waiting;
+        QList<QPair<TDistributor*, int>> waiting;
         const auto flush = [&] {
             insertRows(inserts);
             inserts.clear();
-            for (int index : std::as_const(waiting))
-                AfterItemSaved(index);
+            for (const auto& [collection, index] : std::as_const(waiting))
+                collection->AfterItemSaved(index);
             waiting.clear();
         };
-        for (int index = 0; index < Total(); ++index) {
-            TBaseObject* record = Items.at(index);
-            const TWriteAction action = PositionFor(record);
-            if (action == TWriteAction::Insert) {
-                TRowWriter row;
-                if (!KeyField.isEmpty())
-                    row.Set(KeyField, record->Id);
-                WriteItem(index, row);
-                checkTexts(record, row);
-                inserts.append(TPendingInsert{record, row});
-            } else if (action != TWriteAction::None) {
-                flush();
-                TRowWriter row;
-                if (action != TWriteAction::Delete)
-                    WriteItem(index, row);
-                postRecord(record, action, row);
+        for (TDistributor* collection : collections) {
+            current = collection;
+            TDataModule1& dataModule = collection->FDataModule;
+            for (int index = 0; index < collection->Total(); ++index) {
+                TBaseObject* record = collection->Items.at(index);
+                const TWriteAction action = collection->PositionFor(record);
+                if (action == TWriteAction::Insert) {
+                    TRowWriter row;
+                    if (!collection->KeyField.isEmpty())
+                        row.Set(collection->KeyField, record->Id);
+                    collection->WriteItem(index, row);
+                    collection->checkTexts(record, row);
+                    inserts.append(TPendingInsert{collection, record, row});
+                } else if (action != TWriteAction::None) {
+                    flush();
+                    TRowWriter row;
+                    if (action != TWriteAction::Delete)
+                        collection->WriteItem(index, row);
+                    collection->postRecord(record, action, row);
+                }
+                if (action != TWriteAction::None)
+                    dataModule.OnCommit([record] { record->FState = osNoChange; });
+                if (inserts.isEmpty())
+                    collection->AfterItemSaved(index);
+                else
+                    waiting.append({collection, index});
             }
-            if (action != TWriteAction::None)
-                FDataModule.OnCommit([record] { record->FState = osNoChange; });
-            if (inserts.isEmpty())
-                AfterItemSaved(index);
-            else
-                waiting.append(index);
         }
         flush();
-        m_statements.clear();
-        CommitSave();
+    } catch (const EConnectionLost&) {
+        throw;
+    } catch (const EIncorrectText&) {
+        throw;
+    } catch (const EDiskFull&) {
+        throw;
+    } catch (const EDistributor&) {
+        throw;
+    } catch (const EOrvoError& e) {
+        current->fail(e.message());
+    }
+    // The details, each kind together, in the order met.
+    QList<TDistributor*> details;
+    for (TDistributor* collection : collections) {
+        for (int index = 0; index < collection->Total(); ++index) {
+            for (TDistributor* detail : collection->Details(index)) {
+                if (detail)
+                    details.append(detail);
+            }
+        }
+    }
+    while (!details.isEmpty()) {
+        const QString table = details.first()->TableName;
+        QList<TDistributor*> kind;
+        QList<TDistributor*> others;
+        for (TDistributor* detail : std::as_const(details))
+            (detail->TableName == table ? kind : others).append(detail);
+        saveLevel(kind, saved);
+        details = others;
+    }
+}
+
+void TDistributor::saveCollections(const QList<TDistributor*>& collections)
+{
+    TDistributor& lead = *collections.first();
+    TDataModule1& dataModule = lead.FDataModule;
+    dataModule.BeginTransaction();
+    QList<TDistributor*> saved;
+    // The blocks serve this save alone: a key they leave unused is a gap.
+    const auto idBlocksEnd = qScopeGuard([&saved] {
+        for (TDistributor* collection : std::as_const(saved))
+            collection->FIdBlockNext = collection->FIdBlockEnd = 0;
+    });
+    const auto clearStatements = [&saved] {
+        for (TDistributor* collection : std::as_const(saved))
+            collection->m_statements.clear();
+    };
+    try {
+        saveLevel(collections, saved);
+        clearStatements();
+        lead.CommitSave();
     } catch (const ECommitUnknown&) {
         // Neither the commit nor the rollback actions ran: what is stored
         // is only known by reading it again. Putting the records back to
         // "new" would store them twice at the next save.
-        m_statements.clear();
-        throw ECommitUnknown(commitUnknownMessage(rereadQuietly(true)));
+        clearStatements();
+        bool reread = true;
+        for (TDistributor* collection : collections)
+            reread = collection->rereadQuietly(true) && reread;
+        throw ECommitUnknown(commitUnknownMessage(reread));
     } catch (const EConnectionLost&) {
-        FDataModule.Rollback();
+        dataModule.Rollback();
         // Statements prepared on the lost connection are released now, out
         // of any transaction, not inside a later one on the new connection.
-        if (!FDataModule.InTransaction())
-            m_statements.clear();
+        if (!dataModule.InTransaction())
+            clearStatements();
         throw;
     } catch (const EConcurrentChange&) {
-        FDataModule.Rollback();
+        dataModule.Rollback();
         // PostgreSQL refuses every command inside the failed transaction:
-        // the rows are read once the outermost one is rolled back.
-        if (FDataModule.InTransaction())
-            FDataModule.OnRollback([this] { rereadQuietly(false); });
+        // the rows are read once the outermost one is rolled back, the
+        // details before their masters.
+        const auto rereadAll = [saved] {
+            for (auto it = saved.crbegin(); it != saved.crend(); ++it)
+                (*it)->rereadQuietly(false);
+        };
+        if (dataModule.InTransaction())
+            dataModule.OnRollback(rereadAll);
         else
-            rereadQuietly(false);
+            rereadAll();
         throw;
     } catch (const EIncorrectText&) {
-        FDataModule.Rollback();
+        dataModule.Rollback();
         throw;
     } catch (const EDiskFull&) {
         // The program's own message, not one of this table.
-        FDataModule.Rollback();
+        dataModule.Rollback();
         throw;
     } catch (const EDistributor&) {
         // The prepared statements are released later, out of the failed
         // transaction (PostgreSQL refuses every command inside it).
-        FDataModule.Rollback();
+        dataModule.Rollback();
         throw;
     } catch (const EOrvoError& e) {
-        FDataModule.Rollback();
-        throw EDistributor(QStringLiteral("Table %1 : %2").arg(TableName, e.message()));
+        dataModule.Rollback();
+        throw EDistributor(QStringLiteral("Table %1 : %2").arg(lead.TableName, e.message()));
     } catch (...) {
-        FDataModule.Rollback();
+        dataModule.Rollback();
         throw;
     }
-    Refresh();
-    return true;
+    for (TDistributor* collection : std::as_const(saved))
+        collection->Refresh();
 }
 
 bool TDistributor::rereadQuietly(bool matchNew)

@@ -66,6 +66,13 @@ public:
     // EIncorrectText before its row is sent, a full disk EDiskFull; both
     // leave the database as before.
     bool Save();
+    // Saves several collections of one table as Save saves one, in one
+    // transaction: the new records of them all take one block of keys and
+    // their rows go in the same multi-row INSERTs, in the order given. Then
+    // the collections of their records' details (Details) are saved the same
+    // way together, level by level. All or nothing; on EConcurrentChange
+    // every collection of the save is read again in place.
+    static void SaveTogether(const QList<TDistributor*>& collections);
     // Reads the collection again into the same objects: a record whose row
     // is found (by its key) takes its values and is unchanged; a row gone
     // elsewhere takes its record out of the list (the object lives as long
@@ -91,6 +98,10 @@ protected:
     virtual void WriteItem(int index, TRowWriter& row);
     virtual void BuildQuery() = 0;
     virtual void AfterItemSaved(int index);
+    // The collections of a record's details, their master keys set from the
+    // stored record: saved after every record of the collection (and of the
+    // collections saved with it) is written, all of one kind together.
+    virtual QList<TDistributor*> Details(int index);
     // Reads every row through ReadItem, then calls ItemsLoaded.
     virtual void LoadItems(QSqlQuery& query);
     virtual void BeforeRequery();
@@ -164,13 +175,23 @@ private:
     void checkTexts(const TBaseObject* record, const TRowWriter& row) const;
     void postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row);
     struct TPendingInsert {
+        TDistributor* owner;
         TBaseObject* record;
         TRowWriter row;
     };
-    // Sends new rows together (InsertRows), in their order.
-    void insertRows(const QList<TPendingInsert>& pending);
-    // One block of keys for every new record of the save (NextIds).
-    void reserveIds();
+    // Sends new rows of collections of one table together (InsertRows), in
+    // their order.
+    static void insertRows(const QList<TPendingInsert>& pending);
+    // One block of keys for every new record of the collections (NextIds),
+    // shared out among them in their order.
+    static void reserveIds(const QList<TDistributor*>& collections);
+    // Writes the collections' changes, then their details', level by level,
+    // inside the caller's transaction; appends every collection written to
+    // `saved`.
+    static void saveLevel(const QList<TDistributor*>& collections, QList<TDistributor*>& saved);
+    // The outermost part of Save and SaveTogether: the transaction, and what
+    // a failure does to the collections.
+    static void saveCollections(const QList<TDistributor*>& collections);
     void updateRow(TBaseObject* record, const TRowWriter& row);
     void deleteRow(TBaseObject* record, const TRowWriter& row);
     // The "column IS value" conditions of the values read of a row.

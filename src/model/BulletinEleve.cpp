@@ -411,17 +411,24 @@ TBulletinElevePeriode* TBulletinElevePeriodes::Add(TBulletinElevePeriode* period
     return static_cast<TBulletinElevePeriode*>(AddOrTouch(periode));
 }
 
-void TBulletinElevePeriodes::SaveAll()
+void TBulletinElevePeriodes::SetMaster()
 {
     FilterValues = {FBulletin.Id};
+}
+
+void TBulletinElevePeriodes::SaveAll()
+{
+    SetMaster();
     Save();
-    for (int i = 0; i < Total(); ++i) {
-        TBulletinElevePeriode* periode = GetItem(i);
-        if (periode->Matieres) {
-            periode->Matieres->SetMaster(FBulletin.Id, periode->PERIODE_NUM);
-            periode->Matieres->Save();
-        }
-    }
+}
+
+QList<TDistributor*> TBulletinElevePeriodes::Details(int index)
+{
+    TBulletinElevePeriode* periode = GetItem(index);
+    if (!periode->Matieres)
+        return {};
+    periode->Matieres->SetMaster(FBulletin.Id, periode->PERIODE_NUM);
+    return {periode->Matieres.get()};
 }
 
 TBulletinEleve::TBulletinEleve(TEleve* eleve)
@@ -600,11 +607,13 @@ void TBulletinsEleves::WriteItem(int index, TRowWriter& row)
     row.Set(QStringLiteral("BULLETINCLASSEID"), FClasseBulletin ? FClasseBulletin->Id : -1);
 }
 
-void TBulletinsEleves::AfterItemSaved(int index)
+QList<TDistributor*> TBulletinsEleves::Details(int index)
 {
     TBulletinEleve* bulletin = GetItem(index);
-    if (bulletin->Periodes)
-        bulletin->Periodes->SaveAll();
+    if (!bulletin->Periodes)
+        return {};
+    bulletin->Periodes->SetMaster();
+    return {bulletin->Periodes.get()};
 }
 
 TBulletinEleve* TBulletinsEleves::Add(TBulletinEleve* bulletin)

@@ -237,14 +237,19 @@ public:
         return static_cast<TBulletinElevePeriode*>(Item(index));
     }
     TBulletinElevePeriode* Add(TBulletinElevePeriode* periode);
-    // Saves the periods, then the rows of each period.
+    // Saves the periods, then the rows of every period together.
     void SaveAll();
+    // The card's key, set again before each save (a new card gets its id
+    // then).
+    void SetMaster();
 
 protected:
     void BuildQuery() override;
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
+    // A period's rows.
+    QList<TDistributor*> Details(int index) override;
 
 private:
     TBulletinEleve& FBulletin;
@@ -324,7 +329,8 @@ protected:
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
-    void AfterItemSaved(int index) override;
+    // A card's periods, each with its rows.
+    QList<TDistributor*> Details(int index) override;
 
     int FAnnee;
     TEcole* FEcole;

@@ -44,6 +44,9 @@ void WriteBulletinsOfGrille(TDataModule1& dataModule, int annee, const TGrilleAt
     const std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists
         = TBulletinsElevesSingle::LoadClasse(dataModule, eleves, &matieres, attribuee.Classe, annee);
     InTransaction(dataModule, [&] {
+        // The new cards are saved together at the end: one block of keys
+        // and one run of INSERTs per table for the whole grid.
+        QList<TDistributor*> created;
         for (int i = 0; i < int(lists.size()); ++i) {
             TBulletinsElevesSingle& list = *lists[std::size_t(i)];
             TBulletinEleve* bulletin = list.GetItem(0);
@@ -55,12 +58,13 @@ void WriteBulletinsOfGrille(TDataModule1& dataModule, int annee, const TGrilleAt
             }
             if (!bulletin->Periodes || bulletin->Periodes->Total() == 0) {
                 bulletin->CreatePeriodes();
-                list.Save();
+                created.append(&list);
             } else {
                 bulletin->AddMissingMatieres();
             }
             Report(progress, i + 1, int(lists.size()));
         }
+        TDistributor::SaveTogether(created);
     });
 }
 }  // namespace

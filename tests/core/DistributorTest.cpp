@@ -113,7 +113,11 @@ public:
         detail->Libelle = libelle;
         return static_cast<TDetail*>(AddOrTouch(detail));
     }
-    void SetMaster(int masterId) { m_masterId = masterId; }
+    void SetMaster(int masterId)
+    {
+        m_masterId = masterId;
+        FilterValues = {masterId};
+    }
 
 protected:
     void BuildQuery() override
@@ -182,6 +186,33 @@ protected:
             master->Details->SetMaster(master->Id);
             master->Details->Save();
         }
+    }
+};
+
+// The same masters, whose details are saved after every master is written,
+// those of several masters together.
+class TGroupedMasters : public TMasters {
+public:
+    using TMasters::TMasters;
+    TMaster* Add(const QString& nom, const QStringList& details)
+    {
+        auto* master = new TMaster;
+        master->Nom = nom;
+        master->Details = std::make_unique<TDetails>(DataModule(), -1);
+        for (int i = 0; i < details.size(); ++i)
+            master->Details->Add(i + 1, details.at(i));
+        return static_cast<TMaster*>(AddOrTouch(master));
+    }
+
+protected:
+    void AfterItemSaved(int) override { }
+    QList<TDistributor*> Details(int index) override
+    {
+        TMaster* master = GetItem(index);
+        if (!master->Details)
+            return {};
+        master->Details->SetMaster(master->Id);
+        return {master->Details.get()};
     }
 };
 
@@ -632,6 +663,80 @@ TEST_P(DistributorTest, AMasterAndItsDetailsAreSavedAllOrNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_ID, NUM, LIBELLE FROM T_DETAIL ORDER BY NUM")),
         (QStringList{QStringLiteral("%1:1:a1").arg(1 + gap), QStringLiteral("%1:2:a2").arg(1 + gap)}));
     EXPECT_FALSE(master->Details->IsModified());
+}
+
+// Masters of two collections and their details: one block of keys, one
+// INSERT per table, keys in the order the collections are given.
+TEST_P(DistributorTest, SeveralCollectionsAreSavedTogetherWithTheirDetails)
+{
+    TGroupedMasters first(dataModule());
+    TGroupedMasters second(dataModule());
+    TMaster* a = first.Add(QStringLiteral("A"), {QStringLiteral("a1"), QStringLiteral("a2")});
+    TMaster* b = first.Add(QStringLiteral("B"), {});
+    TMaster* c = second.Add(QStringLiteral("C"), {QStringLiteral("c1")});
+    StatementCounter statements(StatementCounter::ConnectionsOf(dataModule(), QStringLiteral("T_MASTER")));
+    const int key = counter(QStringLiteral("T_MASTER")) + 1;
+    statements.clear();
+
+    TDistributor::SaveTogether({&first, &second});
+
+    EXPECT_EQ(statements.statementsWith(QStringLiteral("COUNTERS")), 1);
+    EXPECT_EQ(statements.statementsWith(QStringLiteral("INSERT INTO T_MASTER")), 1);
+    EXPECT_EQ(statements.statementsWith(QStringLiteral("INSERT INTO T_DETAIL")), 1);
+    EXPECT_EQ(a->Id, key);
+    EXPECT_EQ(b->Id, key + 1);
+    EXPECT_EQ(c->Id, key + 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_ID, NUM, LIBELLE FROM T_DETAIL ORDER BY MASTER_ID, NUM")),
+        (QStringList{QStringLiteral("%1:1:a1").arg(key), QStringLiteral("%1:2:a2").arg(key),
+            QStringLiteral("%1:1:c1").arg(key + 2)}));
+    for (TMaster* master : {a, b, c}) {
+        EXPECT_EQ(master->State(), osNoChange);
+        EXPECT_FALSE(master->Details->IsModified());
+    }
+    EXPECT_EQ(c->Details->GetItem(0)->Libelle, QStringLiteral("c1"));
+
+    // Changed afterwards, each row is checked against what it now holds.
+    c->Details->GetItem(0)->Libelle = QStringLiteral("C1");
+    c->Details->AddOrTouch(c->Details->GetItem(0));
+    TDistributor::SaveTogether({&first, &second});
+    EXPECT_EQ(rows(QStringLiteral("SELECT LIBELLE FROM T_DETAIL WHERE NUM = 1 ORDER BY MASTER_ID")),
+        (QStringList{QStringLiteral("a1"), QStringLiteral("C1")}));
+}
+
+// A row refused in any collection stores none of them: a text the table
+// refuses, or a detail whose master another workstation deleted.
+TEST_P(DistributorTest, ARefusedRowOfCollectionsSavedTogetherStoresNone)
+{
+    exec(QStringLiteral("INSERT INTO T_MASTER VALUES (1, 'X')"));
+    for (const bool deletedElsewhere : {false, true}) {
+        SCOPED_TRACE(deletedElsewhere ? "master deleted elsewhere" : "refused text");
+        TGroupedMasters first(dataModule());
+        TGroupedMasters second(dataModule());
+        TMaster* stored = second.GetItem(0);
+        stored->Details = std::make_unique<TDetails>(dataModule(), stored->Id);
+        TDetail* detail = stored->Details->Add(1, deletedElsewhere ? QStringLiteral("x1") : QString());
+        TMaster* added = first.Add(QStringLiteral("A"), {QStringLiteral("a1")});
+        const int keys = counter(QStringLiteral("T_MASTER"));
+        if (deletedElsewhere) {
+            auto other = otherWorkstation();
+            QSqlQuery(other->Database()).exec(QStringLiteral("DELETE FROM T_MASTER"));
+        }
+
+        if (deletedElsewhere)
+            EXPECT_THROW(TDistributor::SaveTogether({&first, &second}), EConcurrentChange);
+        else
+            EXPECT_THROW(TDistributor::SaveTogether({&first, &second}), EDistributor);
+
+        EXPECT_EQ(rows(QStringLiteral("SELECT MASTER_ID FROM T_MASTER")),
+            deletedElsewhere ? QStringList() : QStringList{QStringLiteral("1")});
+        EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM T_DETAIL")).isEmpty());
+        EXPECT_EQ(added->State(), osNew);
+        EXPECT_EQ(added->Details->GetItem(0)->State(), osNew);
+        EXPECT_EQ(detail->State(), osNew);
+        EXPECT_EQ(counter(QStringLiteral("T_MASTER")), keys + keysLeftByAFailedSave(1));
+        // The master deleted elsewhere leaves its collection, read again.
+        EXPECT_EQ(second.Total(), deletedElsewhere ? 0 : 1);
+    }
 }
 
 TEST_P(DistributorTest, ARowChangedOnAnotherWorkstationRefusesTheSecondSave)
