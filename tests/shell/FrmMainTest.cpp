@@ -307,7 +307,7 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton4"), QStringLiteral("AdvGlowButton7"), QStringLiteral("AdvGlowButton11"),
     QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"),
     QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33"), QStringLiteral("AdvGlowButton34"),
-    QStringLiteral("AdvGlowButton35"),
+    QStringLiteral("AdvGlowButton35"), QStringLiteral("AdvGlowButton30"),
     // Classes, Grille-Option, Utilisateurs, Technique, Ecole, Affichage,
     // Traduction.
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
