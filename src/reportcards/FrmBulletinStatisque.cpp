@@ -149,6 +149,7 @@ void TFrmBulletinStatisque::BitBtn1Click()
     // menu frees the hosted page, then the school): the loop ends there.
     const auto gone = [&] { return !alive || CurrentEcole != ecole; };
     const int n = ecole->Total();
+    const int stride = std::max(1, n / 100);
     for (int i = 0; i < n; ++i) {
         if (!progress) {
             progress = new TFrmState(window());
@@ -159,9 +160,13 @@ void TFrmBulletinStatisque::BitBtn1Click()
             progress->show();
         }
         TEleve* eleve = ecole->GetEleve(i);
-        progress->SetProgress(i, n - 1, eleve->NomPrenom());
-        if (gone())
-            return;
+        // Each step repaints the page, the growing list with it: one step
+        // per hundredth of the pupils keeps that below the reading.
+        if (i % stride == 0 || i == n - 1) {
+            progress->SetProgress(i, n - 1, eleve->NomPrenom());
+            if (gone())
+                return;
+        }
         if (i >= classeEnd) {
             classeFirst = i;
             classeEnd = LoadClasse(*ecole, i);
