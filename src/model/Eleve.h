@@ -189,6 +189,8 @@ public:
     TBulletinEleve* GenerateBulletin();
     // Frees the current and the earlier card; the next use reads them again.
     void FreeBulletins();
+    // Whether the current card is held in memory (read, loaded or made).
+    bool HoldsBulletin() const { return FBulletins != nullptr; }
     // The pupil's card of the year for another class card (he changed class
     // during the year), the latest one; null when none.
     TBulletinEleve* PreviousBulletin();

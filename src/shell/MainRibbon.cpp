@@ -13,6 +13,7 @@
 #include "reportcards/FrmAttribution.h"
 #include "reportcards/FrmAttributionBulletin.h"
 #include "reportcards/FrmBulletinClasse.h"
+#include "reportcards/FrmBulletinStatisque.h"
 #include "reportcards/FrmBulletinVerouillage.h"
 #include "settings/FrmAffichage.h"
 #include "settings/FrmClasse2.h"
@@ -101,7 +102,7 @@ const QList<TRibbonCommand> Commands{
     {P::Bulletin, u"atbBulletin", u"", u"Délibération", nullptr, u"AdvGlowButton4", u"TFrmBulletinEleve",
         Shown, Off, WM_ORVO_ELEVE_CHANGED, &OpenDeliberation},
     {P::Bulletin, u"atbBulletin", u"", u"Vérification", nullptr, u"AdvGlowButton30", u"TFrmBulletinStatisque",
-        Hidden, Option, 0, nullptr},
+        Hidden, Option, 0, &OpenRibbonPage<TFrmBulletinStatisque>},
     {P::Bulletin, u"atbBulletin", u"", u"Classes", nullptr, u"AdvGlowButton36", u"TFrmBulletinClasse", Shown,
         Option, WM_ORVO_CLASSE_CHANGED, &OpenRibbonPage<TFrmBulletinClasse>},
     {P::Discipline, u"atbDiscipline", u"", u"Registre", nullptr, u"AdvGlowButton31", u"TFrmDiscipline2",

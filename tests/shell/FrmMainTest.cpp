@@ -308,7 +308,7 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton31"), QStringLiteral("AdvGlowButton15"), QStringLiteral("AdvGlowButton3"),
     QStringLiteral("AdvGlowButton37"), QStringLiteral("AdvGlowButton33"), QStringLiteral("AdvGlowButton34"),
     QStringLiteral("AdvGlowButton35"), QStringLiteral("AdvGlowButton10"), QStringLiteral("AdvGlowButton32"),
-    QStringLiteral("AdvGlowButton36"),
+    QStringLiteral("AdvGlowButton36"), QStringLiteral("AdvGlowButton30"),
     // Classes, Grille-Option, Utilisateurs, Technique, Ecole, Affichage,
     // Traduction.
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
