@@ -220,6 +220,19 @@ Span SpanOf(const QList<TAbsences*>& registers)
     return span;
 }
 
+// The condition on the pupils of the registers. Past a few hundred pupils
+// (a document of the whole school) the date range alone is read, by its
+// index, and the rows of pupils not listed are passed over: a seek per
+// pupil would cost more than reading a few more rows.
+QString PupilCondition(const QList<TAbsences*>& registers, const Span& span, const QString& column,
+    DatabaseBackend backend, QVariantList& values)
+{
+    if (registers.size() > TAbsences::ReadByDateAbove)
+        return QStringLiteral("1 = 1");
+    values.append(IdListValue(backend, span.ids));
+    return IdListCondition(backend, column);
+}
+
 // A pupil may be listed twice (two open study records): each of his
 // registers takes his rows.
 QHash<int, QList<TAbsences*>> ById(const QList<TAbsences*>& registers)
@@ -240,13 +253,16 @@ void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
     const QHash<int, QList<TAbsences*>> byId = ById(registers);
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
-    const DatabaseBackend backend = registers.first()->FDataModule.Backend();
+    QVariantList values;
+    const QString pupils = PupilCondition(registers, span, QStringLiteral("ABSENCES.ELEVE_ID"),
+        registers.first()->FDataModule.Backend(), values);
+    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
     query.Run(QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
                              "WHERE %2 AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
                              "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
                              "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
-                  .arg(JustifColumns, IdListCondition(backend, QStringLiteral("ABSENCES.ELEVE_ID"))),
-        {IdListValue(backend, span.ids), DateTimeToSql(span.first), DateTimeToSql(span.last)});
+                  .arg(JustifColumns, pupils),
+        values);
     while (query.next()) {
         const int id = query.value(jcId).toInt();
         for (TAbsences* absences : byId.value(query.value(jcEleve).toInt())) {
@@ -302,12 +318,15 @@ void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
     const QHash<int, QList<TAbsences*>> byId = ById(registers);
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
-    const DatabaseBackend backend = registers.first()->FDataModule.Backend();
+    QVariantList values;
+    const QString pupils = PupilCondition(
+        registers, span, QStringLiteral("ELEVE_ID"), registers.first()->FDataModule.Backend(), values);
+    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
     query.Run(QStringLiteral("SELECT ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD "
                              "FROM ABSENCES WHERE %1 AND DATE_ABS >= ? AND DATE_ABS <= ? "
                              "ORDER BY ELEVE_ID, DATE_ABS, HEURE")
-                  .arg(IdListCondition(backend, QStringLiteral("ELEVE_ID"))),
-        {IdListValue(backend, span.ids), DateTimeToSql(span.first), DateTimeToSql(span.last)});
+                  .arg(pupils),
+        values);
     while (query.next()) {
         const int heure = query.value(acHeure).toInt();
         const TDateTime date = DateOnly(DateTimeFromSql(query.value(acDate)));

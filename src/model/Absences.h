@@ -142,6 +142,9 @@ public:
     static void EnsureRange(const QList<TAbsences*>& registers, TDateTime first, TDateTime last);
     // A register with no range yet, that reads nothing until its range is
     // set by EnsureRange; for loading many registers at once.
+    // Past this many registers, EnsureRange reads the range for the whole
+    // school and keeps the listed pupils' rows.
+    static constexpr int ReadByDateAbove = 300;
     static std::unique_ptr<TAbsences> CreateUnloaded(TDataModule1& dataModule, int eleveId,
         TModeleJustificatifs* modeles, int seuilMatin, int seuilApresMidi, TDateTime inscription,
         TDateTime sortie);

@@ -404,6 +404,30 @@ TEST_P(AbsencesTest, TheRangeGrowsOnDemand)
     EXPECT_EQ(bob->FindJour(Monday), nullptr);
 }
 
+// A document of the whole school reads the range alone: each register still
+// takes only its own pupil's rows, and a pupil not listed gives none.
+TEST_P(AbsencesTest, ManyRegistersTakeOnlyTheirOwnPupilsRows)
+{
+    const int justifId = insertJustificatif(MotParents);
+    insertAbsence(Alice, Friday, 2, taAbsent, justifId);
+    insertAbsence(Bob, Friday, 3, taAbsent, justifId);
+    std::vector<std::unique_ptr<TAbsences>> owned;
+    QList<TAbsences*> registers;
+    owned.push_back(TAbsences::CreateUnloaded(dataModule(), Alice, modeles(), 1, 1, 0, 0));
+    // Pupils without rows fill the list past the size read by date.
+    for (int i = 0; i < TAbsences::ReadByDateAbove; ++i)
+        owned.push_back(TAbsences::CreateUnloaded(dataModule(), 900000 + i, modeles(), 1, 1, 0, 0));
+    for (const auto& absences : owned)
+        registers.append(absences.get());
+    TAbsences::EnsureRange(registers, Monday, Friday);
+    EXPECT_EQ(memoryDay(*owned.front(), Friday), QStringLiteral("2:1:E"));
+    EXPECT_EQ(owned.front()->JourCount(), 1);
+    for (std::size_t i = 1; i < owned.size(); ++i) {
+        ASSERT_EQ(owned[i]->JourCount(), 0) << owned[i]->EleveId();
+        ASSERT_EQ(owned[i]->JustificatifCount(), 0) << owned[i]->EleveId();
+    }
+}
+
 // Two workstations marking one pupil's day keep each other's periods.
 TEST_P(AbsencesTest, TwoWorkstationsKeepEachOthersPeriods)
 {
