@@ -1,6 +1,8 @@
 #include "model/Adresses.h"
 
+#include "core/DataModule.h"
 #include "core/FieldValues.h"
+#include "core/IdList.h"
 #include "core/QueryInternal.h"
 
 #include <QStringList>
@@ -50,17 +52,15 @@ QHash<int, QList<TAdresse*>> TAdresses::ReadOf(TDataModule1& dataModule, const Q
     QHash<int, QList<TAdresse*>> byEleve;
     if (eleveIds.isEmpty())
         return byEleve;
-    QVariantList values;
-    QStringList marks;
-    for (int id : eleveIds) {
-        values << id;
-        marks << QStringLiteral("?");
-    }
+    QVariantList ids;
+    for (int id : eleveIds)
+        ids << id;
+    const DatabaseBackend backend = dataModule.Backend();
     TQueryInternal query(dataModule);
     query.setForwardOnly(true);
-    query.Run(QStringLiteral("SELECT * FROM ADRESSE WHERE ELEVE_ID IN (%1) ORDER BY ELEVE_ID, ADRESSE_ID")
-                  .arg(marks.join(u',')),
-        values);
+    query.Run(QStringLiteral("SELECT * FROM ADRESSE WHERE %1 ORDER BY ELEVE_ID, ADRESSE_ID")
+                  .arg(IdListCondition(backend, QStringLiteral("ELEVE_ID"))),
+        {IdListValue(backend, ids)});
     TRowReader row(query);
     while (query.next()) {
         TAdresse* adresse = ReadAdresse(row, new TAdresse);
