@@ -1046,14 +1046,8 @@ void TFrmAbsence::FillPrintableDocuments()
             QStringLiteral("Registre de fréquentation")};
     }
     FLetterIds.clear();
-    if (GlobalParams.Documents) {
-        TItemList letters;
-        GlobalParams.Documents->FillByType(AbsenceModule, letters);
-        for (const TListEntry& letter : letters) {
-            FReports.append(letter.Text);
-            FLetterIds.append(letter.Object->Id);
-        }
-    }
+    if (GlobalParams.Documents)
+        GlobalParams.Documents->AppendTitles(AbsenceModule, FReports, FLetterIds);
 }
 
 void TFrmAbsence::WMPrint()

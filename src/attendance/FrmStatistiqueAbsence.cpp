@@ -339,14 +339,8 @@ void TFrmStatistiqueAbsence::FillPrintableDocuments()
 {
     FReports = {QStringLiteral("Liste des élèves")};
     FLetterIds.clear();
-    if (GlobalParams.Documents) {
-        TItemList letters;
-        GlobalParams.Documents->FillByType(AbsenceModule, letters);
-        for (const TListEntry& letter : letters) {
-            FReports.append(letter.Text);
-            FLetterIds.append(letter.Object->Id);
-        }
-    }
+    if (GlobalParams.Documents)
+        GlobalParams.Documents->AppendTitles(AbsenceModule, FReports, FLetterIds);
 }
 
 void TFrmStatistiqueAbsence::cxPageControl1Change()

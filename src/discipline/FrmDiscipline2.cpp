@@ -1021,14 +1021,8 @@ void TFrmDiscipline2::FillPrintableDocuments()
     // their print under it.
     FReports = {QStringLiteral("Registe Disciplinaire")};
     FLetterIds.clear();
-    if (GlobalParams.Documents) {
-        TItemList letters;
-        GlobalParams.Documents->FillByType(DisciplineModule, letters);
-        for (const TListEntry& letter : letters) {
-            FReports.append(letter.Text);
-            FLetterIds.append(letter.Object->Id);
-        }
-    }
+    if (GlobalParams.Documents)
+        GlobalParams.Documents->AppendTitles(DisciplineModule, FReports, FLetterIds);
 }
 
 void TFrmDiscipline2::WMPrint()

@@ -384,14 +384,8 @@ void TFrmGestionSanction3::FillPrintableDocuments()
 {
     FReports = {QStringLiteral("Planning des sanctions")};
     FLetterIds.clear();
-    if (GlobalParams.Documents) {
-        TItemList letters;
-        GlobalParams.Documents->FillByType(DisciplineModule, letters);
-        for (const TListEntry& letter : letters) {
-            FReports.append(letter.Text);
-            FLetterIds.append(letter.Object->Id);
-        }
-    }
+    if (GlobalParams.Documents)
+        GlobalParams.Documents->AppendTitles(DisciplineModule, FReports, FLetterIds);
 }
 
 void TFrmGestionSanction3::WMPrint()

@@ -94,6 +94,17 @@ void TDocuments::Delete(TDocument* document)
         delete document;
 }
 
+void TDocuments::AppendTitles(int typeDoc, QStringList& titles, QList<int>& ids) const
+{
+    for (int i = 0; i < Total(); ++i) {
+        const TDocument* document = GetItem(i);
+        if (document->TypeDoc == typeDoc) {
+            titles.append(document->Nom);
+            ids.append(document->Id);
+        }
+    }
+}
+
 void TDocuments::FillByType(int typeDoc, TItemList& list) const
 {
     list.clear();

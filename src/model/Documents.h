@@ -4,7 +4,9 @@
 #include "core/ItemList.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // A document template (table DOCUMENTS): a letter written in the template
 // editor and merged per pupil. Content holds the template as UTF-8 Qt rich
@@ -38,6 +40,9 @@ public:
 
     // Replaces the list by the templates of one module, in collection order.
     void FillByType(int typeDoc, TItemList& list) const;
+    // Appends the names of one module's templates to a page's print titles
+    // and their ids, in the same order, to the parallel list.
+    void AppendTitles(int typeDoc, QStringList& titles, QList<int>& ids) const;
 
 protected:
     void BuildQuery() override;

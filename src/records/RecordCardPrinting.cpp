@@ -191,14 +191,8 @@ void TRecordCardPrinting::FillDocuments(bool german)
     FGerman = german;
     if (german)
         FTitles = {ReligionCountTitle, AttestationTitle};
-    if (GlobalParams.Documents) {
-        TItemList templates;
-        GlobalParams.Documents->FillByType(ElevesModule, templates);
-        for (const TListEntry& entry : templates) {
-            FTitles.append(entry.Text);
-            FLetterIds.append(entry.Object->Id);
-        }
-    }
+    if (GlobalParams.Documents)
+        GlobalParams.Documents->AppendTitles(ElevesModule, FTitles, FLetterIds);
 }
 
 void TRecordCardPrinting::Clear()
