@@ -9,6 +9,7 @@
 #include "discipline/DateTyping.h"
 #include "discipline/FrmAgravationSanction.h"
 #include "discipline/FrmRepportSanction.h"
+#include "discipline/SanctionActions.h"
 #include "discipline/ScheduleGrid.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterLog.h"
@@ -912,40 +913,15 @@ THoraireSanction* TFrmDiscipline2::OpenEntry() const
 void TFrmDiscipline2::btnRepportClick()
 {
     THoraireSanction* entry = OpenEntry();
-    if (!entry)
-        return;
-    TFrmRepportSanction dialog(this);
-    dialog.Prepare(entry->DateSanction, entry->HeureDebut, entry->HeureFin);
-    if (ExecRepport(dialog) != QDialog::Accepted)
-        return;
-    try {
-        Registre()->Repporter(entry, dialog.Day(), dialog.HeureDebut(), dialog.HeureFin());
-    } catch (const EOrvoError& error) {
-        ShowInformation(error.message());
-    }
-    LoadRegistre();
+    if (entry && PostponeEntry(this, *Registre(), *entry, ExecRepport))
+        LoadRegistre();
 }
 
 void TFrmDiscipline2::btnAgravSancClick()
 {
     THoraireSanction* entry = OpenEntry();
-    if (!entry)
-        return;
-    TSanction* sanction = FFait->GetSanction();
-    TFrmAgravation2 dialog(Registre()->DataModule(), Registre()->TypeSanctions(), this);
-    dialog.Prepare(*entry, *sanction);
-    if (ExecAgravation(dialog) != QDialog::Accepted)
-        return;
-    // The register takes the new fact and sanction only when it records
-    // them; otherwise they go with the dialog.
-    try {
-        Registre()->Aggraver(entry, dialog.NouveauFait(), dialog.NouvelleSanction());
-        dialog.TakeFait();
-        dialog.TakeSanction();
-    } catch (const EOrvoError& error) {
-        ShowInformation(error.message());
-    }
-    LoadRegistre();
+    if (entry && AggravateEntry(this, *Registre(), *entry, *FFait->GetSanction(), ExecAgravation))
+        LoadRegistre();
 }
 
 // The postponement rows count: a move may select one, which keeps the

@@ -7,6 +7,7 @@
 #include "discipline/DateTyping.h"
 #include "discipline/FrmAgravationSanction.h"
 #include "discipline/FrmRepportSanction.h"
+#include "discipline/SanctionActions.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterLog.h"
 #include "documents/Rapport.h"
@@ -340,19 +341,8 @@ bool TFrmGestionSanction3::Valider(THoraireSanction* horaire, const QString& con
 void TFrmGestionSanction3::btnRepportClick()
 {
     THoraireSanction* horaire = SelectedEntry();
-    if (!horaire)
-        return;
-    TRegistreDiscipline* registre = horaire->ParentSanction->Fait->Registre;
-    TFrmRepportSanction dialog(this);
-    dialog.Prepare(horaire->DateSanction, horaire->HeureDebut, horaire->HeureFin);
-    if (ExecRepport(dialog) != QDialog::Accepted)
-        return;
-    try {
-        registre->Repporter(horaire, dialog.Day(), dialog.HeureDebut(), dialog.HeureFin());
-    } catch (const EOrvoError& error) {
-        ShowInformation(error.message());
-    }
-    BuildList();
+    if (horaire && PostponeEntry(this, *horaire->ParentSanction->Fait->Registre, *horaire, ExecRepport))
+        BuildList();
 }
 
 // Works on the selected row's entry even when it is not the sanction's
@@ -363,21 +353,8 @@ void TFrmGestionSanction3::btnAgravSancClick()
     if (!horaire)
         return;
     TSanction* sanction = horaire->ParentSanction;
-    TRegistreDiscipline* registre = sanction->Fait->Registre;
-    TFrmAgravation2 dialog(registre->DataModule(), registre->TypeSanctions(), this);
-    dialog.Prepare(*horaire, *sanction);
-    if (ExecAgravation(dialog) != QDialog::Accepted)
-        return;
-    // The register takes the new fact and sanction only when it records
-    // them; otherwise they go with the dialog.
-    try {
-        registre->Aggraver(horaire, dialog.NouveauFait(), dialog.NouvelleSanction());
-        dialog.TakeFait();
-        dialog.TakeSanction();
-    } catch (const EOrvoError& error) {
-        ShowInformation(error.message());
-    }
-    BuildList();
+    if (AggravateEntry(this, *sanction->Fait->Registre, *horaire, *sanction, ExecAgravation))
+        BuildList();
 }
 
 void TFrmGestionSanction3::FillPrintableDocuments()
