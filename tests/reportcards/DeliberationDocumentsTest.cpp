@@ -6,6 +6,7 @@
 #include "core/PrintProtocol.h"
 #include "documents/Rapport.h"
 #include "documents/ReportPreviewSeam.h"
+#include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -427,6 +428,21 @@ TEST_P(DeliberationDocumentsTest, CoteReelleKeepsThreeSignificantDigits)
     reload();
     const TDeliberationDocument document = RegistreDocument(ecole(), classes({u"2A"_s}), 1, nullptr);
     EXPECT_EQ(Dump(document.Engines[0]->Tree).at(2), u"    Math {Matiere=Math;CoteReelle=20,3/60}"_s);
+}
+
+TEST_P(DeliberationDocumentsTest, TheRegisterPrintsWhatIsStoredAndLeavesTheHeldCardAlone)
+{
+    open(Alice, TFrmBulletinEleve::TabAnnuel, true);
+    TEleve* alice = ecole().FindEleve(Alice);
+    TBulletinEleve* held = alice->Bulletin();
+    // Another workstation raises Math to 15 + 16: passed.
+    SetStoredRow(db(), Alice, 2, Math, "COTE", u"16"_s);
+    const TDeliberationDocument document = RegistreDocument(ecole(), classes({u"2A"_s}), 1, nullptr);
+    EXPECT_EQ(Dump(document.Engines[0]->Tree).mid(0, 3),
+        QStringList({u"2A {Classe=2A}"_s, u"  DUBOIS {NomEleve=DUBOIS;PrenomEleve=Alice;Resultat=51,4%}"_s,
+            u"  MARTIN {NomEleve=MARTIN;PrenomEleve=Emma;Resultat=41,7%}"_s}));
+    EXPECT_TRUE(alice->HoldsBulletin());
+    EXPECT_EQ(alice->Bulletin(), held);
 }
 
 TEST_P(DeliberationDocumentsTest, DeliberationAsksForTheCouncilTitles)
