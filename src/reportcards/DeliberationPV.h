@@ -10,11 +10,11 @@ class QWidget;
 class TClasse;
 class TEcole;
 
-// "Procès verbal de délibération": for each class, in order, the teachers
-// (part 1), the council's decisions by group (part 2) and, for the
-// certificate types 4 and 5 the class leads to, the certificate results
-// (part 3), each part an engine of its own numbered in print order. Pupils
-// who left are not in it. A pupil without a card raises EOrvoError.
+// "Procès verbal de délibération": for each class, in order, the teachers,
+// the council's decisions by group and, for the certificate types 4 and 5
+// the class leads to, the certificate results, each an engine of its own
+// numbered in print order. Pupils who left are not in it. A pupil without
+// a card raises EOrvoError.
 TDeliberationDocument PVDocument(TEcole& ecole, const QList<TClasse*>& classes, int session, QWidget* owner);
 
 // The decision groups the minutes keep for a class: those of its
