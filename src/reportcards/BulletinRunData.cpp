@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves)
+TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves, TReads reads)
 {
     QHash<TGrilleClasse*, QList<TEleve*>> byGrille;
     QList<TGrilleClasse*> grilles;
@@ -53,7 +53,8 @@ TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves)
             FLists.push_back(std::move(lists[i]));
         }
     }
-    loadAbsences(ecole);
+    if (reads == TReads::CardsAndAbsences)
+        loadAbsences(ecole);
 }
 
 TBulletinRunData::~TBulletinRunData() = default;

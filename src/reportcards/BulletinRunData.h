@@ -21,7 +21,10 @@ class TEleve;
 // touched.
 class TBulletinRunData {
 public:
-    TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves);
+    // The council's documents need the cards alone.
+    enum class TReads { CardsAndAbsences, CardsOnly };
+
+    TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves, TReads reads = TReads::CardsAndAbsences);
     ~TBulletinRunData();
     TBulletinRunData(const TBulletinRunData&) = delete;
     TBulletinRunData& operator=(const TBulletinRunData&) = delete;

@@ -124,7 +124,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void WMEleveChanged() override;
     void WMClasseChanged() override { }
-    // The print request and the wizard's reply (BulletinPrinting.h).
+    // The print request and the wizard's reply (BulletinPrinting.h,
+    // DeliberationPrinting.h).
     void WMPrint() override;
     void WMPrintReply(const TPrintReply& reply) override;
 

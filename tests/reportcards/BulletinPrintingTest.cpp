@@ -148,7 +148,7 @@ TEST(BulletinTitlesTest, TheTitleListsFollowTheLanguage)
     }
 }
 
-TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesInGradeEntryAndNothingInDeliberation)
+TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesWithTheTitlesOfTheMode)
 {
     for (const char* langue : {"F", "D"}) {
         SCOPED_TRACE(langue);
@@ -167,11 +167,10 @@ TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesInGradeEntryAndNothin
 
         open(Alice, TFrmBulletinEleve::TabPeriodique, true);
         page().Dispatch(WM_ORVO_PRINT);
-        EXPECT_EQ(spy.requests.size(), 1);
-        // A reply reaching the page in deliberation prints nothing either.
-        reply(0, {Alice});
-        EXPECT_TRUE(m_previews.isEmpty());
-        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        ASSERT_EQ(spy.requests.size(), 2);
+        EXPECT_EQ(spy.requests.last().AskWho, 1);
+        EXPECT_EQ(spy.requests.last().AskDates, 0);
+        EXPECT_EQ(spy.titles.last(), TBulletinPrinting::TitresDelibe(GlobalParams.Langue));
         TearDown();
         SetUp();
     }
