@@ -171,13 +171,14 @@ void TFrmCertificat::fillDocuments()
             continue;
         auto* button = new QRadioButton(document.Titre.toString(), sbDocument);
         button->setObjectName(QStringLiteral("rbDocument%1").arg(document.Numero));
-        button->setGeometry(5, position * 30, 340, 25);
+        // Long titles are not cut.
+        button->setGeometry(5, position * 30, std::max(340, button->sizeHint().width()), 25);
         button->setEnabled(document.Propose == 1);
         const int numero = document.Numero;
         connect(button, &QRadioButton::clicked, this, [this, numero] { DocumentClick(numero); });
         button->show();
     }
-    sbDocument->resize(350, 10 * 30);
+    sbDocument->adjustSize();
 }
 
 void TFrmCertificat::DocumentClick(int numero)
@@ -233,9 +234,13 @@ void TFrmCertificat::resetGrid()
     for (int result = 1; result <= 4; ++result) {
         if (ResultatsModeleAC.at(static_cast<std::size_t>(result)).isEmpty())
             continue;
+        const QString title = ResultatsPassage.at(static_cast<std::size_t>(result)).toString();
+        // At least wide enough for the mark to read whole in this font.
+        const int width = std::max(
+            60, grdCertificat->fontMetrics().horizontalAdvance(title + QStringLiteral("(2)")) + 12);
         grdCertificat->AddColumn(TGridColumn{.Name = QString::number(result),
-            .Title = ResultatsPassage.at(static_cast<std::size_t>(result)).toString(),
-            .Width = 60,
+            .Title = title,
+            .Width = width,
             .ReadOnly = true,
             .Alignment = Qt::AlignCenter,
             .TitleColor = TitleColor});
