@@ -101,8 +101,9 @@ static void BM_CertificatMinutesRawSelects(benchmark::State& state)
             for (const QVariant& value : bound)
                 query.addBindValue(value);
             query.exec();
+            const int columns = query.record().count();
             while (query.next()) {
-                for (int i = 0; i < query.record().count(); ++i)
+                for (int i = 0; i < columns; ++i)
                     values += query.value(i).isValid() ? 1 : 0;
             }
         };
