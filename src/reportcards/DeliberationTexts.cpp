@@ -1,6 +1,7 @@
 #include "reportcards/DeliberationTexts.h"
 
 #include "core/LanguageGlobals.h"
+#include "model/CertificatResult.h"
 #include "model/Diplomes.h"
 #include "widgets/WindowsColor.h"
 
@@ -197,8 +198,7 @@ QString Suppression()
 
 QString SansInscription()
 {
-    return QStringLiteral("Cet élève n'a pas d'inscription enregistrée pour l'année scolaire affichée : la "
-                          "modification n'a pas été enregistrée.");
+    return SansInscriptionText();
 }
 
 QString MotivationTropLongue()

@@ -2,9 +2,8 @@
 // modes): one row per certificate type his class leads to.
 #include "reportcards/FrmBulletinEleve.h"
 
-#include "core/Dialogs.h"
-#include "core/Exceptions.h"
 #include "core/GlobalParams.h"
+#include "model/CertificatResult.h"
 #include "model/Classe.h"
 #include "model/Diplomes.h"
 #include "model/Eleve.h"
@@ -26,14 +25,6 @@ QList<QRadioButton*> RowButtons(QWidget* box, int typeCertificat)
             buttons.append(button);
     }
     return buttons;
-}
-
-// The session's result as stored, for the column the save writes.
-int SessionResult(const TDiplome* diplome, int session)
-{
-    if (!diplome)
-        return 0;
-    return session == 2 ? diplome->TYPE_RESULTAT_SESSION2 : diplome->TYPE_RESULTAT_SESSION1;
 }
 
 }  // namespace
@@ -147,51 +138,5 @@ void TFrmBulletinEleve::certificatPressed(int result, int typeCertificat)
 
 void TFrmBulletinEleve::SetCertificat(TEleve* eleve, int result, int typeCertificat, int session)
 {
-    if (!eleve)
-        return;
-    TDiplomes* diplomes = eleve->Diplomes();
-    TDiplome* diplome = eleve->FindDiplome(typeCertificat);
-    const int read = SessionResult(diplome, session);
-    const auto record = [&](TDiplome* into) {
-        if (!into)
-            return eleve->AddDiplome(typeCertificat, result, session);
-        if (session == 1)
-            into->TYPE_RESULTAT_SESSION1 = result;
-        else
-            into->TYPE_RESULTAT_SESSION2 = result;
-        return diplomes->AddOrMerge(into);
-    };
-    diplome = record(diplome);
-    try {
-        diplomes->Save();
-        return;
-    } catch (const EConcurrentChange& change) {
-        // The diplomas were read again. A row of this certificate recorded
-        // elsewhere meanwhile is listed next to ours, never stored: ours
-        // goes, and the result is written into the stored row only when
-        // its session result is still what this workstation read.
-        TDiplome* stored = nullptr;
-        if (diplome->State() == osNew) {
-            for (int i = 0; i < diplomes->Total(); ++i) {
-                TDiplome* listed = diplomes->GetItem(i);
-                if (listed != diplome && listed->TYPE_CERTIFICAT == typeCertificat
-                    && listed->ANNEE_SCOLAIRE == diplome->ANNEE_SCOLAIRE
-                    && listed->CLASSE_CODE == diplome->CLASSE_CODE
-                    && listed->GRILLE_CODE == diplome->GRILLE_CODE)
-                    stored = listed;
-            }
-            diplomes->Remove(diplome);
-            delete diplome;
-        } else if (diplomes->IndexOf(diplome) >= 0) {
-            // (A row deleted elsewhere is no longer listed: nothing to
-            // write into.)
-            stored = diplome;
-        }
-        if (!stored || SessionResult(stored, session) != read) {
-            ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
-            return;
-        }
-        record(stored);
-        diplomes->Save();
-    }
+    RecordCertificat(eleve, typeCertificat, session, result);
 }

@@ -15,6 +15,7 @@
 #include "reportcards/FrmBulletinClasse.h"
 #include "reportcards/FrmBulletinStatisque.h"
 #include "reportcards/FrmBulletinVerouillage.h"
+#include "reportcards/FrmCertificat.h"
 #include "settings/FrmAffichage.h"
 #include "settings/FrmClasse2.h"
 #include "settings/FrmEcole.h"
@@ -116,7 +117,7 @@ const QList<TRibbonCommand> Commands{
     {P::Professeur, u"atbAbsence", u"Absences", u"Absences", nullptr, u"AdvGlowButton37",
         u"TFrmBulletinProfesseur", Hidden, Off, 0, &OpenProfesseurAbsences},
     {P::Certificat, u"atbCertificat", u"", u"Certificat", nullptr, u"AdvGlowButton18", u"TFrmCertificat",
-        Hidden, Option, 0, nullptr},
+        Hidden, Option, 0, &OpenRibbonPage<TFrmCertificat>},
 };
 
 QString Text(const char16_t* text)

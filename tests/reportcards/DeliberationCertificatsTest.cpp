@@ -4,6 +4,7 @@
 #include "DeliberationTestSupport.h"
 #include "core/GlobalParams.h"
 #include "model/ParamDiplomes.h"
+#include "reportcards/DeliberationTexts.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -202,6 +203,20 @@ TEST_P(CertificatTest, ACertificateRecordedOnTwoWorkstationsMergesOnlyWhereNothi
         EXPECT_EQ(m_dialogs.calls().size(), c.message ? 1 : 0);
         EXPECT_EQ(stored(4), QList<QList<int>>{c.storedRow});
     }
+}
+
+TEST_P(CertificatTest, APupilWithoutAStoredRecordOfTheYearGetsNoCertificate)
+{
+    // The school lists Alice; her record of the year is gone before it is
+    // read.
+    Exec(db(), QStringLiteral("DELETE FROM ETUDES WHERE ETUDE_ID = ?"), {int(Alice2012)});
+    openSession(1);
+    m_dialogs.clear();
+    m_dialogs.answerNext(1);
+    QTest::mouseClick(button(4, 1), Qt::LeftButton);
+    EXPECT_EQ(dialogTexts(), QStringList{DeliberationMessage::SansInscription()});
+    EXPECT_EQ(checkedOf(4), QList<int>{});
+    EXPECT_TRUE(stored(4).isEmpty());
 }
 
 ORVO_INSTANTIATE_BACKENDS(CertificatTest);
