@@ -22,6 +22,7 @@
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinPrinting.h"
 #include "reportcards/DecisionButton.h"
+#include "reportcards/DeliberationDocumentsDE.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
@@ -547,13 +548,9 @@ bool TFrmBulletinEleve::PeriodsLocked() const
 
 void TFrmBulletinEleve::WMPrint()
 {
-    // The deliberation titles lead to the council's documents, which this
-    // page does not print yet: no request, so the wizard offers nothing.
-    if (FDeliberation)
-        return;
     TPrintRequest request;
     request.AskWho = 1;
-    request.Reports = &ListeBulletins;
+    request.Reports = FDeliberation ? &ListeDelibe : &ListeBulletins;
     request.AskDates = 0;
     request.Requester = this;
     BroadcastRecord(request);
@@ -561,8 +558,11 @@ void TFrmBulletinEleve::WMPrint()
 
 void TFrmBulletinEleve::WMPrintReply(const TPrintReply& reply)
 {
-    if (FDeliberation)
+    if (FDeliberation) {
+        if (FEcole && GlobalParams.Langue == QLatin1String("D"))
+            TDeliberationDocumentsDE(*FEcole, FSession, this).Print(reply);
         return;
+    }
     TBulletinPrinting(FEcole, this).PrintReply(reply, GlobalParams.Langue);
 }
 

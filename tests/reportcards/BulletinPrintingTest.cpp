@@ -148,7 +148,7 @@ TEST(BulletinTitlesTest, TheTitleListsFollowTheLanguage)
     }
 }
 
-TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesInGradeEntryAndNothingInDeliberation)
+TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesAmongTheTitlesOfTheMode)
 {
     for (const char* langue : {"F", "D"}) {
         SCOPED_TRACE(langue);
@@ -165,13 +165,13 @@ TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesInGradeEntryAndNothin
         EXPECT_EQ(request.Requester, &page());
         EXPECT_EQ(spy.titles.first(), TBulletinPrinting::TitresBulletins(GlobalParams.Langue));
 
+        // In deliberation the same request offers the council's documents.
         open(Alice, TFrmBulletinEleve::TabPeriodique, true);
         page().Dispatch(WM_ORVO_PRINT);
-        EXPECT_EQ(spy.requests.size(), 1);
-        // A reply reaching the page in deliberation prints nothing either.
-        reply(0, {Alice});
-        EXPECT_TRUE(m_previews.isEmpty());
-        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        ASSERT_EQ(spy.requests.size(), 2);
+        EXPECT_EQ(spy.requests[1].AskWho, 1);
+        EXPECT_EQ(spy.requests[1].AskDates, 0);
+        EXPECT_EQ(spy.titles[1], TBulletinPrinting::TitresDelibe(GlobalParams.Langue));
         TearDown();
         SetUp();
     }
