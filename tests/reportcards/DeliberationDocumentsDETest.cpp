@@ -5,6 +5,7 @@
 #include "reportcards/DeliberationDocumentsDE.h"
 
 #include "DeliberationTestSupport.h"
+#include "StatementCounter.h"
 #include "core/GlobalParams.h"
 #include "core/LanguageGlobals.h"
 #include "core/PrintProtocol.h"
@@ -513,6 +514,29 @@ TEST_P(DeliberationDocumentsDETest, TheCountsGoByPrefixAgeAndSexOverTheWholeScho
         EXPECT_TRUE(main.Values.Contains(QString::fromUtf8(name))) << name;
     EXPECT_EQ(document.Variables.Value(u"ECOLENOM"_s), u"Königliches Athenäum"_s);
     EXPECT_EQ(document.Variables.Value(u"AnneeScolaire"_s), u"2012 - 2013"_s);
+}
+
+TEST_P(DeliberationDocumentsDETest, TheCountsSendAsManyStatementsForMorePupilsWithDiplomas)
+{
+    const auto statements = [&] {
+        load();
+        StatementCounter counter(db());
+        const TDeliberationDocumentsDE::Document document = documents(1).Comptage();
+        EXPECT_FALSE(document.Tree.IsEmpty());
+        return counter.statements();
+    };
+    const int before = statements();
+    EXPECT_GT(before, 0);  // the diplomas are read
+    for (int id = 40; id < 46; ++id) {
+        InsertEleve(
+            db(), id, u"NEU"_s, QString::number(id), id % 2 ? u"M"_s : u"W"_s, EncodeDate(1996, 1, 1));
+        InsertEtude(db(), {id + 100, id, Year2, u"2B"_s, u"LAT"_s, {}, EncodeDate(Year2, 9, 1), 0, {}, 1, 0});
+        Exec(db(),
+            u"INSERT INTO DIPLOME (DIPLOME_ID, ELEVE_ID, CLASSE_CODE, GRILLE_CODE, ANNEE_SCOLAIRE, "
+            "TYPE_CERTIFICAT, TYPE_RESULTAT_SESSION1) VALUES (?, ?, '2B', 'LAT', ?, 2, 1)"_s,
+            {id, id, Year2});
+    }
+    EXPECT_EQ(statements(), before);
 }
 
 // ------------------------------------------------------------ the page
