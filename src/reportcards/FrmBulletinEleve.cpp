@@ -22,6 +22,7 @@
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinPrinting.h"
 #include "reportcards/DecisionButton.h"
+#include "reportcards/DeliberationDocumentsDE.h"
 #include "reportcards/DeliberationPrinting.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
@@ -561,6 +562,8 @@ void TFrmBulletinEleve::WMPrintReply(const TPrintReply& reply)
     if (FDeliberation) {
         if (!IsGermanLanguage(GlobalParams.Langue))
             TDeliberationPrinting(FEcole, this, FSession).PrintReply(reply);
+        else if (FEcole)
+            TDeliberationDocumentsDE(*FEcole, FSession, this).Print(reply);
         return;
     }
     TBulletinPrinting(FEcole, this).PrintReply(reply, GlobalParams.Langue);

@@ -165,6 +165,7 @@ TEST_P(BulletinPrintingTest, PrintAsksForPupilsWithoutDatesWithTheTitlesOfTheMod
         EXPECT_EQ(request.Requester, &page());
         EXPECT_EQ(spy.titles.first(), TBulletinPrinting::TitresBulletins(GlobalParams.Langue));
 
+        // In deliberation the same request offers the council's documents.
         open(Alice, TFrmBulletinEleve::TabPeriodique, true);
         page().Dispatch(WM_ORVO_PRINT);
         ASSERT_EQ(spy.requests.size(), 2);
