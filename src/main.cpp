@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "model/Globals.h"
 #include "model/Professeurs.h"
+#include "settings/AccessTableDump.h"
 #include "shell/CommandLine.h"
 #include "shell/ConnectionPrompt.h"
 #include "shell/FrmLogin.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
     CommandLine commandLine(CommandLine::ArgumentsOf(argc, argv));
     if (!commandLine.opensWindows()) {
         QCoreApplication application(argc, argv);
+        if (!commandLine.accessFile().isEmpty())
+            return DumpAccessTables(commandLine.accessFile(), commandLine.accessTables(), stdout);
         SetApplicationIdentity();
         const ProgramLanguage language;
         return withDataModule([&commandLine](TDataModule1& dm) { return runCommand(commandLine, dm); });
