@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 // Coded lists: the pupils' sex and the guardians' quality.
 constexpr int FamilleSexe = 1;
@@ -94,23 +96,6 @@ bool ReadBirthDate(const QString& text, QDate& date)
     return date.isValid() && date >= QDate(1900, 1, 1);
 }
 
-// Replaces the stored text when the trimmed one differs from the cell's.
-bool Take(QString& stored, const QString& cell)
-{
-    if (stored.trimmed() == cell)
-        return false;
-    stored = cell;
-    return true;
-}
-
-template <class T> bool TakeValue(T& stored, const T& value)
-{
-    if (stored == value)
-        return false;
-    stored = value;
-    return true;
-}
-
 // Keeps user input waiting while a loop lets the windows paint.
 void KeepPainting()
 {
@@ -127,13 +112,7 @@ public:
 }  // namespace
 
 TFrmImport::TFrmImport(QWidget* parent)
-    : TFrmImport(*DataModule1, parent)
-{
-}
-
-TFrmImport::TFrmImport(TDataModule1& dataModule, QWidget* parent)
     : TOrvoForm(parent)
-    , FDataModule(dataModule)
 {
     setObjectName(QStringLiteral("FrmImport"));
     TranslateWhenShown();
@@ -321,7 +300,14 @@ void TFrmImport::Button2Click()
     try {
         takeInPupilsStoredElsewhere(ecole);
         const bool numberless = !HasNumberlessPupils(ecole);
-        addMissingClassesAndGrids();
+        addMissingClassesAndGrids(ecole.DataModule());
+        // The addresses of the pupils found, in one statement.
+        QList<TEleve*> found;
+        for (int r = 0; r < rows; ++r)
+            if (TEleve* eleve
+                = cell(r, ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(cell(r, ColMatricule)))
+                found.append(eleve);
+        TEleve::LoadAdresses(found);
         pbar->setRange(0, qMax(0, rows - 1));
         for (int r = 0; r < rows; ++r) {
             if (numberless || !cell(r, ColMatricule).isEmpty())
@@ -346,7 +332,7 @@ void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
     }
     if (missing.isEmpty())
         return;
-    TQueryInternal query(FDataModule);
+    TQueryInternal query(ecole.DataModule());
     query.Run(QStringLiteral("SELECT DISTINCT ELEVES.CTI_ID FROM ELEVES JOIN ETUDES ON ETUDES.ELEVE_ID = "
                              "ELEVES.ELEVE_ID WHERE ETUDES.ANNEE = ? AND ELEVES.CTI_ID IS NOT NULL"),
         {ecole.Year()});
@@ -361,7 +347,7 @@ void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
     ecole.BuildGrilles();
 }
 
-void TFrmImport::addMissingClassesAndGrids()
+void TFrmImport::addMissingClassesAndGrids(TDataModule1& dataModule)
 {
     TMetaClasses& classes = *GlobalParams.MetaClasses;
     TGrilles& grilles = *GlobalParams.Grilles;
@@ -388,8 +374,8 @@ void TFrmImport::addMissingClassesAndGrids()
     }
     if (newClasses.isEmpty() && newGrilles.isEmpty())
         return;
-    FDataModule.BeginTransaction();
-    FDataModule.OnRollback([&classes, &grilles, newClasses, newGrilles] {
+    dataModule.BeginTransaction();
+    dataModule.OnRollback([&classes, &grilles, newClasses, newGrilles] {
         for (TMetaClasse* classe : newClasses) {
             classes.Delete(classe);
             delete classe;
@@ -404,25 +390,121 @@ void TFrmImport::addMissingClassesAndGrids()
             classes.Save();
         if (!newGrilles.isEmpty())
             grilles.Save();
-        FDataModule.Commit();
+        dataModule.Commit();
     } catch (...) {
-        if (FDataModule.InTransaction())
-            FDataModule.Rollback();
+        if (dataModule.InTransaction())
+            dataModule.Rollback();
         throw;
     }
 }
 
+namespace {
+// The comparisons of a row with a pupil's records: each replaces what
+// differs when `apply` is set, and answers whether anything differs.
+struct TRowComparer {
+    std::function<QString(int)> col;
+    const TTypesLibrarie& types;
+    bool apply;
+
+    bool take(QString& stored, int column) const
+    {
+        const QString cell = col(column);
+        if (stored.trimmed() == cell)
+            return false;
+        if (apply)
+            stored = cell;
+        return true;
+    }
+
+    template <class T> bool takeValue(T& stored, const T& value) const
+    {
+        if (stored == value)
+            return false;
+        if (apply)
+            stored = value;
+        return true;
+    }
+
+    bool identity(TEleve& eleve) const
+    {
+        bool changed = take(eleve.NOM, TFrmImport::ColNom);
+        changed = take(eleve.PRENOM, TFrmImport::ColPrenom) || changed;
+        changed = take(eleve.CTI_ID, TFrmImport::ColMatricule) || changed;
+        QDate naissance;
+        if (ReadBirthDate(col(TFrmImport::ColNaissance), naissance))
+            changed = takeValue(eleve.DATE_NAISSANCE, DateTimeFromQDate(naissance)) || changed;
+        changed = take(eleve.LIEU_NAISSANCE, TFrmImport::ColLieu) || changed;
+        changed = take(eleve.CODE_NATIONALITE, TFrmImport::ColNationalite) || changed;
+        changed = take(eleve.CODE_PAYS_NAISSANCE, TFrmImport::ColPaysNaissance2) || changed;
+        changed = take(eleve.NISS, TFrmImport::ColRegistre) || changed;
+        const QString sexe = col(TFrmImport::ColSexe);
+        if (sexe == QLatin1String("1") || sexe == QLatin1String("M"))
+            changed = takeValue(eleve.SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 1)) || changed;
+        else if (sexe == QLatin1String("2") || sexe == QLatin1String("F"))
+            changed = takeValue(eleve.SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 2)) || changed;
+        return changed;
+    }
+
+    bool study(TEtude& etude) const
+    {
+        bool changed = take(etude.CLASSE_CODE, TFrmImport::ColClasse);
+        changed = take(etude.GRILLE_CODE, TFrmImport::ColGrille) || changed;
+        changed = take(etude.SOUS_CLASSE, TFrmImport::ColSousClasse) || changed;
+        changed = take(etude.CODE_RELIGION, TFrmImport::ColReligion) || changed;
+        changed = take(etude.CODE_LANGUE, TFrmImport::ColLM1) || changed;
+        changed = take(etude.CODE_LANGUE_2, TFrmImport::ColLM2) || changed;
+        changed = take(etude.CODE_LANGUE_3, TFrmImport::ColLM3) || changed;
+        return changed;
+    }
+
+    // The telephones are not in the file: the stored ones stay.
+    bool address(TAdresse& adresse) const
+    {
+        bool changed = take(adresse.ADRESSE, TFrmImport::ColAdresse);
+        changed = take(adresse.NUMERO, TFrmImport::ColNumero) || changed;
+        changed = take(adresse.BOITE, TFrmImport::ColBoite) || changed;
+        changed = take(adresse.CODE_POSTAL, TFrmImport::ColCodePostal) || changed;
+        changed = take(adresse.LOCALITE, TFrmImport::ColLocalite) || changed;
+        changed = take(adresse.NOM_RESPONSABLE, TFrmImport::ColNomResponsable) || changed;
+        changed = take(adresse.PRENOM_RESPONSABLE, TFrmImport::ColPrenomResponsable) || changed;
+        const QString titre = col(TFrmImport::ColTitre);
+        const int order = titre == QLatin1String("Monsieur") ? 1
+            : titre == QLatin1String("Madame")               ? 2
+            : titre == QLatin1String("Mademoiselle")         ? 3
+            : titre.isEmpty()                                ? 0
+                                                             : -1;
+        if (order >= 0)
+            changed = takeValue(adresse.TITRE_RESPONSABLE, order) || changed;
+        const int qualite = types.OrderOfCode(FamilleQualite, col(TFrmImport::ColQualite));
+        changed = takeValue(adresse.QUALITE_RESPONSABLE, qMax(0, qualite)) || changed;
+        return changed;
+    }
+};
+}  // namespace
+
 void TFrmImport::transferRow(TEcole& ecole, int row)
 {
-    auto col = [this, row](int column) { return cell(row, column); };
-    const TTypesLibrarie& types = *GlobalParams.TypesLibrarie;
-    FDataModule.BeginTransaction();
-    try {
-        TEleve* eleve = col(ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(col(ColMatricule));
-        const bool created = !eleve;
-        if (created)
-            eleve = new TEleve(&ecole);
+    const auto col = [this, row](int column) { return cell(row, column); };
+    const TRowComparer compare{col, *GlobalParams.TypesLibrarie, false};
+    const TRowComparer replace{col, *GlobalParams.TypesLibrarie, true};
+    TDataModule1& dataModule = ecole.DataModule();
 
+    TEleve* eleve = col(ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(col(ColMatricule));
+    if (eleve) {
+        lblEleve->setText(eleve->NOM + QStringLiteral(" ") + eleve->PRENOM);
+        // A pupil found unchanged costs no statement.
+        TAdresse blank;
+        TAdresse* found = eleve->Adresses()->FindByType(0);
+        if (!compare.identity(*eleve) && !compare.study(*eleve->Etude())
+            && !compare.address(found ? *found : blank))
+            return;
+    }
+    const bool created = !eleve;
+    if (created)
+        eleve = new TEleve(&ecole);
+
+    dataModule.BeginTransaction();
+    try {
         // Identity. What the row replaces comes back when it fails (a new
         // pupil leaves the school's lists by AddEleve's own undo).
         struct TIdentity {
@@ -432,7 +514,7 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
         const TIdentity identity{eleve->NOM, eleve->PRENOM, eleve->CTI_ID, eleve->LIEU_NAISSANCE,
             eleve->CODE_NATIONALITE, eleve->CODE_PAYS_NAISSANCE, eleve->NISS, eleve->SEXE_TYPE,
             eleve->DATE_NAISSANCE};
-        FDataModule.OnRollback([eleve, identity] {
+        dataModule.OnRollback([eleve, identity] {
             eleve->NOM = identity.nom;
             eleve->PRENOM = identity.prenom;
             eleve->CTI_ID = identity.cti;
@@ -443,33 +525,20 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
             eleve->SEXE_TYPE = identity.sexe;
             eleve->DATE_NAISSANCE = identity.naissance;
         });
-        bool changed = Take(eleve->NOM, col(ColNom));
-        changed = Take(eleve->PRENOM, col(ColPrenom)) || changed;
-        changed = Take(eleve->CTI_ID, col(ColMatricule)) || changed;
+        const bool identityChanged = replace.identity(*eleve);
         lblEleve->setText(eleve->NOM + QStringLiteral(" ") + eleve->PRENOM);
-        QDate naissance;
-        if (ReadBirthDate(col(ColNaissance), naissance))
-            changed = TakeValue(eleve->DATE_NAISSANCE, DateTimeFromQDate(naissance)) || changed;
-        changed = Take(eleve->LIEU_NAISSANCE, col(ColLieu)) || changed;
-        changed = Take(eleve->CODE_NATIONALITE, col(ColNationalite)) || changed;
-        changed = Take(eleve->CODE_PAYS_NAISSANCE, col(ColPaysNaissance2)) || changed;
-        changed = Take(eleve->NISS, col(ColRegistre)) || changed;
-        const QString sexe = col(ColSexe);
-        if (sexe == QLatin1String("1") || sexe == QLatin1String("M"))
-            changed = TakeValue(eleve->SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 1)) || changed;
-        else if (sexe == QLatin1String("2") || sexe == QLatin1String("F"))
-            changed = TakeValue(eleve->SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 2)) || changed;
-        if (created && !changed) {
+        if (created && !identityChanged) {
+            // Nothing to create him with (no row without a surname is listed).
+            dataModule.Commit();
             delete eleve;
-            FDataModule.Commit();
             return;
         }
-        if (changed) {
+        if (identityChanged) {
             ecole.AddEleve(eleve);
             ecole.Save();
         }
 
-        // Study of the displayed year.
+        // Study of the displayed year, once the pupil has his key.
         TEtude* etude = eleve->Etude();
         struct TStudy {
             QString classe, grille, sousClasse, religion, langue, langue2, langue3;
@@ -479,45 +548,38 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
         const TStudy study{etude->CLASSE_CODE, etude->GRILLE_CODE, etude->SOUS_CLASSE, etude->CODE_RELIGION,
             etude->CODE_LANGUE, etude->CODE_LANGUE_2, etude->CODE_LANGUE_3, eleve->CLASSE_CODE,
             eleve->GRILLE_CODE, eleve->SOUS_CLASSE, eleve->ETUDE_ID};
-        changed = Take(etude->CLASSE_CODE, col(ColClasse));
-        changed = Take(etude->GRILLE_CODE, col(ColGrille)) || changed;
-        changed = Take(etude->SOUS_CLASSE, col(ColSousClasse)) || changed;
-        changed = Take(etude->CODE_RELIGION, col(ColReligion)) || changed;
-        changed = Take(etude->CODE_LANGUE, col(ColLM1)) || changed;
-        changed = Take(etude->CODE_LANGUE_2, col(ColLM2)) || changed;
-        changed = Take(etude->CODE_LANGUE_3, col(ColLM3)) || changed;
-        FDataModule.OnRollback([&ecole, eleve, etude, study] {
-            etude->CLASSE_CODE = study.classe;
-            etude->GRILLE_CODE = study.grille;
-            etude->SOUS_CLASSE = study.sousClasse;
-            etude->CODE_RELIGION = study.religion;
-            etude->CODE_LANGUE = study.langue;
-            etude->CODE_LANGUE_2 = study.langue2;
-            etude->CODE_LANGUE_3 = study.langue3;
-            if (eleve->CLASSE_CODE == study.eleveClasse && eleve->GRILLE_CODE == study.eleveGrille
-                && eleve->SOUS_CLASSE == study.eleveSousClasse)
-                return;
-            // Back to the class and grid he was in, as SetEtude moved him.
-            TClasse* classe = eleve->Classe();
-            TGrilleClasse* grille = eleve->Grille();
-            eleve->CLASSE_CODE = study.eleveClasse;
-            eleve->GRILLE_CODE = study.eleveGrille;
-            eleve->SOUS_CLASSE = study.eleveSousClasse;
-            eleve->ETUDE_ID = study.etudeId;
-            ecole.BuildClasses();
-            ecole.BuildGrilles();
-            if (grille && grille != eleve->Grille())
-                grille->RemoveEleve(eleve);
-            if (classe && classe != eleve->Classe()) {
-                classe->RemoveEleve(eleve);
-                ecole.RemoveEmptyClasses();
-            }
-        });
-        if (changed)
+        if (replace.study(*etude)) {
+            dataModule.OnRollback([&ecole, eleve, etude, study] {
+                etude->CLASSE_CODE = study.classe;
+                etude->GRILLE_CODE = study.grille;
+                etude->SOUS_CLASSE = study.sousClasse;
+                etude->CODE_RELIGION = study.religion;
+                etude->CODE_LANGUE = study.langue;
+                etude->CODE_LANGUE_2 = study.langue2;
+                etude->CODE_LANGUE_3 = study.langue3;
+                if (eleve->CLASSE_CODE == study.eleveClasse && eleve->GRILLE_CODE == study.eleveGrille
+                    && eleve->SOUS_CLASSE == study.eleveSousClasse)
+                    return;
+                // Back to the class and grid he was in, as SetEtude moved him.
+                TClasse* classe = eleve->Classe();
+                TGrilleClasse* grille = eleve->Grille();
+                eleve->CLASSE_CODE = study.eleveClasse;
+                eleve->GRILLE_CODE = study.eleveGrille;
+                eleve->SOUS_CLASSE = study.eleveSousClasse;
+                eleve->ETUDE_ID = study.etudeId;
+                ecole.BuildClasses();
+                ecole.BuildGrilles();
+                if (grille && grille != eleve->Grille())
+                    grille->RemoveEleve(eleve);
+                if (classe && classe != eleve->Classe()) {
+                    classe->RemoveEleve(eleve);
+                    ecole.RemoveEmptyClasses();
+                }
+            });
             eleve->SetEtude(etude);
+        }
 
-        // The legal address and first guardian. The telephones are not in
-        // the file: the stored ones stay.
+        // The legal address and first guardian.
         TAdresses* adresses = eleve->Adresses();
         TAdresse* adresse = adresses->FindByType(0);
         const bool added = !adresse;
@@ -527,53 +589,35 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
             QString adresse, numero, boite, codePostal, localite, nom, prenom;
             int titre, qualite;
         };
-        const TAddress address{adresse->ADRESSE, adresse->NUMERO, adresse->BOITE, adresse->CODE_POSTAL,
+        const TAddress before{adresse->ADRESSE, adresse->NUMERO, adresse->BOITE, adresse->CODE_POSTAL,
             adresse->LOCALITE, adresse->NOM_RESPONSABLE, adresse->PRENOM_RESPONSABLE,
             adresse->TITRE_RESPONSABLE, adresse->QUALITE_RESPONSABLE};
-        changed = Take(adresse->ADRESSE, col(ColAdresse));
-        changed = Take(adresse->NUMERO, col(ColNumero)) || changed;
-        changed = Take(adresse->BOITE, col(ColBoite)) || changed;
-        changed = Take(adresse->CODE_POSTAL, col(ColCodePostal)) || changed;
-        changed = Take(adresse->LOCALITE, col(ColLocalite)) || changed;
-        changed = Take(adresse->NOM_RESPONSABLE, col(ColNomResponsable)) || changed;
-        changed = Take(adresse->PRENOM_RESPONSABLE, col(ColPrenomResponsable)) || changed;
-        const QString titre = col(ColTitre);
-        const int titreOrder = titre == QLatin1String("Monsieur") ? 1
-            : titre == QLatin1String("Madame")                    ? 2
-            : titre == QLatin1String("Mademoiselle")              ? 3
-            : titre.isEmpty()                                     ? 0
-                                                                  : -1;
-        if (titreOrder >= 0)
-            changed = TakeValue(adresse->TITRE_RESPONSABLE, titreOrder) || changed;
-        changed = TakeValue(adresse->QUALITE_RESPONSABLE,
-                      qMax(0, types.OrderOfCode(FamilleQualite, col(ColQualite))))
-            || changed;
-        if (!changed && added) {
-            delete adresse;
-        } else if (changed) {
-            FDataModule.OnRollback([adresses, adresse, added, address] {
+        if (replace.address(*adresse)) {
+            dataModule.OnRollback([adresses, adresse, added, before] {
                 if (added) {
                     adresses->Delete(adresse);
                     delete adresse;
                     return;
                 }
-                adresse->ADRESSE = address.adresse;
-                adresse->NUMERO = address.numero;
-                adresse->BOITE = address.boite;
-                adresse->CODE_POSTAL = address.codePostal;
-                adresse->LOCALITE = address.localite;
-                adresse->NOM_RESPONSABLE = address.nom;
-                adresse->PRENOM_RESPONSABLE = address.prenom;
-                adresse->TITRE_RESPONSABLE = address.titre;
-                adresse->QUALITE_RESPONSABLE = address.qualite;
+                adresse->ADRESSE = before.adresse;
+                adresse->NUMERO = before.numero;
+                adresse->BOITE = before.boite;
+                adresse->CODE_POSTAL = before.codePostal;
+                adresse->LOCALITE = before.localite;
+                adresse->NOM_RESPONSABLE = before.nom;
+                adresse->PRENOM_RESPONSABLE = before.prenom;
+                adresse->TITRE_RESPONSABLE = before.titre;
+                adresse->QUALITE_RESPONSABLE = before.qualite;
             });
             adresses->Add(adresse);
             adresses->Save();
+        } else if (added) {
+            delete adresse;
         }
-        FDataModule.Commit();
+        dataModule.Commit();
     } catch (...) {
-        if (FDataModule.InTransaction())
-            FDataModule.Rollback();
+        if (dataModule.InTransaction())
+            dataModule.Rollback();
         throw;
     }
 }

@@ -60,8 +60,8 @@ public:
         ColumnCount = 30
     };
 
+    // Works on the displayed school year (CurrentEcole) and its database.
     explicit TFrmImport(QWidget* parent = nullptr);
-    TFrmImport(TDataModule1& dataModule, QWidget* parent = nullptr);
 
     static const QStringList& Headings();
     // The grid row of one record of the source query (29 fields).
@@ -90,8 +90,6 @@ private:
     // Pupils enrolled in the year by another workstation since the school
     // was loaded: when the grid names one, the school is read again.
     void takeInPupilsStoredElsewhere(TEcole& ecole);
-    void addMissingClassesAndGrids();
+    void addMissingClassesAndGrids(TDataModule1& dataModule);
     void transferRow(TEcole& ecole, int row);
-
-    TDataModule1& FDataModule;
 };
