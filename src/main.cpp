@@ -87,10 +87,15 @@ template <class Run> int withDataModule(Run&& run)
 int main(int argc, char** argv)
 {
     CommandLine commandLine(CommandLine::ArgumentsOf(argc, argv));
+    if (!commandLine.accessFile().isEmpty()) {
+        // The Access import's reading process: its error output carries
+        // libmdb's warnings alone, which the import takes for damage.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QCoreApplication application(argc, argv);
+        return DumpAccessTables(commandLine.accessFile(), commandLine.accessTables(), stdout);
+    }
     if (!commandLine.opensWindows()) {
         QCoreApplication application(argc, argv);
-        if (!commandLine.accessFile().isEmpty())
-            return DumpAccessTables(commandLine.accessFile(), commandLine.accessTables(), stdout);
         SetApplicationIdentity();
         const ProgramLanguage language;
         return withDataModule([&commandLine](TDataModule1& dm) { return runCommand(commandLine, dm); });
