@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "model/Globals.h"
 #include "model/Professeurs.h"
+#include "settings/AccessTableDump.h"
 #include "shell/CommandLine.h"
 #include "shell/ConnectionPrompt.h"
 #include "shell/FrmLogin.h"
@@ -86,6 +87,13 @@ template <class Run> int withDataModule(Run&& run)
 int main(int argc, char** argv)
 {
     CommandLine commandLine(CommandLine::ArgumentsOf(argc, argv));
+    if (!commandLine.accessFile().isEmpty()) {
+        // The Access import's reading process: its error output carries
+        // libmdb's warnings alone, which the import takes for damage.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QCoreApplication application(argc, argv);
+        return DumpAccessTables(commandLine.accessFile(), commandLine.accessTables(), stdout);
+    }
     if (!commandLine.opensWindows()) {
         QCoreApplication application(argc, argv);
         SetApplicationIdentity();

@@ -28,15 +28,28 @@ CommandLine::CommandLine(const QStringList& arguments)
           QStringLiteral("F|D"), QStringLiteral("F"))
     , m_passwordStdin(QStringLiteral("password-stdin"),
           QStringLiteral("Lit le mot de passe de l'administrateur sur l'entrée standard."))
+    , m_readAccess(QStringLiteral("read-access"), QString(), QStringLiteral("fichier"))
 {
+    // Started by the program itself for the Access import, never by a user.
+    m_readAccess.setFlags(QCommandLineOption::HiddenFromHelp);
     m_parser.setApplicationDescription(QStringLiteral("ORVO, administration d'une école secondaire"));
-    m_parser.addOptions({m_help, m_version, m_initDatabase, m_language, m_passwordStdin});
+    m_parser.addOptions({m_help, m_version, m_initDatabase, m_language, m_passwordStdin, m_readAccess});
     m_parsed = m_parser.parse(arguments);
     // An option unknown here may be QApplication's own (-platform, -style):
     // only QApplication can tell, once it exists.
     const bool onlyUnknownOptions = !m_parsed && !m_parser.unknownOptionNames().isEmpty();
     m_opensWindows = (m_parsed || onlyUnknownOptions) && !m_parser.isSet(m_help) && !m_parser.isSet(m_version)
-        && !m_parser.isSet(m_initDatabase);
+        && !m_parser.isSet(m_initDatabase) && !m_parser.isSet(m_readAccess);
+}
+
+QString CommandLine::accessFile() const
+{
+    return m_parsed && m_parser.isSet(m_readAccess) ? m_parser.value(m_readAccess) : QString();
+}
+
+QStringList CommandLine::accessTables() const
+{
+    return accessFile().isEmpty() ? QStringList() : m_parser.positionalArguments();
 }
 
 QStringList CommandLine::ArgumentsOf(int argc, char** argv)

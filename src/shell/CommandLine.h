@@ -28,6 +28,11 @@ public:
     // without them.
     bool opensWindows() const { return m_opensWindows; }
 
+    // The hidden option of the Access import's reading process: the file,
+    // then the tables to write out (AccessTableDump.h). Empty otherwise.
+    QString accessFile() const;
+    QStringList accessTables() const;
+
     // Does what was asked without windows, under a QCoreApplication; the
     // data module is used by --init-database. Answers the exit code.
     int run(TDataModule1& dataModule, QTextStream& input, QTextStream& output, QTextStream& errors) const;
@@ -44,6 +49,7 @@ private:
     QCommandLineOption m_initDatabase;
     QCommandLineOption m_language;
     QCommandLineOption m_passwordStdin;
+    QCommandLineOption m_readAccess;
     bool m_parsed = false;
     bool m_opensWindows = true;
 };

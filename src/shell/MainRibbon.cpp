@@ -20,6 +20,7 @@
 #include "settings/FrmClasse2.h"
 #include "settings/FrmEcole.h"
 #include "settings/FrmGrille2.h"
+#include "settings/FrmImport.h"
 #include "settings/FrmTechnique.h"
 #include "settings/FrmTraduction.h"
 #include "settings/FrmUtilisateur.h"
@@ -76,7 +77,7 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Traduction", nullptr, u"AdvGlowButton12", u"TFrmTraduction",
         Hidden, Option, 0, &OpenRibbonPage<TFrmTraduction>},
     {P::Parametre, u"atbParametre", u"", u"Importation", nullptr, u"AdvGlowButton8", u"TFrmImport", Hidden,
-        Option, 0, nullptr},
+        Option, 0, &OpenRibbonPage<TFrmImport>},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des matières", u"MenuItem1",
         u"TFrmAttribution", Hidden, Option, 0, &OpenRibbonPage<TFrmAttribution>},
     {P::Parametre, u"atbParametre", u"", u"Bulletins", u"Attribution des bulletins", u"MenuItem2",

@@ -9,6 +9,7 @@
 #include "records/FrmSignaletique.h"
 #include "settings/FrmClasse2.h"
 #include "settings/FrmGrille2.h"
+#include "settings/FrmImport.h"
 #include "settings/FrmTraduction.h"
 #include "shell/FrmLogin.h"
 #include "shell/FrmMain.h"
@@ -35,6 +36,7 @@ void RegisterTranslatableWindows(TCaptionRegistry& registry, TDataModule1& dataM
     registry.Register(QStringLiteral("TFrmGrille2"), DesignedCaptionsOf<TFrmGrille2>());
     registry.Register(QStringLiteral("TFrmClasse2"), DesignedCaptionsOf<TFrmClasse2>());
     registry.Register(QStringLiteral("TFrmTraduction"), DesignedCaptionsOf<TFrmTraduction>());
+    registry.Register(QStringLiteral("TFrmImport"), DesignedCaptionsOf<TFrmImport>());
     registry.Register(
         QStringLiteral("TFrmDetailJustificatif"), DesignedCaptionsOf<TDesignedDetailJustificatif>());
     registry.Register(QStringLiteral("TFrmInfoAbsence"), DesignedCaptionsOf<TFrmInfoAbsence>());

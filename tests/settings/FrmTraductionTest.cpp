@@ -110,10 +110,10 @@ TEST_P(FrmTraductionTest, EachShowingAddsTheCaptionsOfTheRegisteredWindowsOnceWi
                     << window.toStdString() << ": " << caption.toStdString();
         }
     }
-    // The twelve registered but the page itself, which has no caption.
-    EXPECT_EQ(harvestedWindows, 11);
-    for (const QString& known :
-        {u"Paramètres"_s, u"Code Utilisateur:"_s, u"Justificatif:"_s, u"Année:"_s, u"Critères d'absences"_s})
+    // The thirteen registered but the page itself, which has no caption.
+    EXPECT_EQ(harvestedWindows, 12);
+    for (const QString& known : {u"Paramètres"_s, u"Code Utilisateur:"_s, u"Justificatif:"_s, u"Année:"_s,
+             u"Critères d'absences"_s, u"Nom du fichier d'entrée :"_s})
         EXPECT_EQ(stored(known), 1) << known.toStdString();
     // Shared by the classes and the grids, or differing only by case from a
     // stored one: neither is added twice.

@@ -314,6 +314,8 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton6"), QStringLiteral("btnGrille"), QStringLiteral("AdvGlowButton9"),
     QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38"),
     QStringLiteral("AdvGlowButton12"),
+    // Importation.
+    QStringLiteral("AdvGlowButton8"),
     // Paramètres > Bulletins: its three entries.
     QStringLiteral("MenuItem1"), QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3"),
     // Certificats > Certificat.

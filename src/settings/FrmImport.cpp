@@ -1,0 +1,623 @@
+#include "settings/FrmImport.h"
+
+#include "core/DataModule.h"
+#include "core/DateTime.h"
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
+#include "core/GlobalParams.h"
+#include "core/QueryInternal.h"
+#include "model/Adresses.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/Etudes.h"
+#include "model/Grilles.h"
+#include "model/MetaClasses.h"
+#include "model/TypesLibrarie.h"
+#include "settings/AccessPupilQuery.h"
+#include "settings/AccessReader.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+// Coded lists: the pupils' sex and the guardians' quality.
+constexpr int FamilleSexe = 1;
+constexpr int FamilleQualite = 5;
+
+QPushButton* LargeButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(button->sizeHint().width() + 40, 64);
+    return button;
+}
+
+QLabel* Label(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// The maps compare the whole text exactly; any other text gives an empty
+// one. The codes are those of this database's coded lists: the catholic
+// course is "K" here.
+QString MapCode(const QString& text, std::initializer_list<std::pair<const char16_t*, const char16_t*>> map)
+{
+    for (const auto& [from, to] : map)
+        if (text == QStringView(from))
+            return QString::fromUtf16(to);
+    return QString();
+}
+
+QString SexeOf(const QString& text)
+{
+    return MapCode(text, {{u"M", u"M"}, {u"F", u"F"}, {u"G", u"M"}});
+}
+
+QString OptionOf(const QString& text)
+{
+    return MapCode(text,
+        {{u"RQ", u"I"}, {u"M", u"M"}, {u"RC", u"K"}, {u"RO", u"O"}, {u"RP", u"P"}, {u"RT", u"J"},
+            {u"", u"D"}});
+}
+
+QString LangueOf(const QString& text)
+{
+    return MapCode(text, {{u"2", u"A"}, {u"1", u"N"}, {u"5", u"D"}, {u"3", u"E"}, {u"4", u"I"}});
+}
+
+QString TitreOf(const QString& text)
+{
+    return MapCode(text, {{u"1", u"Monsieur"}, {u"2", u"Madame"}, {u"3", u"Mademoiselle"}});
+}
+
+QString QualiteOf(const QString& text)
+{
+    return MapCode(text, {{u"P", u"PERE"}, {u"M", u"MERE"}, {u"T", u"TUTEUR"}});
+}
+
+// Birth dates as the reader writes them, whatever the workstation's
+// format; none before 1900.
+bool ReadBirthDate(const QString& text, QDate& date)
+{
+    date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() && date >= QDate(1900, 1, 1);
+}
+
+// Keeps user input waiting while a loop lets the windows paint.
+void KeepPainting()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+}  // namespace
+
+TFrmImport::TFrmImport(QWidget* parent)
+    : TOrvoForm(parent)
+{
+    setObjectName(QStringLiteral("FrmImport"));
+    TranslateWhenShown();
+    btnEtape1 = LargeButton(
+        QStringLiteral("btnEtape1"), QStringLiteral("Etape n°1 : Ouvrir le fichier de données"), this);
+    btnEtape2 = LargeButton(
+        QStringLiteral("btnEtape2"), QStringLiteral("Etape n°2 : Démarrer le transfert des données"), this);
+    btnEtape2->setEnabled(false);
+
+    PanFichier = new QWidget(this);
+    PanFichier->setObjectName(QStringLiteral("PanFichier"));
+    auto* fichier = new QGridLayout(PanFichier);
+    lblNomFichier = Label(QStringLiteral("lblNomFichier"), QString(), PanFichier);
+    lblTotalEleve = Label(QStringLiteral("lblTotalEleve"), QString(), PanFichier);
+    fichier->addWidget(
+        Label(QStringLiteral("Label1"), QStringLiteral("Nom du fichier d'entrée :"), PanFichier), 0, 0);
+    fichier->addWidget(lblNomFichier, 0, 1);
+    fichier->addWidget(
+        Label(QStringLiteral("Label2"), QStringLiteral("Nombre total d'élèves :"), PanFichier), 1, 0);
+    fichier->addWidget(lblTotalEleve, 1, 1);
+    fichier->setColumnStretch(1, 1);
+    PanFichier->hide();
+
+    PanProgression = new QWidget(this);
+    PanProgression->setObjectName(QStringLiteral("PanProgression"));
+    auto* progression = new QGridLayout(PanProgression);
+    pbar = new QProgressBar(PanProgression);
+    pbar->setObjectName(QStringLiteral("pbar"));
+    lblEleve = Label(QStringLiteral("lblEleve"), QString(), PanProgression);
+    progression->addWidget(
+        Label(QStringLiteral("Label3"), QStringLiteral("Progression de l'opération :"), PanProgression), 0,
+        0);
+    progression->addWidget(pbar, 0, 1);
+    progression->addWidget(
+        Label(QStringLiteral("Label4"), QStringLiteral("Elève actuellement traité :"), PanProgression), 1, 0);
+    progression->addWidget(lblEleve, 1, 1);
+    progression->setColumnStretch(1, 1);
+    PanProgression->hide();
+
+    grdImport = new QTableWidget(0, ColumnCount, this);
+    grdImport->setObjectName(QStringLiteral("grdImport"));
+    grdImport->setHorizontalHeaderLabels(Headings());
+    grdImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnEtape1);
+    buttons->addWidget(btnEtape2);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(PanFichier);
+    layout->addWidget(PanProgression);
+    layout->addWidget(grdImport, 1);
+
+    connect(btnEtape1, &QPushButton::clicked, this, &TFrmImport::btnEtape1Click);
+    connect(btnEtape2, &QPushButton::clicked, this, &TFrmImport::btnEtape2Click);
+}
+
+const QStringList& TFrmImport::Headings()
+{
+    static const QStringList headings{QStringLiteral("Nom"), QStringLiteral("Prénom"),
+        QStringLiteral("Matricule"), QStringLiteral("Classe"), QStringLiteral("Date de naissance"),
+        QStringLiteral("Lieu de naissance"), QStringLiteral("Nationnalité"), QStringLiteral("Sexe"),
+        QStringLiteral("Adresse"), QStringLiteral("Code Postal"), QStringLiteral("Localite"),
+        QStringLiteral("Nom du responsable"), QStringLiteral("Prénom du responsable"),
+        QStringLiteral("Telephone"), QStringLiteral("GSM"), QStringLiteral("Etablissement précédent"),
+        QStringLiteral("Grille"), QStringLiteral("Sous Classe"), QStringLiteral("Religion"),
+        QStringLiteral("Sous Option"), QStringLiteral("Pays de Naissance"), QStringLiteral("LM1"),
+        QStringLiteral("LM2"), QStringLiteral("LM3"), QStringLiteral("Numéro"), QStringLiteral("Titre"),
+        QStringLiteral("Boite"), QStringLiteral("Qualite"), QStringLiteral("Pays de naissance"),
+        QStringLiteral("N° de registre national")};
+    return headings;
+}
+
+QStringList TFrmImport::GridRow(const QStringList& f)
+{
+    return {f[4], f[5], f[1], f[2], f[9], f[7], f[10], SexeOf(f[6]), f[19], f[22], f[23], f[17], f[18],
+        QString(), QString(), QString(), f[2], QStringLiteral(" "), OptionOf(f[12]), QString(), QString(),
+        LangueOf(f[13]), LangueOf(f[14]), LangueOf(f[15]), f[20], TitreOf(f[24]), f[25], QualiteOf(f[26]),
+        f[27], f[28]};
+}
+
+QString TFrmImport::cell(int row, int column) const
+{
+    const QTableWidgetItem* item = grdImport->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void TFrmImport::setCell(int row, int column, const QString& text)
+{
+    grdImport->setItem(row, column, new QTableWidgetItem(text));
+}
+
+bool TFrmImport::HasNumberlessPupils(TEcole& ecole)
+{
+    for (int i = 0; i < ecole.Total(); ++i) {
+        TEleve* eleve = ecole.GetEleve(i);
+        if (!eleve->IsSorti() && eleve->CTI_ID.trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TFrmImport::btnEtape1Click()
+{
+    grdImport->setRowCount(0);
+    btnEtape2->setEnabled(false);
+    QString file;
+    {
+        TWaitCursor wait;
+        file = Dialogs().openFileName({});
+    }
+    if (file.isEmpty())
+        return;
+    QList<QStringList> records;
+    {
+        TWaitCursor wait;
+        QList<TAccessTable> tables;
+        QString error;
+        if (!TAccessReader().Read(file, AccessPupilTables(), tables, error)
+            || !JoinAccessPupils(tables, records, error)) {
+            QApplication::restoreOverrideCursor();
+            ShowInformation(error);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return;
+        }
+    }
+    QList<QStringList> rows;
+    for (const QStringList& record : std::as_const(records))
+        if (!record[4].trimmed().isEmpty())
+            rows.append(GridRow(record));
+    grdImport->setUpdatesEnabled(false);
+    grdImport->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            setCell(r, c, rows[r][c]);
+    grdImport->setUpdatesEnabled(true);
+    lblTotalEleve->setText(QString::number(rows.size()));
+    grdImport->resizeColumnsToContents();
+    lblNomFichier->setText(file);
+    PanFichier->show();
+
+    if (CurrentEcole && HasNumberlessPupils(*CurrentEcole))
+        ShowInformation(QStringLiteral(
+            "ATTENTION : Votre base de données contient des élèves possédant un numéro de matricule vide. "
+            "Par "
+            "conséquent, ces élèves, ainsi que tous les nouveaux élèves sans matricule, ne seront pas mis à "
+            "jour dans ORVO."));
+    checkBirthDates();
+    btnEtape2->setEnabled(true);
+}
+
+void TFrmImport::checkBirthDates()
+{
+    for (int r = 0; r < grdImport->rowCount(); ++r) {
+        QDate date;
+        if (ReadBirthDate(cell(r, ColNaissance), date))
+            continue;
+        ShowInformation(cell(r, ColNom) + QStringLiteral(" ") + cell(r, ColPrenom)
+            + QStringLiteral(" présente une date de naissance incorrecte.") + QStringLiteral("\r\n")
+            + QStringLiteral("La date de naissance ne sera pas intégrée à ORVO."));
+        setCell(r, ColNaissance, QString());
+    }
+}
+
+void TFrmImport::btnEtape2Click()
+{
+    Button2Click();
+    PanProgression->hide();
+    btnEtape2->setEnabled(false);
+}
+
+void TFrmImport::Button2Click()
+{
+    if (!CurrentEcole)
+        return;
+    TEcole& ecole = *CurrentEcole;
+    TWaitCursor wait;
+    PanProgression->show();
+    const int rows = grdImport->rowCount();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            if (cell(r, c) != cell(r, c).trimmed())
+                setCell(r, c, cell(r, c).trimmed());
+    try {
+        takeInPupilsStoredElsewhere(ecole);
+        const bool numberless = !HasNumberlessPupils(ecole);
+        addMissingClassesAndGrids(ecole.DataModule());
+        // The addresses of the pupils found, in one statement.
+        QList<TEleve*> found;
+        for (int r = 0; r < rows; ++r)
+            if (TEleve* eleve
+                = cell(r, ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(cell(r, ColMatricule)))
+                found.append(eleve);
+        TEleve::LoadAdresses(found);
+        pbar->setRange(0, qMax(0, rows - 1));
+        for (int r = 0; r < rows; ++r) {
+            if (numberless || !cell(r, ColMatricule).isEmpty())
+                transferRow(ecole, r);
+            pbar->setValue(r);
+            KeepPainting();
+        }
+    } catch (const EOrvoError& error) {
+        QApplication::restoreOverrideCursor();
+        ShowInformation(error.message());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
+{
+    QSet<QString> missing;
+    for (int r = 0; r < grdImport->rowCount(); ++r) {
+        const QString number = cell(r, ColMatricule);
+        if (!number.isEmpty() && !ecole.FindByCti(number))
+            missing.insert(number);
+    }
+    if (missing.isEmpty())
+        return;
+    TQueryInternal query(ecole.DataModule());
+    query.Run(QStringLiteral("SELECT DISTINCT ELEVES.CTI_ID FROM ELEVES JOIN ETUDES ON ETUDES.ELEVE_ID = "
+                             "ELEVES.ELEVE_ID WHERE ETUDES.ANNEE = ? AND ELEVES.CTI_ID IS NOT NULL"),
+        {ecole.Year()});
+    bool storedElsewhere = false;
+    while (query.next() && !storedElsewhere)
+        storedElsewhere = missing.contains(query.value(0).toString());
+    query.finish();
+    if (!storedElsewhere)
+        return;
+    ecole.Reread();
+    ecole.BuildClasses();
+    ecole.BuildGrilles();
+}
+
+void TFrmImport::addMissingClassesAndGrids(TDataModule1& dataModule)
+{
+    TMetaClasses& classes = *GlobalParams.MetaClasses;
+    TGrilles& grilles = *GlobalParams.Grilles;
+    QList<TMetaClasse*> newClasses;
+    QList<TGrille*> newGrilles;
+    for (int r = 0; r < grdImport->rowCount(); ++r) {
+        if (cell(r, ColMatricule).isEmpty())
+            continue;
+        const QString code = cell(r, ColClasse);
+        const QString grid = cell(r, ColGrille);
+        if (!classes.FindByCode(code)) {
+            auto* classe = new TMetaClasse;
+            classe->CLASSE_CODE = code;
+            classes.Add(classe);
+            newClasses.append(classe);
+        }
+        if (!grilles.Find(code, grid)) {
+            auto* grille = new TGrille;
+            grille->CLASSE_CODE = code;
+            grille->GRILLE_CODE = grid;
+            grilles.Add(grille);
+            newGrilles.append(grille);
+        }
+    }
+    if (newClasses.isEmpty() && newGrilles.isEmpty())
+        return;
+    dataModule.BeginTransaction();
+    dataModule.OnRollback([&classes, &grilles, newClasses, newGrilles] {
+        for (TMetaClasse* classe : newClasses) {
+            classes.Delete(classe);
+            delete classe;
+        }
+        for (TGrille* grille : newGrilles) {
+            grilles.Delete(grille);
+            delete grille;
+        }
+    });
+    try {
+        if (!newClasses.isEmpty())
+            classes.Save();
+        if (!newGrilles.isEmpty())
+            grilles.Save();
+        dataModule.Commit();
+    } catch (...) {
+        if (dataModule.InTransaction())
+            dataModule.Rollback();
+        throw;
+    }
+}
+
+namespace {
+// The comparisons of a row with a pupil's records: each replaces what
+// differs when `apply` is set, and answers whether anything differs.
+struct TRowComparer {
+    std::function<QString(int)> col;
+    const TTypesLibrarie& types;
+    bool apply;
+
+    bool take(QString& stored, int column) const
+    {
+        const QString cell = col(column);
+        if (stored.trimmed() == cell)
+            return false;
+        if (apply)
+            stored = cell;
+        return true;
+    }
+
+    template <class T> bool takeValue(T& stored, const T& value) const
+    {
+        if (stored == value)
+            return false;
+        if (apply)
+            stored = value;
+        return true;
+    }
+
+    bool identity(TEleve& eleve) const
+    {
+        bool changed = take(eleve.NOM, TFrmImport::ColNom);
+        changed = take(eleve.PRENOM, TFrmImport::ColPrenom) || changed;
+        changed = take(eleve.CTI_ID, TFrmImport::ColMatricule) || changed;
+        QDate naissance;
+        if (ReadBirthDate(col(TFrmImport::ColNaissance), naissance))
+            changed = takeValue(eleve.DATE_NAISSANCE, DateTimeFromQDate(naissance)) || changed;
+        changed = take(eleve.LIEU_NAISSANCE, TFrmImport::ColLieu) || changed;
+        changed = take(eleve.CODE_NATIONALITE, TFrmImport::ColNationalite) || changed;
+        changed = take(eleve.CODE_PAYS_NAISSANCE, TFrmImport::ColPaysNaissance2) || changed;
+        changed = take(eleve.NISS, TFrmImport::ColRegistre) || changed;
+        const QString sexe = col(TFrmImport::ColSexe);
+        if (sexe == QLatin1String("1") || sexe == QLatin1String("M"))
+            changed = takeValue(eleve.SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 1)) || changed;
+        else if (sexe == QLatin1String("2") || sexe == QLatin1String("F"))
+            changed = takeValue(eleve.SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 2)) || changed;
+        return changed;
+    }
+
+    bool study(TEtude& etude) const
+    {
+        bool changed = take(etude.CLASSE_CODE, TFrmImport::ColClasse);
+        changed = take(etude.GRILLE_CODE, TFrmImport::ColGrille) || changed;
+        changed = take(etude.SOUS_CLASSE, TFrmImport::ColSousClasse) || changed;
+        changed = take(etude.CODE_RELIGION, TFrmImport::ColReligion) || changed;
+        changed = take(etude.CODE_LANGUE, TFrmImport::ColLM1) || changed;
+        changed = take(etude.CODE_LANGUE_2, TFrmImport::ColLM2) || changed;
+        changed = take(etude.CODE_LANGUE_3, TFrmImport::ColLM3) || changed;
+        return changed;
+    }
+
+    // The telephones are not in the file: the stored ones stay.
+    bool address(TAdresse& adresse) const
+    {
+        bool changed = take(adresse.ADRESSE, TFrmImport::ColAdresse);
+        changed = take(adresse.NUMERO, TFrmImport::ColNumero) || changed;
+        changed = take(adresse.BOITE, TFrmImport::ColBoite) || changed;
+        changed = take(adresse.CODE_POSTAL, TFrmImport::ColCodePostal) || changed;
+        changed = take(adresse.LOCALITE, TFrmImport::ColLocalite) || changed;
+        changed = take(adresse.NOM_RESPONSABLE, TFrmImport::ColNomResponsable) || changed;
+        changed = take(adresse.PRENOM_RESPONSABLE, TFrmImport::ColPrenomResponsable) || changed;
+        const QString titre = col(TFrmImport::ColTitre);
+        const int order = titre == QLatin1String("Monsieur") ? 1
+            : titre == QLatin1String("Madame")               ? 2
+            : titre == QLatin1String("Mademoiselle")         ? 3
+            : titre.isEmpty()                                ? 0
+                                                             : -1;
+        if (order >= 0)
+            changed = takeValue(adresse.TITRE_RESPONSABLE, order) || changed;
+        const int qualite = types.OrderOfCode(FamilleQualite, col(TFrmImport::ColQualite));
+        changed = takeValue(adresse.QUALITE_RESPONSABLE, qMax(0, qualite)) || changed;
+        return changed;
+    }
+};
+}  // namespace
+
+void TFrmImport::transferRow(TEcole& ecole, int row)
+{
+    const auto col = [this, row](int column) { return cell(row, column); };
+    const TRowComparer compare{col, *GlobalParams.TypesLibrarie, false};
+    const TRowComparer replace{col, *GlobalParams.TypesLibrarie, true};
+    TDataModule1& dataModule = ecole.DataModule();
+
+    TEleve* eleve = col(ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(col(ColMatricule));
+    if (eleve) {
+        lblEleve->setText(eleve->NOM + QStringLiteral(" ") + eleve->PRENOM);
+        // A pupil found unchanged costs no statement.
+        TAdresse blank;
+        TAdresse* found = eleve->Adresses()->FindByType(0);
+        if (!compare.identity(*eleve) && !compare.study(*eleve->Etude())
+            && !compare.address(found ? *found : blank))
+            return;
+    }
+    const bool created = !eleve;
+    if (created)
+        eleve = new TEleve(&ecole);
+
+    dataModule.BeginTransaction();
+    try {
+        // Identity. What the row replaces comes back when it fails (a new
+        // pupil leaves the school's lists by AddEleve's own undo).
+        struct TIdentity {
+            QString nom, prenom, cti, lieu, nationalite, pays, niss, sexe;
+            TDateTime naissance;
+        };
+        const TIdentity identity{eleve->NOM, eleve->PRENOM, eleve->CTI_ID, eleve->LIEU_NAISSANCE,
+            eleve->CODE_NATIONALITE, eleve->CODE_PAYS_NAISSANCE, eleve->NISS, eleve->SEXE_TYPE,
+            eleve->DATE_NAISSANCE};
+        dataModule.OnRollback([eleve, identity] {
+            eleve->NOM = identity.nom;
+            eleve->PRENOM = identity.prenom;
+            eleve->CTI_ID = identity.cti;
+            eleve->LIEU_NAISSANCE = identity.lieu;
+            eleve->CODE_NATIONALITE = identity.nationalite;
+            eleve->CODE_PAYS_NAISSANCE = identity.pays;
+            eleve->NISS = identity.niss;
+            eleve->SEXE_TYPE = identity.sexe;
+            eleve->DATE_NAISSANCE = identity.naissance;
+        });
+        const bool identityChanged = replace.identity(*eleve);
+        lblEleve->setText(eleve->NOM + QStringLiteral(" ") + eleve->PRENOM);
+        if (created && !identityChanged) {
+            // Nothing to create him with (no row without a surname is listed).
+            dataModule.Commit();
+            delete eleve;
+            return;
+        }
+        if (identityChanged) {
+            ecole.AddEleve(eleve);
+            ecole.Save();
+        }
+
+        // Study of the displayed year, once the pupil has his key.
+        TEtude* etude = eleve->Etude();
+        struct TStudy {
+            QString classe, grille, sousClasse, religion, langue, langue2, langue3;
+            QString eleveClasse, eleveGrille, eleveSousClasse;
+            int etudeId;
+        };
+        const TStudy study{etude->CLASSE_CODE, etude->GRILLE_CODE, etude->SOUS_CLASSE, etude->CODE_RELIGION,
+            etude->CODE_LANGUE, etude->CODE_LANGUE_2, etude->CODE_LANGUE_3, eleve->CLASSE_CODE,
+            eleve->GRILLE_CODE, eleve->SOUS_CLASSE, eleve->ETUDE_ID};
+        if (replace.study(*etude)) {
+            dataModule.OnRollback([&ecole, eleve, etude, study] {
+                etude->CLASSE_CODE = study.classe;
+                etude->GRILLE_CODE = study.grille;
+                etude->SOUS_CLASSE = study.sousClasse;
+                etude->CODE_RELIGION = study.religion;
+                etude->CODE_LANGUE = study.langue;
+                etude->CODE_LANGUE_2 = study.langue2;
+                etude->CODE_LANGUE_3 = study.langue3;
+                if (eleve->CLASSE_CODE == study.eleveClasse && eleve->GRILLE_CODE == study.eleveGrille
+                    && eleve->SOUS_CLASSE == study.eleveSousClasse)
+                    return;
+                // Back to the class and grid he was in, as SetEtude moved him.
+                TClasse* classe = eleve->Classe();
+                TGrilleClasse* grille = eleve->Grille();
+                eleve->CLASSE_CODE = study.eleveClasse;
+                eleve->GRILLE_CODE = study.eleveGrille;
+                eleve->SOUS_CLASSE = study.eleveSousClasse;
+                eleve->ETUDE_ID = study.etudeId;
+                ecole.BuildClasses();
+                ecole.BuildGrilles();
+                if (grille && grille != eleve->Grille())
+                    grille->RemoveEleve(eleve);
+                if (classe && classe != eleve->Classe()) {
+                    classe->RemoveEleve(eleve);
+                    ecole.RemoveEmptyClasses();
+                }
+            });
+            eleve->SetEtude(etude);
+        }
+
+        // The legal address and first guardian.
+        TAdresses* adresses = eleve->Adresses();
+        TAdresse* adresse = adresses->FindByType(0);
+        const bool added = !adresse;
+        if (added)
+            adresse = new TAdresse;
+        struct TAddress {
+            QString adresse, numero, boite, codePostal, localite, nom, prenom;
+            int titre, qualite;
+        };
+        const TAddress before{adresse->ADRESSE, adresse->NUMERO, adresse->BOITE, adresse->CODE_POSTAL,
+            adresse->LOCALITE, adresse->NOM_RESPONSABLE, adresse->PRENOM_RESPONSABLE,
+            adresse->TITRE_RESPONSABLE, adresse->QUALITE_RESPONSABLE};
+        if (replace.address(*adresse)) {
+            dataModule.OnRollback([adresses, adresse, added, before] {
+                if (added) {
+                    adresses->Delete(adresse);
+                    delete adresse;
+                    return;
+                }
+                adresse->ADRESSE = before.adresse;
+                adresse->NUMERO = before.numero;
+                adresse->BOITE = before.boite;
+                adresse->CODE_POSTAL = before.codePostal;
+                adresse->LOCALITE = before.localite;
+                adresse->NOM_RESPONSABLE = before.nom;
+                adresse->PRENOM_RESPONSABLE = before.prenom;
+                adresse->TITRE_RESPONSABLE = before.titre;
+                adresse->QUALITE_RESPONSABLE = before.qualite;
+            });
+            adresses->Add(adresse);
+            adresses->Save();
+        } else if (added) {
+            delete adresse;
+        }
+        dataModule.Commit();
+    } catch (...) {
+        if (dataModule.InTransaction())
+            dataModule.Rollback();
+        throw;
+    }
+}

@@ -1,0 +1,270 @@
+// The Access reader as the import uses it: the built program started as its
+// reading process on files written in code, whole or damaged.
+#include "settings/AccessReader.h"
+#include "AccessSource.h"
+#include "JetWriter.h"
+#include "settings/AccessPupilQuery.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AccessReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        TAccessReader::SetProgram(QStringLiteral(ORVO_PROGRAM));
+    }
+    void TearDown() override { TAccessReader::SetProgram(QString()); }
+
+    QString write(const QByteArray& bytes, const QString& name = u"source.mdb"_s)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    // Reads the seven tables; the message when the file is refused.
+    QString read(const QString& path, QList<TAccessTable>& tables, TAccessReader reader = {})
+    {
+        QString error;
+        if (reader.Read(path, AccessPupilTables(), tables, error))
+            return QString();
+        EXPECT_FALSE(error.isEmpty());
+        return error;
+    }
+
+    QTemporaryDir dir;
+};
+
+// The text each written value reads as.
+QString Expected(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(u"dd/MM/yyyy"_s);
+    return value.toString();
+}
+
+AccessSource::Pupil PupilNumber(int n)
+{
+    AccessSource::Pupil p;
+    p.id = n;
+    p.matricule = u"M%1"_s.arg(n, 4, 10, QChar(u'0'));
+    p.nom = n % 9 == 0 ? QVariant() : QVariant(u"Élève %1 Œuvré"_s.arg(n));  // plain UCS-2
+    p.prenom = u"Zoé-%1"_s.arg(n);                                           // compressed, accented
+    p.naissance = QDate(1990, 1, 1).addDays(n * 37);
+    p.nationalite = u"BE"_s;
+    p.localite = 1 + n % 3;
+    p.classes = {1};
+    return p;
+}
+
+TEST_F(AccessReaderTest, EveryTableArrivesWholeWithItsTextsDatesMemosAndNulls)
+{
+    QList<AccessSource::Pupil> pupils;
+    for (int n = 1; n <= 300; ++n)
+        pupils.append(PupilNumber(n));
+    jet::Layout layout;
+    const QList<jet::Table> written = AccessSource::Tables({{1, u"1A"_s, 1}}, pupils);
+    const QString path = write(jet::WriteDatabase(written, false, &layout));
+    ASSERT_GT(layout.dataPages[3].size(), 5);  // the pupils span pages
+
+    QList<TAccessTable> tables;
+    ASSERT_EQ(read(path, tables), QString());
+    ASSERT_EQ(tables.size(), 7);
+    for (int t = 0; t < 7; ++t) {
+        SCOPED_TRACE(written[t].name.toStdString());
+        EXPECT_EQ(tables[t].Name, written[t].name);
+        QStringList columns;
+        for (const jet::Column& column : written[t].columns)
+            columns.append(column.name);
+        EXPECT_EQ(tables[t].Columns, columns);
+        ASSERT_EQ(tables[t].Rows.size(), written[t].rows.size());
+        for (int r = 0; r < written[t].rows.size(); ++r)
+            for (int c = 0; c < columns.size(); ++c)
+                ASSERT_EQ(tables[t].Rows[r][c], Expected(written[t].rows[r][c])) << r << " " << c;
+    }
+}
+
+TEST_F(AccessReaderTest, AnAccdbIsReadAsAnMdb)
+{
+    const QList<jet::Table> written = AccessSource::Tables({{1, u"1A"_s, 1}}, {PupilNumber(1)});
+    QList<TAccessTable> tables;
+    ASSERT_EQ(read(write(jet::WriteDatabase(written, true), u"source.accdb"_s), tables), QString());
+    EXPECT_EQ(tables[3].Rows.value(0).value(2), u"Élève 1 Œuvré"_s);
+}
+
+TEST_F(AccessReaderTest, AFileThatIsNoAccessDatabaseOrLacksATableIsRefusedWithItsMessage)
+{
+    const QByteArray whole = AccessSource::Database({{1, u"1A"_s, 1}}, {PupilNumber(1)});
+    QList<jet::Table> withoutSections = AccessSource::Tables({{1, u"1A"_s, 1}}, {PupilNumber(1)});
+    withoutSections.removeAt(4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"text", "Nom;Prénom\nDupont;Jean\n",
+            u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s},
+        {"empty", QByteArray(), u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s},
+        {"header alone", whole.left(jet::PageSize),
+            u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s},
+        {"no sections", jet::WriteDatabase(withoutSections),
+            u"La table « T Sections » est absente du fichier « source.mdb »."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TAccessTable> tables;
+        EXPECT_EQ(read(write(c.bytes), tables), c.message);
+        EXPECT_TRUE(tables.isEmpty());
+    }
+}
+
+TEST_F(AccessReaderTest, AFieldInNoTableOrInTwoIsRefusedByTheJoin)
+{
+    const QList<jet::Table> tables = AccessSource::Tables({{1, u"1A"_s, 1}}, {PupilNumber(1)});
+    auto asRead = [](const QList<jet::Table>& written) {
+        QList<TAccessTable> result;
+        for (const jet::Table& table : written) {
+            TAccessTable read{table.name, {}, {}};
+            for (const jet::Column& column : table.columns)
+                read.Columns.append(column.name);
+            for (const QVariantList& row : table.rows) {
+                QStringList values;
+                for (const QVariant& value : row)
+                    values.append(Expected(value));
+                read.Rows.append(values);
+            }
+            result.append(read);
+        }
+        return result;
+    };
+    QList<jet::Table> missing = tables;
+    missing[6].columns[2].name = u"Commune"_s;  // [Localité]
+    QList<jet::Table> twice = tables;
+    twice[0].columns[6].name = u"nom"_s;  // [Nom], in another case
+    QList<jet::Table> qualifiedMissing = tables;
+    qualifiedMissing[3].columns[11].name = u"Langue 3"_s;  // [T Elèves].[Langue 3 ID]
+
+    QList<QStringList> records;
+    QString error;
+    EXPECT_TRUE(JoinAccessPupils(asRead(tables), records, error)) << error.toStdString();
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_FALSE(JoinAccessPupils(asRead(missing), records, error));
+    EXPECT_EQ(error, u"Le champ [Localité] est absent des tables du fichier."_s);
+    EXPECT_FALSE(JoinAccessPupils(asRead(twice), records, error));
+    EXPECT_EQ(error, u"Le champ [Nom] se trouve dans plusieurs tables du fichier."_s);
+    EXPECT_FALSE(JoinAccessPupils(asRead(qualifiedMissing), records, error));
+    EXPECT_EQ(error, u"Le champ [T Elèves].[Langue 3 ID] est absent des tables du fichier."_s);
+}
+
+TEST_F(AccessReaderTest, AReadingProcessThatNeverEndsIsStoppedAtTheTimeLimit)
+{
+    // A named pipe without a writer: the reading process waits on its open.
+    const QString path = dir.filePath(u"pipe.mdb"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TAccessReader reader;
+    reader.SetTimeLimit(1500);
+    QList<TAccessTable> tables;
+    EXPECT_EQ(read(path, tables, reader),
+        u"La lecture du fichier « pipe.mdb » a échoué : la lecture a dépassé le temps permis."_s);
+    EXPECT_TRUE(tables.isEmpty());
+}
+
+TEST_F(AccessReaderTest, OutputBeyondTheLimitIsRefused)
+{
+    QList<AccessSource::Pupil> pupils;
+    for (int n = 1; n <= 50; ++n)
+        pupils.append(PupilNumber(n));
+    const QString path = write(AccessSource::Database({{1, u"1A"_s, 1}}, pupils));
+    TAccessReader reader;
+    reader.SetOutputLimit(2000);
+    QList<TAccessTable> tables;
+    EXPECT_EQ(read(path, tables, reader),
+        u"La lecture du fichier « source.mdb » a échoué : le fichier donne plus de données que la lecture "
+        u"n'en "
+        "admet."_s);
+    EXPECT_TRUE(tables.isEmpty());
+    reader.SetOutputLimit(1 << 20);
+    EXPECT_EQ(read(path, tables, reader), QString());
+}
+
+// Damage at bounded places: the file cut at each page, and bytes of each
+// table definition changed where libmdb trusts them (row count, column
+// count, usage-map pointer). Each time a French message or every table
+// whole; the program itself never falls. The copies are read three at a
+// time: each reading process starts the whole program.
+TEST_F(AccessReaderTest, DamagedCopiesGiveAMessageOrWholeTablesNeverACrash)
+{
+    QList<AccessSource::Pupil> pupils;
+    for (int n = 1; n <= 40; ++n)
+        pupils.append(PupilNumber(n));
+    jet::Layout layout;
+    const QByteArray whole = AccessSource::Database({{1, u"1A"_s, 1}, {2, u"1B"_s, 2}}, pupils, &layout);
+    QList<TAccessTable> original;
+    ASSERT_EQ(read(write(whole), original), QString());
+
+    QList<QByteArray> copies;
+    for (int page = 1; page < whole.size() / jet::PageSize; ++page)
+        copies.append(whole.left(page * jet::PageSize));
+    for (const int definition : layout.definitionPages) {
+        for (const auto& [offset, value] : {std::pair{16, 0x7F}, {45, 0xFF}, {55, 0x09}, {56, 0xFF}}) {
+            QByteArray copy = whole;
+            copy[definition * jet::PageSize + offset] = char(value);
+            copies.append(copy);
+        }
+    }
+    QList<QString> paths;
+    for (int i = 0; i < copies.size(); ++i)
+        paths.append(write(copies[i], u"copie%1.mdb"_s.arg(i)));
+    QList<QString> errors(copies.size());
+    QList<QList<TAccessTable>> results(copies.size());
+    std::atomic<int> next = 0;
+    auto work = [&] {
+        for (int i = next++; i < copies.size(); i = next++) {
+            QString error;
+            if (!TAccessReader().Read(paths[i], AccessPupilTables(), results[i], error))
+                errors[i] = error.isEmpty() ? u"?"_s : error;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back(work);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    int refused = 0;
+    for (int i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (!errors[i].isEmpty()) {
+            ++refused;
+            EXPECT_TRUE(results[i].isEmpty());
+            EXPECT_TRUE(errors[i].contains(u"copie%1.mdb"_s.arg(i))) << errors[i].toStdString();
+            continue;
+        }
+        ASSERT_EQ(results[i].size(), original.size());
+        for (int t = 0; t < original.size(); ++t)
+            EXPECT_EQ(results[i][t].Rows.size(), original[t].Rows.size()) << t;
+    }
+    // Every cut copy lacks a page that a table needs.
+    EXPECT_GE(refused, whole.size() / jet::PageSize - 1);
+}
+
+}  // namespace
