@@ -315,7 +315,9 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     QStringLiteral("AdvGlowButton5"), QStringLiteral("AdvGlowButton16"), QStringLiteral("AdvGlowButton38"),
     QStringLiteral("AdvGlowButton12"),
     // Paramètres > Bulletins: its three entries.
-    QStringLiteral("MenuItem1"), QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3")};
+    QStringLiteral("MenuItem1"), QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3"),
+    // Rapports of the settings and of the school.
+    QStringLiteral("AdvGlowButton26"), QStringLiteral("AdvGlowButton19")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
