@@ -46,6 +46,11 @@ int CompareFrench(QStringView a, QStringView b)
     return Collator().compare(a, b);
 }
 
+QCollatorSortKey FrenchSortKey(QStringView text)
+{
+    return Collator().sortKey(text.toString());
+}
+
 QString FrenchCollate()
 {
     return QStringLiteral("COLLATE \"%1\"").arg(QLatin1StringView(FrenchCollationName));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +23,11 @@ inline bool FrenchLess(QStringView a, QStringView b)
 {
     return CompareFrench(a, b) < 0;
 }
+
+// The key of a text in that order: comparing two keys (compare()) answers
+// what CompareFrench answers for the texts, faster when a text is compared
+// many times (a sort).
+QCollatorSortKey FrenchSortKey(QStringView text);
 
 // The name both backends know the collation by: PostgreSQL's predefined
 // ICU collation (a server built with ICU has it whatever its own locale);

@@ -25,8 +25,8 @@ QString GroupRowLabel(const TReportGrouping& grouping);
 // for any other empty cell. When a grouping field is set and totals or one
 // group per page are asked, a group row follows each run of rows with the
 // same value of the grouping field (found by the field, whatever its title
-// or place, also when it is not a column): blank cells and the label in the
-// last column, followed by the run's count with totals.
+// or place; a field that is not a column makes no group): blank cells and
+// the label in the last column, followed by the run's count with totals.
 struct TReportOutput {
     QStringList Captions;
     QList<int> Widths;  // pixels

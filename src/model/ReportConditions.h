@@ -18,6 +18,12 @@ QString JoinConditionValues(const QStringList& values);
 // Each value trimmed of blanks; empty values are dropped.
 QStringList SplitConditionValues(const QString& text);
 
+// The stored condition of checked values: the values joined as above for
+// "in", the first value as it is for any other operator.
+QString ConditionText(const QString& op, const QStringList& values);
+// The values of a stored condition, to check them again in a choice list.
+QStringList ConditionValues(const QString& op, const QString& condition);
+
 // The expression text of one filter, kept in Filtre1/Filtre2 of the field:
 // "[label] op 'value'" (the operator and the value trimmed, quotes doubled
 // inside the literal), and for "in" "([label] = 'a' OR [label] = 'b')".

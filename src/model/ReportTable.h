@@ -138,6 +138,8 @@ public:
 
 private:
     void rebuildView();
+    // Sorts rows (source rows) ascending on the fields in turn, stably.
+    void sortRows(std::vector<int>& rows, const QList<int>& fields) const;
     int compareValues(int field, const QVariant& a, const QVariant& b) const;
 
     std::array<TReportField, FieldCount> FFields;

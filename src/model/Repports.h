@@ -60,6 +60,9 @@ protected:
 
 private:
     friend class TRepports;
+    // The report's id into the columns' filter (it may just have taken it).
+    void setMaster();
+
     TRepport& FRepport;
 };
 
@@ -102,6 +105,10 @@ public:
     // deleted at the next Save, all in its one transaction. A report never
     // stored is freed at once.
     void Delete(TRepport* repport);
+
+    // Writes the reports and their columns (the columns of deleted reports
+    // first) in one transaction: all or nothing.
+    bool Save();
 
     // The report of that name exactly, or null.
     TRepport* FindByNom(const QString& nom) const;

@@ -1,0 +1,587 @@
+#include "model/ReportTable.h"
+
+#include "core/Constants.h"
+#include "core/DateTime.h"
+#include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
+#include "core/GlobalParams.h"
+#include "model/Adresses.h"
+#include "model/Classe.h"
+#include "model/CodesDocuments.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
+#include "model/Etudes.h"
+#include "model/Grilles.h"
+#include "model/MetaClasses.h"
+#include "model/Pays.h"
+#include "model/TypesLibrarie.h"
+
+#include <QScopeGuard>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+using T = TReportFieldType;
+
+// The fields in creation order: catalogue id, label, type, size.
+const std::array<TReportFieldSpec, TReportTable::FieldCount> FieldSpecs = {{
+    {11, u"Année", T::Integer, 10},
+    {12, u"Grille", T::Text, 15},
+    {13, u"Choix Philosophique", T::Text, 5},
+    {14, u"Date d'inscription", T::Date, 10},
+    {92, u"Classe", T::Text, 8},
+    {93, u"Sous Classe", T::Text, 5},
+    {97, u"Langue géographie", T::Text, 12},
+    {98, u"Langue histoire", T::Text, 12},
+    {99, u"Section langue", T::Text, 15},
+    {150, u"Pas d'image", T::Text, 15},
+    {151, u"Pas de transmission", T::Text, 15},
+    {152, u"N° compte bancaire", T::Text, 40},
+    {16, u"Sexe", T::Text, 5},
+    {17, u"Nom élève", T::Text, 20},
+    {18, u"Prénom élève", T::Text, 20},
+    {22, u"GSM élève", T::Text, 15},
+    {23, u"Email élève", T::Text, 40},
+    {25, u"Titre1", T::Text, 15},
+    {26, u"Nom1", T::Text, 20},
+    {27, u"Prénom1", T::Text, 20},
+    {28, u"Qualité1", T::Text, 15},
+    {29, u"Adresse1", T::Text, 60},
+    {32, u"CP1", T::Text, 8},
+    {33, u"Localité1", T::Text, 23},
+    {34, u"Téléphone domicile1", T::Text, 18},
+    {35, u"Téléphone bureau1", T::Text, 18},
+    {36, u"GSM1", T::Text, 18},
+    {37, u"Email1", T::Text, 40},
+    {94, u"Pays1", T::Text, 30},
+    {38, u"Nationnalité", T::Text, 10},
+    {39, u"Date Naissance", T::Date, 10},
+    {40, u"Lieu Naissance", T::Text, 30},
+    {41, u"Pays Naissance", T::Text, 15},
+    {42, u"Ecole précédente", T::Text, 30},
+    {43, u"Etude précédente", T::Text, 15},
+    {44, u"Matricule", T::Text, 15},
+    {46, u"Titre2", T::Text, 15},
+    {47, u"Nom2", T::Text, 20},
+    {48, u"Prénom2", T::Text, 20},
+    {49, u"Qualité2", T::Text, 15},
+    {50, u"Adresse2", T::Text, 60},
+    {53, u"CP2", T::Text, 8},
+    {54, u"Localité2", T::Text, 23},
+    {55, u"Téléphone domicile2", T::Text, 18},
+    {56, u"Téléphone bureau2", T::Text, 18},
+    {57, u"GSM2", T::Text, 18},
+    {58, u"Email2", T::Text, 40},
+    {95, u"Pays2", T::Text, 30},
+    {60, u"Titre3", T::Text, 15},
+    {61, u"Nom3", T::Text, 20},
+    {62, u"Prénom3", T::Text, 20},
+    {63, u"Qualité3", T::Text, 15},
+    {64, u"Adresse3", T::Text, 60},
+    {67, u"CP3", T::Text, 8},
+    {68, u"Localité3", T::Text, 23},
+    {69, u"Téléphone domicile3", T::Text, 18},
+    {70, u"Téléphone bureau3", T::Text, 18},
+    {71, u"GSM3", T::Text, 18},
+    {72, u"Email3", T::Text, 40},
+    {96, u"Pays3", T::Text, 30},
+    {79, u"Registre National", T::Text, 30},
+    {199, u"Notes", T::Text, 60},
+    {75, u"Type d'enseignement", T::Text, 5},
+    {76, u"Description Grille", T::Text, 100},
+    {80, u"N°", T::Text, 4},
+    {81, u"1", T::Text, 3},
+    {82, u"2", T::Text, 3},
+    {83, u"3", T::Text, 3},
+    {84, u"4", T::Text, 3},
+    {85, u"5", T::Text, 3},
+    {86, u"6", T::Text, 3},
+    {87, u"7", T::Text, 3},
+    {88, u"8", T::Text, 3},
+    {89, u"9", T::Text, 3},
+    {90, u"10", T::Text, 3},
+    {91, u"Case", T::Text, 3},
+}};
+
+// Places of the fields a row fills.
+enum Place {
+    pAnnee,
+    pGrille,
+    pChoixPhilo,
+    pDateInscription,
+    pClasse,
+    pSousClasse,
+    pLangueGeo,
+    pLangueHist,
+    pSectionLangue,
+    pPasImage,
+    pPasTransmission,
+    pCompte,
+    pSexe,
+    pNom,
+    pPrenom,
+    pGsm,
+    pEmail,
+    pGuardian1,  // 12 fields: Titre, Nom, Prénom, Qualité, Adresse, CP, Localité, Tél. domicile,
+                 // Tél. bureau, GSM, Email, Pays
+    pNationalite = pGuardian1 + 12,
+    pDateNaissance,
+    pLieuNaissance,
+    pPaysNaissance,
+    pEcolePrec,
+    pEtudePrec,
+    pMatricule,
+    pGuardian2,
+    pGuardian3 = pGuardian2 + 12,
+    pRegistre = pGuardian3 + 12,
+    pNotes,
+    pTypeEnseignement,
+    pDescriptionGrille,
+    pNumero,
+    pCol1,
+    pCol2,
+    pCase = pCol1 + 10,
+};
+static_assert(pCase == TReportTable::FieldCount - 1);
+
+const QVariant NullValue;
+
+QString Oui(bool value)
+{
+    return value ? QStringLiteral("oui") : QStringLiteral("non");
+}
+
+void FillGuardian(std::array<QVariant, TReportTable::FieldCount>& row, int first, const TAdresse* adresse,
+    const TReportSources& sources)
+{
+    if (!adresse) {
+        for (int i = 0; i < 12; ++i)
+            row[first + i] = QString();
+        return;
+    }
+    row[first] = sources.Types ? sources.Types->LabelOfOrder(4, adresse->TITRE_RESPONSABLE) : QString();
+    row[first + 1] = adresse->NOM_RESPONSABLE;
+    row[first + 2] = adresse->PRENOM_RESPONSABLE;
+    row[first + 3] = sources.Types ? sources.Types->LabelOfOrder(5, adresse->QUALITE_RESPONSABLE) : QString();
+    row[first + 4] = adresse->ADRESSE + QLatin1Char(' ') + adresse->NUMERO;
+    row[first + 5] = adresse->CODE_POSTAL;
+    row[first + 6] = adresse->LOCALITE;
+    row[first + 7] = adresse->TEL_DOMICILE;
+    row[first + 8] = adresse->TEL_BUREAU;
+    row[first + 9] = adresse->TEL_GSM;
+    row[first + 10] = adresse->EMAIL;
+    row[first + 11] = sources.Pays ? sources.Pays->NameOfCode(adresse->CODE_PAYS) : QString();
+}
+
+QVariant DateValue(TDateTime date)
+{
+    return date > 0 ? QVariant(DateFromDateTime(date)) : QVariant();
+}
+
+// The value of a condition typed for the field; null when it does not read
+// as one (it is then compared as text).
+QVariant TypedValue(TReportFieldType type, const QString& text)
+{
+    switch (type) {
+    case T::Integer: {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    case T::Date: {
+        bool ok = false;
+        const TDateTime value = ParseDate(text, &ok);
+        return ok && value > 0 ? QVariant(DateFromDateTime(value)) : QVariant();
+    }
+    case T::Text:
+        break;
+    }
+    return QVariant(text);
+}
+
+bool Holds(TReportOperator op, int comparison)
+{
+    switch (op) {
+    case TReportOperator::Equal:
+    case TReportOperator::In:
+        return comparison == 0;
+    case TReportOperator::NotEqual:
+        return comparison != 0;
+    case TReportOperator::Less:
+        return comparison < 0;
+    case TReportOperator::Greater:
+        return comparison > 0;
+    case TReportOperator::LessOrEqual:
+        return comparison <= 0;
+    case TReportOperator::GreaterOrEqual:
+        return comparison >= 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+const QStringList& ReportOperatorTexts()
+{
+    static const QStringList texts{QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
+        QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("in")};
+    return texts;
+}
+
+std::optional<TReportOperator> ParseReportOperator(const QString& text)
+{
+    const qsizetype index = ReportOperatorTexts().indexOf(text.trimmed());
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<TReportOperator>(index);
+}
+
+TReportSources TReportSources::Of(const TEcole& ecole)
+{
+    TReportSources sources;
+    sources.MetaClasses = ecole.MetaClasses ? ecole.MetaClasses : GlobalParams.MetaClasses;
+    sources.Grilles = ecole.Grilles ? ecole.Grilles : GlobalParams.Grilles;
+    sources.Types = GlobalParams.TypesLibrarie;
+    sources.Pays = GlobalParams.Pays;
+    return sources;
+}
+
+const std::array<TReportFieldSpec, TReportTable::FieldCount>& TReportTable::Specs()
+{
+    return FieldSpecs;
+}
+
+TReportTable::TReportTable(const TCodesDocuments* catalogue)
+{
+    for (int i = 0; i < FieldCount; ++i) {
+        const TReportFieldSpec& spec = FieldSpecs.at(i);
+        TReportField& field = FFields.at(i);
+        field.CodeId = spec.CodeId;
+        const TCodeDocument* code = catalogue ? catalogue->FindById(spec.CodeId) : nullptr;
+        field.Name
+            = code && !code->LibelleChamps.isEmpty() ? code->LibelleChamps : QString::fromUtf16(spec.Name);
+        field.Type = spec.Type;
+        field.Size = spec.Size;
+        field.DisplayLabel = field.Name;
+        field.DisplayWidth = spec.Size;
+        FOrder.append(i);
+    }
+}
+
+const TReportField& TReportTable::Field(int field) const
+{
+    if (field < 0 || field >= FieldCount)
+        throw EListIndexError(field);
+    return FFields.at(field);
+}
+
+TReportField& TReportTable::Field(int field)
+{
+    if (field < 0 || field >= FieldCount)
+        throw EListIndexError(field);
+    return FFields.at(field);
+}
+
+int TReportTable::FieldByName(const QString& name) const
+{
+    for (int i = 0; i < FieldCount; ++i) {
+        if (FFields.at(i).Name == name)
+            return i;
+    }
+    return -1;
+}
+
+int TReportTable::FieldByCode(int codeId) const
+{
+    for (int i = 0; i < FieldCount; ++i) {
+        if (FFields.at(i).CodeId == codeId)
+            return i;
+    }
+    return -1;
+}
+
+void TReportTable::MoveField(int field, int place)
+{
+    const qsizetype from = FOrder.indexOf(field);
+    if (from < 0)
+        return;
+    FOrder.move(from, std::clamp<qsizetype>(place, 0, FOrder.size() - 1));
+}
+
+void TReportTable::MoveFieldLast(int field)
+{
+    MoveField(field, FieldCount - 1);
+}
+
+QList<int> TReportTable::VisibleFields() const
+{
+    QList<int> visible;
+    for (int field : FOrder) {
+        if (FFields.at(field).Visible)
+            visible.append(field);
+    }
+    return visible;
+}
+
+void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TProgress& progress)
+{
+    QList<TEleve*> eleves;
+    for (int c = 0; c < ecole.ClasseCount(); ++c) {
+        const TClasse* classe = ecole.GetClasse(c);
+        for (int e = 0; e < classe->EleveCount(); ++e)
+            eleves.append(classe->GetEleve(e));
+    }
+    // One statement for the addresses of the whole school.
+    TEleve::LoadAdresses(eleves);
+    const int classCount = ecole.ClasseCount();
+    FRows.reserve(FRows.size() + eleves.size());
+    // The view follows the rows as they come, so that a failure leaves
+    // what was appended shown.
+    const auto rebuild = qScopeGuard([this] { rebuildView(); });
+    for (int c = 0; c < classCount; ++c) {
+        const TClasse* classe = ecole.GetClasse(c);
+        const QString nomClasse = classe->CLASSE_CODE + classe->SOUS_CLASSE;
+        for (int e = 0; e < classe->EleveCount(); ++e) {
+            TEleve* eleve = classe->GetEleve(e);
+            if (eleve->IsSorti())
+                continue;
+            const TEtude* etude = eleve->Etude();
+            const TMetaClasse* meta
+                = sources.MetaClasses ? sources.MetaClasses->FindByCode(etude->CLASSE_CODE) : nullptr;
+            const TGrille* grille
+                = sources.Grilles ? sources.Grilles->Find(etude->CLASSE_CODE, etude->GRILLE_CODE) : nullptr;
+            std::array<QVariant, FieldCount> row;
+            row[pAnnee] = meta ? QVariant(meta->NIVEAU) : QVariant();
+            row[pGrille] = etude->GRILLE_CODE;
+            row[pChoixPhilo] = etude->CODE_RELIGION;
+            row[pDateInscription] = DateValue(etude->DATE_INSCRIPTION);
+            row[pClasse] = nomClasse;
+            row[pSousClasse] = classe->SOUS_CLASSE;
+            row[pLangueGeo] = TEleve::LibelleLangueDE(etude->LANGUE_GEOGRAPHIE);
+            row[pLangueHist] = TEleve::LibelleLangueDE(etude->LANGUE_HISTOIRE);
+            row[pSectionLangue] = TEleve::LibelleLangueDE(etude->SECTION_LANGUE);
+            row[pPasImage] = Oui(eleve->NoPhoto);
+            row[pPasTransmission] = Oui(eleve->NoExportData);
+            row[pCompte] = eleve->NUMERO_COMPTE;
+            row[pSexe] = eleve->SEXE_TYPE;
+            row[pNom] = eleve->NOM;
+            row[pPrenom] = eleve->PRENOM;
+            row[pGsm] = eleve->TELEPHONE;
+            row[pEmail] = eleve->EMAIL;
+            const TAdresses* adresses = eleve->Adresses();
+            FillGuardian(row, pGuardian1, adresses->FindByType(0), sources);
+            FillGuardian(row, pGuardian2, adresses->FindByType(1), sources);
+            FillGuardian(row, pGuardian3, adresses->FindByType(2), sources);
+            row[pNationalite] = eleve->CODE_NATIONALITE;
+            row[pDateNaissance] = DateValue(eleve->DATE_NAISSANCE);
+            row[pLieuNaissance] = eleve->LIEU_NAISSANCE;
+            row[pPaysNaissance] = eleve->CODE_PAYS_NAISSANCE;
+            row[pEcolePrec] = eleve->ECOLE_PREC;
+            row[pEtudePrec] = eleve->ETUDE_PREC;
+            row[pMatricule] = eleve->CTI_ID;
+            row[pRegistre] = eleve->NISS;
+            row[pNotes] = eleve->NOTES;
+            QString typeEnseignement;
+            if (meta && meta->TYPE_ENSEIGNEMENT >= 0
+                && meta->TYPE_ENSEIGNEMENT < static_cast<int>(CodesEnseignement.size()))
+                typeEnseignement = CodesEnseignement.at(meta->TYPE_ENSEIGNEMENT).toString();
+            row[pTypeEnseignement] = typeEnseignement;
+            row[pDescriptionGrille] = grille ? grille->DESCRIPTION : QString();
+            const QString blank = QStringLiteral(" ");
+            row[pNumero] = blank;
+            row[pCol1] = QString();
+            for (int i = pCol2; i < pCase; ++i)
+                row[i] = blank;
+            row[pCase] = QStringLiteral(" °");
+            FRows.push_back(std::move(row));
+        }
+        if (progress)
+            progress(c, classCount);
+    }
+}
+
+void TReportTable::AppendRow(const QVariantList& values)
+{
+    std::array<QVariant, FieldCount> row;
+    for (int i = 0; i < FieldCount && i < values.size(); ++i)
+        row[i] = values.at(i);
+    FRows.push_back(std::move(row));
+    rebuildView();
+}
+
+void TReportTable::ClearRows()
+{
+    FRows.clear();
+    FView.clear();
+}
+
+const QVariant& TReportTable::SourceValue(int sourceRow, int field) const
+{
+    if (sourceRow < 0 || sourceRow >= SourceRowCount())
+        throw EListIndexError(sourceRow);
+    if (field < 0 || field >= FieldCount)
+        throw EListIndexError(field);
+    return FRows.at(sourceRow).at(field);
+}
+
+QString TReportTable::SourceText(int sourceRow, int field) const
+{
+    const QVariant& value = SourceValue(sourceRow, field);
+    if (value.isNull())
+        return QString();
+    switch (FFields.at(field).Type) {
+    case T::Integer:
+        return QString::number(value.toInt());
+    case T::Date:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case T::Text:
+        break;
+    }
+    return value.toString();
+}
+
+void TReportTable::SetFilter(const QList<TReportCondition>& conditions)
+{
+    FFilter = conditions;
+    rebuildView();
+}
+
+void TReportTable::SetSortFields(const QList<int>& fields)
+{
+    FSortFields = fields;
+    rebuildView();
+}
+
+bool TReportTable::Matches(int sourceRow, const TReportCondition& condition) const
+{
+    if (condition.Field < 0 || condition.Field >= FieldCount || condition.Values.isEmpty())
+        return true;
+    const TReportFieldType type = FFields.at(condition.Field).Type;
+    const QVariant& cell = SourceValue(sourceRow, condition.Field);
+    const QStringList& values
+        = condition.Operator == TReportOperator::In ? condition.Values : condition.Values.mid(0, 1);
+    for (const QString& text : values) {
+        const QString wanted = text.trimmed();
+        const QVariant typed = TypedValue(type, wanted);
+        int comparison = 0;
+        if (type != T::Text && !typed.isNull()) {
+            // No value compares with nothing but "<>".
+            if (cell.isNull()) {
+                if (condition.Operator == TReportOperator::NotEqual)
+                    return true;
+                continue;
+            }
+            comparison = type == T::Integer
+                ? (cell.toInt() < typed.toInt() ? -1 : cell.toInt() > typed.toInt())
+                : (cell.toDate() < typed.toDate() ? -1 : cell.toDate() > typed.toDate());
+        } else {
+            const QString shown = SourceText(sourceRow, condition.Field).trimmed();
+            switch (condition.Operator) {
+            case TReportOperator::Equal:
+            case TReportOperator::NotEqual:
+            case TReportOperator::In:
+                // Exact: letter case and accents count.
+                comparison = shown == wanted ? 0 : 1;
+                break;
+            default:
+                comparison = CompareFrench(shown, wanted);
+                break;
+            }
+        }
+        if (Holds(condition.Operator, comparison))
+            return true;
+    }
+    return false;
+}
+
+int TReportTable::compareValues(int field, const QVariant& a, const QVariant& b) const
+{
+    // Nothing sorts first.
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    switch (FFields.at(field).Type) {
+    case T::Integer:
+        return a.toInt() < b.toInt() ? -1 : a.toInt() > b.toInt();
+    case T::Date:
+        return a.toDate() < b.toDate() ? -1 : a.toDate() > b.toDate();
+    case T::Text:
+        break;
+    }
+    return CompareFrench(a.toString(), b.toString());
+}
+
+void TReportTable::rebuildView()
+{
+    FView.clear();
+    FView.reserve(FRows.size());
+    for (int row = 0; row < SourceRowCount(); ++row) {
+        const bool kept = std::all_of(FFilter.cbegin(), FFilter.cend(),
+            [this, row](const TReportCondition& condition) { return Matches(row, condition); });
+        if (kept)
+            FView.push_back(row);
+    }
+    if (!FSortFields.isEmpty())
+        sortRows(FView, FSortFields);
+}
+
+void TReportTable::sortRows(std::vector<int>& rows, const QList<int>& fields) const
+{
+    // Each field's values are ranked once, texts through their collation
+    // keys, so that the rows then sort on integers.
+    std::vector<std::vector<int>> ranks;
+    for (int field : fields) {
+        if (field < 0 || field >= FieldCount)
+            continue;
+        std::vector<int> order(rows);
+        std::vector<int> rank(FRows.size(), 0);
+        const auto rankBy = [&](auto less, auto equal) {
+            std::stable_sort(order.begin(), order.end(), less);
+            int current = 0;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i > 0 && !equal(order[i - 1], order[i]))
+                    ++current;
+                rank[order[i]] = current;
+            }
+        };
+        const auto value = [this, field](int row) -> const QVariant& { return FRows[row][field]; };
+        if (FFields.at(field).Type == T::Text) {
+            std::vector<std::optional<QCollatorSortKey>> keys(FRows.size());
+            for (int row : rows)
+                keys[row] = FrenchSortKey(value(row).toString());
+            rankBy([&keys](int a, int b) { return keys[a]->compare(*keys[b]) < 0; },
+                [&keys](int a, int b) { return keys[a]->compare(*keys[b]) == 0; });
+        } else {
+            rankBy([&](int a, int b) { return compareValues(field, value(a), value(b)) < 0; },
+                [&](int a, int b) { return compareValues(field, value(a), value(b)) == 0; });
+        }
+        ranks.push_back(std::move(rank));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&ranks](int a, int b) {
+        for (const std::vector<int>& rank : ranks) {
+            if (rank[a] != rank[b])
+                return rank[a] < rank[b];
+        }
+        return false;
+    });
+}
+
+QStringList TReportTable::DistinctTexts(int field) const
+{
+    if (field < 0 || field >= FieldCount)
+        return {};
+    std::vector<int> rows(FView);
+    sortRows(rows, {field});
+    QStringList texts;
+    QSet<QString> seen;
+    for (int row : rows) {
+        QString text = SourceText(row, field);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            texts.append(std::move(text));
+        }
+    }
+    return texts;
+}
