@@ -41,6 +41,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int CodeRole = Qt::UserRole;
 constexpr int StateImageRole = Qt::UserRole + 1;
@@ -737,8 +739,8 @@ void TFrmRapport2::showDetails(QTreeWidgetItem* node)
     cmbFiltre->SetText(code->Condition1);
     cmbFiltre2->SetText(code->Condition2);
     // The stored values show checked, so that a further check adds to them.
-    for (auto [list, condition] : {std::pair{cmbFiltre, code->Condition1}, {cmbFiltre2, code->Condition2}}) {
-        const QStringList values = SplitConditionValues(condition);
+    for (auto [list, values] : {std::pair{cmbFiltre, ConditionValues(code->Operateur1, code->Condition1)},
+             {cmbFiltre2, ConditionValues(code->Operateur2, code->Condition2)}}) {
         for (int i = 0; i < list->Count(); ++i)
             list->SetChecked(i, values.contains(list->Values().at(i)));
     }
@@ -800,7 +802,7 @@ void TFrmRapport2::filterCheckItem(TFilterCheckList* list, int index, int& lastC
                 list->SetChecked(i, false);
         }
     }
-    list->SetText(JoinConditionValues(list->CheckedValues()));
+    list->SetText(ConditionText(op->currentText(), list->CheckedValues()));
     if (list->CheckedCount() == 0) {
         if (TCodeDocument* code = selectedCode()) {
             if (!second) {
@@ -825,14 +827,34 @@ void TFrmRapport2::filterCheckItem(TFilterCheckList* list, int index, int& lastC
     applyFilter();
 }
 
+namespace {
+// The checked values written again for the operator now chosen: one value
+// unless it is "in".
+void Rewrite(TFilterCheckList* list, const QString& op)
+{
+    if (list->CheckedCount() == 0)
+        return;
+    if (op != QStringLiteral("in")) {
+        bool first = true;
+        for (int i = 0; i < list->Count(); ++i) {
+            if (list->IsChecked(i) && !std::exchange(first, false))
+                list->SetChecked(i, false);
+        }
+    }
+    list->SetText(ConditionText(op, list->CheckedValues()));
+}
+}  // namespace
+
 void TFrmRapport2::cmbOperatorChange()
 {
+    Rewrite(cmbFiltre, cmbOperator->currentText());
     if (!cmbFiltre->Text().trimmed().isEmpty())
         applyFilter();
 }
 
 void TFrmRapport2::cmbOperator2Change()
 {
+    Rewrite(cmbFiltre2, cmbOperator2->currentText());
     if (!cmbFiltre2->Text().trimmed().isEmpty())
         applyFilter();
 }

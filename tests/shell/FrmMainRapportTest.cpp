@@ -6,6 +6,8 @@
 #include "SchoolFixture.h"
 #include "ScriptedDialogs.h"
 #include "core/DateTime.h"
+#include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "documents/FilterCheckList.h"
 #include "documents/FrmRapport2.h"
 #include "documents/ReportPreviewSeam.h"
