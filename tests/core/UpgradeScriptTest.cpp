@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "core/DatabaseUpgrade.h"
 #include "core/SqlScript.h"
 
 #include <QFile>
@@ -706,6 +707,32 @@ TEST_P(UpgradeScriptTest, TwinClassCardsAreMergedIntoTheFirst)
     EXPECT_FALSE(twin.exec(QStringLiteral("INSERT INTO BULLETIN_CLASSE (BULLETINCLASSEID, CODEETUDE, "
                                           "CODEGRILLE, ANNEESCOLAIRE) VALUES (20, '1A', 'G1', 2010)")))
         << "the key refuses a new twin";
+}
+
+// The values of a report column's filters: an older database made them
+// 250 characters long; a long list of values under "in" must fit.
+TEST_P(UpgradeScriptTest, ReportFilterValuesTakeALongList)
+{
+    createOlderDatabase("F");
+    exec(QStringLiteral("CREATE TABLE REPPORT_ITEM (REPPORT_ITEM_ID INTEGER NOT NULL PRIMARY KEY, "
+                        "PARENT_REPPORT_ID INTEGER, CODE_DOCUMENT INTEGER, TITRE VARCHAR(30), "
+                        "OPERATEUR1 VARCHAR(10), CONDITION1 VARCHAR(250), OPERATEUR2 VARCHAR(10), "
+                        "CONDITION2 VARCHAR(250), POSITION INTEGER NOT NULL, LONGUEUR INTEGER NOT NULL, "
+                        "INDEX_POS INTEGER, UNIQUE (PARENT_REPPORT_ID, CODE_DOCUMENT))"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        for (const ScriptFailure& failure : UpgradeDatabase(dataModule()))
+            ADD_FAILURE() << failure.message.toStdString() << "\n" << failure.statement.toStdString();
+    }
+    const QString list(400, u'x');
+    QSqlQuery query(db());
+    query.prepare(
+        QStringLiteral("INSERT INTO REPPORT_ITEM (REPPORT_ITEM_ID, PARENT_REPPORT_ID, CODE_DOCUMENT, "
+                       "CONDITION1, CONDITION2, POSITION, LONGUEUR) VALUES (1, 1, 17, ?, ?, 0, 10)"));
+    query.addBindValue(list);
+    query.addBindValue(list);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT CONDITION2 FROM REPPORT_ITEM"))->toString(), list);
 }
 
 ORVO_INSTANTIATE_BACKENDS(UpgradeScriptTest);

@@ -4,13 +4,20 @@
 #include "documents/Rapport.h"
 
 #include "ReportTestSupport.h"
+#include "RunTool.h"
 #include "core/Clock.h"
 #include "core/DateTime.h"
+#include "core/GlobalParams.h"
+#include "documents/ReportOutput.h"
+#include "documents/ReportPrint.h"
+#include "model/ReportTable.h"
+#include "report/PdfExport.h"
 #include "report/TextMeasure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -213,6 +220,108 @@ TEST_P(ListTemplates, AWideTableIsScaledDownWithEveryColumn)
         previousRight = cellFrame->rect.right();
     }
     EXPECT_NEAR(previousRight, right, 0.001);
+}
+
+namespace {
+
+// The expected page model of a template's golden file, or the actual one
+// written there under ORVO_UPDATE_GOLDEN=1.
+QString Golden(const QString& file, const QString& actual)
+{
+    QFile expected(QDir(QStringLiteral(ORVO_DOCUMENTS_GOLDEN_DIR)).filePath(file));
+    if (qEnvironmentVariableIntValue("ORVO_UPDATE_GOLDEN") == 1) {
+        if (expected.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            expected.write(actual.toUtf8());
+        return actual;
+    }
+    EXPECT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
+    return QString::fromUtf8(expected.readAll());
+}
+
+}  // namespace
+
+// A user report as the page prints it: numbered, grouped by class with the
+// count of each group, sorted by class then name, through the template of
+// the orientation.
+TEST_P(ListTemplates, AGroupedNumberedUserReport)
+{
+    const bool paysage = QString::fromLatin1(GetParam()).endsWith(QStringLiteral("Paysage"));
+    TReportTable table;
+    const int numero = table.FieldByName(QStringLiteral("N°"));
+    const int nom = table.FieldByName(QStringLiteral("Nom élève"));
+    const int classe = table.FieldByName(QStringLiteral("Classe"));
+    const int naissance = table.FieldByName(QStringLiteral("Date Naissance"));
+    const struct {
+        const char16_t* nom;
+        const char16_t* classe;
+        QDate naissance;
+    } pupils[] = {
+        {u"Zimmer Léa", u"1A", QDate(2014, 3, 1)},
+        {u"O'Brien & <Fils> Zoé", u"2B", QDate(2013, 5, 15)},
+        {u"Étienne Paul", u"1A", QDate()},
+        {u"dubois anne", u"2B", QDate(2012, 12, 31)},
+        {u"Dupont Élodie", u"1A", QDate(2014, 1, 20)},
+    };
+    for (const auto& p : pupils) {
+        QVariantList values(TReportTable::FieldCount);
+        values[numero] = QStringLiteral(" ");
+        values[nom] = QString::fromUtf16(p.nom);
+        values[classe] = QString::fromUtf16(p.classe);
+        values[naissance] = p.naissance.isValid() ? QVariant(p.naissance) : QVariant();
+        table.AppendRow(values);
+    }
+    for (int field : {numero, nom, classe, naissance}) {
+        table.Field(field).Visible = true;
+        table.MoveFieldLast(field);
+    }
+    table.Field(nom).DisplayLabel = QStringLiteral("Élève");
+    table.SetSortFields({classe, nom});
+    const TReportOutput output = TReportOutput::Build(table, {classe, true, false});
+
+    const TORVOGlobalParams saved = GlobalParams;
+    GlobalParams.NomEcole = QStringLiteral("Athénée de Verviers");
+    GlobalParams.AdresseEcole = QStringLiteral("Rue du Collège 1");
+    GlobalParams.CPEcole = QStringLiteral("4800");
+    GlobalParams.LocaliteEcole = QStringLiteral("Verviers");
+    GlobalParams.TelEcole = QStringLiteral("087 00 00 00");
+    std::unique_ptr<TRapport> rapport
+        = MakeReportEngine(output, QStringLiteral("Élèves par classe"), paysage, nullptr);
+    GlobalParams = saved;
+    rapport->SetVariable(QStringLiteral("AnneeScolaire"), QStringLiteral("2026 - 2027"));
+    const report::Document document = rapport->Prepare();
+    ASSERT_EQ(document.pages.size(), 1);
+    EXPECT_EQ(document.pages.first().sizeMm.width() > document.pages.first().sizeMm.height(), paysage);
+    const QStringList texts = Texts(document);
+    for (const char* expected :
+        {"Élèves par classe", "Élève", "1", "Dupont Élodie", "Étienne Paul", "Zimmer Léa", "Total : 3", "4",
+            "dubois anne", "31/12/2012", "5", "O'Brien & <Fils> Zoé", "Total : 2"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                 << texts.join(u'|').toStdString();
+    // Rows in order, each group closed by its total.
+    const QStringList order{QStringLiteral("Dupont Élodie"), QStringLiteral("Étienne Paul"),
+        QStringLiteral("Zimmer Léa"), QStringLiteral("Total : 3"), QStringLiteral("dubois anne"),
+        QStringLiteral("O'Brien & <Fils> Zoé"), QStringLiteral("Total : 2")};
+    qsizetype previous = -1;
+    for (const QString& text : order) {
+        const qsizetype at = texts.indexOf(text);
+        EXPECT_GT(at, previous) << text.toStdString();
+        previous = at;
+    }
+
+    const QString actual = report::DumpDocument(document);
+    const QString name = QString::fromLatin1(GetParam()) + QStringLiteral("_Groupe.txt");
+    EXPECT_EQ(Golden(name, actual).toStdString(), actual.toStdString());
+
+    // The same pages as a PDF, read back.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("rapport.pdf"));
+    QString error;
+    ASSERT_TRUE(report::ExportPdf(document, pdf, &error)) << error.toStdString();
+    const QString read = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    for (const char* expected : {"Athénée de Verviers", "Élèves par classe", "2026 - 2027",
+             "O'Brien & <Fils> Zoé", "Total : 3", "Total : 2", "Page 1 / 1"})
+        EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected << "\n" << read.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ListTemplates,
