@@ -436,7 +436,9 @@ void TFrmRapport2::buildTree()
         auto* node = parentNode ? new QTreeWidgetItem(parentNode) : new QTreeWidgetItem(TreeChamps);
         node->setText(0, code->NomCode);
         node->setData(0, CodeRole, QVariant::fromValue<void*>(code));
-        if (!code->IsGroup) {
+        if (code->IsGroup) {
+            node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
+        } else {
             node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
             node->setCheckState(0, Qt::Unchecked);
         }
@@ -1089,6 +1091,7 @@ void TFrmRapport2::loadReport(TRepport* report)
     cbGroupeParPage->setChecked(report->GroupeParPage);
     (report->Orientation == 1 ? rbPortrait : rbPaysage)->setChecked(true);
     resort();
+    showDetails(TreeChamps->currentItem());
 }
 
 void TFrmRapport2::backToList(TRepport* shown)
@@ -1155,6 +1158,15 @@ void TFrmRapport2::WMSave()
         FNewReport.release();
 
     syncPlaces();
+    // A column's rank among the sort keys, from 1: the group's line of the
+    // sort order is no rank (stored, it would come back as a key).
+    QList<TCodeDocument*> keys;
+    for (int i = 0; i < CodesRapports->Total(); ++i) {
+        if (CodesRapports->GetItem(i)->Selected)
+            keys.append(CodesRapports->GetItem(i));
+    }
+    std::sort(keys.begin(), keys.end(),
+        [](const TCodeDocument* a, const TCodeDocument* b) { return a->Position < b->Position; });
     for (QTreeWidgetItemIterator it(TreeChamps); *it; ++it) {
         TCodeDocument* code = CodeOf(*it);
         if (!code || code->IsGroup)
@@ -1176,7 +1188,7 @@ void TFrmRapport2::WMSave()
         item->Condition2 = code->Condition2;
         item->Position = code->IndexPos;
         item->Longueur = code->Longueur;
-        item->IndexPos = code->Position;
+        item->IndexPos = static_cast<int>(keys.indexOf(code)) + 1;
         report->Items().Add(item);
     }
     // The report and all its columns in one transaction, or nothing.

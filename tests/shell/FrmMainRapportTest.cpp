@@ -310,10 +310,14 @@ TEST_P(FrmMainRapportTest, FilterValuesCheckedInTheChoiceListsRestrictTheRows)
     EXPECT_FALSE(TFrmRapport2::HasFilterMark(field(Classe)));
     EXPECT_EQ(column(0), QStringList({u"DUBOIS"_s, u"DURAND"_s, u"MARTIN"_s, u"BERNARD"_s}));
 
-    // "in" with every value, then BitBtn1 clears the field.
+    // "in" with every value of the rows as filtered now, then BitBtn1
+    // clears the field.
+    select(NomEleve);
+    select(Classe);
+    EXPECT_EQ(page->cmbFiltre->Values(), QStringList({u"1A"_s, u"1B"_s, u"2A"_s}));
     choose(page->cmbOperator, u"in"_s);
     page->cmbFiltre->btnSelectAll->click();
-    EXPECT_EQ(page->cmbFiltre->CheckedValues().size(), 4);
+    EXPECT_EQ(page->cmbFiltre->CheckedValues().size(), 3);
     EXPECT_EQ(page->PanTotal->text(), u"TOTAL : 4"_s);
     choose(page->cmbOperator2, u"<"_s);
     checkValue(page->cmbFiltre2, u"2A"_s);
@@ -403,7 +407,9 @@ TEST_P(FrmMainRapportTest, ASavedDesignReadsBackAsItWasAndLosesAnUntickedColumnA
     EXPECT_EQ(count(u"SELECT FLG_PRINT_TOTAL_GRP FROM REPPORT"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM WHERE PARENT_REPPORT_ID = ?"_s, {id}), 3);
     EXPECT_EQ(count(u"SELECT LONGUEUR FROM REPPORT_ITEM WHERE CODE_DOCUMENT = ?"_s, {NomEleve}), 30);
+    // The sort key's rank; the group is no key.
     EXPECT_EQ(count(u"SELECT INDEX_POS FROM REPPORT_ITEM WHERE CODE_DOCUMENT = ?"_s, {NomEleve}), 1);
+    EXPECT_EQ(count(u"SELECT INDEX_POS FROM REPPORT_ITEM WHERE CODE_DOCUMENT = ?"_s, {Classe}), 0);
     EXPECT_EQ(Scalar(db(), u"SELECT TITRE FROM REPPORT_ITEM WHERE CODE_DOCUMENT = ?"_s, {Nom2}).toString(),
         u"Responsable"_s);
     EXPECT_FALSE(page->cmbRapport->isEditable());
