@@ -1015,6 +1015,7 @@ void TFrmRapport2::resetPage()
     cbPrintTotalGroupe->setChecked(false);
     cbGroupeParPage->setChecked(false);
     clearDetails();
+    grpInfoChamps->setTitle(QStringLiteral("Information relative au champs"));
     FData->Table.SetFilter({});
     FData->Table.SetSortFields({});
     refreshGrid();
