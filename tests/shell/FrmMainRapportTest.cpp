@@ -642,6 +642,34 @@ TEST_P(FrmMainRapportTest, FreeModeRunsASavedReportUnsavedAndItsEmptyItemResetsT
     EXPECT_TRUE(page->rbPortrait->isChecked());
 }
 
+// The design lives on the shared catalogue: a page that goes leaves none
+// behind for the next one.
+TEST_P(FrmMainRapportTest, ThePageReplacedLeavesNoDesignOnTheCatalogue)
+{
+    ASSERT_NE(openFree(), nullptr);
+    tick(Classe);
+    page->edTitreChamps->setText(u"Cl."_s);
+    QTest::keyClick(page->edTitreChamps, Qt::Key_Return);
+    choose(page->cmbOperator, u"="_s);
+    checkValue(page->cmbFiltre, u"1A"_s);
+    clickTitle(0);
+    choose(page->cmbGroupe, u"Classe"_s);
+    ASSERT_EQ(CodesRapports->FindById(Classe)->Title, u"Cl."_s);
+
+    child<QTabWidget>(u"AdvToolBar"_s)->setCurrentWidget(child<QWidget>(u"PgParametre"_s));
+    child<QToolButton>(u"AdvGlowButton38"_s)->click();
+    ASSERT_EQ(qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel())), nullptr);
+    const TCodeDocument* classe = CodesRapports->FindById(Classe);
+    EXPECT_TRUE(classe->Title.isEmpty());
+    EXPECT_TRUE(classe->Filtre1.isEmpty());
+    EXPECT_FALSE(classe->Selected);
+    EXPECT_EQ(CodesRapports->Groupe(), nullptr);
+
+    ASSERT_NE(openFree(), nullptr);
+    EXPECT_EQ(field(Classe)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(page->PanBottom->isVisible());
+}
+
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainRapportTest);
