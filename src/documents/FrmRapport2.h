@@ -39,7 +39,10 @@ struct TReportOutput;
 // management (1), where the saved reports are browsed and the design is
 // editable only after the ribbon's New or Edit, until Save or Delete.
 // Set-up happens once: a later hosting in the other mode keeps the
-// controls as the first one left them.
+// controls as the first one left them. Save and Delete each write the
+// report and all its columns in one transaction; a report changed on
+// another workstation is not overwritten (the reports are read again and
+// the design stays on the page), one deleted there counts as deleted.
 class TFrmRapport2 : public TOrvoForm {
     Q_OBJECT
 public:
@@ -51,7 +54,7 @@ public:
     int Flag = 0;
     void Setup(int flag);
 
-    // The catalogue field of a node; null for a heading.
+    // The catalogue entry of a node (a heading or a field).
     static TCodeDocument* CodeOf(const QTreeWidgetItem* node);
     QTreeWidgetItem* NodeOf(const TCodeDocument* code) const;
     static bool HasFilterMark(const QTreeWidgetItem* node);
