@@ -670,6 +670,29 @@ TEST_P(FrmMainRapportTest, ThePageReplacedLeavesNoDesignOnTheCatalogue)
     EXPECT_FALSE(page->PanBottom->isVisible());
 }
 
+TEST_P(FrmMainRapportTest, FiftyOneColumnsAreRefusedAndFiftyPrint)
+{
+    ASSERT_NE(openFree(), nullptr);
+    int ticked = 0;
+    for (int i = 0; i < CodesRapports->Total() && ticked < 51; ++i) {
+        if (!CodesRapports->GetItem(i)->IsGroup) {
+            tick(CodesRapports->GetItem(i)->Id);
+            ++ticked;
+        }
+    }
+    ASSERT_EQ(page->DBGridEh1->model()->columnCount(), 51);
+    dialogs.answerNext(mrCustom1);
+    trigger(u"Print"_s);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Pour pouvoir être imprimé"_s));
+
+    tick(NomEleve, false);
+    QTest::mouseClick(page->Image3, Qt::LeftButton);
+    trigger(u"Print"_s);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_GT(shown.first().pages.first().sizeMm.width(), shown.first().pages.first().sizeMm.height());
+}
+
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainRapportTest);
