@@ -17,7 +17,11 @@
 #include "documents/ReportPrint.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/Grilles.h"
+#include "model/MetaClasses.h"
+#include "model/Pays.h"
 #include "model/ReportTable.h"
+#include "model/TypesLibrarie.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +41,23 @@ constexpr int LastYear = FirstYear + Years - 1;
 
 struct GeneratedSchool {
     BenchDatabase database;
+    // The reference lists the main window loads, for the looked-up values.
+    std::unique_ptr<TMetaClasses> metaClasses;
+    std::unique_ptr<TGrilles> grilles;
+    std::unique_ptr<TTypesLibrarie> types;
+    std::unique_ptr<TAllPays> pays;
 
     GeneratedSchool()
     {
         GenerateSchool(database.db(), 1500, FirstYear, Years);
         GenerateAdressesAndDiplomes(database.db(), FirstYear, Years);
+        metaClasses = std::make_unique<TMetaClasses>(database.dataModule());
+        grilles = std::make_unique<TGrilles>(database.dataModule());
+        types = std::make_unique<TTypesLibrarie>(database.dataModule());
+        pays = std::make_unique<TAllPays>(database.dataModule());
     }
+
+    TReportSources sources() const { return {metaClasses.get(), grilles.get(), types.get(), pays.get()}; }
 };
 
 GeneratedSchool& school()
@@ -59,7 +74,7 @@ struct FilledTable {
     explicit FilledTable(GeneratedSchool& s)
         : ecole(s.database.dataModule(), LastYear)
     {
-        table.Fill(ecole, TReportSources::Of(ecole));
+        table.Fill(ecole, s.sources());
     }
 };
 
@@ -105,7 +120,7 @@ static void BM_UserReportFill(benchmark::State& state)
         const long long before = s.database.statements();
         state.ResumeTiming();
         TReportTable table;
-        table.Fill(*ecole, TReportSources::Of(*ecole));
+        table.Fill(*ecole, s.sources());
         rows = table.RowCount();
         state.PauseTiming();
         statements += s.database.statements() - before;
@@ -160,7 +175,7 @@ static void BM_UserReportSchoolAndFill(benchmark::State& state)
     for (auto _ : state) {
         TEcole ecole(s.database.dataModule(), LastYear);
         TReportTable table;
-        table.Fill(ecole, TReportSources::Of(ecole));
+        table.Fill(ecole, s.sources());
         rows = table.RowCount();
     }
     state.counters["rows"] = rows;
@@ -190,24 +205,25 @@ static void BM_UserReportSchoolRawSelects(benchmark::State& state)
 }
 BENCHMARK(BM_UserReportSchoolRawSelects)->Unit(benchmark::kMillisecond);
 
-// A filter change (alternately two classes' years) with a sort on class,
-// name and birth date.
+// A filter change (alternately leaving out one class or another) with a
+// sort on class, name and birth date.
 static void BM_UserReportFilterAndSort(benchmark::State& state)
 {
     TReportTable& table = filled().table;
-    const int annee = FieldOf(table, u"Grille");
     const int classe = FieldOf(table, u"Classe");
     const int nom = FieldOf(table, u"Nom élève");
     const int naissance = FieldOf(table, u"Date Naissance");
-    const QStringList grilles = table.DistinctTexts(annee);
+    table.SetFilter({});
+    const QStringList classes = table.DistinctTexts(classe);
     table.SetFilter({});
     table.SetSortFields({classe, nom, naissance});
     int i = 0;
     for (auto _ : state) {
-        table.SetFilter({{annee, TReportOperator::NotEqual, {grilles.value(i++ % 2)}}});
+        table.SetFilter({{classe, TReportOperator::NotEqual, {classes.value(i++ % 2)}}});
         benchmark::DoNotOptimize(table.RowCount());
     }
     state.counters["rows"] = table.RowCount();
+    state.counters["classes"] = double(classes.size());
     table.SetFilter({});
     table.SetSortFields({});
 }
@@ -289,7 +305,10 @@ BENCHMARK(BM_UserReportXlsxWriterAlone)->Unit(benchmark::kMillisecond);
 // pages. The time per page is read beside BM_LayoutReportCards'.
 static void BM_UserReportPrint(benchmark::State& state)
 {
-    EnsureApplication();
+    if (!EnsureApplication()) {
+        state.SkipWithError("a QApplication is needed: run this benchmark on its own");
+        return;
+    }
     const ManualClock clock(46000.5);
     SetCurrentClock(&clock);
     TReportTable& table = Designed();
@@ -312,7 +331,10 @@ BENCHMARK(BM_UserReportPrint)->Unit(benchmark::kMillisecond)->Iterations(3);
 // list.
 static void BM_UserReportEngineAlone(benchmark::State& state)
 {
-    EnsureApplication();
+    if (!EnsureApplication()) {
+        state.SkipWithError("a QApplication is needed: run this benchmark on its own");
+        return;
+    }
     const ManualClock clock(46000.5);
     SetCurrentClock(&clock);
     TReportTable& table = Designed();

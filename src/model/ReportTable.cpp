@@ -16,6 +16,8 @@
 #include "model/Pays.h"
 #include "model/TypesLibrarie.h"
 
+#include <QHash>
+#include <QPair>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -149,23 +151,72 @@ static_assert(pCase == TReportTable::FieldCount - 1);
 
 const QVariant NullValue;
 
-QString Oui(bool value)
-{
-    return value ? QStringLiteral("oui") : QStringLiteral("non");
-}
+// The looked-up values, each asked of its collection once per filling:
+// the pupils share a few classes, grids, titles and countries.
+class TLookups {
+public:
+    explicit TLookups(const TReportSources& sources)
+        : FSources(sources)
+    {
+    }
+
+    const QString& Titre(int order) { return label(FTitres, 4, order); }
+    const QString& Qualite(int order) { return label(FQualites, 5, order); }
+    const QString& Pays(const QString& code)
+    {
+        auto found = FPays.constFind(code);
+        if (found == FPays.constEnd())
+            found = FPays.insert(code, FSources.Pays ? FSources.Pays->NameOfCode(code) : QString());
+        return *found;
+    }
+    const TMetaClasse* Meta(const QString& code)
+    {
+        auto found = FMetas.constFind(code);
+        if (found == FMetas.constEnd())
+            found = FMetas.insert(
+                code, FSources.MetaClasses ? FSources.MetaClasses->FindByCode(code) : nullptr);
+        return *found;
+    }
+    const TGrille* Grille(const QString& classCode, const QString& gridCode)
+    {
+        const QPair<QString, QString> key(classCode, gridCode);
+        auto found = FGrilles.constFind(key);
+        if (found == FGrilles.constEnd())
+            found = FGrilles.insert(
+                key, FSources.Grilles ? FSources.Grilles->Find(classCode, gridCode) : nullptr);
+        return *found;
+    }
+
+private:
+    const QString& label(QHash<int, QString>& cache, int famille, int order)
+    {
+        auto found = cache.constFind(order);
+        if (found == cache.constEnd())
+            found = cache.insert(
+                order, FSources.Types ? FSources.Types->LabelOfOrder(famille, order) : QString());
+        return *found;
+    }
+
+    const TReportSources& FSources;
+    QHash<int, QString> FTitres;
+    QHash<int, QString> FQualites;
+    QHash<QString, QString> FPays;
+    QHash<QString, const TMetaClasse*> FMetas;
+    QHash<QPair<QString, QString>, const TGrille*> FGrilles;
+};
 
 void FillGuardian(std::array<QVariant, TReportTable::FieldCount>& row, int first, const TAdresse* adresse,
-    const TReportSources& sources)
+    TLookups& lookups)
 {
     if (!adresse) {
         for (int i = 0; i < 12; ++i)
             row[first + i] = QString();
         return;
     }
-    row[first] = sources.Types ? sources.Types->LabelOfOrder(4, adresse->TITRE_RESPONSABLE) : QString();
+    row[first] = lookups.Titre(adresse->TITRE_RESPONSABLE);
     row[first + 1] = adresse->NOM_RESPONSABLE;
     row[first + 2] = adresse->PRENOM_RESPONSABLE;
-    row[first + 3] = sources.Types ? sources.Types->LabelOfOrder(5, adresse->QUALITE_RESPONSABLE) : QString();
+    row[first + 3] = lookups.Qualite(adresse->QUALITE_RESPONSABLE);
     row[first + 4] = adresse->ADRESSE + QLatin1Char(' ') + adresse->NUMERO;
     row[first + 5] = adresse->CODE_POSTAL;
     row[first + 6] = adresse->LOCALITE;
@@ -173,7 +224,7 @@ void FillGuardian(std::array<QVariant, TReportTable::FieldCount>& row, int first
     row[first + 8] = adresse->TEL_BUREAU;
     row[first + 9] = adresse->TEL_GSM;
     row[first + 10] = adresse->EMAIL;
-    row[first + 11] = sources.Pays ? sources.Pays->NameOfCode(adresse->CODE_PAYS) : QString();
+    row[first + 11] = lookups.Pays(adresse->CODE_PAYS);
 }
 
 QVariant DateValue(TDateTime date)
@@ -337,6 +388,11 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
     // One statement for the addresses of the whole school.
     TEleve::LoadAdresses(eleves);
     const int classCount = ecole.ClasseCount();
+    TLookups lookups(sources);
+    const QString blank = QStringLiteral(" ");
+    const QString oui = QStringLiteral("oui");
+    const QString non = QStringLiteral("non");
+    const QString square = QStringLiteral(" °");
     FRows.reserve(FRows.size() + eleves.size());
     // The view follows the rows as they come, so that a failure leaves
     // what was appended shown.
@@ -349,10 +405,8 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
             if (eleve->IsSorti())
                 continue;
             const TEtude* etude = eleve->Etude();
-            const TMetaClasse* meta
-                = sources.MetaClasses ? sources.MetaClasses->FindByCode(etude->CLASSE_CODE) : nullptr;
-            const TGrille* grille
-                = sources.Grilles ? sources.Grilles->Find(etude->CLASSE_CODE, etude->GRILLE_CODE) : nullptr;
+            const TMetaClasse* meta = lookups.Meta(etude->CLASSE_CODE);
+            const TGrille* grille = lookups.Grille(etude->CLASSE_CODE, etude->GRILLE_CODE);
             std::array<QVariant, FieldCount> row;
             row[pAnnee] = meta ? QVariant(meta->NIVEAU) : QVariant();
             row[pGrille] = etude->GRILLE_CODE;
@@ -363,8 +417,8 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
             row[pLangueGeo] = TEleve::LibelleLangueDE(etude->LANGUE_GEOGRAPHIE);
             row[pLangueHist] = TEleve::LibelleLangueDE(etude->LANGUE_HISTOIRE);
             row[pSectionLangue] = TEleve::LibelleLangueDE(etude->SECTION_LANGUE);
-            row[pPasImage] = Oui(eleve->NoPhoto);
-            row[pPasTransmission] = Oui(eleve->NoExportData);
+            row[pPasImage] = eleve->NoPhoto ? oui : non;
+            row[pPasTransmission] = eleve->NoExportData ? oui : non;
             row[pCompte] = eleve->NUMERO_COMPTE;
             row[pSexe] = eleve->SEXE_TYPE;
             row[pNom] = eleve->NOM;
@@ -372,9 +426,9 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
             row[pGsm] = eleve->TELEPHONE;
             row[pEmail] = eleve->EMAIL;
             const TAdresses* adresses = eleve->Adresses();
-            FillGuardian(row, pGuardian1, adresses->FindByType(0), sources);
-            FillGuardian(row, pGuardian2, adresses->FindByType(1), sources);
-            FillGuardian(row, pGuardian3, adresses->FindByType(2), sources);
+            FillGuardian(row, pGuardian1, adresses->FindByType(0), lookups);
+            FillGuardian(row, pGuardian2, adresses->FindByType(1), lookups);
+            FillGuardian(row, pGuardian3, adresses->FindByType(2), lookups);
             row[pNationalite] = eleve->CODE_NATIONALITE;
             row[pDateNaissance] = DateValue(eleve->DATE_NAISSANCE);
             row[pLieuNaissance] = eleve->LIEU_NAISSANCE;
@@ -390,12 +444,11 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
                 typeEnseignement = CodesEnseignement.at(meta->TYPE_ENSEIGNEMENT).toString();
             row[pTypeEnseignement] = typeEnseignement;
             row[pDescriptionGrille] = grille ? grille->DESCRIPTION : QString();
-            const QString blank = QStringLiteral(" ");
             row[pNumero] = blank;
             row[pCol1] = QString();
             for (int i = pCol2; i < pCase; ++i)
                 row[i] = blank;
-            row[pCase] = QStringLiteral(" °");
+            row[pCase] = square;
             FRows.push_back(std::move(row));
         }
         if (progress)
