@@ -25,6 +25,7 @@
 #include "settings/FrmTraduction.h"
 #include "settings/FrmUtilisateur.h"
 #include "shell/FrmMain.h"
+#include "shell/RapportOpeners.h"
 #include "shell/ReportCardOpeners.h"
 
 #include <QGroupBox>
@@ -89,7 +90,7 @@ const QList<TRibbonCommand> Commands{
     {P::Parametre, u"atbParametre", u"", u"Ecole", nullptr, u"AdvGlowButton16", u"TFrmEcole", Hidden, Option,
         0, &OpenRibbonPage<TFrmEcole>},
     {P::Parametre, u"atbParametre", u"", u"Rapports", nullptr, u"AdvGlowButton26", u"TFrmRapport2", Hidden,
-        Option, 0, nullptr},
+        Option, 0, &OpenRapportsGestion},
     {P::Parametre, u"atbParametre", u"", u"Affichage", nullptr, u"AdvGlowButton38", u"TFrmAffichage", Hidden,
         Option, 0, &OpenRibbonPage<TFrmAffichage>},
     {P::Absence, u"atbRegistreAbsence", u"", u"Statistiques", nullptr, u"AdvGlowButton10",
@@ -112,7 +113,7 @@ const QList<TRibbonCommand> Commands{
     {P::Discipline, u"atbDiscipline", u"", u"Sanctions", nullptr, u"AdvGlowButton32", u"TFrmGestionSanction3",
         Hidden, Option, 0, &OpenRibbonPage<TFrmGestionSanction3>},
     {P::Etablissement, u"atbEtablissement", u"", u"Rapports", nullptr, u"AdvGlowButton19", u"TFrmRapport2",
-        Hidden, Option, 0, nullptr},
+        Hidden, Option, 0, &OpenRapportsLibres},
     {P::Professeur, u"atbProfesseur", u"", u"Bulletin", nullptr, u"AdvGlowButton3", u"TFrmBulletinProfesseur",
         Hidden, Off, 0, &OpenProfesseurBulletin},
     {P::Professeur, u"atbAbsence", u"Absences", u"Absences", nullptr, u"AdvGlowButton37",

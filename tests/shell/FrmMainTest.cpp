@@ -319,7 +319,9 @@ const QStringList Opened = {QStringLiteral("AdvGlowButton1"), QStringLiteral("Ad
     // Paramètres > Bulletins: its three entries.
     QStringLiteral("MenuItem1"), QStringLiteral("MenuItem2"), QStringLiteral("MenuItem3"),
     // Certificats > Certificat.
-    QStringLiteral("AdvGlowButton18")};
+    QStringLiteral("AdvGlowButton18"),
+    // Rapports of the settings and of the school.
+    QStringLiteral("AdvGlowButton26"), QStringLiteral("AdvGlowButton19")};
 
 // The ribbon is laid out without a database.
 class FrmMainRibbonTest : public ::testing::Test {
