@@ -16,11 +16,24 @@
 
 namespace {
 
+// A window that counts the close events it handles.
+class Window : public QWidget {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closes;
+        event->ignore();
+    }
+};
+
 class UserInputBlockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = std::make_unique<QWidget>();
+        m_window = std::make_unique<Window>();
         auto* layout = new QVBoxLayout(m_window.get());
         m_button = new QPushButton(QStringLiteral("Commande"), m_window.get());
         m_edit = new QLineEdit(m_window.get());
@@ -33,16 +46,19 @@ protected:
     }
 
     // Whether the window's close button, as the window manager sends it,
-    // closes it.
+    // reaches the window.
     bool closedByUser()
     {
+        const int before = m_window->closes;
         QCloseEvent close;
+        // Delivered as the window system delivers it (sendEvent would make it
+        // the program's own).
         QSpontaneKeyEvent::setSpontaneous(&close);
-        QApplication::sendEvent(m_window.get(), &close);
-        return close.isAccepted() && !m_window->isHidden();
+        qApp->notify(m_window.get(), &close);
+        return m_window->closes > before;
     }
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<Window> m_window;
     QPushButton* m_button = nullptr;
     QLineEdit* m_edit = nullptr;
     int m_clicks = 0;
@@ -64,6 +80,7 @@ TEST_F(UserInputBlockTest, ClicksKeysAndTheCloseButtonAreDroppedWhileItLives)
     }
     QTest::mouseClick(m_button, Qt::LeftButton);
     QTest::keyClicks(m_edit, QStringLiteral("x"));
+    EXPECT_TRUE(closedByUser());
     EXPECT_EQ(m_clicks, 2);
     EXPECT_EQ(m_edit->text(), QStringLiteral("programmex"));
 }
