@@ -401,7 +401,8 @@ TEST_P(CarnetImportTest, TheSummarysOkButtonClosesIt)
         if (!dialog)
             return;
         waiting.stop();
-        text = dialog->findChild<QLabel*>(u"taskText"_s)->text();
+        // The dialog's label writes the line breaks as HTML.
+        text = dialog->findChild<QLabel*>(u"taskText"_s)->text().replace(u"<br>"_s, u"\n"_s);
         auto* ok = dialog->findChild<QPushButton*>(u"taskButton0"_s);
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), u"Ok"_s);

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // Writes teachers' grade books ("Cote.txt") for the tests: records of 136
 // bytes, integers little-endian at 0 (pupil), 8 (period) and 12 (subject),
 // texts of one length byte and Windows-1252 characters at 20, 27 and 34.
@@ -16,9 +18,19 @@ namespace CarnetWriter {
 inline constexpr int RecordSize = 136;
 
 struct Record {
-    int eleveId = 0;
-    int periodeNum = 0;
-    int matiereId = 0;
+    Record(int eleve = 0, int periode = 0, int matiere = 0, QString cote = {}, QString comportement = {},
+        QString remarques = {})
+        : eleveId(eleve)
+        , periodeNum(periode)
+        , matiereId(matiere)
+        , cote(std::move(cote))
+        , comportement(std::move(comportement))
+        , remarques(std::move(remarques))
+    {
+    }
+    int eleveId;
+    int periodeNum;
+    int matiereId;
     QString cote;
     QString comportement;
     QString remarques;
