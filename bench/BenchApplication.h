@@ -27,6 +27,10 @@ public:
     {
         return fail(options.caption), QString();
     }
+    QString directoryName(const FileDialogOptions& options) override
+    {
+        return fail(options.caption), QString();
+    }
 
     QString failure;
 

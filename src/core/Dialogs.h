@@ -72,6 +72,9 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString openFileName(const FileDialogOptions& options) = 0;
     virtual QString saveFileName(const FileDialogOptions& options) = 0;
+    // A folder (the options' caption and starting folder); an empty text
+    // when the user cancelled.
+    virtual QString directoryName(const FileDialogOptions& options) = 0;
 };
 
 // The service every dialog goes through. Set once by the program (or by a

@@ -7,6 +7,7 @@
 #include "core/NumberFormat.h"
 #include "core/NumberText.h"
 #include "model/BulletinEleve.h"
+#include "model/CarnetCotes.h"
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
@@ -20,17 +21,24 @@
 #include "reportcards/BulletinCellColors.h"
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinProfColumns.h"
+#include "reportcards/CarnetImport.h"
 #include "reportcards/FrmBulletinEleve.h"
 #include "widgets/BandeauEleve.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
+#include "widgets/UserInputBlock.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -163,8 +171,12 @@ void TFrmBulletinProfesseur::buildLayout()
     TreeNT1->setObjectName(QStringLiteral("TreeNT1"));
     TreeNT1->setHeaderHidden(true);
     TreeNT1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    btnCarnet = new QPushButton(QStringLiteral("Carnet de notes"), left);
+    btnCarnet->setObjectName(QStringLiteral("btnCarnet"));
+    btnCarnet->setCheckable(true);
     leftLayout->addWidget(cmbProf);
     leftLayout->addWidget(TreeNT1, 1);
+    leftLayout->addWidget(btnCarnet);
     root->addWidget(left);
 
     auto* right = new QVBoxLayout;
@@ -199,6 +211,7 @@ void TFrmBulletinProfesseur::buildLayout()
     hosted->setContentsMargins(0, 0, 0, 0);
     FRight->addWidget(PanCoteDroit);
     FRight->addWidget(PanRight);
+    FRight->addWidget(buildCarnetPanel());
     right->addWidget(FRight, 1);
 
     TabVue = new QTabBar(this);
@@ -215,6 +228,8 @@ void TFrmBulletinProfesseur::buildLayout()
         TreeNT1, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded([this] { TreeNT1Click(); }); });
     connect(TabVue, &QTabBar::currentChanged, this,
         [this](int index) { RunGuarded([&] { TabVueClick(index); }); });
+    connect(btnCarnet, &QPushButton::toggled, this,
+        [this](bool checked) { RunGuarded([&] { ShowCarnetPanel(checked); }); });
 
     grdBulletin->OnSelectCell = [this](int col, int row, bool& canSelect) {
         RunGuarded([&] { grdBulletinSelectCell(col, row, canSelect); });
@@ -232,6 +247,69 @@ void TFrmBulletinProfesseur::buildLayout()
     // The grid's editors are made on its viewport; a remark's editor beeps
     // at a key it refuses for want of room.
     grdBulletin->viewport()->installEventFilter(this);
+}
+
+QWidget* TFrmBulletinProfesseur::buildCarnetPanel()
+{
+    PanDisquette = new QWidget(FRight);
+    PanDisquette->setObjectName(QStringLiteral("PanDisquette"));
+    auto* outer = new QVBoxLayout(PanDisquette);
+    auto* group = new QGroupBox(QStringLiteral("Récupérer les notes à partir carnet existant"), PanDisquette);
+    group->setObjectName(QStringLiteral("GroupDisquette"));
+    auto* layout = new QVBoxLayout(group);
+    const auto label = [group](const char* name, const QString& text) {
+        auto* shown = new QLabel(text, group);
+        shown->setObjectName(QLatin1String(name));
+        // Pupil names and paths are shown as written, never as markup.
+        shown->setTextFormat(Qt::PlainText);
+        return shown;
+    };
+    layout->addWidget(
+        label("Label6", QStringLiteral("1. Déverouiller les périodes des bulletins concernés.")));
+    layout->addWidget(label("Label4", QStringLiteral("2. Selection de la source:")));
+    auto* source = new QHBoxLayout;
+    edTargetLoad = new QLineEdit(group);
+    edTargetLoad->setObjectName(QStringLiteral("edTargetLoad"));
+    edTargetLoad->setReadOnly(true);
+    auto* btnSource = new QPushButton(QStringLiteral("..."), group);
+    btnSource->setObjectName(QStringLiteral("btnSource"));
+    source->addWidget(edTargetLoad, 1);
+    source->addWidget(btnSource);
+    layout->addLayout(source);
+    btnLoad = new QPushButton(QStringLiteral("3. Démarrer la récupération"), group);
+    btnLoad->setObjectName(QStringLiteral("btnLoad"));
+    layout->addWidget(btnLoad);
+
+    PanProgress2 = new QWidget(group);
+    PanProgress2->setObjectName(QStringLiteral("PanProgress2"));
+    auto* progress = new QGridLayout(PanProgress2);
+    progress->setContentsMargins(0, 0, 0, 0);
+    ProgressBar2 = new QProgressBar(PanProgress2);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    ProgressBar2->setTextVisible(false);
+    lblState2 = new QLabel(QStringLiteral("0 %"), PanProgress2);
+    lblState2->setObjectName(QStringLiteral("lblState2"));
+    lblDetail2 = new QLabel(PanProgress2);
+    lblDetail2->setObjectName(QStringLiteral("lblDetail2"));
+    lblDetail2->setTextFormat(Qt::PlainText);
+    progress->addWidget(new QLabel(QStringLiteral("Progression:"), PanProgress2), 0, 0);
+    progress->addWidget(lblState2, 0, 1);
+    progress->addWidget(ProgressBar2, 1, 0, 1, 2);
+    progress->addWidget(lblDetail2, 2, 0, 1, 2);
+    progress->setColumnStretch(1, 1);
+    PanProgress2->hide();
+    layout->addWidget(PanProgress2);
+
+    Button4 = new QPushButton(QStringLiteral("Récupérer le carnet de notes"), group);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    layout->addWidget(Button4);
+    outer->addWidget(group);
+    outer->addStretch(1);
+
+    connect(btnSource, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSourceClick(); }); });
+    connect(btnLoad, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button4Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button4Click(); }); });
+    return PanDisquette;
 }
 
 bool TFrmBulletinProfesseur::eventFilter(QObject* watched, QEvent* event)
@@ -285,6 +363,7 @@ void TFrmBulletinProfesseur::Setup(TEcole* ecole, TProfesseur* professeur)
     if (cmbProf->count() > 0)
         return;
     FEcole = ecole;
+    FSessionProfesseur = professeur != nullptr;
     FEleve = nullptr;
     FMatiere = nullptr;
     FClassNode = nullptr;
@@ -319,7 +398,33 @@ void TFrmBulletinProfesseur::Setup(TEcole* ecole, TProfesseur* professeur)
 
 void TFrmBulletinProfesseur::ShowBulletinPanel()
 {
-    FRight->setCurrentWidget(PanCoteDroit);
+    // Back from the grade-book panel, the grid is built again when an
+    // import let it go.
+    if (FRight->currentWidget() == PanDisquette)
+        TreeNT1Click();
+    showRight(PanCoteDroit);
+}
+
+void TFrmBulletinProfesseur::showRight(QWidget* panel)
+{
+    if (panel == PanDisquette && FRight->currentWidget() != PanDisquette)
+        FBeforeCarnet = FRight->currentWidget();
+    FRight->setCurrentWidget(panel);
+    const QSignalBlocker blocker(btnCarnet);
+    btnCarnet->setChecked(panel == PanDisquette);
+}
+
+void TFrmBulletinProfesseur::ShowCarnetPanel(bool show)
+{
+    if (show) {
+        showRight(PanDisquette);
+        return;
+    }
+    if (FRight->currentWidget() != PanDisquette)
+        return;
+    showRight(FBeforeCarnet ? FBeforeCarnet : PanCoteDroit);
+    if (FRight->currentWidget() == PanCoteDroit)
+        TreeNT1Click();
 }
 
 QWidget* TFrmBulletinProfesseur::HostedForm() const
@@ -337,14 +442,14 @@ QWidget* TFrmBulletinProfesseur::placeHosted(QWidget* form)
     form->setParent(PanRight);
     PanRight->layout()->addWidget(form);
     form->show();
-    FRight->setCurrentWidget(PanRight);
+    showRight(PanRight);
     return form;
 }
 
 void TFrmBulletinProfesseur::ShowHostedForm()
 {
     TreeNT1Click();
-    FRight->setCurrentWidget(PanRight);
+    showRight(PanRight);
 }
 
 void TFrmBulletinProfesseur::WMBandeauToggled()
@@ -415,6 +520,9 @@ void TFrmBulletinProfesseur::fillTree()
 
 void TFrmBulletinProfesseur::TreeNT1Click()
 {
+    // A choice in the tree shows the grid again (or the hosted form).
+    if (FRight->currentWidget() == PanDisquette)
+        showRight(FBeforeCarnet ? FBeforeCarnet : PanCoteDroit);
     QTreeWidgetItem* node = TreeNT1->currentItem();
     if (!node || !KindOf(node))
         return;
@@ -978,6 +1086,8 @@ void TFrmBulletinProfesseur::grdBulletinChangeCellAttributes(
 
 void TFrmBulletinProfesseur::TabVueClick(int index)
 {
+    if (FRight->currentWidget() == PanDisquette)
+        showRight(FBeforeCarnet ? FBeforeCarnet : PanCoteDroit);
     if (index == TabActive || index == TabAnnuel) {
         // A class chosen without a pupil shows its grid in the new view too.
         freeEmbedded();
@@ -1042,4 +1152,84 @@ void TFrmBulletinProfesseur::freeEmbedded()
     page->close();
     delete page;
     showPadlock(false);
+}
+
+// ---------------------------------------------------------------- grade book
+
+void TFrmBulletinProfesseur::btnSourceClick()
+{
+    FileDialogOptions options;
+    options.caption = QStringLiteral("Dossier du carnet de notes");
+    options.directory = edTargetLoad->text().isEmpty() ? QDir::homePath() : edTargetLoad->text();
+    const QString folder = Dialogs().directoryName(options);
+    if (folder.isEmpty())
+        return;
+    QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (!shown.endsWith(QDir::separator()))
+        shown += QDir::separator();
+    edTargetLoad->setText(shown);
+}
+
+void TFrmBulletinProfesseur::releaseCards()
+{
+    if (FBulletinEleve) {
+        freeEmbedded();
+        const QSignalBlocker blocker(TabVue);
+        TabVue->setCurrentIndex(TabActive);
+    }
+    grdBulletin->Clear();
+    FBuiltNode = nullptr;
+    FBuiltTab = -1;
+}
+
+void TFrmBulletinProfesseur::Button4Click()
+{
+    if (FImporting || !FEcole)
+        return;
+    const QString folder = edTargetLoad->text();
+    if (folder.trimmed().isEmpty()) {
+        ShowInformation(QStringLiteral("Veuillez choisir une source."));
+        return;
+    }
+    TCarnetSummary summary;
+    {
+        std::unique_ptr<TCarnetCotes> carnet;
+        try {
+            carnet = std::make_unique<TCarnetCotes>(folder);
+        } catch (const EOrvoError& error) {
+            ShowTaskDialog(TaskDialogIcon::Warning, QString(), error.message());
+            return;
+        }
+        releaseCards();
+        TCarnetImport import(*FEcole);
+        // A teacher brings in the grades of his own pupils and subjects.
+        if (FSessionProfesseur)
+            import.RestrictTo(FProfesseur);
+        import.BeforeSave = BeforeCarnetSave;
+        import.OnProgress = [this](int index, int count, TEleve* eleve) {
+            ProgressBar2->setMaximum(std::max(count, 1));
+        ProgressBar2->setValue(index);
+        lblState2->setText(QStringLiteral("%1 %").arg(count > 0 ? qint64(index) * 100 / count : 0));
+        lblDetail2->setText(eleve->NomPrenom());
+        QCoreApplication::processEvents();
+    };
+
+    const QScopedValueRollback importing(FImporting, true);
+    ProgressBar2->setValue(0);
+    lblState2->setText(QStringLiteral("0 %"));
+    lblDetail2->clear();
+    btnLoad->hide();
+    PanProgress2->show();
+    // However the loop ends, the panel can run an import again.
+    const auto restore = qScopeGuard([this] {
+        PanProgress2->hide();
+        btnLoad->show();
+    });
+    const TUserInputBlock block;
+    summary = import.Run(*carnet);
+}
+if (summary.Failed())
+    ShowTaskDialog(TaskDialogIcon::Warning, QString(), summary.Text());
+else
+    ShowInformation(summary.Text());
 }

@@ -13,6 +13,9 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
@@ -42,11 +45,16 @@ struct TGridColumn;
 // clicked last: tab 0 the active period, editable, tab 1 the whole year,
 // read-only; tabs 2 and 3 embed the pupil's report-card page. The right
 // part also hosts a form of another page (the absence register, for
-// consultation) in front of the grid. Every accepted edit is written at
-// once.
+// consultation) in front of the grid, and the grade-book panel, which the
+// page's own button "Carnet de notes" brings forward: it reads a teacher's
+// grade book "Cote.txt" from a chosen folder into the cards' open period,
+// in a teacher's session for his own pupils and subjects alone. Every
+// accepted edit is written at once.
 //
-// Object names: cmbProf, TreeNT1, PanCoteDroit, PanBandeau, grdBulletin,
-// Panel4, ImageCadenas, PanRight, TabVue.
+// Object names: cmbProf, TreeNT1, btnCarnet, PanCoteDroit, PanBandeau,
+// grdBulletin, Panel4, ImageCadenas, PanRight, PanDisquette, edTargetLoad,
+// btnSource, btnLoad, Button4, PanProgress2, ProgressBar2, lblState2,
+// lblDetail2, TabVue.
 class TFrmBulletinProfesseur : public TOrvoForm {
     Q_OBJECT
 public:
@@ -66,6 +74,13 @@ public:
     template <class T> bool HostForm(QPointer<T>& form);
     // Runs the tree's selection again and brings the hosted form in front.
     void ShowHostedForm();
+    // Brings the grade-book panel in front (the button "Carnet de notes"),
+    // or takes it back to the panel it covered.
+    void ShowCarnetPanel(bool show);
+
+    // Between a grade-book record's reading and its write; a test changes
+    // the row on another connection there.
+    std::function<void()> BeforeCarnetSave;
 
     // The sound of a key refused in a full remark; a test replaces it.
     std::function<void()> Beep;
@@ -108,6 +123,8 @@ private:
     void grdBulletinKeyDown(class QKeyEvent* event);
     void grdBulletinComboSelection(int col, int row, int index);
     void grdBulletinChangeCellAttributes(int col, int row, TGridCellAttributes& attributes);
+    void btnSourceClick();
+    void Button4Click();
 
     // The grid.
     QList<TEleve*> classEleves() const;
@@ -146,6 +163,15 @@ private:
 
     void refreshBandeau();
 
+    // The grade-book panel.
+    QWidget* buildCarnetPanel();
+    // Puts that panel in front; leaving the grade-book panel unchecks its
+    // button.
+    void showRight(QWidget* panel);
+    // The grid and the embedded card page let go of the pupils' cards, which
+    // the import frees record by record.
+    void releaseCards();
+
     TEcole* FEcole = nullptr;
     std::unique_ptr<TProfsBulletin> FProfs;
     TProfesseur* FProfesseur = nullptr;
@@ -168,9 +194,13 @@ private:
     QString TitreComportement;
     QString TitreRemarques;
     TFrmBulletinEleve* FBulletinEleve = nullptr;
+    bool FSessionProfesseur = false;  // set up for a teacher's session
+    bool FImporting = false;
+    QWidget* FBeforeCarnet = nullptr;  // the panel the grade-book panel covers
 
     QComboBox* cmbProf = nullptr;
     QTreeWidget* TreeNT1 = nullptr;
+    QPushButton* btnCarnet = nullptr;
     QStackedWidget* FRight = nullptr;
     QWidget* PanCoteDroit = nullptr;
     TBandeauEleve* PanBandeau = nullptr;
@@ -179,6 +209,14 @@ private:
     QWidget* Panel4 = nullptr;
     QLabel* ImageCadenas = nullptr;
     QWidget* PanRight = nullptr;
+    QWidget* PanDisquette = nullptr;
+    QLineEdit* edTargetLoad = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* Button4 = nullptr;
+    QWidget* PanProgress2 = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QLabel* lblState2 = nullptr;
+    QLabel* lblDetail2 = nullptr;
     QTabBar* TabVue = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Windows1252.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -20,9 +22,6 @@ QList<QStringList> ParcoursLines(TEcole* ecole);
 // One line: the fields joined by ";", a field holding ";", a double quote,
 // CR or LF being quoted (its quotes doubled).
 QString CsvLine(const QStringList& fields);
-
-// Windows-1252 bytes of the text; a character outside it becomes "?".
-QByteArray ToWindows1252(const QString& text);
 
 // Writes the export to the file, replacing it only once every byte is
 // written. Answers an empty text on success, else the reason ("Impossible

@@ -41,14 +41,16 @@ public:
     }
 };
 
-QString AskFileName(const FileDialogOptions& options, QFileDialog::AcceptMode mode)
+QString AskFileName(
+    const FileDialogOptions& options, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(DialogParent(), options.caption, options.directory, options.filter);
     // Qt's own dialog, whose texts and dates follow the program's language.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ProgramLocaleFiles(&dialog));
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(fileMode);
+    dialog.setOption(QFileDialog::ShowDirsOnly, fileMode == QFileDialog::Directory);
     dialog.setDefaultSuffix(options.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -103,11 +105,16 @@ int QtDialogService::questionBox(const QString& text, QuestionButtons buttons)
 
 QString QtDialogService::openFileName(const FileDialogOptions& options)
 {
-    return AskFileName(options, QFileDialog::AcceptOpen);
+    return AskFileName(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString QtDialogService::saveFileName(const FileDialogOptions& options)
 {
     // A save dialog asks before replacing an existing file.
-    return AskFileName(options, QFileDialog::AcceptSave);
+    return AskFileName(options, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+QString QtDialogService::directoryName(const FileDialogOptions& options)
+{
+    return AskFileName(options, QFileDialog::AcceptOpen, QFileDialog::Directory);
 }

@@ -14,4 +14,5 @@ public:
     int questionBox(const QString& text, QuestionButtons buttons) override;
     QString openFileName(const FileDialogOptions& options) override;
     QString saveFileName(const FileDialogOptions& options) override;
+    QString directoryName(const FileDialogOptions& options) override;
 };

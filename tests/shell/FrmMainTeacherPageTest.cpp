@@ -1,12 +1,18 @@
 // The teacher page as the ribbon hosts it: a user's free choice of teacher,
 // a teacher's session locked on him, and the absence register inside it.
+#include "CarnetWriter.h"
 #include "FrmMainFixture.h"
 #include "attendance/FrmAbsence.h"
 #include "reportcards/FrmBulletinProfesseur.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +105,57 @@ TEST_P(FrmMainTeacherPageTest, ATeachersSessionOpensOnHisGradesAndConsultsTheAbs
     EXPECT_EQ(run("AdvGlowButton37"), page);
     EXPECT_EQ(page->HostedForm(), absences);
     EXPECT_EQ(front(page), QStringLiteral("PanRight"));
+}
+
+TEST_P(FrmMainTeacherPageTest, ATeachersSessionOffersTheGradeBookPanelOnThePage)
+{
+    loginAsTeacher();
+    openWindow();
+    window->OpenTeacherGradePage();
+    auto* teachers = qobject_cast<TFrmBulletinProfesseur*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(teachers, nullptr);
+    auto* carnet = teachers->findChild<QPushButton*>(QStringLiteral("btnCarnet"));
+    ASSERT_NE(carnet, nullptr);
+    EXPECT_TRUE(carnet->isVisible());
+    QTest::mouseClick(carnet, Qt::LeftButton);
+    EXPECT_EQ(front(teachers), QStringLiteral("PanDisquette"));
+    // The ribbon's grades button brings the grid back.
+    EXPECT_EQ(run("AdvGlowButton3"), teachers);
+    EXPECT_EQ(front(teachers), QStringLiteral("PanCoteDroit"));
+    EXPECT_FALSE(carnet->isChecked());
+}
+
+TEST_P(FrmMainTeacherPageTest, AUsersGradeBookImportKeepsTheRibbonOutWhileItRuns)
+{
+    openWindow();
+    TFrmBulletinProfesseur* page = run("AdvGlowButton15");
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCarnet")), Qt::LeftButton);
+    ASSERT_EQ(front(page), QStringLiteral("PanDisquette"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // Alice's card cannot be read: the grid has no report-card model.
+    CarnetWriter::Write(folder.path(), {{Alice, 1, 1, QStringLiteral("12")}});
+    m_dialogs.chooseNextDirectory(folder.path());
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnSource")), Qt::LeftButton);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        // Mid-import, another page of the ribbon is asked for.
+        QTest::mouseClick(child<QToolButton>(QStringLiteral("AdvGlowButton1")), Qt::LeftButton);
+        clicked = true;
+    });
+    m_dialogs.clear();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnLoad")), Qt::LeftButton);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(HostedForm(window->HostPanel()), page);
+    EXPECT_EQ(front(page), QStringLiteral("PanDisquette"));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_TRUE(m_dialogs.last().text.startsWith(
+        QStringLiteral("La récupération s'est arrêtée à l'enregistrement n°1 (")))
+        << m_dialogs.last().text.toStdString();
+    // Once it is over, the ribbon acts again.
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("AdvGlowButton1")), Qt::LeftButton);
+    EXPECT_NE(HostedForm(window->HostPanel()), page);
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainTeacherPageTest);

@@ -238,27 +238,6 @@ TEST(CsvLineTest, QuotesOnlyFieldsThatWouldShiftTheColumns)
         EXPECT_EQ(CsvLine(c.fields), QString::fromUtf8(c.expected)) << c.expected;
 }
 
-TEST(ToWindows1252Test, MapsTheCodePageAndReplacesTheRest)
-{
-    struct Case {
-        QString text;
-        QByteArray expected;
-    };
-    const Case cases[] = {
-        {QStringLiteral("abc;0"), "abc;0"},
-        {QStringLiteral("é à ÿ ß"), "\xE9 \xE0 \xFF \xDF"},
-        {QStringLiteral("€ ‚ ƒ Ÿ œ ™"), "\x80 \x82 \x83 \x9F \x9C \x99"},
-        {QString(QChar(0xA0)) + QChar(0x81) + QChar(0x9D), "\xA0??"},  // C1 controls are not in it
-        {QStringLiteral("Łódź"),
-            "?\xF3"
-            "d?"},
-        {QStringLiteral("a😀b"), "a?b"},  // one character, one "?"
-        {QString(), QByteArray()},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ToWindows1252(c.text), c.expected) << c.text.toStdString();
-}
-
 TEST(ParcoursExportMessageTest, TheDoneMessage)
 {
     EXPECT_EQ(ExportTermineMessage(), QStringLiteral("L'exportation de vos informations est terminée."));

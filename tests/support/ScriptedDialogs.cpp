@@ -35,6 +35,11 @@ void ScriptedDialogs::chooseNextFile(const QString& path)
     m_files.enqueue(path);
 }
 
+void ScriptedDialogs::chooseNextDirectory(const QString& path)
+{
+    m_directories.enqueue(path);
+}
+
 void ScriptedDialogs::clickLinkInNext(const QString& link)
 {
     m_links.enqueue(link);
@@ -126,4 +131,13 @@ QString ScriptedDialogs::saveFileName(const FileDialogOptions& options)
     if (m_files.isEmpty())
         throw std::logic_error(std::string("unanswered file dialog: ") + options.caption.toStdString());
     return m_files.dequeue();
+}
+
+QString ScriptedDialogs::directoryName(const FileDialogOptions& options)
+{
+    m_calls.append(
+        {Kind::Directory, TaskDialogIcon::Information, options.caption, {}, {}, {}, options.directory, {}});
+    if (m_directories.isEmpty())
+        throw std::logic_error(std::string("unanswered folder dialog: ") + options.caption.toStdString());
+    return m_directories.dequeue();
 }

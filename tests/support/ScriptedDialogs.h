@@ -16,7 +16,7 @@
 // buttons, mrCustom1 for the first, or mrOk when it has none).
 class ScriptedDialogs final : public DialogService {
 public:
-    enum class Kind { Task, Input, Message, Question, OpenFile, SaveFile };
+    enum class Kind { Task, Input, Message, Question, OpenFile, SaveFile, Directory };
 
     struct Call {
         Kind kind;
@@ -38,7 +38,8 @@ public:
     // dialog's one-line edit holds no line break: such a text is refused.
     void answerNextInput(const QString& typed);
     void cancelNextInput();
-    void chooseNextFile(const QString& path);  // file picker; empty = Cancel
+    void chooseNextFile(const QString& path);       // file picker; empty = Cancel
+    void chooseNextDirectory(const QString& path);  // folder picker; empty = Cancel
     // Clicks a link of the next task dialog before it is answered.
     void clickLinkInNext(const QString& link);
 
@@ -52,6 +53,7 @@ public:
     int questionBox(const QString& text, QuestionButtons buttons) override;
     QString openFileName(const FileDialogOptions& options) override;
     QString saveFileName(const FileDialogOptions& options) override;
+    QString directoryName(const FileDialogOptions& options) override;
 
 private:
     int takeAnswer(const QString& what, const QList<int>& possible);
@@ -60,6 +62,7 @@ private:
     QQueue<int> m_answers;
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
+    QQueue<QString> m_directories;
     QQueue<QString> m_links;
     DialogService* m_previous = nullptr;
 };

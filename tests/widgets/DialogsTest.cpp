@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -447,5 +448,31 @@ TEST_F(QtDialogs, SavePickerAddsTheDefaultSuffix)
 
     WhenModal([](QDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(Dialogs().openFileName(options), QString());
+}
+TEST_F(QtDialogs, FolderPickerAnswersTheFolderItsButtonChooses)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString carnets = QDir(folder.path()).filePath(QStringLiteral("carnets"));
+    ASSERT_TRUE(QDir().mkpath(carnets));
+    FileDialogOptions options;
+    options.caption = QStringLiteral("Dossier du carnet de notes");
+    options.directory = folder.path();
+
+    WhenModal([&carnets](QDialog* dialog) {
+        auto* picker = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->fileMode(), QFileDialog::Directory);
+        picker->setDirectory(carnets);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* choose = buttons->button(QDialogButtonBox::Open);
+        ASSERT_NE(choose, nullptr);
+        QTest::mouseClick(choose, Qt::LeftButton);
+    });
+    EXPECT_EQ(QDir::cleanPath(Dialogs().directoryName(options)), QDir::cleanPath(carnets));
+
+    WhenModal([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(Dialogs().directoryName(options), QString());
 }
 }  // namespace

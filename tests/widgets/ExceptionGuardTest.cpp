@@ -92,6 +92,7 @@ public:
     int questionBox(const QString&, QuestionButtons) override { return mrNo; }
     QString openFileName(const FileDialogOptions&) override { return {}; }
     QString saveFileName(const FileDialogOptions&) override { return {}; }
+    QString directoryName(const FileDialogOptions&) override { return {}; }
     void messageBox(const QString& text) override
     {
         shown.append(text);
