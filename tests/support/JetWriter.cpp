@@ -35,12 +35,6 @@ void append16(QByteArray& buffer, int value)
     buffer.append(char((value >> 8) & 0xFF));
 }
 
-void append32(QByteArray& buffer, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        buffer.append(char((value >> (8 * i)) & 0xFF));
-}
-
 QByteArray ucs2(const QString& text)
 {
     QByteArray bytes;
