@@ -109,6 +109,7 @@ public:
     }
     QString openFileName(const FileDialogOptions&) override { return m_path; }
     QString saveFileName(const FileDialogOptions&) override { return {}; }
+    QString directoryName(const FileDialogOptions&) override { return {}; }
 
     QStringList messages;
 
