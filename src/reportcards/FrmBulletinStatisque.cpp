@@ -15,6 +15,7 @@
 #include "widgets/FrmState.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,6 +87,8 @@ TFrmBulletinStatisque::TFrmBulletinStatisque(QWidget* parent)
     for (int i = 0; i < widths.size(); ++i)
         ListView1->setColumnWidth(i, widths.at(i));
     ListView1->setRootIsDecorated(false);
+    // One line of text per item: its height is not asked of every item.
+    ListView1->setUniformRowHeights(true);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -132,8 +135,14 @@ void TFrmBulletinStatisque::BitBtn1Click()
     QPointer<TFrmState> progress;
     int classeFirst = 0;
     int classeEnd = 0;
+    // The list is painted once, when the check ends: repainting it at each
+    // progress step, as it grows, would cost more than reading the cards.
+    QPointer<QTreeWidget> list(ListView1);
+    list->setUpdatesEnabled(false);
     const auto cleanup = qScopeGuard([&] {
         delete progress.data();
+        if (list)
+            list->setUpdatesEnabled(true);
         // Cards left by a failure go too, while their school is still shown.
         if (CurrentEcole == ecole) {
             for (int i = classeFirst; i < classeEnd; ++i)
@@ -150,6 +159,9 @@ void TFrmBulletinStatisque::BitBtn1Click()
     const auto gone = [&] { return !alive || CurrentEcole != ecole; };
     const int n = ecole->Total();
     const int stride = std::max(1, n / 100);
+    constexpr qint64 StepInterval = 40;  // milliseconds
+    QElapsedTimer sinceStep;
+    sinceStep.start();
     for (int i = 0; i < n; ++i) {
         if (!progress) {
             progress = new TFrmState(window());
@@ -160,10 +172,12 @@ void TFrmBulletinStatisque::BitBtn1Click()
             progress->show();
         }
         TEleve* eleve = ecole->GetEleve(i);
-        // Each step repaints the page, the growing list with it: one step
-        // per hundredth of the pupils keeps that below the reading.
-        if (i % stride == 0 || i == n - 1) {
+        // Each step paints the progress window, which costs about as much as
+        // reading a class of cards: a step per hundredth of the pupils at
+        // most, and none sooner than the eye would see it after the last.
+        if (i == 0 || i == n - 1 || (i % stride == 0 && sinceStep.hasExpired(StepInterval))) {
             progress->SetProgress(i, n - 1, eleve->NomPrenom());
+            sinceStep.start();
             if (gone())
                 return;
         }
