@@ -128,9 +128,8 @@ static void BM_MissingCotesRawSelects(benchmark::State& state)
 }
 BENCHMARK(BM_MissingCotesRawSelects)->Unit(benchmark::kMillisecond);
 
-// The progress window shown and stepped as often as the check may step it
-// over the pupils of a year (a fast check steps it less), with nothing else
-// done: the most its share of the check can be.
+// The progress window shown and stepped as the check steps it over the
+// pupils of a year, with nothing else done: its share of the check.
 static void BM_MissingCotesProgressOnly(benchmark::State& state)
 {
     if (!EnsureApplication()) {
@@ -143,7 +142,7 @@ static void BM_MissingCotesProgressOnly(benchmark::State& state)
         progress.SetCaption(QStringLiteral("Vérification des bulletins"),
             QStringLiteral("Recherche des cotes manquantes..."));
         progress.show();
-        // At most once per hundredth of the pupils.
+        // As the check steps it: once per hundredth of the pupils.
         for (int i = 0; i < Pupils; i += Pupils / 100)
             progress.SetProgress(i, Pupils - 1, QStringLiteral("DUPONT Élève %1").arg(i));
     }

@@ -15,7 +15,6 @@
 #include "widgets/FrmState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -159,9 +158,6 @@ void TFrmBulletinStatisque::BitBtn1Click()
     const auto gone = [&] { return !alive || CurrentEcole != ecole; };
     const int n = ecole->Total();
     const int stride = std::max(1, n / 100);
-    constexpr qint64 StepInterval = 40;  // milliseconds
-    QElapsedTimer sinceStep;
-    sinceStep.start();
     for (int i = 0; i < n; ++i) {
         if (!progress) {
             progress = new TFrmState(window());
@@ -172,12 +168,10 @@ void TFrmBulletinStatisque::BitBtn1Click()
             progress->show();
         }
         TEleve* eleve = ecole->GetEleve(i);
-        // Each step paints the progress window, which costs about as much as
-        // reading a class of cards: a step per hundredth of the pupils at
-        // most, and none sooner than the eye would see it after the last.
-        if (i == 0 || i == n - 1 || (i % stride == 0 && sinceStep.hasExpired(StepInterval))) {
+        // Each step paints the progress window: one step per hundredth of
+        // the pupils keeps that below the reading.
+        if (i % stride == 0 || i == n - 1) {
             progress->SetProgress(i, n - 1, eleve->NomPrenom());
-            sinceStep.start();
             if (gone())
                 return;
         }
