@@ -57,6 +57,10 @@ QString RegisterMonthTitle(TDateTime date)
 QList<TEleve*> AttendanceRegisterEleves(const QList<TClasse*>& classes, TDateTime monthLast)
 {
     QList<TEleve*> eleves;
+    qsizetype count = 0;
+    for (const TClasse* classe : classes)
+        count += classe->EleveCount();
+    eleves.reserve(count);
     for (TClasse* classe : classes) {
         for (int i = 0; i < classe->EleveCount(); ++i) {
             TEleve* eleve = classe->GetEleve(i);

@@ -68,7 +68,10 @@ int TRowReader::indexOf(const QString& column) const
     const std::size_t count = m_positions.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = (m_next + i) % count;
-        if (m_positions[at].first == column) {
+        // The names are mostly the same literals, row after row: the same
+        // characters in memory need no comparison.
+        const QString& known = m_positions[at].first;
+        if ((known.constData() == column.constData() && known.size() == column.size()) || known == column) {
             m_next = at + 1;
             return m_positions[at].second;
         }

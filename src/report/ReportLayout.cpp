@@ -455,18 +455,21 @@ private:
     {
         Page& page = m_doc.pages.last();
         for (const RenderedObject& o : r.objects) {
-            for (Primitive p : o.items) {
-                p.rect.translate(x0, y0);
-                if (p.kind == Primitive::Kind::Line) {
-                    if (qMax(p.rect.top(), p.rect.bottom()) > limit + Epsilon)
+            for (const Primitive& item : o.items) {
+                // Decided on the box alone: only the items kept are copied,
+                // straight into the page.
+                QRectF rect = item.rect.translated(x0, y0);
+                if (item.kind == Primitive::Kind::Line) {
+                    if (qMax(rect.top(), rect.bottom()) > limit + Epsilon)
                         continue;
                 } else {
-                    if (p.rect.top() >= limit - Epsilon)
+                    if (rect.top() >= limit - Epsilon)
                         continue;
-                    if (p.rect.bottom() > limit)
-                        p.rect.setBottom(limit);
+                    if (rect.bottom() > limit)
+                        rect.setBottom(limit);
                 }
-                page.items.append(std::move(p));
+                page.items.append(item);
+                page.items.last().rect = rect;
             }
         }
     }
@@ -479,7 +482,10 @@ private:
             throw EReportError(QStringLiteral("Le rapport dépasse %1 pages.").arg(MaxPages));
         Page page;
         page.sizeMm = m_page->sizeMm;
-        m_doc.pages.append(page);
+        // A page mostly holds as many items as the one before it.
+        if (!m_doc.pages.isEmpty())
+            page.items.reserve(m_doc.pages.last().items.size());
+        m_doc.pages.append(std::move(page));
         if (m_pendingReset) {
             m_pendingReset = false;
             m_pageNumber = 1;

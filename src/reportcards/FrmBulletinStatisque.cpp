@@ -86,6 +86,8 @@ TFrmBulletinStatisque::TFrmBulletinStatisque(QWidget* parent)
     for (int i = 0; i < widths.size(); ++i)
         ListView1->setColumnWidth(i, widths.at(i));
     ListView1->setRootIsDecorated(false);
+    // One line of text per item: its height is not asked of every item.
+    ListView1->setUniformRowHeights(true);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -132,8 +134,14 @@ void TFrmBulletinStatisque::BitBtn1Click()
     QPointer<TFrmState> progress;
     int classeFirst = 0;
     int classeEnd = 0;
+    // The list is painted once, when the check ends: repainting it at each
+    // progress step, as it grows, would cost more than reading the cards.
+    QPointer<QTreeWidget> list(ListView1);
+    list->setUpdatesEnabled(false);
     const auto cleanup = qScopeGuard([&] {
         delete progress.data();
+        if (list)
+            list->setUpdatesEnabled(true);
         // Cards left by a failure go too, while their school is still shown.
         if (CurrentEcole == ecole) {
             for (int i = classeFirst; i < classeEnd; ++i)
@@ -160,8 +168,8 @@ void TFrmBulletinStatisque::BitBtn1Click()
             progress->show();
         }
         TEleve* eleve = ecole->GetEleve(i);
-        // Each step repaints the page, the growing list with it: one step
-        // per hundredth of the pupils keeps that below the reading.
+        // Each step paints the progress window: one step per hundredth of
+        // the pupils keeps that below the reading.
         if (i % stride == 0 || i == n - 1) {
             progress->SetProgress(i, n - 1, eleve->NomPrenom());
             if (gone())

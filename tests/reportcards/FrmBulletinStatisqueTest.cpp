@@ -258,6 +258,7 @@ TEST_P(FrmBulletinStatisqueTest, TheHandlerReachedFromInsideTheLoopStartsNoSecon
     EXPECT_TRUE(ran);
     EXPECT_FALSE(page().Checking());
     EXPECT_EQ(page().ListView1->topLevelItemCount(), 4);  // Alice's four subjects
+    EXPECT_TRUE(page().ListView1->updatesEnabled());
 }
 
 // A database failure ends the check through the program's handler: the
@@ -276,6 +277,8 @@ TEST_P(FrmBulletinStatisqueTest, AFailureLeavesNoProgressWindowAndTheCursorResto
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(page().Checking());
     EXPECT_EQ(page().ListView1->topLevelItemCount(), 0);
+    // The list, left unpainted while the check ran, paints again.
+    EXPECT_TRUE(page().ListView1->updatesEnabled());
 
     ASSERT_TRUE(
         QSqlQuery(db()).exec(QStringLiteral("ALTER TABLE BEM_AWAY RENAME TO BULLETIN_ELEVE_MATIERE")));
