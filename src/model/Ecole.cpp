@@ -279,6 +279,36 @@ void TEcole::BuildGrilles()
     }
 }
 
+void TEcole::PlaceEleve(TEleve* eleve)
+{
+    const QString classKey = eleve->CLASSE_CODE + eleve->SOUS_CLASSE;
+    const auto sameClass = [&](const TClasse* classe) { return SameTextAZ(classe->Key, classKey); };
+    auto foundClasse = std::find_if(FClasses.begin(), FClasses.end(), sameClass);
+    TClasse* classe = foundClasse != FClasses.end() ? *foundClasse : nullptr;
+    if (!classe) {
+        classe = new TClasse(this);
+        classe->Key = classKey;
+        classe->CLASSE_CODE = eleve->CLASSE_CODE;
+        classe->GRILLE_CODE = eleve->GRILLE_CODE;
+        classe->SOUS_CLASSE = eleve->SOUS_CLASSE;
+        FClasses.append(classe);
+    }
+    classe->AddEleve(eleve);
+
+    const QString gridKey = eleve->CLASSE_CODE + eleve->GRILLE_CODE;
+    const auto sameGrille = [&](const TGrilleClasse* grille) { return SameTextAZ(grille->Key, gridKey); };
+    auto foundGrille = std::find_if(FGrilles.begin(), FGrilles.end(), sameGrille);
+    TGrilleClasse* grille = foundGrille != FGrilles.end() ? *foundGrille : nullptr;
+    if (!grille) {
+        grille = new TGrilleClasse(this);
+        grille->Key = gridKey;
+        grille->CLASSE_CODE = eleve->CLASSE_CODE;
+        grille->GRILLE_CODE = eleve->GRILLE_CODE;
+        FGrilles.append(grille);
+    }
+    grille->AddEleve(eleve);
+}
+
 void TEcole::RemoveEmptyClasses()
 {
     for (qsizetype i = FClasses.size() - 1; i >= 0; --i) {

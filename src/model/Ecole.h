@@ -81,6 +81,9 @@ public:
 
     void BuildClasses();
     void BuildGrilles();
+    // What the two builds do for one pupil whose codes changed, without
+    // walking the whole school.
+    void PlaceEleve(TEleve* eleve);
     void RemoveEmptyClasses();
     int ClasseCount() const { return static_cast<int>(FClasses.size()); }
     int GrilleCount() const { return static_cast<int>(FGrilles.size()); }

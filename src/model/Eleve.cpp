@@ -165,8 +165,7 @@ void TEleve::SetEtude(TEtude* etude)
     GRILLE_CODE = etude->GRILLE_CODE;
     SOUS_CLASSE = etude->SOUS_CLASSE;
     ETUDE_ID = etude->Id;
-    FOwner->BuildClasses();
-    FOwner->BuildGrilles();
+    FOwner->PlaceEleve(this);
     if (oldGrille && oldGrille != FGrille)
         oldGrille->RemoveEleve(this);
     if (oldClasse && oldClasse != FClasse) {

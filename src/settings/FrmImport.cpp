@@ -567,8 +567,7 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
                 eleve->GRILLE_CODE = study.eleveGrille;
                 eleve->SOUS_CLASSE = study.eleveSousClasse;
                 eleve->ETUDE_ID = study.etudeId;
-                ecole.BuildClasses();
-                ecole.BuildGrilles();
+                ecole.PlaceEleve(eleve);
                 if (grille && grille != eleve->Grille())
                     grille->RemoveEleve(eleve);
                 if (classe && classe != eleve->Classe()) {
