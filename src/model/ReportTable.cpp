@@ -29,7 +29,7 @@ namespace {
 using T = TReportFieldType;
 
 // The fields in creation order: catalogue id, label, type, size.
-const std::array<TReportFieldSpec, TReportTable::FieldCount> FieldSpecs = {{
+const std::array<TReportFieldDef, TReportTable::FieldCount> FieldDefs = {{
     {11, u"Année", T::Integer, 10},
     {12, u"Grille", T::Text, 15},
     {13, u"Choix Philosophique", T::Text, 5},
@@ -300,24 +300,24 @@ TReportSources TReportSources::Of(const TEcole& ecole)
     return sources;
 }
 
-const std::array<TReportFieldSpec, TReportTable::FieldCount>& TReportTable::Specs()
+const std::array<TReportFieldDef, TReportTable::FieldCount>& TReportTable::Definitions()
 {
-    return FieldSpecs;
+    return FieldDefs;
 }
 
 TReportTable::TReportTable(const TCodesDocuments* catalogue)
 {
     for (int i = 0; i < FieldCount; ++i) {
-        const TReportFieldSpec& spec = FieldSpecs.at(i);
+        const TReportFieldDef& definition = FieldDefs.at(i);
         TReportField& field = FFields.at(i);
-        field.CodeId = spec.CodeId;
-        const TCodeDocument* code = catalogue ? catalogue->FindById(spec.CodeId) : nullptr;
-        field.Name
-            = code && !code->LibelleChamps.isEmpty() ? code->LibelleChamps : QString::fromUtf16(spec.Name);
-        field.Type = spec.Type;
-        field.Size = spec.Size;
+        field.CodeId = definition.CodeId;
+        const TCodeDocument* code = catalogue ? catalogue->FindById(definition.CodeId) : nullptr;
+        field.Name = code && !code->LibelleChamps.isEmpty() ? code->LibelleChamps
+                                                            : QString::fromUtf16(definition.Name);
+        field.Type = definition.Type;
+        field.Size = definition.Size;
         field.DisplayLabel = field.Name;
-        field.DisplayWidth = spec.Size;
+        field.DisplayWidth = definition.Size;
         FOrder.append(i);
     }
 }

@@ -40,7 +40,7 @@ struct TReportCondition {
 };
 
 // The fixed definition of one field of the result table.
-struct TReportFieldSpec {
+struct TReportFieldDef {
     int CodeId;            // the catalogue row (CODE_DOCUMENTS) it stands for
     const char16_t* Name;  // the catalogue label it is named by
     TReportFieldType Type;
@@ -78,7 +78,7 @@ class TReportTable {
 public:
     static constexpr int FieldCount = 76;
     // The 76 fields in creation order.
-    static const std::array<TReportFieldSpec, FieldCount>& Specs();
+    static const std::array<TReportFieldDef, FieldCount>& Definitions();
 
     // Names the fields by the catalogue's labels when given; all hidden.
     explicit TReportTable(const TCodesDocuments* catalogue = nullptr);

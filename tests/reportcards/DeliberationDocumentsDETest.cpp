@@ -5,6 +5,7 @@
 #include "reportcards/DeliberationDocumentsDE.h"
 
 #include "DeliberationTestSupport.h"
+#include "PrintRequestListener.h"
 #include "StatementCounter.h"
 #include "core/GlobalParams.h"
 #include "core/LanguageGlobals.h"
@@ -228,21 +229,6 @@ protected:
     std::unique_ptr<TTypesLibrarie> m_types;
     QList<report::Document> m_previews;
     TShowReportFunc m_previous;
-};
-
-// A form of the broadcast's audience that keeps the print requests.
-class RequestSpy : public TOrvoForm {
-public:
-    RequestSpy() { DeclareMessages({WM_ORVO_PRINT_REQUEST}); }
-    QList<TPrintRequest> requests;
-    QList<QStringList> titles;
-
-protected:
-    void WMPrintRequest(const TPrintRequest& request) override
-    {
-        requests.append(request);
-        titles.append(request.Reports ? *request.Reports : QStringList());
-    }
 };
 
 const QString Restriction
@@ -543,7 +529,7 @@ TEST_P(DeliberationDocumentsDETest, TheCountsSendAsManyStatementsForMorePupilsWi
 
 TEST_P(DeliberationDocumentsDETest, PrintAsksForPupilsOrClassesAmongTheGermanTitles)
 {
-    RequestSpy spy;
+    RequestListener spy;
     openSession(1);
     page().Dispatch(WM_ORVO_PRINT);
     EXPECT_EQ(spy.titles, QList<QStringList>{TBulletinPrinting::TitresDelibe(u"D"_s)});

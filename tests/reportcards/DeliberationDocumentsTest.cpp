@@ -2,6 +2,7 @@
 // results list, the minutes and the preparatory register over two classes,
 // and what the deliberation page prints from the wizard's reply.
 #include "BulletinRecordsFixture.h"
+#include "PrintRequestListener.h"
 #include "core/GlobalParams.h"
 #include "core/PrintProtocol.h"
 #include "documents/Rapport.h"
@@ -44,22 +45,6 @@ QStringList Dump(const TReportTree& tree)
         walk(root, 0);
     return lines;
 }
-
-// A form of the broadcast's audience that keeps the print requests.
-class RequestSpy : public TOrvoForm {
-    Q_OBJECT
-public:
-    RequestSpy() { DeclareMessages({WM_ORVO_PRINT_REQUEST}); }
-    QList<TPrintRequest> requests;
-    QList<QStringList> titles;
-
-protected:
-    void WMPrintRequest(const TPrintRequest& request) override
-    {
-        requests.append(request);
-        titles.append(request.Reports ? *request.Reports : QStringList());
-    }
-};
 
 // The council of 2A and 2B in 2012, first session:
 //   Alice (2A): admitted with restrictions "Sauf latin", Math failed over
@@ -447,7 +432,7 @@ TEST_P(DeliberationDocumentsTest, TheRegisterPrintsWhatIsStoredAndLeavesTheHeldC
 
 TEST_P(DeliberationDocumentsTest, DeliberationAsksForTheCouncilTitles)
 {
-    RequestSpy spy;
+    RequestListener spy;
     open(Alice, TFrmBulletinEleve::TabAnnuel, true);
     page().Dispatch(WM_ORVO_PRINT);
     ASSERT_EQ(spy.requests.size(), 1);
@@ -531,5 +516,3 @@ TEST_P(DeliberationDocumentsTest, APupilWithoutCardStopsTheDocument)
 ORVO_INSTANTIATE_BACKENDS(DeliberationDocumentsTest);
 
 }  // namespace
-
-#include "DeliberationDocumentsTest.moc"
