@@ -5,6 +5,7 @@
 #include "reportcards/DeliberationDocumentsDE.h"
 
 #include "DeliberationTestSupport.h"
+#include "PreviewTexts.h"
 #include "PrintRequestListener.h"
 #include "StatementCounter.h"
 #include "core/GlobalParams.h"
@@ -208,22 +209,7 @@ protected:
         answer.Classes = &classes;
         ASSERT_TRUE(SendMessageTo(&page(), answer));
     }
-    // The texts of every page shown, page after page, joined by "|".
-    QStringList printed() const
-    {
-        QStringList pages;
-        for (const report::Document& document : m_previews) {
-            for (const report::Page& shown : document.pages) {
-                QStringList texts;
-                for (const report::Primitive& item : shown.items) {
-                    if (item.kind == report::Primitive::Kind::Text)
-                        texts.append(item.plainText());
-                }
-                pages.append(texts.join(u'|'));
-            }
-        }
-        return pages;
-    }
+    QStringList printed() const { return PreviewPageTexts(m_previews); }
 
     std::unique_ptr<TGrilles> m_grilles;
     std::unique_ptr<TTypesLibrarie> m_types;

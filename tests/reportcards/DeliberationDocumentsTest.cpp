@@ -2,6 +2,7 @@
 // results list, the minutes and the preparatory register over two classes,
 // and what the deliberation page prints from the wizard's reply.
 #include "BulletinRecordsFixture.h"
+#include "PreviewTexts.h"
 #include "PrintRequestListener.h"
 #include "core/GlobalParams.h"
 #include "core/PrintProtocol.h"
@@ -194,21 +195,7 @@ protected:
         ASSERT_TRUE(SendMessageTo(&page(), answer));
     }
 
-    QStringList pageTexts() const
-    {
-        QStringList pages;
-        for (const report::Document& document : m_previews) {
-            for (const report::Page& page : document.pages) {
-                QStringList texts;
-                for (const report::Primitive& item : page.items) {
-                    if (item.kind == report::Primitive::Kind::Text)
-                        texts.append(item.plainText());
-                }
-                pages.append(texts.join(u'|'));
-            }
-        }
-        return pages;
-    }
+    QStringList pageTexts() const { return PreviewPageTexts(m_previews); }
 
     QStringList messages() const
     {
