@@ -17,6 +17,10 @@
 #include <QDate>
 #include <QStringList>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // "J1AM", "J1PM" ... "J31PM": made once, the register names them for every
@@ -30,6 +34,33 @@ const QStringList& DayNames()
         return made;
     }();
     return names;
+}
+
+// The day lines of a register ("J1AM=O"...): a handful of codes a half-day,
+// each line made once and shared by the rows of every pupil.
+class DayLines {
+public:
+    const QString& Line(int slot, const QString& code)
+    {
+        std::vector<std::pair<QString, QString>>& made = m_lines.at(slot);
+        for (const auto& [known, line] : made) {
+            if (known == code)
+                return line;
+        }
+        made.emplace_back(code, DayNames().at(slot) + u'=' + code);
+        return made.back().second;
+    }
+
+private:
+    std::array<std::vector<std::pair<QString, QString>>, 62> m_lines;
+};
+
+QString NameLine(QStringView name, const QString& value)
+{
+    QString line;
+    line.reserve(name.size() + 1 + value.size());
+    line.append(name).append(u'=').append(value);
+    return line;
 }
 
 }  // namespace
@@ -77,33 +108,34 @@ TReportTree AttendanceRegisterTree(
     const TDateTime first = MonthFirstDay(month);
     const TDateTime last = MonthLastDay(month);
     TReportTree tree;
+    DayLines dayLines;
+    static const QString Regulier = QStringLiteral("RegulierLibre=R");
     for (TClasse* classe : classes) {
         TReportNode& master = tree.AddRoot(classe->Key);
         master.Values.Add(QStringLiteral("Classe"), classe->Key);
         for (TEleve* eleve : AttendanceRegisterEleves({classe}, last)) {
             const TEtude* etude = eleve->Etude();
             TReportNode& row = master.AddChild(QString::number(eleve->Id));
-            row.Values.Add(QStringLiteral("NomEleve"), eleve->NOM);
-            row.Values.Add(QStringLiteral("PrenomEleve"), eleve->PRENOM);
-            row.Values.Add(QStringLiteral("NumMatricule"), eleve->CTI_ID);
-            row.Values.Add(QStringLiteral("Nationalite"), eleve->CODE_NATIONALITE);
-            row.Values.Add(QStringLiteral("LM1"), etude->CODE_LANGUE);
-            row.Values.Add(QStringLiteral("LM2"), etude->CODE_LANGUE_2);
-            row.Values.Add(QStringLiteral("Religion"), etude->CODE_RELIGION);
-            row.Values.Add(QStringLiteral("RegulierLibre"), QStringLiteral("R"));
-            TAbsences* absences = registers.Of(eleve);
-            if (!absences)
-                continue;
-            TCarteAbsence card;
-            absences->FillCarteAbsence(card, today, last, first);
-            for (int d = 1; d <= 31; ++d) {
-                const QString& matin = card(TCarteAbsence::CodeMatin, d);
-                const QString& apresMidi = card(TCarteAbsence::CodeApresMidi, d);
-                if (!matin.isEmpty())
-                    row.Values.Add(DayNames().at(2 * d - 2), matin);
-                if (!apresMidi.isEmpty())
-                    row.Values.Add(DayNames().at(2 * d - 1), apresMidi);
+            QStringList lines;
+            lines.reserve(8 + 62);
+            lines << NameLine(u"NomEleve", eleve->NOM) << NameLine(u"PrenomEleve", eleve->PRENOM)
+                  << NameLine(u"NumMatricule", eleve->CTI_ID)
+                  << NameLine(u"Nationalite", eleve->CODE_NATIONALITE) << NameLine(u"LM1", etude->CODE_LANGUE)
+                  << NameLine(u"LM2", etude->CODE_LANGUE_2) << NameLine(u"Religion", etude->CODE_RELIGION)
+                  << Regulier;
+            if (TAbsences* absences = registers.Of(eleve)) {
+                TCarteAbsence card;
+                absences->FillCarteAbsence(card, today, last, first);
+                for (int d = 1; d <= 31; ++d) {
+                    const QString& matin = card(TCarteAbsence::CodeMatin, d);
+                    const QString& apresMidi = card(TCarteAbsence::CodeApresMidi, d);
+                    if (!matin.isEmpty())
+                        lines << dayLines.Line(2 * d - 2, matin);
+                    if (!apresMidi.isEmpty())
+                        lines << dayLines.Line(2 * d - 1, apresMidi);
+                }
             }
+            row.Values = TNameValues(std::move(lines));
         }
     }
     return tree;

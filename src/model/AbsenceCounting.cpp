@@ -6,21 +6,17 @@
 #include "model/Absences.h"
 #include "model/ModeleJustificatifs.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 bool IsMorning(int heure)
 {
     return heure <= LastMorningPeriod;
-}
-
-// 1 Monday ... 7 Sunday.
-int DayOfWeek(TDateTime date)
-{
-    return CalendarDate(date).dayOfWeek();
 }
 
 bool HasValidKind(const THeureAbsence* period, int typeJustif)
@@ -256,6 +252,7 @@ void TAbsences::FillCarteAbsence(TCarteAbsence& card, TDateTime today, TDateTime
     };
     QList<Entry> entries{{QStringLiteral("O"), QString()}};
     if (FModeles) {
+        entries.reserve(1 + FModeles->Total());
         for (int i = 0; i < FModeles->Total(); ++i) {
             const TModeleJustificatif* modele = FModeles->GetItem(i);
             if (modele->TYPE_JUSTIF == TModeleJustificatif::JustificationGenerale)
@@ -273,12 +270,19 @@ void TAbsences::FillCarteAbsence(TCarteAbsence& card, TDateTime today, TDateTime
     };
     const int seuils[2] = {FSeuilMatin, FSeuilApresMidi};
 
+    // The calendar is walked a day at a time beside the dates: a day before
+    // the 28th is followed by the next of its month.
+    QDate day = CalendarDate(first).addDays(-1);
+    int c = 0;
+    std::vector<int> counts[2] = {std::vector<int>(entries.size()), std::vector<int>(entries.size())};
     for (TDateTime d = first; d <= last && d <= today; d += 1) {
-        const int c = DayOfDate(d);
+        day = day.addDays(1);
+        c = c >= 1 && c < 28 ? c + 1 : (day.isValid() ? day.day() : 0);
         if (c < 1 || c > 31)
             continue;
         // Counts and the number start afresh for each date.
-        QList<int> counts[2] = {QList<int>(entries.size(), 0), QList<int>(entries.size(), 0)};
+        for (std::vector<int>& half : counts)
+            std::fill(half.begin(), half.end(), 0);
         int numeros[2] = {0, 0};
         if (const TJourAbsence* jour = FindJour(d)) {
             for (int p = 1; p <= jour->HeureCount(); ++p) {
@@ -316,7 +320,7 @@ void TAbsences::FillCarteAbsence(TCarteAbsence& card, TDateTime today, TDateTime
                 numero.clear();
             }
         }
-        const int weekday = DayOfWeek(d);
+        const int weekday = day.dayOfWeek();
         if (weekday >= 6 || IsConge(d)) {
             for (int row = 0; row < 4; ++row)
                 card(row, c).clear();

@@ -15,8 +15,8 @@ class TEleve;
 // Absence registers of a list of pupils, read for one piece of work apart
 // from the registers the pupils keep: a printed document counts what is
 // stored now and leaves alone the registers a page shows (and their range).
-// Every register is read over [first, last] together, in one statement per
-// table for the whole list; a count beyond that range reads what it lacks.
+// Every register is read over [first, last] together, in one statement for
+// the whole list; a count beyond that range reads what it lacks.
 class TAbsenceRegisters {
 public:
     TAbsenceRegisters(

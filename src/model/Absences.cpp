@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 
 namespace {
 
@@ -76,14 +77,14 @@ QString Placeholders(qsizetype count)
 }
 
 // Column positions of the justification reads.
-enum JustifColumn { jcId, jcTypeId, jcNum, jcUser, jcValide, jcRemarques, jcEleve };
+enum JustifColumn { jcId, jcTypeId, jcNum, jcUser, jcValide, jcRemarques };
 
 const QString JustifColumns
     = QStringLiteral("JUSTIFICATIFS.JUSTIF_ID, JUSTIFICATIFS.TYPE_JUSTIF_ID, JUSTIFICATIFS.JUSTIF_NUM, "
                      "JUSTIFICATIFS.USER_CODE, JUSTIFICATIFS.VALIDE, JUSTIFICATIFS.REMARQUES");
 
-// Column positions of the absence reads.
-enum AbsenceColumn { acEleve, acDate, acHeure, acType, acJustif, acRetard };
+// Column positions of the absence reads, after their justification's.
+enum AbsenceColumn { acEleve = jcRemarques + 1, acDate, acHeure, acType, acJustif, acRetard };
 
 }  // namespace
 
@@ -115,9 +116,9 @@ bool THeureAbsence::IsAbsentNonJustifie() const
 TJourAbsence::TJourAbsence(TDateTime date, int heures)
     : DateAbs(date)
 {
-    FHeures.resize(std::max(heures, 0) + 1);
+    FHeures.reserve(std::max(heures, 0));
     for (int p = 1; p <= heures; ++p)
-        FHeures[p] = std::make_unique<THeureAbsence>(p);
+        FHeures.emplace_back(p);
 }
 
 TJourAbsence::~TJourAbsence() = default;
@@ -126,7 +127,8 @@ THeureAbsence* TJourAbsence::GetHeure(int heure) const
 {
     if (heure < 1 || heure > HeureCount())
         return nullptr;
-    return FHeures[heure].get();
+    // A day hands its periods out for marking, const or not.
+    return const_cast<THeureAbsence*>(&FHeures[heure - 1]);
 }
 
 TAbsences::TAbsences(TDataModule1& dataModule, int eleveId, TModeleJustificatifs* modeles, int seuilMatin,
@@ -149,8 +151,7 @@ TAbsences::TAbsences(TDataModule1& dataModule, int eleveId, TDateTime first, TDa
 {
     FFirst = first;
     FLast = last;
-    loadJustificatifs({this});
-    loadAbsences({this});
+    loadRange({this});
 }
 
 TAbsences::~TAbsences() = default;
@@ -192,9 +193,7 @@ void TAbsences::EnsureRange(const QList<TAbsences*>& registers, TDateTime from, 
     }
     if (grown.isEmpty())
         return;
-    // Justifications first, so that the absence rows find theirs.
-    loadJustificatifs(grown);
-    loadAbsences(grown);
+    loadRange(grown);
 }
 
 namespace {
@@ -235,47 +234,16 @@ QString PupilCondition(const QList<TAbsences*>& registers, const Span& span, con
 
 // A pupil may be listed twice (two open study records): each of his
 // registers takes his rows.
-QHash<int, QList<TAbsences*>> ById(const QList<TAbsences*>& registers)
+QMultiHash<int, TAbsences*> ById(const QList<TAbsences*>& registers)
 {
-    QHash<int, QList<TAbsences*>> byId;
+    QMultiHash<int, TAbsences*> byId;
+    byId.reserve(registers.size());
     for (TAbsences* absences : registers)
-        byId[absences->EleveId()].append(absences);
+        byId.insert(absences->EleveId(), absences);
     return byId;
 }
 
 }  // namespace
-
-void TAbsences::loadJustificatifs(const QList<TAbsences*>& registers)
-{
-    if (registers.isEmpty())
-        return;
-    Span span = SpanOf(registers);
-    const QHash<int, QList<TAbsences*>> byId = ById(registers);
-    TQueryInternal query(registers.first()->FDataModule);
-    query.setForwardOnly(true);
-    QVariantList values;
-    const QString pupils = PupilCondition(registers, span, QStringLiteral("ABSENCES.ELEVE_ID"),
-        registers.first()->FDataModule.Backend(), values);
-    values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
-    query.Run(QStringLiteral("SELECT DISTINCT %1, ABSENCES.ELEVE_ID FROM JUSTIFICATIFS, ABSENCES "
-                             "WHERE %2 AND ABSENCES.JUSTIF_ID = JUSTIFICATIFS.JUSTIF_ID "
-                             "AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ? "
-                             "ORDER BY ABSENCES.ELEVE_ID, JUSTIFICATIFS.JUSTIF_ID")
-                  .arg(JustifColumns, pupils),
-        values);
-    while (query.next()) {
-        const int id = query.value(jcId).toInt();
-        for (TAbsences* absences : byId.value(query.value(jcEleve).toInt())) {
-            // Justifications already met are not refreshed.
-            if (absences->FJustificatifsById.contains(id))
-                continue;
-            auto justificatif = std::make_unique<TJustificatifAbsence>();
-            absences->readJustificatif(query, justificatif.get());
-            absences->FJustificatifsById.insert(id, justificatif.get());
-            absences->FJustificatifs.push_back(std::move(justificatif));
-        }
-    }
-}
 
 void TAbsences::readJustificatif(const QSqlQuery& query, TJustificatifAbsence* justificatif)
 {
@@ -310,27 +278,57 @@ TModeleJustificatif* TAbsences::modeleFor(int typeJustifId)
     return FUnknownModeles.back().get();
 }
 
-void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
+void TAbsences::loadRange(const QList<TAbsences*>& registers)
 {
     if (registers.isEmpty())
         return;
     Span span = SpanOf(registers);
-    const QHash<int, QList<TAbsences*>> byId = ById(registers);
+    const QMultiHash<int, TAbsences*> byId = ById(registers);
+    // Where each register's justifications read now begin: they are put in
+    // the order of their ids, as before any were read.
+    std::vector<std::size_t> readFrom;
+    readFrom.reserve(registers.size());
+    for (const TAbsences* absences : registers)
+        readFrom.push_back(absences->FJustificatifs.size());
     TQueryInternal query(registers.first()->FDataModule);
     query.setForwardOnly(true);
     QVariantList values;
-    const QString pupils = PupilCondition(
-        registers, span, QStringLiteral("ELEVE_ID"), registers.first()->FDataModule.Backend(), values);
+    const QString pupils = PupilCondition(registers, span, QStringLiteral("ABSENCES.ELEVE_ID"),
+        registers.first()->FDataModule.Backend(), values);
     values << DateTimeToSql(span.first) << DateTimeToSql(span.last);
-    query.Run(QStringLiteral("SELECT ELEVE_ID, DATE_ABS, HEURE, TYPE_ABSENCE, JUSTIF_ID, HEURE_RETARD "
-                             "FROM ABSENCES WHERE %1 AND DATE_ABS >= ? AND DATE_ABS <= ? "
-                             "ORDER BY ELEVE_ID, DATE_ABS, HEURE")
-                  .arg(pupils),
+    // The column holds the day alone. PostgreSQL's driver would make each
+    // timestamp a local QDateTime, through the C library's time zone
+    // lookup, row by row; the day read as a date costs a fraction of it.
+    const QString day = registers.first()->FDataModule.Backend() == DatabaseBackend::PostgreSQL
+        ? QStringLiteral("CAST(ABSENCES.DATE_ABS AS DATE)")
+        : QStringLiteral("ABSENCES.DATE_ABS");
+    // One pass over the range: each row brings its justification, which is
+    // made on its first row, before the period that carries it.
+    query.Run(QStringLiteral("SELECT %1, ABSENCES.ELEVE_ID, %3, ABSENCES.HEURE, "
+                             "ABSENCES.TYPE_ABSENCE, ABSENCES.JUSTIF_ID, ABSENCES.HEURE_RETARD "
+                             "FROM ABSENCES LEFT JOIN JUSTIFICATIFS "
+                             "ON JUSTIFICATIFS.JUSTIF_ID = ABSENCES.JUSTIF_ID "
+                             "WHERE %2 AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ?")
+                  .arg(JustifColumns, pupils, day),
         values);
     while (query.next()) {
+        const auto owners = byId.equal_range(query.value(acEleve).toInt());
+        const QVariant justifId = query.value(jcId);
+        if (!justifId.isNull()) {
+            const int id = justifId.toInt();
+            for (TAbsences* absences : std::ranges::subrange(owners.first, owners.second)) {
+                // Justifications already met are not refreshed.
+                if (absences->FJustificatifsById.contains(id))
+                    continue;
+                auto justificatif = std::make_unique<TJustificatifAbsence>();
+                absences->readJustificatif(query, justificatif.get());
+                absences->FJustificatifsById.insert(id, justificatif.get());
+                absences->FJustificatifs.push_back(std::move(justificatif));
+            }
+        }
         const int heure = query.value(acHeure).toInt();
         const TDateTime date = DateOnly(DateTimeFromSql(query.value(acDate)));
-        for (TAbsences* absences : byId.value(query.value(acEleve).toInt())) {
+        for (TAbsences* absences : std::ranges::subrange(owners.first, owners.second)) {
             // Periods beyond this day's (N lowered since) or below 1 are not
             // this register's: passed over, never written.
             if (heure < 1 || heure > absences->FHeures || date < absences->FFirst || date > absences->FLast)
@@ -341,6 +339,11 @@ void TAbsences::loadAbsences(const QList<TAbsences*>& registers)
             absences->applyRow(jour, heure, query.value(acType).toInt(), query.value(acJustif),
                 DateTimeFromSql(query.value(acRetard)));
         }
+    }
+    for (qsizetype i = 0; i < registers.size(); ++i) {
+        auto& justificatifs = registers.at(i)->FJustificatifs;
+        std::sort(justificatifs.begin() + std::ptrdiff_t(readFrom.at(i)), justificatifs.end(),
+            [](const auto& a, const auto& b) { return a->JUSTIF_ID < b->JUSTIF_ID; });
     }
 }
 

@@ -110,10 +110,12 @@ public:
     TDateTime DateAbs;
     // Period p for p in 1..HeureCount(); null for any other number.
     THeureAbsence* GetHeure(int heure) const;
-    int HeureCount() const { return static_cast<int>(FHeures.size()) - 1; }
+    int HeureCount() const { return static_cast<int>(FHeures.size()); }
 
 private:
-    std::vector<std::unique_ptr<THeureAbsence>> FHeures;  // slot 0 is empty
+    // Period p at p - 1, made with the day and never moved: a register
+    // holds hundreds of days.
+    std::vector<THeureAbsence> FHeures;
 };
 
 // The absence register of one pupil: the days on which something was
@@ -126,7 +128,7 @@ private:
 // wins on one period).
 class TAbsences {
 public:
-    // Loads the justifications, then the absences, of [first, last]. The
+    // Loads the absences of [first, last] with their justifications. The
     // number of periods a day is GlobalParams.HeuresParJour, read here.
     TAbsences(TDataModule1& dataModule, int eleveId, TDateTime first, TDateTime last,
         TModeleJustificatifs* modeles, int seuilMatin, int seuilApresMidi, TDateTime inscription,
@@ -136,8 +138,8 @@ public:
     TAbsences& operator=(const TAbsences&) = delete;
 
     // Widens the range of many registers to [first, last] at once: the
-    // registers whose range grew read their justifications, then their
-    // absences, in one statement per table for all of them. A page showing a
+    // registers whose range grew read their absences with their
+    // justifications, in one statement for all of them. A page showing a
     // class reads its registers over the school year this way.
     static void EnsureRange(const QList<TAbsences*>& registers, TDateTime first, TDateTime last);
     // A register with no range yet, that reads nothing until its range is
@@ -230,10 +232,9 @@ private:
     TAbsences(TDataModule1& dataModule, int eleveId, TModeleJustificatifs* modeles, int seuilMatin,
         int seuilApresMidi, TDateTime inscription, TDateTime sortie);
 
-    // Both read over the loaded range of every register given, in one
-    // statement for all.
-    static void loadJustificatifs(const QList<TAbsences*>& registers);
-    static void loadAbsences(const QList<TAbsences*>& registers);
+    // Reads the absences of every register given over its loaded range,
+    // with their justifications, in one statement for all.
+    static void loadRange(const QList<TAbsences*>& registers);
     void readJustificatif(const QSqlQuery& query, TJustificatifAbsence* justificatif);
     void applyRow(TJourAbsence* jour, int heure, int type, const QVariant& justifId, TDateTime retard);
     TModeleJustificatif* modeleFor(int typeJustifId);

@@ -99,3 +99,8 @@ struct Document {
 QString DumpDocument(const Document& document);
 
 }  // namespace report
+
+// Made of Qt's shared values and plain data: a page's list of primitives
+// grows by moving its memory, not by copying each one.
+Q_DECLARE_TYPEINFO(report::TextRun, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(report::Primitive, Q_RELOCATABLE_TYPE);

@@ -27,12 +27,8 @@ TextMeasure::TextMeasure() = default;
 
 QFont TextMeasure::FontFor(const TextStyle& style, bool bold)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(style.fontFamily)
-                            .arg(style.fontSizePt)
-                            .arg(int(bold || style.bold))
-                            .arg(int(style.italic))
-                            .arg(int(style.underline));
+    const FontKey key{style.fontFamily, style.fontSizePt,
+        int(bold || style.bold) | int(style.italic) << 1 | int(style.underline) << 2};
     auto it = m_fonts.constFind(key);
     if (it != m_fonts.constEnd())
         return *it;

@@ -35,9 +35,21 @@ public:
     FittedText Fit(const QList<TextRun>& runs, const TextStyle& style, double widthMm, double maxHeightMm);
 
 private:
+    // What tells one font from another.
+    struct FontKey {
+        QString family;
+        double sizePt = 0;
+        int flags = 0;  // bold, italic, underline
+        bool operator==(const FontKey&) const = default;
+        friend size_t qHash(const FontKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.family, key.sizePt, key.flags);
+        }
+    };
+
     QFont FontFor(const TextStyle& style, bool bold);
 
-    QHash<QString, QFont> m_fonts;
+    QHash<FontKey, QFont> m_fonts;
 };
 
 }  // namespace report

@@ -350,7 +350,7 @@ TEST_P(AbsenceDocumentsTest, TheRegisterShowsTheMonthCardOfEveryPupilEnrolledByT
 
 // The registers of every pupil are read together: one statement per table,
 // however many pupils and classes.
-TEST_P(AbsenceDocumentsTest, TheRegisterReadsEachTableOnceForAllThePupils)
+TEST_P(AbsenceDocumentsTest, TheRegisterReadsItsAbsencesInOneStatementForAllThePupils)
 {
     const QList<TClasse*> classes{classe(u"1A"_s), classe(u"1B"_s)};
     const QList<TEleve*> eleves = AttendanceRegisterEleves(classes, EncodeDate(2012, 3, 31));
@@ -358,9 +358,8 @@ TEST_P(AbsenceDocumentsTest, TheRegisterReadsEachTableOnceForAllThePupils)
     StatementCounter counter(db());
     const TAbsenceRegisters registers(dataModule(), eleves, EncodeDate(2012, 3, 1), EncodeDate(2012, 3, 31));
     const TReportTree tree = AttendanceRegisterTree(classes, registers, EncodeDate(2012, 3, 1), Today);
-    EXPECT_EQ(counter.statements(), 2) << counter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(counter.statementsWith(u"FROM JUSTIFICATIFS"_s), 1);
-    EXPECT_EQ(counter.statementsWith(u"FROM ABSENCES"_s), 1);
+    EXPECT_EQ(counter.statements(), 1) << counter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(counter.statementsWith(u"FROM ABSENCES LEFT JOIN JUSTIFICATIFS"_s), 1);
 }
 
 TEST_P(AbsenceDocumentsTest, TheRegisterIsTitledWithTheFrenchMonth)

@@ -509,7 +509,10 @@ TEST_P(AbsencesTest, ThePupilsRegisterAndCountsOverTheSchoolYear)
 // sends none on a day step, and one read and one write per changed period.
 TEST_P(AbsencesTest, AClassReadsItsRegistersAtOnce)
 {
-    insertAbsence(Alice, Monday, 1, taAbsent, insertJustificatif(MotParents));
+    const int onFriday = insertJustificatif(MotParents);
+    const int onMonday = insertJustificatif(MotParents);
+    insertAbsence(Alice, Monday, 1, taAbsent, onMonday);
+    insertAbsence(Alice, Friday, 3, taAbsent, onFriday);
     insertAbsence(Bob, Friday, 2, taAbsent);
     TEcole ecole(dataModule(), Year1);
     const QList<TEleve*> classe = {ecole.FindEleve(Alice), ecole.FindEleve(Bob)};
@@ -517,9 +520,15 @@ TEST_P(AbsencesTest, AClassReadsItsRegistersAtOnce)
         eleve->Etude();  // the study records of the year, read once for the school
     StatementCounter counter(db());
     TEleve::LoadAbsences(classe, EncodeDate(2011, 9, 1), EncodeDate(2012, 6, 30));
-    EXPECT_EQ(counter.statements(), 2);
+    EXPECT_EQ(counter.statements(), 1);  // the absences with their justifications
     EXPECT_EQ(memoryDay(*classe[0]->Absences(), Monday), QStringLiteral("1:1:E"));
     EXPECT_EQ(memoryDay(*classe[1]->Absences(), Friday), QStringLiteral("2:1:-"));
+    // A register lists its justifications in the order of their ids, not of
+    // the days that carry them.
+    const TAbsences& alice = *classe[0]->Absences();
+    ASSERT_EQ(alice.JustificatifCount(), 2);
+    EXPECT_EQ(alice.Justificatif(0)->JUSTIF_ID, onFriday);
+    EXPECT_EQ(alice.Justificatif(1)->JUSTIF_ID, onMonday);
 
     counter.clear();
     for (TDateTime date = Monday; date <= NextMonday; date += 1) {
