@@ -7,31 +7,50 @@
 
 #include <QStringList>
 
-namespace {
-
-TAdresse* ReadAdresse(const TRowReader& row, TAdresse* adresse)
+TAdresseColumns::TAdresseColumns(const QStringList& columns)
+    : ADRESSE_ID(RequiredColumn(columns, QStringLiteral("ADRESSE_ID")))
+    , ELEVE_ID(RequiredColumn(columns, QStringLiteral("ELEVE_ID")))
+    , ADRESSE(RequiredColumn(columns, QStringLiteral("ADRESSE")))
+    , NUMERO(RequiredColumn(columns, QStringLiteral("NUMERO")))
+    , BOITE(RequiredColumn(columns, QStringLiteral("BOITE")))
+    , CODE_POSTAL(RequiredColumn(columns, QStringLiteral("CODE_POSTAL")))
+    , LOCALITE(RequiredColumn(columns, QStringLiteral("LOCALITE")))
+    , CODE_PAYS(RequiredColumn(columns, QStringLiteral("CODE_PAYS")))
+    , TITRE_RESPONSABLE(RequiredColumn(columns, QStringLiteral("TITRE_RESPONSABLE")))
+    , NOM_RESPONSABLE(RequiredColumn(columns, QStringLiteral("NOM_RESPONSABLE")))
+    , PRENOM_RESPONSABLE(RequiredColumn(columns, QStringLiteral("PRENOM_RESPONSABLE")))
+    , TEL_DOMICILE(RequiredColumn(columns, QStringLiteral("TEL_DOMICILE")))
+    , TEL_BUREAU(RequiredColumn(columns, QStringLiteral("TEL_BUREAU")))
+    , TEL_GSM(RequiredColumn(columns, QStringLiteral("TEL_GSM")))
+    , EMAIL(RequiredColumn(columns, QStringLiteral("EMAIL")))
+    , QUALITE_RESPONSABLE(RequiredColumn(columns, QStringLiteral("QUALITE_RESPONSABLE")))
+    , TYPE_ADRESSE(RequiredColumn(columns, QStringLiteral("TYPE_ADRESSE")))
 {
-    adresse->Id = row.Int(QStringLiteral("ADRESSE_ID"));
-    adresse->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
-    adresse->ADRESSE = row.Str(QStringLiteral("ADRESSE"));
-    adresse->NUMERO = row.Str(QStringLiteral("NUMERO"));
-    adresse->BOITE = row.Str(QStringLiteral("BOITE"));
-    adresse->CODE_POSTAL = row.Str(QStringLiteral("CODE_POSTAL"));
-    adresse->LOCALITE = row.Str(QStringLiteral("LOCALITE"));
-    adresse->CODE_PAYS = row.Str(QStringLiteral("CODE_PAYS"));
-    adresse->TITRE_RESPONSABLE = row.Int(QStringLiteral("TITRE_RESPONSABLE"));
-    adresse->NOM_RESPONSABLE = row.Str(QStringLiteral("NOM_RESPONSABLE"));
-    adresse->PRENOM_RESPONSABLE = row.Str(QStringLiteral("PRENOM_RESPONSABLE"));
-    adresse->TEL_DOMICILE = row.Str(QStringLiteral("TEL_DOMICILE"));
-    adresse->TEL_BUREAU = row.Str(QStringLiteral("TEL_BUREAU"));
-    adresse->TEL_GSM = row.Str(QStringLiteral("TEL_GSM"));
-    adresse->EMAIL = row.Str(QStringLiteral("EMAIL"));
-    adresse->QUALITE_RESPONSABLE = row.Int(QStringLiteral("QUALITE_RESPONSABLE"));
-    adresse->TYPE_ADRESSE = static_cast<std::uint8_t>(row.Int(QStringLiteral("TYPE_ADRESSE")));
-    return adresse;
 }
 
-}  // namespace
+TAdresse* TAdresseColumns::Read(const QVariantList& values, TAdresse* into) const
+{
+    const QVariant* value = values.constData();
+    auto* adresse = into ? into : new TAdresse;
+    adresse->Id = IntOf(value[ADRESSE_ID]);
+    adresse->ELEVE_ID = IntOf(value[ELEVE_ID]);
+    adresse->ADRESSE = StrOf(value[ADRESSE]);
+    adresse->NUMERO = StrOf(value[NUMERO]);
+    adresse->BOITE = StrOf(value[BOITE]);
+    adresse->CODE_POSTAL = StrOf(value[CODE_POSTAL]);
+    adresse->LOCALITE = StrOf(value[LOCALITE]);
+    adresse->CODE_PAYS = StrOf(value[CODE_PAYS]);
+    adresse->TITRE_RESPONSABLE = IntOf(value[TITRE_RESPONSABLE]);
+    adresse->NOM_RESPONSABLE = StrOf(value[NOM_RESPONSABLE]);
+    adresse->PRENOM_RESPONSABLE = StrOf(value[PRENOM_RESPONSABLE]);
+    adresse->TEL_DOMICILE = StrOf(value[TEL_DOMICILE]);
+    adresse->TEL_BUREAU = StrOf(value[TEL_BUREAU]);
+    adresse->TEL_GSM = StrOf(value[TEL_GSM]);
+    adresse->EMAIL = StrOf(value[EMAIL]);
+    adresse->QUALITE_RESPONSABLE = IntOf(value[QUALITE_RESPONSABLE]);
+    adresse->TYPE_ADRESSE = static_cast<std::uint8_t>(IntOf(value[TYPE_ADRESSE]));
+    return adresse;
+}
 
 TAdresses::TAdresses(TDataModule1& dataModule, int eleveId)
     : TDistributor(dataModule)
@@ -62,10 +81,21 @@ QHash<int, QList<TAdresse*>> TAdresses::ReadOf(TDataModule1& dataModule, const Q
                   .arg(IdListCondition(backend, QStringLiteral("ELEVE_ID"))),
         {IdListValue(backend, ids)});
     TRowReader row(query);
+    const TAdresseColumns columns(*row.Columns());
+    // The rows come pupil by pupil: each list is found once.
+    QList<TAdresse*>* list = nullptr;
+    int listed = 0;
     while (query.next()) {
-        TAdresse* adresse = ReadAdresse(row, new TAdresse);
-        KeepReadRow(adresse, row);
-        byEleve[adresse->ELEVE_ID].append(adresse);
+        // The row as read is kept by the address; its fields are taken
+        // from the same values.
+        const TRowSnapshot read = row.Snapshot();
+        TAdresse* adresse = columns.Read(read.Values);
+        KeepReadRow(adresse, TRowReader(read));
+        if (!list || listed != adresse->ELEVE_ID) {
+            listed = adresse->ELEVE_ID;
+            list = &byEleve[listed];
+        }
+        list->append(adresse);
     }
     return byEleve;
 }
@@ -81,7 +111,7 @@ void TAdresses::BuildQuery()
 
 TBaseObject* TAdresses::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    return ReadAdresse(row, record ? static_cast<TAdresse*>(record) : new TAdresse);
+    return FColumns.Of(row).Read(row.Snapshot().Values, static_cast<TAdresse*>(record));
 }
 
 void TAdresses::WriteItem(int index, TRowWriter& row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Distributor.h"
+#include "model/RowPositions.h"
 
 #include <QHash>
 #include <QList>
@@ -29,6 +30,32 @@ public:
     int QUALITE_RESPONSABLE = 0;  // ORD_TYPE in coded list 5
     // 0 legal domicile and first guardian, 1 second guardian, 2 third.
     std::uint8_t TYPE_ADRESSE = 0;
+};
+
+// Where the columns of an address sit in the rows of one statement; raises
+// EDatabaseError for a missing one.
+struct TAdresseColumns {
+    explicit TAdresseColumns(const QStringList& columns);
+    // A stored address of those values (a row as read).
+    TAdresse* Read(const QVariantList& values, TAdresse* into = nullptr) const;
+
+    int ADRESSE_ID;
+    int ELEVE_ID;
+    int ADRESSE;
+    int NUMERO;
+    int BOITE;
+    int CODE_POSTAL;
+    int LOCALITE;
+    int CODE_PAYS;
+    int TITRE_RESPONSABLE;
+    int NOM_RESPONSABLE;
+    int PRENOM_RESPONSABLE;
+    int TEL_DOMICILE;
+    int TEL_BUREAU;
+    int TEL_GSM;
+    int EMAIL;
+    int QUALITE_RESPONSABLE;
+    int TYPE_ADRESSE;
 };
 
 // The addresses of one pupil, in the order stored.
@@ -60,4 +87,5 @@ protected:
 
 private:
     int FEleveId;
+    TColumnsOfReader<TAdresseColumns> FColumns;
 };

@@ -18,6 +18,7 @@
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
 #include "model/ProfesseursEffectifs.h"
+#include "model/RowPositions.h"
 
 #include <QHash>
 #include <QSet>
@@ -175,11 +176,16 @@ void TEcole::loadEtudesOfYear()
     query.setForwardOnly(true);  // read once: the driver need not keep every row
     query.Run(QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"), {FYear});
     TRowReader row(query);
+    const TEtudeColumns columns(*row.Columns());
     while (query.next()) {
-        TEleve* eleve = waiting.take(row.Int(QStringLiteral("ETUDE_ID")));
-        if (eleve && row.Int(QStringLiteral("ELEVE_ID")) == eleve->Id) {
-            TEtude* etude = TEtudesTemplate::ReadEtude(row);
-            KeepReadRow(etude, row);
+        // The row as read is kept by the record; its fields are taken from
+        // the same values.
+        const TRowSnapshot read = row.Snapshot();
+        const QVariant* values = read.Values.constData();
+        TEleve* eleve = waiting.take(IntOf(values[columns.ETUDE_ID]));
+        if (eleve && IntOf(values[columns.ELEVE_ID]) == eleve->Id) {
+            TEtude* etude = columns.Read(read.Values);
+            KeepReadRow(etude, TRowReader(read));
             eleve->FEtudes = std::make_unique<TEtudesSingle>(DataModule(), etude);
         }
     }
@@ -492,12 +498,14 @@ std::vector<std::unique_ptr<TEtude>> insertRecordsForYear(TEcole& school, const 
     }
     // No column of ETUDES has a default: those the new records leave empty
     // are not bound at all.
-    InsertRows(dm, QStringLiteral("ETUDES"), WithoutNullColumns(rows), [&byId](const TRowReader& row) {
-        if (TEtude* etude = byId.value(row.Int(QStringLiteral("ETUDE_ID")))) {
-            TEtudesTemplate::ReadEtude(row, etude);
-            TDistributor::KeepReadRow(etude, row);
-        }
-    });
+    TColumnsOfReader<TEtudeColumns> columns;
+    InsertRows(
+        dm, QStringLiteral("ETUDES"), WithoutNullColumns(rows), [&byId, &columns](const TRowReader& row) {
+            if (TEtude* etude = byId.value(row.Int(QStringLiteral("ETUDE_ID")))) {
+                columns.Of(row).Read(row.Snapshot().Values, etude);
+                TDistributor::KeepReadRow(etude, row);
+            }
+        });
     return records;
 }
 }  // namespace

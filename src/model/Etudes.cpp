@@ -34,52 +34,84 @@ TEtude* TEtudesTemplate::Add(TEtude* etude)
     return static_cast<TEtude*>(AddOrTouch(etude));
 }
 
-TEtude* TEtudesTemplate::ReadEtude(const TRowReader& row, TEtude* into)
+TEtudeColumns::TEtudeColumns(const QStringList& columns)
+    : ETUDE_ID(RequiredColumn(columns, QStringLiteral("ETUDE_ID")))
+    , ELEVE_ID(RequiredColumn(columns, QStringLiteral("ELEVE_ID")))
+    , CLASSE_CODE(RequiredColumn(columns, QStringLiteral("CLASSE_CODE")))
+    , GRILLE_CODE(RequiredColumn(columns, QStringLiteral("GRILLE_CODE")))
+    , DATE_INSCRIPTION(RequiredColumn(columns, QStringLiteral("DATE_INSCRIPTION")))
+    , ANNEE(RequiredColumn(columns, QStringLiteral("ANNEE")))
+    , SOUS_CLASSE(RequiredColumn(columns, QStringLiteral("SOUS_CLASSE")))
+    , IMPLANTATION(RequiredColumn(columns, QStringLiteral("IMPLANTATION")))
+    , CODE_RELIGION(RequiredColumn(columns, QStringLiteral("CODE_RELIGION")))
+    , CODE_LANGUE(RequiredColumn(columns, QStringLiteral("CODE_LANGUE")))
+    , CODE_LANGUE_2(RequiredColumn(columns, QStringLiteral("CODE_LANGUE_2")))
+    , CODE_LANGUE_3(RequiredColumn(columns, QStringLiteral("CODE_LANGUE_3")))
+    , CODE_INTEXT(RequiredColumn(columns, QStringLiteral("CODE_INTEXT")))
+    , ANCIENNE_ECOLE(RequiredColumn(columns, QStringLiteral("ANCIENNE_ECOLE")))
+    , DATE_SORTIE(RequiredColumn(columns, QStringLiteral("DATE_SORTIE")))
+    , DATE_LIBRE(RequiredColumn(columns, QStringLiteral("DATE_LIBRE")))
+    , TYPE_LIBRE(RequiredColumn(columns, QStringLiteral("TYPE_LIBRE")))
+    , RESULTAT_SESSION1(RequiredColumn(columns, QStringLiteral("RESULTAT_SESSION1")))
+    , RESULTAT_SESSION2(RequiredColumn(columns, QStringLiteral("RESULTAT_SESSION2")))
+    , MENTION_BULLETIN(RequiredColumn(columns, QStringLiteral("MENTION_BULLETIN")))
+    , DISPENSE_CG(RequiredColumn(columns, QStringLiteral("DISPENSE_CG")))
+    , TYPE_RESULTAT(RequiredColumn(columns, QStringLiteral("TYPE_RESULTAT")))
+    , RESTRICTIONS(RequiredColumn(columns, QStringLiteral("RESTRICTIONS")))
+    , CONSEIL(RequiredColumn(columns, QStringLiteral("CONSEIL")))
+    , PROFID(RequiredColumn(columns, QStringLiteral("PROFID")))
+    , RESTRICTION_FORME(RequiredColumn(columns, QStringLiteral("RESTRICTION_FORME")))
+    , RESTRICTION_SECTION(RequiredColumn(columns, QStringLiteral("RESTRICTION_SECTION")))
+    , RESTRICTION_SUBDIVIS(RequiredColumn(columns, QStringLiteral("RESTRICTION_SUBDIVIS")))
+    , LANGUE_GEOGRAPHIE(OptionalColumn(columns, QStringLiteral("LANGUE_GEOGRAPHIE")))
+    , LANGUE_HISTOIRE(OptionalColumn(columns, QStringLiteral("LANGUE_HISTOIRE")))
+    , SECTION_LANGUE(OptionalColumn(columns, QStringLiteral("SECTION_LANGUE")))
 {
-    // The language columns come with a later version of the schema; an
-    // older database loads without them.
-    const bool hasLangues = row.Has(QStringLiteral("LANGUE_GEOGRAPHIE"))
-        && row.Has(QStringLiteral("LANGUE_HISTOIRE")) && row.Has(QStringLiteral("SECTION_LANGUE"));
+}
+
+TEtude* TEtudeColumns::Read(const QVariantList& values, TEtude* into) const
+{
+    const QVariant* value = values.constData();
     auto* etude = into ? into : new TEtude;
-    etude->Id = row.Int(QStringLiteral("ETUDE_ID"));
-    etude->ELEVE_ID = row.Int(QStringLiteral("ELEVE_ID"));
-    etude->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-    etude->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
-    etude->DATE_INSCRIPTION = row.Date(QStringLiteral("DATE_INSCRIPTION"));
-    etude->ANNEE = row.Int(QStringLiteral("ANNEE"));
-    etude->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
-    etude->IMPLANTATION = row.Str(QStringLiteral("IMPLANTATION"));
-    etude->CODE_RELIGION = row.Str(QStringLiteral("CODE_RELIGION"));
-    etude->CODE_LANGUE = row.Str(QStringLiteral("CODE_LANGUE"));
-    etude->CODE_LANGUE_2 = row.Str(QStringLiteral("CODE_LANGUE_2"));
-    etude->CODE_LANGUE_3 = row.Str(QStringLiteral("CODE_LANGUE_3"));
-    etude->CODE_INTEXT = row.Str(QStringLiteral("CODE_INTEXT"));
-    etude->ANCIENNE_ECOLE = row.Str(QStringLiteral("ANCIENNE_ECOLE"));
-    etude->DATE_SORTIE = row.Date(QStringLiteral("DATE_SORTIE"));
-    etude->DATE_LIBRE = row.Date(QStringLiteral("DATE_LIBRE"));
-    etude->TYPE_LIBRE = row.Str(QStringLiteral("TYPE_LIBRE"));
-    etude->RESULTAT_SESSION1 = static_cast<std::uint8_t>(row.Int(QStringLiteral("RESULTAT_SESSION1")));
-    etude->RESULTAT_SESSION2 = static_cast<std::uint8_t>(row.Int(QStringLiteral("RESULTAT_SESSION2")));
-    etude->MENTION_BULLETIN = row.Str(QStringLiteral("MENTION_BULLETIN"));
-    etude->DISPENSE_CG = row.Str(QStringLiteral("DISPENSE_CG"));
-    etude->TYPE_RESULTAT = row.Int(QStringLiteral("TYPE_RESULTAT"));
-    etude->RESTRICTIONS = row.Str(QStringLiteral("RESTRICTIONS"));
-    etude->CONSEIL = row.Str(QStringLiteral("CONSEIL"));
-    etude->PROFID = row.IsNull(QStringLiteral("PROFID")) ? -1 : row.Int(QStringLiteral("PROFID"));
-    etude->RESTRICTION_FORME = row.Str(QStringLiteral("RESTRICTION_FORME"));
-    etude->RESTRICTION_SECTION = row.Str(QStringLiteral("RESTRICTION_SECTION"));
-    etude->RESTRICTION_SUBDIVIS = row.Str(QStringLiteral("RESTRICTION_SUBDIVIS"));
-    if (hasLangues) {
-        etude->LANGUE_GEOGRAPHIE = row.Str(QStringLiteral("LANGUE_GEOGRAPHIE"));
-        etude->LANGUE_HISTOIRE = row.Str(QStringLiteral("LANGUE_HISTOIRE"));
-        etude->SECTION_LANGUE = row.Str(QStringLiteral("SECTION_LANGUE"));
+    etude->Id = IntOf(value[ETUDE_ID]);
+    etude->ELEVE_ID = IntOf(value[ELEVE_ID]);
+    etude->CLASSE_CODE = StrOf(value[CLASSE_CODE]);
+    etude->GRILLE_CODE = StrOf(value[GRILLE_CODE]);
+    etude->DATE_INSCRIPTION = DateOf(value[DATE_INSCRIPTION]);
+    etude->ANNEE = IntOf(value[ANNEE]);
+    etude->SOUS_CLASSE = StrOf(value[SOUS_CLASSE]);
+    etude->IMPLANTATION = StrOf(value[IMPLANTATION]);
+    etude->CODE_RELIGION = StrOf(value[CODE_RELIGION]);
+    etude->CODE_LANGUE = StrOf(value[CODE_LANGUE]);
+    etude->CODE_LANGUE_2 = StrOf(value[CODE_LANGUE_2]);
+    etude->CODE_LANGUE_3 = StrOf(value[CODE_LANGUE_3]);
+    etude->CODE_INTEXT = StrOf(value[CODE_INTEXT]);
+    etude->ANCIENNE_ECOLE = StrOf(value[ANCIENNE_ECOLE]);
+    etude->DATE_SORTIE = DateOf(value[DATE_SORTIE]);
+    etude->DATE_LIBRE = DateOf(value[DATE_LIBRE]);
+    etude->TYPE_LIBRE = StrOf(value[TYPE_LIBRE]);
+    etude->RESULTAT_SESSION1 = static_cast<std::uint8_t>(IntOf(value[RESULTAT_SESSION1]));
+    etude->RESULTAT_SESSION2 = static_cast<std::uint8_t>(IntOf(value[RESULTAT_SESSION2]));
+    etude->MENTION_BULLETIN = StrOf(value[MENTION_BULLETIN]);
+    etude->DISPENSE_CG = StrOf(value[DISPENSE_CG]);
+    etude->TYPE_RESULTAT = IntOf(value[TYPE_RESULTAT]);
+    etude->RESTRICTIONS = StrOf(value[RESTRICTIONS]);
+    etude->CONSEIL = StrOf(value[CONSEIL]);
+    etude->PROFID = value[PROFID].isNull() ? -1 : IntOf(value[PROFID]);
+    etude->RESTRICTION_FORME = StrOf(value[RESTRICTION_FORME]);
+    etude->RESTRICTION_SECTION = StrOf(value[RESTRICTION_SECTION]);
+    etude->RESTRICTION_SUBDIVIS = StrOf(value[RESTRICTION_SUBDIVIS]);
+    if (LANGUE_GEOGRAPHIE >= 0 && LANGUE_HISTOIRE >= 0 && SECTION_LANGUE >= 0) {
+        etude->LANGUE_GEOGRAPHIE = StrOf(value[LANGUE_GEOGRAPHIE]);
+        etude->LANGUE_HISTOIRE = StrOf(value[LANGUE_HISTOIRE]);
+        etude->SECTION_LANGUE = StrOf(value[SECTION_LANGUE]);
     }
     return etude;
 }
 
 TBaseObject* TEtudesTemplate::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    return ReadEtude(row, static_cast<TEtude*>(record));
+    return FColumns.Of(row).Read(row.Snapshot().Values, static_cast<TEtude*>(record));
 }
 
 void TEtudesTemplate::WriteItem(int index, TRowWriter& row)

@@ -2,8 +2,11 @@
 
 #include "core/DateTime.h"
 #include "core/Distributor.h"
+#include "model/RowPositions.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +49,48 @@ public:
     QString SECTION_LANGUE;     // "DS" or "BI"
 };
 
+// Where the columns of a study record sit in the rows of one statement.
+// Raises EDatabaseError for a missing column; the language columns come
+// with a later version of the schema, and an older database loads without
+// them.
+struct TEtudeColumns {
+    explicit TEtudeColumns(const QStringList& columns);
+    // A stored record of those values (a row as read).
+    TEtude* Read(const QVariantList& values, TEtude* into = nullptr) const;
+
+    int ETUDE_ID;
+    int ELEVE_ID;
+    int CLASSE_CODE;
+    int GRILLE_CODE;
+    int DATE_INSCRIPTION;
+    int ANNEE;
+    int SOUS_CLASSE;
+    int IMPLANTATION;
+    int CODE_RELIGION;
+    int CODE_LANGUE;
+    int CODE_LANGUE_2;
+    int CODE_LANGUE_3;
+    int CODE_INTEXT;
+    int ANCIENNE_ECOLE;
+    int DATE_SORTIE;
+    int DATE_LIBRE;
+    int TYPE_LIBRE;
+    int RESULTAT_SESSION1;
+    int RESULTAT_SESSION2;
+    int MENTION_BULLETIN;
+    int DISPENSE_CG;
+    int TYPE_RESULTAT;
+    int RESTRICTIONS;
+    int CONSEIL;
+    int PROFID;
+    int RESTRICTION_FORME;
+    int RESTRICTION_SECTION;
+    int RESTRICTION_SUBDIVIS;
+    int LANGUE_GEOGRAPHIE;  // -1 on an older database, as the two after it
+    int LANGUE_HISTOIRE;
+    int SECTION_LANGUE;
+};
+
 // The common reading and writing of the study records; each variant selects
 // its own rows.
 class TEtudesTemplate : public TDistributor {
@@ -58,8 +103,6 @@ public:
 
     int EleveId() const { return FEleveId; }
 
-    // One stored record of the query's current row.
-    static TEtude* ReadEtude(const TRowReader& row, TEtude* into = nullptr);
     // The columns a record writes, its key aside.
     static void WriteEtude(const TEtude& etude, TRowWriter& row);
 
@@ -71,6 +114,9 @@ protected:
     void setCommonKeys();
 
     int FEleveId;
+
+private:
+    TColumnsOfReader<TEtudeColumns> FColumns;
 };
 
 // The one record with a given id: a pupil's record of the displayed year.

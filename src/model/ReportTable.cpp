@@ -20,6 +20,7 @@
 #include <QPair>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <numeric>
@@ -209,15 +210,16 @@ void FillGuardian(std::array<QVariant, TReportTable::FieldCount>& row, int first
     TLookups& lookups)
 {
     if (!adresse) {
+        const QString empty;
         for (int i = 0; i < 12; ++i)
-            row[first + i] = QString();
+            row[first + i] = empty;
         return;
     }
     row[first] = lookups.Titre(adresse->TITRE_RESPONSABLE);
     row[first + 1] = adresse->NOM_RESPONSABLE;
     row[first + 2] = adresse->PRENOM_RESPONSABLE;
     row[first + 3] = lookups.Qualite(adresse->QUALITE_RESPONSABLE);
-    row[first + 4] = adresse->ADRESSE + QLatin1Char(' ') + adresse->NUMERO;
+    row[first + 4] = QString(adresse->ADRESSE % QLatin1Char(' ') % adresse->NUMERO);
     row[first + 5] = adresse->CODE_POSTAL;
     row[first + 6] = adresse->LOCALITE;
     row[first + 7] = adresse->TEL_DOMICILE;
@@ -393,10 +395,17 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
     const QString oui = QStringLiteral("oui");
     const QString non = QStringLiteral("non");
     const QString square = QStringLiteral(" °");
+    const QString empty;
     FRows.reserve(FRows.size() + eleves.size());
     // The view follows the rows as they come, so that a failure leaves
     // what was appended shown.
     const auto rebuild = qScopeGuard([this] { rebuildView(); });
+    // The pupils of a class mostly share their class and grid: the last
+    // ones looked up serve again.
+    const TEtude* previous = nullptr;
+    const TMetaClasse* meta = nullptr;
+    const TGrille* grille = nullptr;
+    QString typeEnseignement;
     for (int c = 0; c < classCount; ++c) {
         const TClasse* classe = ecole.GetClasse(c);
         const QString nomClasse = classe->CLASSE_CODE + classe->SOUS_CLASSE;
@@ -405,10 +414,23 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
             if (eleve->IsSorti())
                 continue;
             const TEtude* etude = eleve->Etude();
-            const TMetaClasse* meta = lookups.Meta(etude->CLASSE_CODE);
-            const TGrille* grille = lookups.Grille(etude->CLASSE_CODE, etude->GRILLE_CODE);
-            std::array<QVariant, FieldCount> row;
-            row[pAnnee] = meta ? QVariant(meta->NIVEAU) : QVariant();
+            if (!previous || previous->CLASSE_CODE != etude->CLASSE_CODE) {
+                meta = lookups.Meta(etude->CLASSE_CODE);
+                typeEnseignement = meta && meta->TYPE_ENSEIGNEMENT >= 0
+                        && meta->TYPE_ENSEIGNEMENT < static_cast<int>(CodesEnseignement.size())
+                    ? CodesEnseignement.at(meta->TYPE_ENSEIGNEMENT).toString()
+                    : QString();
+            }
+            if (!previous || previous->CLASSE_CODE != etude->CLASSE_CODE
+                || previous->GRILLE_CODE != etude->GRILLE_CODE)
+                grille = lookups.Grille(etude->CLASSE_CODE, etude->GRILLE_CODE);
+            previous = etude;
+            // Filled in place: a row is some seventy values, for each of a
+            // school's pupils. One left unfinished by a failure goes.
+            std::array<QVariant, FieldCount>& row = FRows.emplace_back();
+            auto unfinished = qScopeGuard([this] { FRows.pop_back(); });
+            if (meta)
+                row[pAnnee] = meta->NIVEAU;
             row[pGrille] = etude->GRILLE_CODE;
             row[pChoixPhilo] = etude->CODE_RELIGION;
             row[pDateInscription] = DateValue(etude->DATE_INSCRIPTION);
@@ -426,9 +448,16 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
             row[pGsm] = eleve->TELEPHONE;
             row[pEmail] = eleve->EMAIL;
             const TAdresses* adresses = eleve->Adresses();
-            FillGuardian(row, pGuardian1, adresses->FindByType(0), lookups);
-            FillGuardian(row, pGuardian2, adresses->FindByType(1), lookups);
-            FillGuardian(row, pGuardian3, adresses->FindByType(2), lookups);
+            std::array<const TAdresse*, 3> guardians{};
+            for (int i = 0; i < adresses->Total(); ++i) {
+                const TAdresse* adresse = adresses->GetItem(i);
+                // The first address of each type.
+                if (adresse->TYPE_ADRESSE < guardians.size() && !guardians[adresse->TYPE_ADRESSE])
+                    guardians[adresse->TYPE_ADRESSE] = adresse;
+            }
+            FillGuardian(row, pGuardian1, guardians[0], lookups);
+            FillGuardian(row, pGuardian2, guardians[1], lookups);
+            FillGuardian(row, pGuardian3, guardians[2], lookups);
             row[pNationalite] = eleve->CODE_NATIONALITE;
             row[pDateNaissance] = DateValue(eleve->DATE_NAISSANCE);
             row[pLieuNaissance] = eleve->LIEU_NAISSANCE;
@@ -438,18 +467,14 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
             row[pMatricule] = eleve->CTI_ID;
             row[pRegistre] = eleve->NISS;
             row[pNotes] = eleve->NOTES;
-            QString typeEnseignement;
-            if (meta && meta->TYPE_ENSEIGNEMENT >= 0
-                && meta->TYPE_ENSEIGNEMENT < static_cast<int>(CodesEnseignement.size()))
-                typeEnseignement = CodesEnseignement.at(meta->TYPE_ENSEIGNEMENT).toString();
             row[pTypeEnseignement] = typeEnseignement;
-            row[pDescriptionGrille] = grille ? grille->DESCRIPTION : QString();
+            row[pDescriptionGrille] = grille ? grille->DESCRIPTION : empty;
             row[pNumero] = blank;
-            row[pCol1] = QString();
+            row[pCol1] = empty;
             for (int i = pCol2; i < pCase; ++i)
                 row[i] = blank;
             row[pCase] = square;
-            FRows.push_back(std::move(row));
+            unfinished.dismiss();
         }
         if (progress)
             progress(c, classCount);

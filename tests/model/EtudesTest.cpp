@@ -1,6 +1,7 @@
 #include "model/Etudes.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"
+#include "core/Exceptions.h"
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 namespace {
 
 using namespace SchoolFixture;
+using namespace Qt::StringLiterals;
 
 class EtudesTest : public BackendTest {
 protected:
@@ -177,5 +179,44 @@ TEST_P(EtudesTest, PupilAndDatabaseCollectionsSelectTheirRows)
 }
 
 ORVO_INSTANTIATE_BACKENDS(EtudesTest);
+
+// The columns of a study row as an older schema has them: without the
+// three language columns.
+QStringList OlderEtudeColumns()
+{
+    return {u"ETUDE_ID"_s, u"ELEVE_ID"_s, u"CLASSE_CODE"_s, u"GRILLE_CODE"_s, u"DATE_INSCRIPTION"_s,
+        u"ANNEE"_s, u"SOUS_CLASSE"_s, u"IMPLANTATION"_s, u"CODE_RELIGION"_s, u"CODE_LANGUE"_s,
+        u"CODE_LANGUE_2"_s, u"CODE_LANGUE_3"_s, u"CODE_INTEXT"_s, u"ANCIENNE_ECOLE"_s, u"DATE_SORTIE"_s,
+        u"DATE_LIBRE"_s, u"TYPE_LIBRE"_s, u"RESULTAT_SESSION1"_s, u"RESULTAT_SESSION2"_s,
+        u"MENTION_BULLETIN"_s, u"DISPENSE_CG"_s, u"TYPE_RESULTAT"_s, u"RESTRICTIONS"_s, u"CONSEIL"_s,
+        u"PROFID"_s, u"RESTRICTION_FORME"_s, u"RESTRICTION_SECTION"_s, u"RESTRICTION_SUBDIVIS"_s};
+}
+
+TEST(EtudeColumns, AnOlderSchemaReadsWithoutTheLanguageColumns)
+{
+    const QStringList columns = OlderEtudeColumns();
+    const TEtudeColumns positions(columns);
+    QVariantList values(columns.size());
+    values[positions.ETUDE_ID] = qlonglong(12);
+    values[positions.ELEVE_ID] = qlonglong(3);
+    values[positions.CLASSE_CODE] = u"1A"_s;
+    values[positions.DATE_SORTIE] = u"2012-06-30T00:00:00.000"_s;
+    values[positions.PROFID] = QVariant(QMetaType(QMetaType::LongLong));
+    const std::unique_ptr<TEtude> etude(positions.Read(values));
+    EXPECT_EQ(etude->Id, 12);
+    EXPECT_EQ(etude->ELEVE_ID, 3);
+    EXPECT_EQ(etude->CLASSE_CODE, u"1A"_s);
+    EXPECT_EQ(etude->DATE_SORTIE, EncodeDate(2012, 6, 30));
+    EXPECT_EQ(etude->DATE_INSCRIPTION, 0);
+    EXPECT_EQ(etude->PROFID, -1);
+    EXPECT_TRUE(etude->LANGUE_GEOGRAPHIE.isEmpty());
+}
+
+TEST(EtudeColumns, ARowWithoutACommonColumnIsRefused)
+{
+    QStringList columns = OlderEtudeColumns();
+    columns.removeOne(u"CONSEIL"_s);
+    EXPECT_THROW(TEtudeColumns{columns}, EDatabaseError);
+}
 
 }  // namespace
