@@ -664,15 +664,16 @@ TEST_P(DataModuleOnBackend, ASavepointTakesBackItsPartAloneAndTheTransactionKeep
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 
     // Keys reserved inside a part taken back are never given twice: on
-    // SQLite the counter went back with it, on PostgreSQL they are a gap.
+    // SQLite the counter went back with the part, and so did the
+    // reservation; on PostgreSQL the counter kept them, and they are given.
     dm.BeginTransaction();
     dm.BeginSavepoint();
     dm.ReserveIds(QStringLiteral("ELEVE"), 5);
     dm.RollbackSavepoint();
-    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), GetParam() == DatabaseBackend::SQLite ? 47 : 52);
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), 47);
     dm.Commit();
-    // The reservation ends with its transaction.
-    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), GetParam() == DatabaseBackend::SQLite ? 48 : 53);
+    // The reservation ends with its transaction: the rest is a gap.
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), GetParam() == DatabaseBackend::SQLite ? 48 : 52);
 }
 
 TEST_P(DataModuleOnBackend, ServerMachineOfALocalDatabaseIsThisWorkstation)
