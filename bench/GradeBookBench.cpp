@@ -93,7 +93,9 @@ static void BM_CarnetImport(benchmark::State& state)
     FillLanguageGlobals(QStringLiteral("F"));
     TEcole ecole(database.dataModule(), ClassCardsShape().year);
     const Books books;
-    int round = 0;
+    // Kept across repetitions: the book of each run differs from the one
+    // stored by the run before, so that every run writes its grades.
+    static int round = 0;
     long long statements = 0;
     long long updates = 0;
     int written = 0;

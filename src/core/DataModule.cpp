@@ -272,6 +272,7 @@ void TDataModule1::Disconnect()
     m_transactionLost = false;
     m_commitActions.clear();
     m_rollbackActions.clear();
+    endTransactionState();
     m_keptStatements.clear();
     RemoveConnection(m_countersConnectionName);
     RemoveConnection(m_connectionName);
@@ -448,6 +449,14 @@ int TDataModule1::NextIds(const QString& counterName, int count)
 {
     if (count < 1)
         throw std::invalid_argument("NextIds: a block holds at least one key");
+    if (InTransaction()) {
+        const auto reserved = m_reservedIds.find(counterName);
+        if (reserved != m_reservedIds.end() && reserved->end - reserved->next >= count) {
+            const int first = reserved->next;
+            reserved->next += count;
+            return first;
+        }
+    }
     try {
         return takeIds(countersDatabase(), counterName, count);
     } catch (const EOrvoError& e) {
@@ -456,6 +465,17 @@ int TDataModule1::NextIds(const QString& counterName, int count)
         Dialogs().messageBox(e.message());
         return -1;
     }
+}
+
+void TDataModule1::ReserveIds(const QString& counterName, int count)
+{
+    if (!InTransaction())
+        throw std::logic_error("ReserveIds: keys are reserved for an open transaction");
+    if (count < 1)
+        throw std::invalid_argument("ReserveIds: a block holds at least one key");
+    const int first = takeIds(countersDatabase(), counterName, count);
+    // The keys left of an earlier reservation stay a gap.
+    m_reservedIds.insert(counterName, TReservedIds{first, first + count, m_savepoint.open});
 }
 
 int TDataModule1::NextIdInTransaction(const QString& counterName)
@@ -571,6 +591,7 @@ void TDataModule1::Commit()
         return;
     if (--m_transactionDepth > 0)
         return;
+    endTransactionState();
     if (m_transactionLost) {
         // The server ended the transaction with the connection: nothing of
         // it is stored.
@@ -633,8 +654,78 @@ void TDataModule1::finishRollback()
         reconnect();
     m_transactionLost = false;
     m_rollbackOnly = false;
+    endTransactionState();
     m_commitActions.clear();
     const QList<std::function<void()>> actions = std::exchange(m_rollbackActions, {});
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it)
+        (*it)();
+}
+
+void TDataModule1::endTransactionState()
+{
+    m_savepoint = TSavepoint();
+    m_reservedIds.clear();
+}
+
+void TDataModule1::runSavepointStatement(const QString& statement)
+{
+    QSqlQuery query(Database());
+    if (query.exec(statement))
+        return;
+    CheckStatementFailure(query.lastError());
+    throw EDatabaseError(SqlErrorText(query.lastError()));
+}
+
+void TDataModule1::BeginSavepoint()
+{
+    if (!InTransaction() || m_savepoint.open)
+        throw std::logic_error("BeginSavepoint: one savepoint, inside a transaction");
+    if (m_transactionLost)
+        throw EConnectionLost(ConnectionLostMessage());
+    runSavepointStatement(QStringLiteral("SAVEPOINT orvo_unit"));
+    m_savepoint = TSavepoint{
+        true, m_transactionDepth, m_rollbackOnly, m_commitActions.size(), m_rollbackActions.size()};
+}
+
+void TDataModule1::ReleaseSavepoint()
+{
+    if (!m_savepoint.open)
+        return;
+    const TSavepoint savepoint = std::exchange(m_savepoint, TSavepoint());
+    for (TReservedIds& reserved : m_reservedIds)
+        reserved.inSavepoint = false;
+    runSavepointStatement(QStringLiteral("RELEASE SAVEPOINT orvo_unit"));
+    // The records the part wrote count as stored for the parts after it
+    // (a new record saved again would be inserted twice); should the
+    // transaction fail later, its rollback actions put them back.
+    const QList<std::function<void()>> actions = m_commitActions.mid(savepoint.commitActions);
+    m_commitActions.resize(qMin(m_commitActions.size(), savepoint.commitActions));
+    for (const auto& action : actions)
+        action();
+}
+
+void TDataModule1::RollbackSavepoint()
+{
+    if (!m_savepoint.open)
+        return;
+    if (m_transactionLost)
+        throw EConnectionLost(ConnectionLostMessage());
+    const TSavepoint savepoint = std::exchange(m_savepoint, TSavepoint());
+    runSavepointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT orvo_unit"));
+    runSavepointStatement(QStringLiteral("RELEASE SAVEPOINT orvo_unit"));
+    m_transactionDepth = savepoint.depth;
+    m_rollbackOnly = savepoint.rollbackOnly;
+    // On SQLite the counter's update went back with the savepoint: its keys
+    // would be given twice.
+    for (auto it = m_reservedIds.begin(); it != m_reservedIds.end();) {
+        if (it->inSavepoint && m_target.backend == DatabaseBackend::SQLite)
+            it = m_reservedIds.erase(it);
+        else
+            ++it;
+    }
+    m_commitActions.resize(qMin(m_commitActions.size(), savepoint.commitActions));
+    QList<std::function<void()>> actions = m_rollbackActions.mid(savepoint.rollbackActions);
+    m_rollbackActions.resize(qMin(m_rollbackActions.size(), savepoint.rollbackActions));
     for (auto it = actions.crbegin(); it != actions.crend(); ++it)
         (*it)();
 }

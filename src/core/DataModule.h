@@ -59,6 +59,13 @@ public:
     // A block of `count` (at least 1) consecutive keys in one statement, for
     // work that creates many rows: answers the first. Fails as NextId.
     int NextIds(const QString& counterName, int count);
+    // Takes `count` keys of the counter ahead, in one statement, for the
+    // rows the open transaction is about to create one save at a time:
+    // NextId and NextIds of that counter give them out while enough are
+    // left, then take their own. Taken as NextIds takes them (never holding
+    // the counter on PostgreSQL); what is left when the transaction ends is
+    // a gap. Only inside a transaction; raises on failure.
+    void ReserveIds(const QString& counterName, int count);
     // The next key, taken on the shared connection inside its transaction:
     // for a database whose counters that transaction is creating, which no
     // other connection sees yet. Raises on failure.
@@ -89,6 +96,23 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_transactionDepth > 0; }
+
+    // A part of the open transaction that may fail alone (one imported row
+    // of several sent in one transaction, to spare a disk sync per row).
+    // RollbackSavepoint takes back its statements, runs the rollback actions
+    // registered since BeginSavepoint (in reverse order) and drops its
+    // commit actions: the work before it stays, for the outermost commit.
+    // ReleaseSavepoint keeps it and runs its commit actions at once: what it
+    // wrote counts as stored for the parts after it, and the rollback
+    // actions put it back if the transaction fails later. One at a time,
+    // inside a transaction; the
+    // transactions begun within it have ended (or failed) by then. When the
+    // transaction itself is lost, RollbackSavepoint raises EConnectionLost
+    // and leaves everything to the outermost Rollback.
+    void BeginSavepoint();
+    void ReleaseSavepoint();
+    void RollbackSavepoint();
+    bool InSavepoint() const { return m_savepoint.open; }
 
     // What the program must do to its records in memory once the outermost
     // transaction is committed (run at once outside a transaction), or
@@ -174,6 +198,23 @@ private:
     bool m_transactionLost = false;
     QList<std::function<void()>> m_commitActions;
     QList<std::function<void()>> m_rollbackActions;
+    struct TSavepoint {
+        bool open = false;
+        int depth = 0;
+        bool rollbackOnly = false;
+        qsizetype commitActions = 0;
+        qsizetype rollbackActions = 0;
+    };
+    TSavepoint m_savepoint;
+    // Keys reserved for the open transaction, by counter: [next, end).
+    struct TReservedIds {
+        int next = 0;
+        int end = 0;
+        bool inSavepoint = false;  // taken back with it on SQLite
+    };
+    QHash<QString, TReservedIds> m_reservedIds;
+    void endTransactionState();
+    void runSavepointStatement(const QString& statement);
     struct TKeptStatement {
         QSqlQuery query;
         int opening = 0;  // the opening of the connection it was prepared on

@@ -618,8 +618,12 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
                         collection->WriteItem(index, row);
                     collection->postRecord(record, action, row);
                 }
-                if (action != TWriteAction::None)
+                if (action != TWriteAction::None) {
                     dataModule.OnCommit([record] { record->FState = osNoChange; });
+                    // A savepoint's release marks it stored before the commit.
+                    if (dataModule.InSavepoint())
+                        dataModule.OnRollback([record, state = record->FState] { record->FState = state; });
+                }
                 if (inserts.isEmpty())
                     collection->AfterItemSaved(index);
                 else
@@ -642,7 +646,10 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
     QList<TDistributor*> details;
     for (TDistributor* collection : collections) {
         for (int index = 0; index < collection->Total(); ++index) {
-            for (TDistributor* detail : collection->Details(index)) {
+            // Read through a const list: a loop over the temporary would
+            // detach it, which allocates even for an empty one.
+            const QList<TDistributor*> ofRecord = collection->Details(index);
+            for (TDistributor* detail : ofRecord) {
                 if (detail)
                     details.append(detail);
             }

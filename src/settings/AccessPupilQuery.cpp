@@ -248,7 +248,8 @@ bool JoinAccessPupils(const QList<TAccessTable>& tables, QList<QStringList>& rec
                 const QString& key = value(tuple, joined);
                 if (key.isEmpty())
                     continue;
-                for (auto it = index.constFind(Key(key)); it != index.cend() && it.key() == Key(key); ++it) {
+                const QString folded = Key(key);
+                for (auto it = index.constFind(folded); it != index.cend() && it.key() == folded; ++it) {
                     TTuple extended = tuple;
                     extended[added.table] = it.value();
                     result.push_back(std::move(extended));
@@ -263,15 +264,55 @@ bool JoinAccessPupils(const QList<TAccessTable>& tables, QList<QStringList>& rec
         return false;
     }
 
-    std::stable_sort(tuples.begin(), tuples.end(), [&](const TTuple& a, const TTuple& b) {
-        for (int k = 0; k < order.size(); ++k) {
-            const int compared = k == 1 ? CompareGroup(value(a, order[k]), value(b, order[k]))
-                                        : CompareFrench(value(a, order[k]), value(b, order[k]));
-            if (compared != 0)
-                return compared < 0;
+    // Each sort column's distinct texts are put in order once (equal ones
+    // share a rank); the rows then compare ranks, not texts.
+    std::vector<std::vector<int>> ranks(order.size(), std::vector<int>(tuples.size()));
+    for (int k = 0; k < order.size(); ++k) {
+        const auto compare = [k](const QString& a, const QString& b) {
+            return k == 1 ? CompareGroup(a, b) : CompareFrench(a, b);
+        };
+        QHash<QString, int> index;
+        QList<QString> texts;
+        std::vector<int>& rank = ranks[k];
+        for (size_t t = 0; t < tuples.size(); ++t) {
+            const QString& text = value(tuples[t], order[k]);
+            const auto found = index.constFind(text);
+            if (found != index.cend()) {
+                rank[t] = found.value();
+            } else {
+                rank[t] = int(texts.size());
+                index.insert(text, rank[t]);
+                texts.append(text);
+            }
+        }
+        std::vector<int> sorted(texts.size());
+        for (int i = 0; i < int(sorted.size()); ++i)
+            sorted[i] = i;
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [&](int a, int b) { return compare(texts[a], texts[b]) < 0; });
+        std::vector<int> rankOf(texts.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            rankOf[sorted[i]] = i > 0 && compare(texts[sorted[i - 1]], texts[sorted[i]]) == 0
+                ? rankOf[sorted[i - 1]]
+                : int(i);
+        for (int& r : rank)
+            r = rankOf[r];
+    }
+    std::vector<int> positions(tuples.size());
+    for (int i = 0; i < int(positions.size()); ++i)
+        positions[i] = i;
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        for (const std::vector<int>& rank : ranks) {
+            if (rank[a] != rank[b])
+                return rank[a] < rank[b];
         }
         return false;
     });
+    std::vector<TTuple> ordered;
+    ordered.reserve(tuples.size());
+    for (int position : positions)
+        ordered.push_back(std::move(tuples[position]));
+    tuples = std::move(ordered);
     records.clear();
     records.reserve(qsizetype(tuples.size()));
     for (const TTuple& tuple : tuples) {

@@ -40,6 +40,26 @@ QByteArray escaped(const char* text, int length)
     return field;
 }
 
+// The same, written straight out: the rows are most of the output.
+void writeEscaped(std::FILE* out, const char* text, int length)
+{
+    int start = 0;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        const char* escape = c == '\\' ? "\\\\"
+            : c == '\t'                ? "\\t"
+            : c == '\n'                ? "\\n"
+            : c == '\r'                ? "\\r"
+                                       : nullptr;
+        if (!escape)
+            continue;
+        std::fwrite(text + start, 1, size_t(i - start), out);
+        std::fputs(escape, out);
+        start = i + 1;
+    }
+    std::fwrite(text + start, 1, size_t(length - start), out);
+}
+
 QByteArray escaped(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -122,7 +142,8 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
             std::fputc('R', out);
             for (unsigned c = 0; c < columns; ++c) {
                 const int length = qBound(0, lengths[c], int(MDB_BIND_SIZE));
-                std::fprintf(out, "\t%s", escaped(values[c].data(), length).constData());
+                std::fputc('\t', out);
+                writeEscaped(out, values[c].data(), length);
             }
             std::fputc('\n', out);
             ++rows;

@@ -18,12 +18,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -31,6 +33,13 @@
 #include <functional>
 
 namespace {
+// Rows go in transactions of several, each row under a savepoint of its
+// own: a commit costs a disk sync, which outweighs writing a row many times
+// over. A transaction ends after a quarter of a second, so that another
+// workstation never waits longer for the database, or after 500 rows.
+constexpr int RowsPerTransaction = 500;
+constexpr int TransactionMilliseconds = 250;
+
 // Coded lists: the pupils' sex and the guardians' quality.
 constexpr int FamilleSexe = 1;
 constexpr int FamilleQualite = 5;
@@ -290,44 +299,141 @@ void TFrmImport::Button2Click()
     if (!CurrentEcole)
         return;
     TEcole& ecole = *CurrentEcole;
+    TDataModule1& dataModule = ecole.DataModule();
     TWaitCursor wait;
     PanProgression->show();
     const int rows = grdImport->rowCount();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < ColumnCount; ++c)
-            if (cell(r, c) != cell(r, c).trimmed())
-                setCell(r, c, cell(r, c).trimmed());
+    // The cells trimmed, in the grid and in the copy the rows are read from.
+    m_cells.clear();
+    m_cells.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QStringList& cells = m_cells.emplace_back();
+        cells.reserve(ColumnCount);
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QString text = cell(r, c);
+            cells.append(text.trimmed());
+            if (cells.last() != text)
+                setCell(r, c, cells.last());
+        }
+    }
+    // Whatever escapes below, no transaction stays open.
+    const auto unwind = qScopeGuard([&dataModule] {
+        while (dataModule.InTransaction())
+            dataModule.Rollback();
+    });
     try {
         takeInPupilsStoredElsewhere(ecole);
         const bool numberless = !HasNumberlessPupils(ecole);
-        addMissingClassesAndGrids(ecole.DataModule());
+        addMissingClassesAndGrids(dataModule);
+        // The pupils by number, the first listed winning as FindByCti does;
+        // a pupil a row creates is found by the rows after it.
+        QHash<QString, TEleve*> byCti;
+        for (int i = 0; i < ecole.Total(); ++i) {
+            TEleve* eleve = ecole.GetEleve(i);
+            if (!byCti.contains(eleve->CTI_ID))
+                byCti.insert(eleve->CTI_ID, eleve);
+        }
+        const auto pupilOf = [this, &byCti](int row) {
+            const QString& number = m_cells.at(row).at(ColMatricule);
+            return number.isEmpty() ? nullptr : byCti.value(number);
+        };
         // The addresses of the pupils found, in one statement.
         QList<TEleve*> found;
         for (int r = 0; r < rows; ++r)
-            if (TEleve* eleve
-                = cell(r, ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(cell(r, ColMatricule)))
+            if (TEleve* eleve = pupilOf(r))
                 found.append(eleve);
         TEleve::LoadAdresses(found);
         pbar->setRange(0, qMax(0, rows - 1));
+        // Rows written since the last commit, and how long ago it began.
+        int pending = 0;
+        QElapsedTimer opened;
+        // The rows before this one have their keys reserved.
+        int reservedUntil = 0;
         for (int r = 0; r < rows; ++r) {
-            if (numberless || !cell(r, ColMatricule).isEmpty())
-                transferRow(ecole, r);
+            if (numberless || !m_cells.at(r).at(ColMatricule).isEmpty()) {
+                TEleve* eleve = pupilOf(r);
+                if (eleve)
+                    lblEleve->setText(eleve->NOM + QStringLiteral(" ") + eleve->PRENOM);
+                // A pupil found unchanged costs no statement.
+                if (!eleve || rowChanges(*eleve, r)) {
+                    if (!dataModule.InTransaction()) {
+                        dataModule.BeginTransaction();
+                        opened.start();
+                        reservedUntil = r;
+                    }
+                    if (r >= reservedUntil)
+                        reservedUntil = reserveIds(dataModule, r, numberless, pupilOf);
+                    dataModule.BeginSavepoint();
+                    try {
+                        TEleve* stored = transferRow(ecole, r, eleve);
+                        dataModule.ReleaseSavepoint();
+                        if (stored && !eleve && !stored->CTI_ID.isEmpty() && !byCti.contains(stored->CTI_ID))
+                            byCti.insert(stored->CTI_ID, stored);
+                    } catch (const EOrvoError&) {
+                        dataModule.RollbackSavepoint();
+                        throw;
+                    }
+                    if (++pending == RowsPerTransaction || opened.hasExpired(TransactionMilliseconds)) {
+                        dataModule.Commit();
+                        pending = 0;
+                    }
+                }
+            }
             pbar->setValue(r);
             KeepPainting();
         }
+        dataModule.Commit();
     } catch (const EOrvoError& error) {
+        QString message = error.message();
+        // The rows before the failed one are kept.
+        if (dataModule.InTransaction()) {
+            try {
+                dataModule.Commit();
+            } catch (const EOrvoError& failure) {
+                message = failure.message();
+            }
+        }
         QApplication::restoreOverrideCursor();
-        ShowInformation(error.message());
+        ShowInformation(message);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
 }
 
+int TFrmImport::reserveIds(
+    TDataModule1& dataModule, int row, bool numberless, const std::function<TEleve*(int)>& pupilOf) const
+{
+    // The pupils the next rows that write create, each with his study and
+    // address; a number that comes twice counts twice (a gap, not a cost).
+    constexpr int RowsAhead = 50;
+    int created = 0;
+    int written = 0;
+    int r = row;
+    for (; r < grdImport->rowCount() && written < RowsAhead; ++r) {
+        if (!numberless && m_cells.at(r).at(ColMatricule).isEmpty())
+            continue;
+        TEleve* eleve = pupilOf(r);
+        if (!eleve)
+            ++created;
+        if (!eleve || rowChanges(*eleve, r))
+            ++written;
+    }
+    if (created > 0) {
+        for (const QString& counter :
+            {QStringLiteral("ELEVES"), QStringLiteral("ETUDES"), QStringLiteral("ADRESSE")})
+            dataModule.ReserveIds(counter, created);
+    }
+    return r;
+}
+
 void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
 {
+    QSet<QString> known;
+    for (int i = 0; i < ecole.Total(); ++i)
+        known.insert(ecole.GetEleve(i)->CTI_ID);
     QSet<QString> missing;
-    for (int r = 0; r < grdImport->rowCount(); ++r) {
-        const QString number = cell(r, ColMatricule);
-        if (!number.isEmpty() && !ecole.FindByCti(number))
+    for (const QStringList& cells : std::as_const(m_cells)) {
+        const QString& number = cells.at(ColMatricule);
+        if (!number.isEmpty() && !known.contains(number))
             missing.insert(number);
     }
     if (missing.isEmpty())
@@ -354,10 +460,10 @@ void TFrmImport::addMissingClassesAndGrids(TDataModule1& dataModule)
     QList<TMetaClasse*> newClasses;
     QList<TGrille*> newGrilles;
     for (int r = 0; r < grdImport->rowCount(); ++r) {
-        if (cell(r, ColMatricule).isEmpty())
+        if (m_cells.at(r).at(ColMatricule).isEmpty())
             continue;
-        const QString code = cell(r, ColClasse);
-        const QString grid = cell(r, ColGrille);
+        const QString code = m_cells.at(r).at(ColClasse);
+        const QString grid = m_cells.at(r).at(ColGrille);
         if (!classes.FindByCode(code)) {
             auto* classe = new TMetaClasse;
             classe->CLASSE_CODE = code;
@@ -402,13 +508,13 @@ namespace {
 // The comparisons of a row with a pupil's records: each replaces what
 // differs when `apply` is set, and answers whether anything differs.
 struct TRowComparer {
-    std::function<QString(int)> col;
+    const QStringList& cells;
     const TTypesLibrarie& types;
     bool apply;
 
     bool take(QString& stored, int column) const
     {
-        const QString cell = col(column);
+        const QString& cell = cells.at(column);
         if (stored.trimmed() == cell)
             return false;
         if (apply)
@@ -431,13 +537,13 @@ struct TRowComparer {
         changed = take(eleve.PRENOM, TFrmImport::ColPrenom) || changed;
         changed = take(eleve.CTI_ID, TFrmImport::ColMatricule) || changed;
         QDate naissance;
-        if (ReadBirthDate(col(TFrmImport::ColNaissance), naissance))
+        if (ReadBirthDate(cells.at(TFrmImport::ColNaissance), naissance))
             changed = takeValue(eleve.DATE_NAISSANCE, DateTimeFromQDate(naissance)) || changed;
         changed = take(eleve.LIEU_NAISSANCE, TFrmImport::ColLieu) || changed;
         changed = take(eleve.CODE_NATIONALITE, TFrmImport::ColNationalite) || changed;
         changed = take(eleve.CODE_PAYS_NAISSANCE, TFrmImport::ColPaysNaissance2) || changed;
         changed = take(eleve.NISS, TFrmImport::ColRegistre) || changed;
-        const QString sexe = col(TFrmImport::ColSexe);
+        const QString& sexe = cells.at(TFrmImport::ColSexe);
         if (sexe == QLatin1String("1") || sexe == QLatin1String("M"))
             changed = takeValue(eleve.SEXE_TYPE, types.CodeOfOrder(FamilleSexe, 1)) || changed;
         else if (sexe == QLatin1String("2") || sexe == QLatin1String("F"))
@@ -467,7 +573,7 @@ struct TRowComparer {
         changed = take(adresse.LOCALITE, TFrmImport::ColLocalite) || changed;
         changed = take(adresse.NOM_RESPONSABLE, TFrmImport::ColNomResponsable) || changed;
         changed = take(adresse.PRENOM_RESPONSABLE, TFrmImport::ColPrenomResponsable) || changed;
-        const QString titre = col(TFrmImport::ColTitre);
+        const QString& titre = cells.at(TFrmImport::ColTitre);
         const int order = titre == QLatin1String("Monsieur") ? 1
             : titre == QLatin1String("Madame")               ? 2
             : titre == QLatin1String("Mademoiselle")         ? 3
@@ -475,30 +581,28 @@ struct TRowComparer {
                                                              : -1;
         if (order >= 0)
             changed = takeValue(adresse.TITRE_RESPONSABLE, order) || changed;
-        const int qualite = types.OrderOfCode(FamilleQualite, col(TFrmImport::ColQualite));
+        const int qualite = types.OrderOfCode(FamilleQualite, cells.at(TFrmImport::ColQualite));
         changed = takeValue(adresse.QUALITE_RESPONSABLE, qMax(0, qualite)) || changed;
         return changed;
     }
 };
 }  // namespace
 
-void TFrmImport::transferRow(TEcole& ecole, int row)
+bool TFrmImport::rowChanges(TEleve& eleve, int row) const
 {
-    const auto col = [this, row](int column) { return cell(row, column); };
-    const TRowComparer compare{col, *GlobalParams.TypesLibrarie, false};
-    const TRowComparer replace{col, *GlobalParams.TypesLibrarie, true};
+    const TRowComparer compare{m_cells.at(row), *GlobalParams.TypesLibrarie, false};
+    TAdresse blank;
+    TAdresse* found = eleve.Adresses()->FindByType(0);
+    return compare.identity(eleve) || compare.study(*eleve.Etude())
+        || compare.address(found ? *found : blank);
+}
+
+TEleve* TFrmImport::transferRow(TEcole& ecole, int row, TEleve* eleve)
+{
+    const QStringList& cells = m_cells.at(row);
+    const TRowComparer replace{cells, *GlobalParams.TypesLibrarie, true};
     TDataModule1& dataModule = ecole.DataModule();
 
-    TEleve* eleve = col(ColMatricule).isEmpty() ? nullptr : ecole.FindByCti(col(ColMatricule));
-    if (eleve) {
-        lblEleve->setText(eleve->NOM + QStringLiteral(" ") + eleve->PRENOM);
-        // A pupil found unchanged costs no statement.
-        TAdresse blank;
-        TAdresse* found = eleve->Adresses()->FindByType(0);
-        if (!compare.identity(*eleve) && !compare.study(*eleve->Etude())
-            && !compare.address(found ? *found : blank))
-            return;
-    }
     const bool created = !eleve;
     if (created)
         eleve = new TEleve(&ecole);
@@ -531,7 +635,7 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
             // Nothing to create him with (no row without a surname is listed).
             dataModule.Commit();
             delete eleve;
-            return;
+            return nullptr;
         }
         if (identityChanged) {
             ecole.AddEleve(eleve);
@@ -619,4 +723,5 @@ void TFrmImport::transferRow(TEcole& ecole, int row)
             dataModule.Rollback();
         throw;
     }
+    return eleve;
 }

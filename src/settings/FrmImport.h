@@ -4,12 +4,15 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class TDataModule1;
 class TEcole;
+class TEleve;
 
 // Takes over the pupils of another school program's Access database into
 // the displayed school year, in two steps: step 1 reads the file into the
@@ -18,9 +21,10 @@ class TEcole;
 // (CTI_ID) or creates him, and writes his identity, current study and
 // legal address where they differ from the grid.
 //
-// Each pupil row is written in a transaction of its own: a failure shows
-// its message, undoes that row in memory too, and stops; the rows before it
-// stay saved. While a step runs, user input waits: a ribbon click or the
+// Each pupil row is written whole or not at all: rows go in transactions of
+// a few dozen, each row under a savepoint of its own. A failure takes back
+// that row alone, in the database and in memory, shows its message and
+// stops; the rows before it stay saved. While a step runs, user input waits: a ribbon click or the
 // year menu cannot free the page or the school mid-loop.
 class TFrmImport : public TOrvoForm {
     Q_OBJECT
@@ -82,6 +86,8 @@ public:
     QTableWidget* grdImport = nullptr;
 
 private:
+    // The grid's cells as step 2 reads them, trimmed.
+    QList<QStringList> m_cells;
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     // Whether a present pupil of the school has no registration number.
@@ -91,5 +97,14 @@ private:
     // was loaded: when the grid names one, the school is read again.
     void takeInPupilsStoredElsewhere(TEcole& ecole);
     void addMissingClassesAndGrids(TDataModule1& dataModule);
-    void transferRow(TEcole& ecole, int row);
+    // Whether the row differs from the pupil's stored records.
+    bool rowChanges(TEleve& eleve, int row) const;
+    // Keys for the pupils the rows from `row` on create, in one block per
+    // counter for the open transaction; answers the row after those counted.
+    int reserveIds(
+        TDataModule1& dataModule, int row, bool numberless, const std::function<TEleve*(int)>& pupilOf) const;
+    // Writes one row into `eleve`, or into a new pupil when null, in a
+    // transaction its saves join; answers the pupil stored, null when the row
+    // created none.
+    TEleve* transferRow(TEcole& ecole, int row, TEleve* eleve);
 };

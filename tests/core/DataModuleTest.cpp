@@ -618,6 +618,64 @@ TEST_P(DataModuleOnBackend, NestedTransactionsCommitOnlyAtTheOutermost)
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
+// Parts of one transaction: a failed part goes alone, with its own undo;
+// a kept part counts as stored at once; the transaction commits the rest.
+TEST_P(DataModuleOnBackend, ASavepointTakesBackItsPartAloneAndTheTransactionKeepsTheRest)
+{
+    createCounters();
+    exec(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+    TDataModule1& dm = dataModule();
+    QStringList ran;
+    const auto insert = [this](int x) { exec(QStringLiteral("INSERT INTO T VALUES (%1)").arg(x)); };
+    EXPECT_THROW(dm.ReserveIds(QStringLiteral("ELEVE"), 2), std::logic_error);
+    dm.BeginTransaction();
+    dm.ReserveIds(QStringLiteral("ELEVE"), 3);
+    EXPECT_EQ(counter(QStringLiteral("ELEVE")), 44);
+
+    dm.BeginSavepoint();
+    insert(1);
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), 42);
+    dm.OnCommit([&ran] { ran.append(QStringLiteral("kept")); });
+    dm.OnRollback([&ran] { ran.append(QStringLiteral("kept undone")); });
+    dm.ReleaseSavepoint();
+    EXPECT_EQ(ran, QStringList{QStringLiteral("kept")});
+
+    dm.BeginSavepoint();
+    dm.BeginTransaction();
+    insert(2);
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), 43);
+    dm.OnCommit([&ran] { ran.append(QStringLiteral("failed stored")); });
+    dm.OnRollback([&ran] { ran.append(QStringLiteral("failed undone 1")); });
+    dm.OnRollback([&ran] { ran.append(QStringLiteral("failed undone 2")); });
+    dm.Rollback();  // the part's own failure
+    dm.RollbackSavepoint();
+    EXPECT_EQ(ran,
+        (QStringList{
+            QStringLiteral("kept"), QStringLiteral("failed undone 2"), QStringLiteral("failed undone 1")}));
+    EXPECT_TRUE(dm.InTransaction());
+    // The last reserved key, then a block of its own.
+    EXPECT_EQ(dm.NextIds(QStringLiteral("ELEVE"), 1), 44);
+    EXPECT_EQ(dm.NextIds(QStringLiteral("ELEVE"), 2), 45);
+    ASSERT_NO_THROW(dm.Commit());
+    QSqlQuery sum(dm.Database());
+    ASSERT_TRUE(sum.exec(QStringLiteral("SELECT SUM(X) FROM T")) && sum.next());
+    EXPECT_EQ(sum.value(0).toInt(), 1);
+    EXPECT_EQ(ran.size(), 3);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    // Keys reserved inside a part taken back are never given twice: on
+    // SQLite the counter went back with the part, and so did the
+    // reservation; on PostgreSQL the counter kept them, and they are given.
+    dm.BeginTransaction();
+    dm.BeginSavepoint();
+    dm.ReserveIds(QStringLiteral("ELEVE"), 5);
+    dm.RollbackSavepoint();
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), 47);
+    dm.Commit();
+    // The reservation ends with its transaction: the rest is a gap.
+    EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), GetParam() == DatabaseBackend::SQLite ? 48 : 52);
+}
+
 TEST_P(DataModuleOnBackend, ServerMachineOfALocalDatabaseIsThisWorkstation)
 {
     EXPECT_EQ(dataModule().GetServerMachineName(), QSysInfo::machineHostName());

@@ -349,7 +349,10 @@ TEST_P(FrmImportTest, StepTwoCreatesClassesGridsPupilsStudiesAndAddressesThenASe
     EXPECT_EQ(counter.statementsWith(u"INSERT"_s), 0) << counter.texts().join(u'\n').toStdString();
     EXPECT_EQ(counter.statementsWith(u"UPDATE"_s), 2) << counter.texts().join(u'\n').toStdString();
     EXPECT_EQ(counter.statementsWith(u"UPDATE ETUDES"_s), 2);
-    EXPECT_EQ(counter.statementsWith(u"BEGIN"_s), 2);
+    // Both rows in one transaction, each under its savepoint.
+    EXPECT_EQ(counter.statementsWith(u"BEGIN"_s), 1);
+    EXPECT_EQ(counter.statementsWith(u"RELEASE SAVEPOINT"_s), 2);
+    EXPECT_EQ(counter.statementsWith(u"ROLLBACK"_s), 0);
     EXPECT_EQ(Scalar(m_dataModule->Database(), u"SELECT COUNT(*) FROM ELEVES"_s).toInt(), 10);
 }
 
