@@ -109,6 +109,30 @@ const QVariant& TRowReader::valueAt(int position) const
     return position < values.size() ? values.at(position) : missing;
 }
 
+int TRowReader::IntAt(int position) const
+{
+    const QVariant& value = valueAt(position);
+    // SQLite answers every integer as a 64-bit one, which QVariant would
+    // narrow through its generic conversion.
+    if (value.typeId() == QMetaType::LongLong)
+        return static_cast<int>(*static_cast<const qlonglong*>(value.constData()));
+    return value.toInt();
+}
+
+double TRowReader::FloatAt(int position) const
+{
+    return valueAt(position).toDouble();
+}
+
+QString TRowReader::StrAt(int position) const
+{
+    const QVariant& value = valueAt(position);
+    // Texts are most of what a row holds: shared, not converted.
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    return value.toString();
+}
+
 bool TRowReader::Has(const QString& column) const
 {
     return m_columns->contains(column.toUpper());
@@ -126,22 +150,17 @@ bool TRowReader::IsNull(const QString& column) const
 
 int TRowReader::Int(const QString& column) const
 {
-    const QVariant& value = valueAt(indexOf(column));
-    // SQLite answers every integer as a 64-bit one, which QVariant would
-    // narrow through its generic conversion.
-    if (value.typeId() == QMetaType::LongLong)
-        return static_cast<int>(*static_cast<const qlonglong*>(value.constData()));
-    return value.toInt();
+    return IntAt(indexOf(column));
 }
 
 double TRowReader::Float(const QString& column) const
 {
-    return valueAt(indexOf(column)).toDouble();
+    return FloatAt(indexOf(column));
 }
 
 QString TRowReader::Str(const QString& column) const
 {
-    return valueAt(indexOf(column)).toString();
+    return StrAt(indexOf(column));
 }
 
 TDateTime TRowReader::Date(const QString& column) const

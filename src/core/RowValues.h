@@ -50,6 +50,15 @@ public:
     explicit TRowReader(const QSqlQuery& query);
     explicit TRowReader(const TRowSnapshot& snapshot);
 
+    // The position of a column in the rows (raises EDatabaseError when the
+    // statement has no such column): a loop over many rows looks its
+    // columns up once and reads them by position.
+    int Position(const QString& column) const { return indexOf(column); }
+    const QVariant& At(int position) const { return valueAt(position); }
+    int IntAt(int position) const;       // 0 when NULL
+    double FloatAt(int position) const;  // 0 when NULL
+    QString StrAt(int position) const;   // empty when NULL
+
     QVariant Value(const QString& column) const;
     bool IsNull(const QString& column) const;
     int Int(const QString& column) const;         // 0 when NULL

@@ -14,11 +14,88 @@
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 QVariant nullText()
 {
     return QVariant(QMetaType::fromType<QString>());
+}
+
+// The positions of a subject row's columns, looked up once per statement.
+struct TMatiereColumns {
+    explicit TMatiereColumns(const TRowReader& row)
+        : MatiereId(row.Position(QStringLiteral("MATIEREID")))
+        , Cote(row.Position(QStringLiteral("COTE")))
+        , CoteComportement(row.Position(QStringLiteral("COTE_COMPORTEMENT")))
+        , CoteAt(row.Position(QStringLiteral("COTE_AT")))
+        , Cote2(row.Position(QStringLiteral("COTE_2")))
+        , Remarques(row.Position(QStringLiteral("REMARQUES")))
+        , MentionType(row.Position(QStringLiteral("MENTION_TYPE")))
+        , Ajourne(row.Position(QStringLiteral("AJOURNE")))
+        , Differe(row.Position(QStringLiteral("DIFFERE")))
+    {
+    }
+    int MatiereId, Cote, CoteComportement, CoteAt, Cote2, Remarques, MentionType, Ajourne, Differe;
+};
+
+// A stored subject row of a card; null when its subject is no longer in
+// the grid (it is ignored, not deleted).
+TBulletinEleveMatiere* ReadMatiereRow(const TRowReader& row, const TMatiereColumns& columns,
+    const TMatieresClasse* grid, TBulletinEleveMatiere* into)
+{
+    const int id = row.IntAt(columns.MatiereId);
+    TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
+    if (!matiere)
+        return nullptr;
+    auto* item = into ? into : new TBulletinEleveMatiere;
+    item->Matiere = matiere;
+    item->Id = id;
+    item->MATIEREID = id;
+    item->COTE = row.StrAt(columns.Cote);
+    item->COTE_COMPORTEMENT = row.StrAt(columns.CoteComportement);
+    item->COTE_AT = row.StrAt(columns.CoteAt);
+    item->COTE_2 = row.StrAt(columns.Cote2);
+    item->REMARQUES = row.StrAt(columns.Remarques);
+    item->MENTION_TYPE = row.IntAt(columns.MentionType);
+    item->Ajourne = row.StrAt(columns.Ajourne) == QLatin1String("1");
+    item->Differe = row.StrAt(columns.Differe) == QLatin1String("1");
+    return item;
+}
+
+// The positions of a card period's columns, looked up once per statement.
+struct TPeriodeColumns {
+    explicit TPeriodeColumns(const TRowReader& row)
+        : PeriodeNum(row.Position(QStringLiteral("PERIODE_NUM")))
+        , CoteTotale(row.Position(QStringLiteral("COTETOTALE")))
+        , RemarquesEducateur(row.Position(QStringLiteral("REMARQUES_EDUCATEUR")))
+        , CoteEducateur(row.Position(QStringLiteral("COTE_EDUCATEUR")))
+        , CoteEducateur2(row.Position(QStringLiteral("COTE_EDUCATEUR2")))
+        , RemCompetDiscipline(row.Position(QStringLiteral("REMCOMPETDISCIPLINE")))
+        , RemTitulaire(row.Position(QStringLiteral("REM_TITULAIRE")))
+    {
+    }
+    int PeriodeNum, CoteTotale, RemarquesEducateur, CoteEducateur, CoteEducateur2, RemCompetDiscipline,
+        RemTitulaire;
+};
+
+// A stored period of a card of that model, without its rows.
+TBulletinElevePeriode* ReadPeriodeRow(const TRowReader& row, const TPeriodeColumns& columns,
+    const TModeleBulletin* modele, TBulletinElevePeriode* into)
+{
+    auto* periode = into ? into : new TBulletinElevePeriode;
+    periode->PERIODE_NUM = row.IntAt(columns.PeriodeNum);
+    periode->Id = periode->PERIODE_NUM;
+    periode->COTETOTALE = row.FloatAt(columns.CoteTotale);
+    periode->REMARQUES_EDUCATEUR = row.StrAt(columns.RemarquesEducateur);
+    periode->COTE_EDUCATEUR = row.StrAt(columns.CoteEducateur);
+    periode->COTE_EDUCATEUR2 = row.StrAt(columns.CoteEducateur2);
+    periode->REMCOMPETDISCIPLINE = row.StrAt(columns.RemCompetDiscipline);
+    periode->REM_TITULAIRE = row.StrAt(columns.RemTitulaire);
+    periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
+    return periode;
 }
 
 }  // namespace
@@ -139,23 +216,7 @@ TBulletinEleveMatieres::TBulletinEleveMatieres(
 TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(
     const TRowReader& row, const TMatieresClasse* grid, TBulletinEleveMatiere* into)
 {
-    const int id = row.Int(QStringLiteral("MATIEREID"));
-    TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
-    if (!matiere)
-        return nullptr;  // the subject left the grid: ignored, not deleted
-    auto* item = into ? into : new TBulletinEleveMatiere;
-    item->Matiere = matiere;
-    item->Id = id;
-    item->MATIEREID = id;
-    item->COTE = row.Str(QStringLiteral("COTE"));
-    item->COTE_COMPORTEMENT = row.Str(QStringLiteral("COTE_COMPORTEMENT"));
-    item->COTE_AT = row.Str(QStringLiteral("COTE_AT"));
-    item->COTE_2 = row.Str(QStringLiteral("COTE_2"));
-    item->REMARQUES = row.Str(QStringLiteral("REMARQUES"));
-    item->MENTION_TYPE = row.Int(QStringLiteral("MENTION_TYPE"));
-    item->Ajourne = row.Str(QStringLiteral("AJOURNE")) == QLatin1String("1");
-    item->Differe = row.Str(QStringLiteral("DIFFERE")) == QLatin1String("1");
-    return item;
+    return ReadMatiereRow(row, TMatiereColumns(row), grid, into);
 }
 
 TBaseObject* TBulletinEleveMatieres::ReadItem(const TRowReader& row, TBaseObject* record)
@@ -350,17 +411,7 @@ TBulletinElevePeriodes::TBulletinElevePeriodes(TDataModule1& dataModule, TBullet
 TBulletinElevePeriode* TBulletinElevePeriodes::ReadPeriode(
     const TRowReader& row, const TModeleBulletin* modele, TBulletinElevePeriode* into)
 {
-    auto* periode = into ? into : new TBulletinElevePeriode;
-    periode->PERIODE_NUM = row.Int(QStringLiteral("PERIODE_NUM"));
-    periode->Id = periode->PERIODE_NUM;
-    periode->COTETOTALE = row.Float(QStringLiteral("COTETOTALE"));
-    periode->REMARQUES_EDUCATEUR = row.Str(QStringLiteral("REMARQUES_EDUCATEUR"));
-    periode->COTE_EDUCATEUR = row.Str(QStringLiteral("COTE_EDUCATEUR"));
-    periode->COTE_EDUCATEUR2 = row.Str(QStringLiteral("COTE_EDUCATEUR2"));
-    periode->REMCOMPETDISCIPLINE = row.Str(QStringLiteral("REMCOMPETDISCIPLINE"));
-    periode->REM_TITULAIRE = row.Str(QStringLiteral("REM_TITULAIRE"));
-    periode->TypePeriode = modele ? modele->PeriodType(periode->PERIODE_NUM) : 0;
-    return periode;
+    return ReadPeriodeRow(row, TPeriodeColumns(row), modele, into);
 }
 
 TBaseObject* TBulletinElevePeriodes::ReadItem(const TRowReader& row, TBaseObject* record)
@@ -655,11 +706,53 @@ TBulletinsElevesSingle::TBulletinsElevesSingle(TDataModule1& dataModule, TEleve*
 }
 
 namespace {
-// A subject row of a class's cards with the number of its period.
-struct TClasseRow {
-    int PeriodeNum = 0;
-    std::unique_ptr<TBulletinEleveMatiere> Row;
+// What the periods' and rows' statements read of one card of a class,
+// until the card takes it; freed with the reading when the card never does.
+struct TCardParts {
+    TBulletinEleve* Bulletin = nullptr;
+    QList<TBulletinElevePeriode*> Periodes;
+    QHash<int, QList<TBulletinEleveMatiere*>> Rows;  // by period number
+
+    TCardParts() = default;
+    TCardParts(const TCardParts&) = delete;
+    TCardParts& operator=(const TCardParts&) = delete;
+    TCardParts(TCardParts&&) = default;
+    ~TCardParts()
+    {
+        qDeleteAll(Periodes);
+        for (const QList<TBulletinEleveMatiere*>& rows : std::as_const(Rows))
+            qDeleteAll(rows);
+    }
 };
+
+// Runs one statement of a class's cards, forward only, and hands each row
+// with the parts of its card (rows of a card not read are skipped). The
+// rows come ordered by card: the card is looked up when it changes.
+template <class Read>
+void ReadCardRows(TDataModule1& dataModule, const QString& sql, const QVariantList& values,
+    const QHash<int, TCardParts*>& cards, Read read)
+{
+    TQueryInternal query(dataModule);
+    // Read once, in order: a scrollable result would have the driver keep
+    // a copy of every row besides the records made of them.
+    query.setForwardOnly(true);
+    query.Run(sql, values);
+    TRowReader row(query);
+    int bulletinColumn = -1;
+    int lastId = 0;
+    TCardParts* parts = nullptr;
+    while (query.next()) {
+        if (bulletinColumn < 0)
+            bulletinColumn = row.Position(QStringLiteral("BULLETINID"));
+        const int id = row.IntAt(bulletinColumn);
+        if (!parts || id != lastId) {
+            parts = cards.value(id);
+            lastId = id;
+        }
+        if (parts)
+            read(row, *parts);
+    }
+}
 }  // namespace
 
 std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::LoadClasse(
@@ -698,38 +791,50 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
         }
     }
     if (!read.empty()) {
+        std::vector<TCardParts> parts(read.size());
+        QHash<int, TCardParts*> cards;
+        cards.reserve(static_cast<qsizetype>(read.size()));
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            parts[i].Bulletin = read[i].get();
+            cards.insert(read[i]->Id, &parts[i]);
+        }
         // The rows by the class's card ids: as a join, SQLite would rather
         // walk every year's rows in key order than sort the class's.
         const TModeleBulletin* modele = classeBulletin ? classeBulletin->Modele : nullptr;
-        TDetailRows<TBulletinElevePeriode> periodes(dataModule,
+        std::optional<TPeriodeColumns> periodeColumns;
+        ReadCardRows(dataModule,
             QStringLiteral(
                 "SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
                 "FROM BULLETIN_ELEVE B WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?) "
                 "ORDER BY P.BULLETINID, P.PERIODE_NUM"),
-            scope, QStringLiteral("BULLETINID"),
-            [modele](const TRowReader& row) { return TBulletinElevePeriodes::ReadPeriode(row, modele); });
-        TDetailRows<TClasseRow> rows(dataModule,
+            scope, cards, [&](const TRowReader& row, TCardParts& card) {
+                if (!periodeColumns)
+                    periodeColumns.emplace(row);
+                card.Periodes.append(ReadPeriodeRow(row, *periodeColumns, modele, nullptr));
+                TDistributor::KeepReadRow(card.Periodes.last(), row);
+            });
+        std::optional<TMatiereColumns> matiereColumns;
+        int periodeColumn = -1;
+        ReadCardRows(dataModule,
             QStringLiteral(
                 "SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
                 "FROM BULLETIN_ELEVE B WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?) "
                 "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID"),
-            scope, QStringLiteral("BULLETINID"), [matieres](const TRowReader& row) -> TClasseRow* {
-                TBulletinEleveMatiere* matiere = TBulletinEleveMatieres::ReadRow(row, matieres);
+            scope, cards, [&](const TRowReader& row, TCardParts& card) {
+                if (!matiereColumns) {
+                    matiereColumns.emplace(row);
+                    periodeColumn = row.Position(QStringLiteral("PERIODE_NUM"));
+                }
+                TBulletinEleveMatiere* matiere = ReadMatiereRow(row, *matiereColumns, matieres, nullptr);
                 if (!matiere)
-                    return nullptr;
+                    return;
+                QList<TBulletinEleveMatiere*>& rows = card.Rows[row.IntAt(periodeColumn)];
+                rows.append(matiere);
                 TDistributor::KeepReadRow(matiere, row);
-                return new TClasseRow{
-                    row.Int(QStringLiteral("PERIODE_NUM")), std::unique_ptr<TBulletinEleveMatiere>(matiere)};
             });
-        for (const std::unique_ptr<TBulletinEleve>& bulletin : read) {
-            QHash<int, QList<TBulletinEleveMatiere*>> byPeriode;
-            const QList<TClasseRow*> cardRows = rows.Take(bulletin->Id);
-            for (TClasseRow* classeRow : cardRows) {
-                byPeriode[classeRow->PeriodeNum].append(classeRow->Row.release());
-                delete classeRow;
-            }
-            bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(
-                dataModule, *bulletin, periodes.Take(bulletin->Id), std::move(byPeriode));
+        for (TCardParts& card : parts) {
+            card.Bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(
+                dataModule, *card.Bulletin, std::exchange(card.Periodes, {}), std::exchange(card.Rows, {}));
         }
     }
     // Every card goes to its pupil's list first; then a second object of an

@@ -73,6 +73,12 @@ void expectRow(const TRowReader& row, const StoredRow& stored)
     EXPECT_EQ(row.IsNull(QStringLiteral("TXT")), stored.txt.isNull());
     EXPECT_EQ(row.Date(QStringLiteral("D")), stored.d);
     EXPECT_EQ(row.IsNull(QStringLiteral("D")), stored.d == 0);
+    // By position, as the loops over many rows read: the same values.
+    EXPECT_EQ(row.IntAt(row.Position(QStringLiteral("n"))), stored.n);
+    EXPECT_EQ(row.StrAt(row.Position(QStringLiteral("txt"))), stored.txt.toString());
+    EXPECT_EQ(row.StrAt(row.Position(QStringLiteral("txt"))).isNull(), stored.txt.isNull());
+    EXPECT_EQ(row.FloatAt(row.Position(QStringLiteral("N"))), double(stored.n));
+    EXPECT_EQ(row.At(row.Position(QStringLiteral("VAL_ID"))).toInt(), stored.id);
 }
 
 TEST_P(RowValuesTest, ReadsEachRowsColumnsByNameWhateverTheirCase)
@@ -93,6 +99,7 @@ TEST_P(RowValuesTest, AnAbsentColumnIsAnError)
     readAll([](const TRowReader& row, const StoredRow&) {
         EXPECT_THROW(row.Int(QStringLiteral("ABSENT")), EDatabaseError);
         EXPECT_THROW(row.Str(QStringLiteral("ABSENT")), EDatabaseError);
+        EXPECT_THROW(row.Position(QStringLiteral("ABSENT")), EDatabaseError);
     });
 }
 
