@@ -31,9 +31,11 @@ QString commitUnknownMessage(bool reread)
 }
 }  // namespace
 
+// `Query` stays empty until Open: a collection is often built and never
+// read (one per pupil), and a query made on the connection costs a driver
+// result each.
 TDistributor::TDistributor(TDataModule1& dataModule)
-    : Query(dataModule.Database())
-    , FDataModule(dataModule)
+    : FDataModule(dataModule)
 {
 }
 

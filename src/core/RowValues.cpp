@@ -109,14 +109,31 @@ const QVariant& TRowReader::valueAt(int position) const
     return position < values.size() ? values.at(position) : missing;
 }
 
-int TRowReader::IntAt(int position) const
+int IntOf(const QVariant& value)
 {
-    const QVariant& value = valueAt(position);
     // SQLite answers every integer as a 64-bit one, which QVariant would
     // narrow through its generic conversion.
     if (value.typeId() == QMetaType::LongLong)
         return static_cast<int>(*static_cast<const qlonglong*>(value.constData()));
     return value.toInt();
+}
+
+QString StrOf(const QVariant& value)
+{
+    // Texts are most of what a row holds: shared, not converted.
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    return value.toString();
+}
+
+TDateTime DateOf(const QVariant& value)
+{
+    return DateTimeFromSql(value);
+}
+
+int TRowReader::IntAt(int position) const
+{
+    return IntOf(valueAt(position));
 }
 
 double TRowReader::FloatAt(int position) const
@@ -126,11 +143,7 @@ double TRowReader::FloatAt(int position) const
 
 QString TRowReader::StrAt(int position) const
 {
-    const QVariant& value = valueAt(position);
-    // Texts are most of what a row holds: shared, not converted.
-    if (value.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(value.constData());
-    return value.toString();
+    return StrOf(valueAt(position));
 }
 
 bool TRowReader::Has(const QString& column) const
@@ -165,7 +178,7 @@ QString TRowReader::Str(const QString& column) const
 
 TDateTime TRowReader::Date(const QString& column) const
 {
-    return DateTimeFromSql(valueAt(indexOf(column)));
+    return DateOf(valueAt(indexOf(column)));
 }
 
 QByteArray TRowReader::Bytes(const QString& column) const

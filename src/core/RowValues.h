@@ -17,6 +17,12 @@
 
 class QSqlQuery;
 
+// A read value as the program takes it: 0, an empty text or the date 0 for
+// a NULL.
+int IntOf(const QVariant& value);
+QString StrOf(const QVariant& value);
+TDateTime DateOf(const QVariant& value);
+
 // The columns a collection writes for one record, in the order written.
 // Values are bound, never spliced into the statement.
 class TRowWriter {

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/DateTime.h"
 #include "core/RowValues.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -19,12 +17,6 @@
 int RequiredColumn(const QStringList& columns, const QString& name);
 // -1 when the rows lack it.
 int OptionalColumn(const QStringList& columns, const QString& name);
-
-// A value as TRowReader answers it: 0, an empty text or the date 0 for a
-// NULL.
-int IntOf(const QVariant& value);
-QString StrOf(const QVariant& value);
-TDateTime DateOf(const QVariant& value);
 
 // The positions of one record's columns (Columns built from the column
 // names) for the statement a reader serves, found again only when the
