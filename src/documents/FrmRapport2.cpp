@@ -158,14 +158,7 @@ TFrmRapport2::~TFrmRapport2()
         return;
     for (int i = 0; i < CodesRapports->Total(); ++i) {
         TCodeDocument* code = CodesRapports->GetItem(i);
-        code->Operateur1.clear();
-        code->Condition1.clear();
-        code->Filtre1.clear();
-        code->Operateur2.clear();
-        code->Condition2.clear();
-        code->Filtre2.clear();
-        code->IndexPos = 0;
-        code->Title.clear();
+        code->ClearDesign();
     }
     CodesRapports->ClearSelection();
     CodesRapports->ClearGroup();
@@ -902,12 +895,7 @@ void TFrmRapport2::BitBtn1Click()
     TCodeDocument* code = selectedCode();
     if (!code)
         return;
-    code->Operateur1.clear();
-    code->Condition1.clear();
-    code->Filtre1.clear();
-    code->Operateur2.clear();
-    code->Condition2.clear();
-    code->Filtre2.clear();
+    code->ClearFilters();
     setFilterMark(TreeChamps->currentItem(), false);
     cmbOperator->setCurrentIndex(-1);
     cmbOperator2->setCurrentIndex(-1);
@@ -988,14 +976,7 @@ void TFrmRapport2::resetPage()
         TCodeDocument* code = CodeOf(*it);
         if (!code || code->IsGroup)
             continue;
-        code->Operateur1.clear();
-        code->Condition1.clear();
-        code->Filtre1.clear();
-        code->Operateur2.clear();
-        code->Condition2.clear();
-        code->Filtre2.clear();
-        code->IndexPos = 0;
-        code->Title.clear();
+        code->ClearDesign();
         setTicked(*it, false);
         setFilterMark(*it, false);
         const int field = FieldOf(FData->Table, code);

@@ -37,6 +37,25 @@ public:
     // The column title: Title, else the label.
     QString GetTitle() const { return Title.isEmpty() ? LibelleChamps : Title; }
 
+    // Both filters gone.
+    void ClearFilters()
+    {
+        Operateur1.clear();
+        Condition1.clear();
+        Filtre1.clear();
+        Operateur2.clear();
+        Condition2.clear();
+        Filtre2.clear();
+    }
+    // The filters, the column's place and its title gone, as before any
+    // design.
+    void ClearDesign()
+    {
+        ClearFilters();
+        IndexPos = 0;
+        Title.clear();
+    }
+
     // The heading the entry sits under in the tree; null at the top.
     TCodeDocument* Parent() const { return FParent; }
 

@@ -2,6 +2,7 @@
 // wizard's reply starts and what they put in the preview.
 #include "reportcards/BulletinPrinting.h"
 #include "BulletinRecordsFixture.h"
+#include "PreviewTexts.h"
 #include "core/GlobalParams.h"
 #include "core/PrintProtocol.h"
 #include "documents/ReportPreviewSeam.h"
@@ -94,21 +95,7 @@ protected:
     }
 
     // The text lines of every page of every preview shown, page by page.
-    QStringList printedPages() const
-    {
-        QStringList pages;
-        for (const report::Document& document : m_previews) {
-            for (const report::Page& page : document.pages) {
-                QStringList texts;
-                for (const report::Primitive& item : page.items) {
-                    if (item.kind == report::Primitive::Kind::Text)
-                        texts.append(item.plainText());
-                }
-                pages.append(texts.join(u'|'));
-            }
-        }
-        return pages;
-    }
+    QStringList printedPages() const { return PreviewPageTexts(m_previews); }
 
     QStringList messages() const
     {
