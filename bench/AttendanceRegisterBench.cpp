@@ -3,8 +3,10 @@
 // is named (ORVO_TEST_PGHOST...), on PostgreSQL: the pupils' registers of
 // the month read together and the register's rows built from their month
 // cards; then the same with the A3 pages laid out. The school is loaded
-// once, as the program holds it. The floor is the raw SELECT of the month's
-// ABSENCES rows, read and dropped.
+// once, as the program holds it. Two floors: the raw SELECT of the month's
+// ABSENCES rows, counted and dropped; and the registers' own statement (the
+// month's rows with their justifications) with every column it selects
+// read out.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "KeptForRun.h"
@@ -149,3 +151,42 @@ static void BM_AttendanceRegisterRaw(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_AttendanceRegisterRaw)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);
+
+// The floor of the registers' own reading: the statement they send for a
+// whole school (the month's rows joined with their justifications, the
+// pupils taken from the rows), every selected column read out.
+static void BM_AttendanceRegisterStatement(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    GeneratedYear& s = school(backendOf(state));
+    const bool postgres = backendOf(state) == DatabaseBackend::PostgreSQL;
+    const QString sql = QStringLiteral(
+        "SELECT JUSTIFICATIFS.JUSTIF_ID, JUSTIFICATIFS.TYPE_JUSTIF_ID, JUSTIFICATIFS.JUSTIF_NUM, "
+        "JUSTIFICATIFS.USER_CODE, JUSTIFICATIFS.VALIDE, JUSTIFICATIFS.REMARQUES, ABSENCES.ELEVE_ID, %1, "
+        "ABSENCES.HEURE, ABSENCES.TYPE_ABSENCE, ABSENCES.JUSTIF_ID, ABSENCES.HEURE_RETARD "
+        "FROM ABSENCES LEFT JOIN JUSTIFICATIFS ON JUSTIFICATIFS.JUSTIF_ID = ABSENCES.JUSTIF_ID "
+        "WHERE 1 = 1 AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ?")
+                            .arg(postgres ? QStringLiteral("CAST(ABSENCES.DATE_ABS AS DATE)")
+                                          : QStringLiteral("ABSENCES.DATE_ABS"));
+    constexpr int Columns = 12;
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQuery query(s.database.db());
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        query.addBindValue(DateTimeToSql(MonthFirst));
+        query.addBindValue(DateTimeToSql(MonthLast));
+        query.exec();
+        rows = 0;
+        while (query.next()) {
+            for (int c = 0; c < Columns; ++c) {
+                const QVariant value = query.value(c);
+                benchmark::DoNotOptimize(value);
+            }
+            ++rows;
+        }
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_AttendanceRegisterStatement)->Arg(0)->Arg(1)->ArgName("pg")->Unit(benchmark::kMillisecond);

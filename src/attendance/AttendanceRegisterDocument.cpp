@@ -40,19 +40,16 @@ const QStringList& DayNames()
 // each line made once and shared by the rows of every pupil.
 class DayLines {
 public:
-    const QString& Line(int slot, const QString& code)
+    const QString& Line(int slot, TCodeCarte code)
     {
-        std::vector<std::pair<QString, QString>>& made = m_lines.at(slot);
-        for (const auto& [known, line] : made) {
-            if (known == code)
-                return line;
-        }
-        made.emplace_back(code, DayNames().at(slot) + u'=' + code);
-        return made.back().second;
+        QString& line = m_lines.at(slot).at(static_cast<int>(code));
+        if (line.isNull())
+            line = DayNames().at(slot) + u'=' + CodeCarteText(code);
+        return line;
     }
 
 private:
-    std::array<std::vector<std::pair<QString, QString>>, 62> m_lines;
+    std::array<std::array<QString, CodeCarteCount>, 62> m_lines;
 };
 
 QString NameLine(QStringView name, const QString& value)
@@ -110,30 +107,34 @@ TReportTree AttendanceRegisterTree(
     TReportTree tree;
     DayLines dayLines;
     static const QString Regulier = QStringLiteral("RegulierLibre=R");
+    // The calendar and the kinds, the same for every pupil.
+    const TCarteCalendrier calendrier(GlobalParams.ModeleJustificatifs, today, last, first);
+    TCarteAbsenceCodes codes;
     for (TClasse* classe : classes) {
         TReportNode& master = tree.AddRoot(classe->Key);
         master.Values.Add(QStringLiteral("Classe"), classe->Key);
         for (TEleve* eleve : AttendanceRegisterEleves({classe}, last)) {
             const TEtude* etude = eleve->Etude();
             TReportNode& row = master.AddChild(QString::number(eleve->Id));
+            TAbsences* absences = registers.Of(eleve);
+            qsizetype days = 0;
+            if (absences) {
+                absences->FillCarteCodes(codes, calendrier);
+                for (int d = 1; d <= 31; ++d)
+                    days += (codes.Matin[d] != TCodeCarte::Vide) + (codes.ApresMidi[d] != TCodeCarte::Vide);
+            }
             QStringList lines;
-            lines.reserve(8 + 62);
+            lines.reserve(8 + days);
             lines << NameLine(u"NomEleve", eleve->NOM) << NameLine(u"PrenomEleve", eleve->PRENOM)
                   << NameLine(u"NumMatricule", eleve->CTI_ID)
                   << NameLine(u"Nationalite", eleve->CODE_NATIONALITE) << NameLine(u"LM1", etude->CODE_LANGUE)
                   << NameLine(u"LM2", etude->CODE_LANGUE_2) << NameLine(u"Religion", etude->CODE_RELIGION)
                   << Regulier;
-            if (TAbsences* absences = registers.Of(eleve)) {
-                TCarteAbsence card;
-                absences->FillCarteAbsence(card, today, last, first);
-                for (int d = 1; d <= 31; ++d) {
-                    const QString& matin = card(TCarteAbsence::CodeMatin, d);
-                    const QString& apresMidi = card(TCarteAbsence::CodeApresMidi, d);
-                    if (!matin.isEmpty())
-                        lines << dayLines.Line(2 * d - 2, matin);
-                    if (!apresMidi.isEmpty())
-                        lines << dayLines.Line(2 * d - 1, apresMidi);
-                }
+            for (int d = 1; absences && d <= 31; ++d) {
+                if (codes.Matin[d] != TCodeCarte::Vide)
+                    lines << dayLines.Line(2 * d - 2, codes.Matin[d]);
+                if (codes.ApresMidi[d] != TCodeCarte::Vide)
+                    lines << dayLines.Line(2 * d - 1, codes.ApresMidi[d]);
             }
             row.Values = TNameValues(std::move(lines));
         }

@@ -238,103 +238,164 @@ QString TAbsences::JoursNonJustifiesText(TDateTime first, TDateTime last)
     return dates.join(QStringLiteral(", "));
 }
 
-void TAbsences::FillCarteAbsence(TCarteAbsence& card, TDateTime today, TDateTime last, TDateTime first)
+const QString& CodeCarteText(TCodeCarte code)
 {
-    for (auto& row : card.Cells)
-        row.fill(QString());
-    EnsureRange(first, last);
+    static const QString texts[CodeCarteCount] = {QString(), QStringLiteral("|"), QStringLiteral("O"),
+        QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("-")};
+    return texts[static_cast<int>(code)];
+}
 
-    // The entries of a half's tally, in order: "O", then every kind of
-    // general justification or counted excuse of the kinds list.
-    struct Entry {
-        QString code;  // the card's code: "O", "M" or "E"
-        QString key;   // the kind's letter; empty for "O"
-    };
-    QList<Entry> entries{{QStringLiteral("O"), QString()}};
+TCarteCalendrier::TCarteCalendrier(
+    const TModeleJustificatifs* modeles, TDateTime today, TDateTime last, TDateTime first)
+    : FModeles(modeles)
+    , FToday(today)
+    , FFirst(first)
+    , FLast(last)
+{
+    FEntrees.push_back({TCodeCarte::Absent, QString()});
     if (FModeles) {
-        entries.reserve(1 + FModeles->Total());
         for (int i = 0; i < FModeles->Total(); ++i) {
             const TModeleJustificatif* modele = FModeles->GetItem(i);
             if (modele->TYPE_JUSTIF == TModeleJustificatif::JustificationGenerale)
-                entries.append({QStringLiteral("M"), modele->CODE_JUSTIF});
+                FEntrees.push_back({TCodeCarte::Justifie, modele->CODE_JUSTIF});
             else if (modele->TYPE_JUSTIF == TModeleJustificatif::ExcuseComptee)
-                entries.append({QStringLiteral("E"), modele->CODE_JUSTIF});
+                FEntrees.push_back({TCodeCarte::Excuse, modele->CODE_JUSTIF});
         }
     }
-    const auto entryOf = [&entries](const QString& key) {
-        for (int e = 1; e < entries.size(); ++e) {
-            if (entries[e].key == key)
-                return e;
-        }
-        return -1;
-    };
-    const int seuils[2] = {FSeuilMatin, FSeuilApresMidi};
-
     // The calendar is walked a day at a time beside the dates: a day before
     // the 28th is followed by the next of its month.
     QDate day = CalendarDate(first).addDays(-1);
     int c = 0;
-    std::vector<int> counts[2] = {std::vector<int>(entries.size()), std::vector<int>(entries.size())};
     for (TDateTime d = first; d <= last && d <= today; d += 1) {
         day = day.addDays(1);
         c = c >= 1 && c < 28 ? c + 1 : (day.isValid() ? day.day() : 0);
+        Jour& jour = FJours.emplace_back();
+        jour.Date = d;
         if (c < 1 || c > 31)
             continue;
+        jour.Colonne = c;
+        const int weekday = day.dayOfWeek();
+        jour.Ferme = weekday >= 6 || IsConge(d);
+        jour.Mercredi = weekday == 3;
+    }
+}
+
+int TCarteCalendrier::EntreeOf(const QString& cle) const
+{
+    for (std::size_t e = 1; e < FEntrees.size(); ++e) {
+        if (FEntrees[e].Cle == cle)
+            return int(e);
+    }
+    return -1;
+}
+
+void TAbsences::FillCarteAbsence(TCarteAbsence& card, TDateTime today, TDateTime last, TDateTime first)
+{
+    TCarteAbsenceCodes codes;
+    FillCarteCodes(codes, TCarteCalendrier(FModeles, today, last, first));
+    const auto numero = [](int n) { return n > 0 ? QString::number(n) : QString(); };
+    for (int c = 0; c < 32; ++c) {
+        card(TCarteAbsence::CodeMatin, c) = CodeCarteText(codes.Matin[c]);
+        card(TCarteAbsence::CodeApresMidi, c) = CodeCarteText(codes.ApresMidi[c]);
+        card(TCarteAbsence::NumeroMatin, c) = numero(codes.NumeroMatin[c]);
+        card(TCarteAbsence::NumeroApresMidi, c) = numero(codes.NumeroApresMidi[c]);
+    }
+}
+
+void TAbsences::FillCarteCodes(TCarteAbsenceCodes& codes, const TCarteCalendrier& calendrier)
+{
+    if (calendrier.Modeles() != FModeles) {
+        // A calendar of another kinds list: this register's own.
+        FillCarteCodes(
+            codes, TCarteCalendrier(FModeles, calendrier.Today(), calendrier.Last(), calendrier.First()));
+        return;
+    }
+    codes = {};
+    EnsureRange(calendrier.First(), calendrier.Last());
+
+    const std::vector<TCarteCalendrier::Jour>& jours = calendrier.Jours();
+    const std::vector<TCarteCalendrier::Entree>& entries = calendrier.Entrees();
+    const int seuils[2] = {FSeuilMatin, FSeuilApresMidi};
+
+    // The register's days of the calendar, by their place in it: a month's
+    // register holds a few, found without a lookup per date.
+    constexpr std::size_t Direct = 64;
+    std::array<const TJourAbsence*, Direct> placed{};
+    const bool direct = jours.size() <= Direct;
+    if (direct && !jours.empty()) {
+        for (const auto& jour : FJours) {
+            const TDateTime offset = jour->DateAbs - jours.front().Date + 0.5;
+            if (offset < 0 || offset >= TDateTime(jours.size()))
+                continue;
+            const std::size_t at = std::size_t(offset);
+            if (jours[at].Date == jour->DateAbs)
+                placed[at] = jour.get();
+        }
+    }
+
+    // The tally of the two halves, entry by entry.
+    const std::size_t n = entries.size();
+    std::array<int, 64> few{};
+    std::vector<int> many(n > few.size() / 2 ? 2 * n : 0);
+    int* const counts[2]
+        = {many.empty() ? few.data() : many.data(), (many.empty() ? few.data() : many.data()) + n};
+    for (std::size_t i = 0; i < jours.size(); ++i) {
+        const TCarteCalendrier::Jour& day = jours[i];
+        const int c = day.Colonne;
+        if (c == 0)
+            continue;
+        // A column met twice (a range over two months) starts from what
+        // the earlier date left.
+        TCodeCarte* code[2] = {&codes.Matin[c], &codes.ApresMidi[c]};
+        int* numero[2] = {&codes.NumeroMatin[c], &codes.NumeroApresMidi[c]};
+        const TJourAbsence* jour = direct ? placed[i] : FindJour(day.Date);
         // Counts and the number start afresh for each date.
-        for (std::vector<int>& half : counts)
-            std::fill(half.begin(), half.end(), 0);
+        std::fill(counts[0], counts[0] + 2 * n, 0);
         int numeros[2] = {0, 0};
-        if (const TJourAbsence* jour = FindJour(d)) {
-            for (int p = 1; p <= jour->HeureCount(); ++p) {
-                const THeureAbsence* period = jour->GetHeure(p);
-                if (period->TypeAbsence != taAbsent)
-                    continue;
-                const int half = IsMorning(p) ? 0 : 1;
-                const TJustificatifAbsence* justificatif = period->Justificatif;
-                if (!(justificatif && justificatif->IsValide())) {
-                    ++counts[half][0];
-                    continue;
-                }
-                if (justificatif->TypeJustif() > TModeleJustificatif::ExcuseComptee)
-                    continue;
-                const int e = entryOf(justificatif->Modele->CODE_JUSTIF);
-                if (e < 0)
-                    continue;
-                ++counts[half][e];
-                if (numeros[half] == 0)
-                    numeros[half] = justificatif->JUSTIF_NUM;
+        for (int p = 1; jour && p <= jour->HeureCount(); ++p) {
+            const THeureAbsence* period = jour->GetHeure(p);
+            if (period->TypeAbsence != taAbsent)
+                continue;
+            const int half = IsMorning(p) ? 0 : 1;
+            const TJustificatifAbsence* justificatif = period->Justificatif;
+            if (!(justificatif && justificatif->IsValide())) {
+                ++counts[half][0];
+                continue;
             }
+            if (justificatif->TypeJustif() > TModeleJustificatif::ExcuseComptee)
+                continue;
+            const int e = calendrier.EntreeOf(justificatif->Modele->CODE_JUSTIF);
+            if (e < 0)
+                continue;
+            ++counts[half][e];
+            if (numeros[half] == 0)
+                numeros[half] = justificatif->JUSTIF_NUM;
         }
         for (int half = 0; half < 2; ++half) {
-            QString& code = card(TCarteAbsence::CodeMatin + half, c);
-            QString& numero = card(TCarteAbsence::NumeroMatin + half, c);
-            for (int e = 0; e < entries.size(); ++e) {
+            for (std::size_t e = 0; e < n; ++e) {
                 if (counts[half][e] < seuils[half])
                     continue;
-                code = entries[e].code;
+                *code[half] = entries[e].Code;
                 if (e > 0 && numeros[half] > 0)
-                    numero = QString::number(numeros[half]);
+                    *numero[half] = numeros[half];
             }
-            if (code.isEmpty()) {
-                code = QStringLiteral("|");
-                numero.clear();
+            if (*code[half] == TCodeCarte::Vide) {
+                *code[half] = TCodeCarte::Present;
+                *numero[half] = 0;
             }
         }
-        const int weekday = day.dayOfWeek();
-        if (weekday >= 6 || IsConge(d)) {
-            for (int row = 0; row < 4; ++row)
-                card(row, c).clear();
-        } else if (weekday == 3) {
+        if (day.Ferme) {
+            *code[0] = *code[1] = TCodeCarte::Vide;
+            *numero[0] = *numero[1] = 0;
+        } else if (day.Mercredi) {
             // The official card leaves Wednesday afternoon blank, whatever
             // the school's setting.
-            card(TCarteAbsence::CodeApresMidi, c).clear();
-            card(TCarteAbsence::NumeroApresMidi, c).clear();
+            *code[1] = TCodeCarte::Vide;
+            *numero[1] = 0;
         }
-        if (d < FInscription || (FSortie != 0 && d >= FSortie)) {
-            card(TCarteAbsence::CodeMatin, c) = QStringLiteral("-");
-            card(TCarteAbsence::CodeApresMidi, c) = QStringLiteral("-");
-            card(TCarteAbsence::NumeroMatin, c).clear();
-            card(TCarteAbsence::NumeroApresMidi, c).clear();
+        if (day.Date < FInscription || (FSortie != 0 && day.Date >= FSortie)) {
+            *code[0] = *code[1] = TCodeCarte::HorsInscription;
+            *numero[0] = *numero[1] = 0;
         }
     }
 }

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+class TModeleJustificatifs;
 
 // The read-only computations over a pupil's absence register: the half-day
 // counts, the texts describing sets of periods, the list of unjustified
@@ -55,6 +58,60 @@ struct TCarteAbsence {
 
     QString& operator()(int row, int column) { return Cells[row][column]; }
     const QString& operator()(int row, int column) const { return Cells[row][column]; }
+};
+
+// A half-day code of the month card: "", "|" (present), "O" (absent
+// without a valid justification), "M" (a general justification), "E" (a
+// counted excuse), "-" (not enrolled that day).
+enum class TCodeCarte : std::uint8_t { Vide, Present, Absent, Justifie, Excuse, HorsInscription };
+inline constexpr int CodeCarteCount = 6;
+const QString& CodeCarteText(TCodeCarte code);
+
+// A month card as codes: column c the day c of the month (column 0 unused);
+// a number 0 is none.
+struct TCarteAbsenceCodes {
+    std::array<TCodeCarte, 32> Matin{};
+    std::array<TCodeCarte, 32> ApresMidi{};
+    std::array<int, 32> NumeroMatin{};
+    std::array<int, 32> NumeroApresMidi{};
+};
+
+// What every month card of one range shares as of one day: the calendar of
+// the range and the tally's entries of a kinds list ("O", then each kind of
+// general justification or counted excuse, in the list's order). Made once
+// when the cards of many pupils are filled.
+class TCarteCalendrier {
+public:
+    TCarteCalendrier(const TModeleJustificatifs* modeles, TDateTime today, TDateTime last, TDateTime first);
+
+    struct Jour {
+        TDateTime Date = 0;
+        int Colonne = 0;        // 1..31; 0 for a date the card has no column for
+        bool Ferme = false;     // a weekend day or a holiday
+        bool Mercredi = false;  // the card leaves its afternoon blank
+    };
+    struct Entree {
+        TCodeCarte Code = TCodeCarte::Absent;
+        QString Cle;  // the kind's letter; empty for "O"
+    };
+
+    const TModeleJustificatifs* Modeles() const { return FModeles; }
+    TDateTime Today() const { return FToday; }
+    TDateTime First() const { return FFirst; }
+    TDateTime Last() const { return FLast; }
+    // The dates of [first, last] up to today, one a day from the first.
+    const std::vector<Jour>& Jours() const { return FJours; }
+    const std::vector<Entree>& Entrees() const { return FEntrees; }
+    // The entry of a kind's letter; -1 for none.
+    int EntreeOf(const QString& cle) const;
+
+private:
+    const TModeleJustificatifs* FModeles;
+    TDateTime FToday;
+    TDateTime FFirst;
+    TDateTime FLast;
+    std::vector<Jour> FJours;
+    std::vector<Entree> FEntrees;
 };
 
 // The periods 1 to N of the set, in order, joined by ", ".

@@ -166,6 +166,10 @@ std::unique_ptr<TAbsences> TAbsences::CreateUnloaded(TDataModule1& dataModule, i
 
 void TAbsences::EnsureRange(TDateTime from, TDateTime to)
 {
+    // Within what was read: no list made (the counts and cards ask on
+    // every call).
+    if (!(FFirst == 0 && FLast == 0) && from >= FFirst && to <= FLast)
+        return;
     EnsureRange(QList<TAbsences*>{this}, from, to);
 }
 
@@ -311,6 +315,8 @@ void TAbsences::loadRange(const QList<TAbsences*>& registers)
                              "WHERE %2 AND ABSENCES.DATE_ABS >= ? AND ABSENCES.DATE_ABS <= ?")
                   .arg(JustifColumns, pupils, day),
         values);
+    QString dateText;
+    TDateTime rowDate = 0;
     while (query.next()) {
         const auto owners = byId.equal_range(query.value(acEleve).toInt());
         const QVariant justifId = query.value(jcId);
@@ -327,7 +333,18 @@ void TAbsences::loadRange(const QList<TAbsences*>& registers)
             }
         }
         const int heure = query.value(acHeure).toInt();
-        const TDateTime date = DateOnly(DateTimeFromSql(query.value(acDate)));
+        // The rows come day after day: a day's text is read once.
+        const QVariant dateValue = query.value(acDate);
+        if (dateValue.typeId() != QMetaType::QString) {
+            rowDate = DateOnly(DateTimeFromSql(dateValue));
+        } else if (const QString text = dateValue.toString(); text != dateText) {
+            dateText = text;
+            rowDate = DateOnly(DateTimeFromSql(dateValue));
+        }
+        const TDateTime date = rowDate;
+        const int type = query.value(acType).toInt();
+        // The arrival time of a late period alone is kept.
+        const TDateTime retard = type == taRetard ? DateTimeFromSql(query.value(acRetard)) : 0;
         for (TAbsences* absences : std::ranges::subrange(owners.first, owners.second)) {
             // Periods beyond this day's (N lowered since) or below 1 are not
             // this register's: passed over, never written.
@@ -336,8 +353,7 @@ void TAbsences::loadRange(const QList<TAbsences*>& registers)
             TJourAbsence* jour = absences->FindJour(date);
             if (!jour)
                 jour = absences->AddJour(date);
-            absences->applyRow(jour, heure, query.value(acType).toInt(), query.value(acJustif),
-                DateTimeFromSql(query.value(acRetard)));
+            absences->applyRow(jour, heure, type, query.value(acJustif), retard);
         }
     }
     for (qsizetype i = 0; i < registers.size(); ++i) {

@@ -19,6 +19,8 @@ class TModeleJustificatif;
 class TModeleJustificatifs;
 class TPeriodSet;
 struct TCarteAbsence;
+struct TCarteAbsenceCodes;
+class TCarteCalendrier;
 
 // Absence types of a lesson period (ABSENCES.TYPE_ABSENCE).
 enum TTypeAbsence : int {
@@ -227,6 +229,8 @@ public:
     QString JoursNonJustifiesText(TDateTime first, TDateTime last);
     // The month card of [first, last] as of `today`.
     void FillCarteAbsence(TCarteAbsence& card, TDateTime today, TDateTime last, TDateTime first);
+    // The same card as codes, over a calendar made once for many pupils.
+    void FillCarteCodes(TCarteAbsenceCodes& codes, const TCarteCalendrier& calendrier);
 
 private:
     TAbsences(TDataModule1& dataModule, int eleveId, TModeleJustificatifs* modeles, int seuilMatin,

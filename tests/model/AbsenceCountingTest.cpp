@@ -240,6 +240,42 @@ TEST_P(AbsenceCountingTest, TheMonthCard)
     EXPECT_EQ(card(1, 27), QString());
 }
 
+TEST_P(AbsenceCountingTest, OneCalendarServesTheCardsOfManyPupils)
+{
+    const auto day = [](int d) { return EncodeDate(2011, 10, d); };
+    store(day(6), {{2, 1, 0}, {7, 1, MotParents, 12}});
+    store(day(7), {{1, 1, 0}, {2, 1, Certificat, 4}});
+    auto enrolled = makeRegister(Alice, day(1), day(1), day(4));
+    auto left = makeRegister(Alice, day(1), day(1), day(1), day(7));
+    const TCarteCalendrier october(modeles(), day(12), day(31), day(1));
+    const auto row = [](const std::array<TCodeCarte, 32>& codes) {
+        QStringList cells;
+        for (TCodeCarte code : codes)
+            cells.append(code == TCodeCarte::Vide ? QStringLiteral(".") : CodeCarteText(code));
+        return cells.join(u' ');
+    };
+    TCarteAbsenceCodes codes;
+    enrolled->FillCarteCodes(codes, october);
+    EXPECT_EQ(
+        row(codes.Matin), QStringLiteral(". - - - | | O M . . | | | . . . . . . . . . . . . . . . . . . ."));
+    EXPECT_EQ(row(codes.ApresMidi),
+        QStringLiteral(". - - - | . E | . . | | . . . . . . . . . . . . . . . . . . . ."));
+    EXPECT_EQ(codes.NumeroMatin[7], 4);
+    EXPECT_EQ(codes.NumeroApresMidi[6], 12);
+    // The same calendar, another pupil's dates: nothing of the first card
+    // is left.
+    left->FillCarteCodes(codes, october);
+    EXPECT_EQ(
+        row(codes.Matin), QStringLiteral(". . . | | | O - - - - - - . . . . . . . . . . . . . . . . . . ."));
+    EXPECT_EQ(codes.NumeroApresMidi[6], 12);
+    EXPECT_EQ(codes.NumeroMatin[7], 0);
+    // A calendar of no kinds list: the register counts with its own.
+    const TCarteCalendrier noKinds(nullptr, day(12), day(31), day(1));
+    enrolled->FillCarteCodes(codes, noKinds);
+    EXPECT_EQ(codes.Matin[7], TCodeCarte::Justifie);
+    EXPECT_EQ(codes.ApresMidi[6], TCodeCarte::Excuse);
+}
+
 ORVO_INSTANTIATE_BACKENDS(AbsenceCountingTest);
 
 }  // namespace
