@@ -242,12 +242,11 @@ static void BM_UserReportStableSortAlone(benchmark::State& state)
         rows.push_back(row);
     const auto less = [&](int a, int b) {
         for (int field : {classe, nom}) {
-            const int c = CompareFrench(
-                table.SourceValue(a, field).toString(), table.SourceValue(b, field).toString());
+            const int c = CompareFrench(table.SourceText(a, field), table.SourceText(b, field));
             if (c != 0)
                 return c < 0;
         }
-        return table.SourceValue(a, naissance).toDate() < table.SourceValue(b, naissance).toDate();
+        return table.SourceDate(a, naissance) < table.SourceDate(b, naissance);
     };
     for (auto _ : state) {
         std::vector<int> sorted(rows);

@@ -66,13 +66,14 @@ TAdresses::TAdresses(TDataModule1& dataModule, int eleveId, const QList<TAdresse
     LoadFrom(adresses);
 }
 
-QHash<int, QList<TAdresse*>> TAdresses::ReadOf(TDataModule1& dataModule, const QList<int>& eleveIds)
+QList<QList<TAdresse*>> TAdresses::ReadOf(TDataModule1& dataModule, const QList<int>& sortedEleveIds)
 {
-    QHash<int, QList<TAdresse*>> byEleve;
-    if (eleveIds.isEmpty())
+    QList<QList<TAdresse*>> byEleve(sortedEleveIds.size());
+    if (sortedEleveIds.isEmpty())
         return byEleve;
     QVariantList ids;
-    for (int id : eleveIds)
+    ids.reserve(sortedEleveIds.size());
+    for (int id : sortedEleveIds)
         ids << id;
     const DatabaseBackend backend = dataModule.Backend();
     TQueryInternal query(dataModule);
@@ -82,20 +83,23 @@ QHash<int, QList<TAdresse*>> TAdresses::ReadOf(TDataModule1& dataModule, const Q
         {IdListValue(backend, ids)});
     TRowReader row(query);
     const TAdresseColumns columns(*row.Columns());
-    // The rows come pupil by pupil: each list is found once.
-    QList<TAdresse*>* list = nullptr;
-    int listed = 0;
+    // The rows come pupil by pupil in the order of the ids: each pupil's
+    // list is found by walking the ids along.
+    qsizetype at = 0;
     while (query.next()) {
         // The row as read is kept by the address; its fields are taken
         // from the same values.
         const TRowSnapshot read = row.Snapshot();
         TAdresse* adresse = columns.Read(read.Values);
         KeepReadRow(adresse, TRowReader(read));
-        if (!list || listed != adresse->ELEVE_ID) {
-            listed = adresse->ELEVE_ID;
-            list = &byEleve[listed];
+        while (at < sortedEleveIds.size() && sortedEleveIds.at(at) < adresse->ELEVE_ID)
+            ++at;
+        if (at == sortedEleveIds.size() || sortedEleveIds.at(at) != adresse->ELEVE_ID) {
+            // Not asked for: no list takes it.
+            delete adresse;
+            continue;
         }
-        list->append(adresse);
+        byEleve[at].append(adresse);
     }
     return byEleve;
 }

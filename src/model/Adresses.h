@@ -66,9 +66,10 @@ public:
     // them as loaded, in the order given.
     TAdresses(TDataModule1& dataModule, int eleveId, const QList<TAdresse*>& adresses);
 
-    // Reads the addresses of every pupil listed in one statement, each
-    // pupil's in the order stored; a pupil without any gets an empty list.
-    static QHash<int, QList<TAdresse*>> ReadOf(TDataModule1& dataModule, const QList<int>& eleveIds);
+    // Reads the addresses of every pupil listed (ids ascending, each once)
+    // in one statement: one list per pupil, in the order of the ids, each
+    // pupil's addresses in the order stored; empty for a pupil without any.
+    static QList<QList<TAdresse*>> ReadOf(TDataModule1& dataModule, const QList<int>& sortedEleveIds);
 
     TAdresse* GetItem(int index) const { return static_cast<TAdresse*>(Item(index)); }
     // Gives the address the collection's pupil, then lists it or marks it

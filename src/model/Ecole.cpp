@@ -48,6 +48,90 @@ const QString SelectEleves = QStringLiteral(
     "ELEVES.PRENOM %1 NULLS FIRST, ELEVES.ELEVE_ID, E.ETUDE_ID")
                                  .arg(FrenchCollate());
 
+// Where the columns of a pupil sit in the rows of the school's statement;
+// raises EDatabaseError for a missing one.
+struct TEleveColumns {
+    explicit TEleveColumns(const QStringList& columns);
+    // Sets the pupil's columns (and those of his record of the year) from
+    // the reader's current row.
+    void Read(const TRowReader& row, TEleve& eleve) const;
+
+    int ELEVE_ID;
+    int CTI_ID;
+    int NOM;
+    int PRENOM;
+    int SEXE_TYPE;
+    int LIEU_NAISSANCE;
+    int CODE_PAYS_NAISSANCE;
+    int DATE_NAISSANCE;
+    int CODE_NATIONALITE;
+    int NISS;
+    int TELEPHONE;
+    int EMAIL;
+    int ECOLE_PREC;
+    int ETUDE_PREC;
+    int FLG_NO_PHOTO;
+    int FLG_NO_EXP_DATA;
+    int NUMERO_COMPTE;
+    int NOTES;
+    int CLASSE_CODE;
+    int GRILLE_CODE;
+    int SOUS_CLASSE;
+    int ETUDE_ID;
+};
+
+TEleveColumns::TEleveColumns(const QStringList& columns)
+    : ELEVE_ID(RequiredColumn(columns, QStringLiteral("ELEVE_ID")))
+    , CTI_ID(RequiredColumn(columns, QStringLiteral("CTI_ID")))
+    , NOM(RequiredColumn(columns, QStringLiteral("NOM")))
+    , PRENOM(RequiredColumn(columns, QStringLiteral("PRENOM")))
+    , SEXE_TYPE(RequiredColumn(columns, QStringLiteral("SEXE_TYPE")))
+    , LIEU_NAISSANCE(RequiredColumn(columns, QStringLiteral("LIEU_NAISSANCE")))
+    , CODE_PAYS_NAISSANCE(RequiredColumn(columns, QStringLiteral("CODE_PAYS_NAISSANCE")))
+    , DATE_NAISSANCE(RequiredColumn(columns, QStringLiteral("DATE_NAISSANCE")))
+    , CODE_NATIONALITE(RequiredColumn(columns, QStringLiteral("CODE_NATIONALITE")))
+    , NISS(RequiredColumn(columns, QStringLiteral("NISS")))
+    , TELEPHONE(RequiredColumn(columns, QStringLiteral("TELEPHONE")))
+    , EMAIL(RequiredColumn(columns, QStringLiteral("EMAIL")))
+    , ECOLE_PREC(RequiredColumn(columns, QStringLiteral("ECOLE_PREC")))
+    , ETUDE_PREC(RequiredColumn(columns, QStringLiteral("ETUDE_PREC")))
+    , FLG_NO_PHOTO(RequiredColumn(columns, QStringLiteral("FLG_NO_PHOTO")))
+    , FLG_NO_EXP_DATA(RequiredColumn(columns, QStringLiteral("FLG_NO_EXP_DATA")))
+    , NUMERO_COMPTE(RequiredColumn(columns, QStringLiteral("NUMERO_COMPTE")))
+    , NOTES(RequiredColumn(columns, QStringLiteral("NOTES")))
+    , CLASSE_CODE(RequiredColumn(columns, QStringLiteral("CLASSE_CODE")))
+    , GRILLE_CODE(RequiredColumn(columns, QStringLiteral("GRILLE_CODE")))
+    , SOUS_CLASSE(RequiredColumn(columns, QStringLiteral("SOUS_CLASSE")))
+    , ETUDE_ID(RequiredColumn(columns, QStringLiteral("ETUDE_ID")))
+{
+}
+
+void TEleveColumns::Read(const TRowReader& row, TEleve& eleve) const
+{
+    eleve.Id = IntOf(row.At(ELEVE_ID));
+    eleve.CTI_ID = StrOf(row.At(CTI_ID));
+    eleve.NOM = StrOf(row.At(NOM));
+    eleve.PRENOM = StrOf(row.At(PRENOM));
+    eleve.SEXE_TYPE = StrOf(row.At(SEXE_TYPE));
+    eleve.LIEU_NAISSANCE = StrOf(row.At(LIEU_NAISSANCE));
+    eleve.CODE_PAYS_NAISSANCE = StrOf(row.At(CODE_PAYS_NAISSANCE));
+    eleve.DATE_NAISSANCE = DateOf(row.At(DATE_NAISSANCE));
+    eleve.CODE_NATIONALITE = StrOf(row.At(CODE_NATIONALITE));
+    eleve.NISS = StrOf(row.At(NISS));
+    eleve.TELEPHONE = StrOf(row.At(TELEPHONE));
+    eleve.EMAIL = StrOf(row.At(EMAIL));
+    eleve.ECOLE_PREC = StrOf(row.At(ECOLE_PREC));
+    eleve.ETUDE_PREC = StrOf(row.At(ETUDE_PREC));
+    eleve.NoPhoto = IntOf(row.At(FLG_NO_PHOTO)) == 1;
+    eleve.NoExportData = IntOf(row.At(FLG_NO_EXP_DATA)) == 1;
+    eleve.NUMERO_COMPTE = StrOf(row.At(NUMERO_COMPTE));
+    eleve.NOTES = StrOf(row.At(NOTES));
+    eleve.CLASSE_CODE = StrOf(row.At(CLASSE_CODE));
+    eleve.GRILLE_CODE = StrOf(row.At(GRILLE_CODE));
+    eleve.SOUS_CLASSE = StrOf(row.At(SOUS_CLASSE));
+    eleve.ETUDE_ID = IntOf(row.At(ETUDE_ID));
+}
+
 QVariant flagOrNull(bool flag)
 {
     return flag ? QVariant(1) : QVariant(QMetaType(QMetaType::Int));
@@ -111,29 +195,11 @@ void TEcole::BuildQuery()
 
 TBaseObject* TEcole::ReadItem(const TRowReader& row, TBaseObject* record)
 {
+    // The positions serve every row of one statement; found again for the
+    // next one.
+    thread_local TColumnsOfReader<TEleveColumns> columns;
     auto* eleve = record ? static_cast<TEleve*>(record) : new TEleve(this);
-    eleve->Id = row.Int(QStringLiteral("ELEVE_ID"));
-    eleve->CTI_ID = row.Str(QStringLiteral("CTI_ID"));
-    eleve->NOM = row.Str(QStringLiteral("NOM"));
-    eleve->PRENOM = row.Str(QStringLiteral("PRENOM"));
-    eleve->SEXE_TYPE = row.Str(QStringLiteral("SEXE_TYPE"));
-    eleve->LIEU_NAISSANCE = row.Str(QStringLiteral("LIEU_NAISSANCE"));
-    eleve->CODE_PAYS_NAISSANCE = row.Str(QStringLiteral("CODE_PAYS_NAISSANCE"));
-    eleve->DATE_NAISSANCE = row.Date(QStringLiteral("DATE_NAISSANCE"));
-    eleve->CODE_NATIONALITE = row.Str(QStringLiteral("CODE_NATIONALITE"));
-    eleve->NISS = row.Str(QStringLiteral("NISS"));
-    eleve->TELEPHONE = row.Str(QStringLiteral("TELEPHONE"));
-    eleve->EMAIL = row.Str(QStringLiteral("EMAIL"));
-    eleve->ECOLE_PREC = row.Str(QStringLiteral("ECOLE_PREC"));
-    eleve->ETUDE_PREC = row.Str(QStringLiteral("ETUDE_PREC"));
-    eleve->NoPhoto = row.Int(QStringLiteral("FLG_NO_PHOTO")) == 1;
-    eleve->NoExportData = row.Int(QStringLiteral("FLG_NO_EXP_DATA")) == 1;
-    eleve->NUMERO_COMPTE = row.Str(QStringLiteral("NUMERO_COMPTE"));
-    eleve->NOTES = row.Str(QStringLiteral("NOTES"));
-    eleve->CLASSE_CODE = row.Str(QStringLiteral("CLASSE_CODE"));
-    eleve->GRILLE_CODE = row.Str(QStringLiteral("GRILLE_CODE"));
-    eleve->SOUS_CLASSE = row.Str(QStringLiteral("SOUS_CLASSE"));
-    eleve->ETUDE_ID = row.Int(QStringLiteral("ETUDE_ID"));
+    columns.Of(row).Read(row, *eleve);
     return eleve;
 }
 

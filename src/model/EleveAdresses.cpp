@@ -1,25 +1,36 @@
 #include "model/Adresses.h"
 #include "model/Eleve.h"
 
-#include <QHash>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 void TEleve::LoadAdresses(const QList<TEleve*>& eleves)
 {
-    // A second object for the same pupil reads his addresses on its own
-    // first use, as before.
-    QHash<int, TEleve*> waiting;
-    QList<int> ids;
+    // By id, the order the addresses come in. A second object for the same
+    // pupil reads his addresses on its own first use, as before.
+    std::vector<std::pair<int, TEleve*>> waiting;
+    waiting.reserve(eleves.size());
     for (TEleve* eleve : eleves) {
-        if (!eleve->FAdresses && !waiting.contains(eleve->Id)) {
-            waiting.insert(eleve->Id, eleve);
-            ids.append(eleve->Id);
-        }
+        if (!eleve->FAdresses)
+            waiting.emplace_back(eleve->Id, eleve);
     }
-    if (ids.isEmpty())
+    if (waiting.empty())
         return;
-    QHash<int, QList<TAdresse*>> read = TAdresses::ReadOf(waiting.value(ids.first())->dataModule(), ids);
-    for (int id : std::as_const(ids)) {
-        TEleve* eleve = waiting.value(id);
-        eleve->FAdresses = std::make_unique<TAdresses>(eleve->dataModule(), id, read.take(id));
+    std::stable_sort(waiting.begin(), waiting.end(),
+        [](const std::pair<int, TEleve*>& a, const std::pair<int, TEleve*>& b) { return a.first < b.first; });
+    waiting.erase(std::unique(waiting.begin(), waiting.end(),
+                      [](const std::pair<int, TEleve*>& a, const std::pair<int, TEleve*>& b) {
+                          return a.first == b.first;
+                      }),
+        waiting.end());
+    QList<int> ids;
+    ids.reserve(static_cast<qsizetype>(waiting.size()));
+    for (const auto& [id, eleve] : waiting)
+        ids.append(id);
+    QList<QList<TAdresse*>> read = TAdresses::ReadOf(waiting.front().second->dataModule(), ids);
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        TEleve* eleve = waiting[i].second;
+        eleve->FAdresses = std::make_unique<TAdresses>(eleve->dataModule(), eleve->Id, read[qsizetype(i)]);
     }
 }

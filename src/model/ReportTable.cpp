@@ -150,8 +150,6 @@ enum Place {
 };
 static_assert(pCase == TReportTable::FieldCount - 1);
 
-const QVariant NullValue;
-
 // The looked-up values, each asked of its collection once per filling:
 // the pupils share a few classes, grids, titles and countries.
 class TLookups {
@@ -206,32 +204,34 @@ private:
     QHash<QPair<QString, QString>, const TGrille*> FGrilles;
 };
 
-void FillGuardian(std::array<QVariant, TReportTable::FieldCount>& row, int first, const TAdresse* adresse,
-    TLookups& lookups)
+// The twelve text fields of a guardian, which follow one another among
+// the texts of a row.
+void FillGuardian(QString* cells, const TAdresse* adresse, TLookups& lookups)
 {
-    if (!adresse) {
-        const QString empty;
-        for (int i = 0; i < 12; ++i)
-            row[first + i] = empty;
+    if (!adresse)
         return;
-    }
-    row[first] = lookups.Titre(adresse->TITRE_RESPONSABLE);
-    row[first + 1] = adresse->NOM_RESPONSABLE;
-    row[first + 2] = adresse->PRENOM_RESPONSABLE;
-    row[first + 3] = lookups.Qualite(adresse->QUALITE_RESPONSABLE);
-    row[first + 4] = QString(adresse->ADRESSE % QLatin1Char(' ') % adresse->NUMERO);
-    row[first + 5] = adresse->CODE_POSTAL;
-    row[first + 6] = adresse->LOCALITE;
-    row[first + 7] = adresse->TEL_DOMICILE;
-    row[first + 8] = adresse->TEL_BUREAU;
-    row[first + 9] = adresse->TEL_GSM;
-    row[first + 10] = adresse->EMAIL;
-    row[first + 11] = lookups.Pays(adresse->CODE_PAYS);
+    cells[0] = lookups.Titre(adresse->TITRE_RESPONSABLE);
+    cells[1] = adresse->NOM_RESPONSABLE;
+    cells[2] = adresse->PRENOM_RESPONSABLE;
+    cells[3] = lookups.Qualite(adresse->QUALITE_RESPONSABLE);
+    cells[4] = adresse->ADRESSE % QLatin1Char(' ') % adresse->NUMERO;
+    cells[5] = adresse->CODE_POSTAL;
+    cells[6] = adresse->LOCALITE;
+    cells[7] = adresse->TEL_DOMICILE;
+    cells[8] = adresse->TEL_BUREAU;
+    cells[9] = adresse->TEL_GSM;
+    cells[10] = adresse->EMAIL;
+    cells[11] = lookups.Pays(adresse->CODE_PAYS);
 }
 
-QVariant DateValue(TDateTime date)
+QDate DateValue(TDateTime date)
 {
-    return date > 0 ? QVariant(DateFromDateTime(date)) : QVariant();
+    return date > 0 ? DateFromDateTime(date) : QDate();
+}
+
+int Compare(int a, int b)
+{
+    return a < b ? -1 : a > b;
 }
 
 // The value of a condition typed for the field; null when it does not read
@@ -321,6 +321,17 @@ TReportTable::TReportTable(const TCodesDocuments* catalogue)
         field.DisplayLabel = field.Name;
         field.DisplayWidth = definition.Size;
         FOrder.append(i);
+        switch (definition.Type) {
+        case T::Integer:
+            FSlots[i] = static_cast<int>(FIntegerCount++);
+            break;
+        case T::Date:
+            FSlots[i] = static_cast<int>(FDateCount++);
+            break;
+        case T::Text:
+            FSlots[i] = static_cast<int>(FTextCount++);
+            break;
+        }
     }
 }
 
@@ -395,8 +406,9 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
     const QString oui = QStringLiteral("oui");
     const QString non = QStringLiteral("non");
     const QString square = QStringLiteral(" °");
-    const QString empty;
-    FRows.reserve(FRows.size() + eleves.size());
+    FTexts.reserve(FTexts.size() + eleves.size() * FTextCount);
+    FDates.reserve(FDates.size() + eleves.size() * FDateCount);
+    FIntegers.reserve(FIntegers.size() + eleves.size() * FIntegerCount);
     // The view follows the rows as they come, so that a failure leaves
     // what was appended shown.
     const auto rebuild = qScopeGuard([this] { rebuildView(); });
@@ -425,28 +437,28 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
                 || previous->GRILLE_CODE != etude->GRILLE_CODE)
                 grille = lookups.Grille(etude->CLASSE_CODE, etude->GRILLE_CODE);
             previous = etude;
-            // Filled in place: a row is some seventy values, for each of a
-            // school's pupils. One left unfinished by a failure goes.
-            std::array<QVariant, FieldCount>& row = FRows.emplace_back();
-            auto unfinished = qScopeGuard([this] { FRows.pop_back(); });
+            // Filled in place; one left unfinished by a failure goes.
+            const int row = appendEmptyRow();
+            auto unfinished = qScopeGuard([this] { removeLastRow(); });
+            const auto text = [this, row](int field) -> QString& { return textAt(row, field); };
             if (meta)
-                row[pAnnee] = meta->NIVEAU;
-            row[pGrille] = etude->GRILLE_CODE;
-            row[pChoixPhilo] = etude->CODE_RELIGION;
-            row[pDateInscription] = DateValue(etude->DATE_INSCRIPTION);
-            row[pClasse] = nomClasse;
-            row[pSousClasse] = classe->SOUS_CLASSE;
-            row[pLangueGeo] = TEleve::LibelleLangueDE(etude->LANGUE_GEOGRAPHIE);
-            row[pLangueHist] = TEleve::LibelleLangueDE(etude->LANGUE_HISTOIRE);
-            row[pSectionLangue] = TEleve::LibelleLangueDE(etude->SECTION_LANGUE);
-            row[pPasImage] = eleve->NoPhoto ? oui : non;
-            row[pPasTransmission] = eleve->NoExportData ? oui : non;
-            row[pCompte] = eleve->NUMERO_COMPTE;
-            row[pSexe] = eleve->SEXE_TYPE;
-            row[pNom] = eleve->NOM;
-            row[pPrenom] = eleve->PRENOM;
-            row[pGsm] = eleve->TELEPHONE;
-            row[pEmail] = eleve->EMAIL;
+                integerAt(row, pAnnee) = meta->NIVEAU;
+            text(pGrille) = etude->GRILLE_CODE;
+            text(pChoixPhilo) = etude->CODE_RELIGION;
+            dateAt(row, pDateInscription) = DateValue(etude->DATE_INSCRIPTION);
+            text(pClasse) = nomClasse;
+            text(pSousClasse) = classe->SOUS_CLASSE;
+            text(pLangueGeo) = TEleve::LibelleLangueDE(etude->LANGUE_GEOGRAPHIE);
+            text(pLangueHist) = TEleve::LibelleLangueDE(etude->LANGUE_HISTOIRE);
+            text(pSectionLangue) = TEleve::LibelleLangueDE(etude->SECTION_LANGUE);
+            text(pPasImage) = eleve->NoPhoto ? oui : non;
+            text(pPasTransmission) = eleve->NoExportData ? oui : non;
+            text(pCompte) = eleve->NUMERO_COMPTE;
+            text(pSexe) = eleve->SEXE_TYPE;
+            text(pNom) = eleve->NOM;
+            text(pPrenom) = eleve->PRENOM;
+            text(pGsm) = eleve->TELEPHONE;
+            text(pEmail) = eleve->EMAIL;
             const TAdresses* adresses = eleve->Adresses();
             std::array<const TAdresse*, 3> guardians{};
             for (int i = 0; i < adresses->Total(); ++i) {
@@ -455,25 +467,25 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
                 if (adresse->TYPE_ADRESSE < guardians.size() && !guardians[adresse->TYPE_ADRESSE])
                     guardians[adresse->TYPE_ADRESSE] = adresse;
             }
-            FillGuardian(row, pGuardian1, guardians[0], lookups);
-            FillGuardian(row, pGuardian2, guardians[1], lookups);
-            FillGuardian(row, pGuardian3, guardians[2], lookups);
-            row[pNationalite] = eleve->CODE_NATIONALITE;
-            row[pDateNaissance] = DateValue(eleve->DATE_NAISSANCE);
-            row[pLieuNaissance] = eleve->LIEU_NAISSANCE;
-            row[pPaysNaissance] = eleve->CODE_PAYS_NAISSANCE;
-            row[pEcolePrec] = eleve->ECOLE_PREC;
-            row[pEtudePrec] = eleve->ETUDE_PREC;
-            row[pMatricule] = eleve->CTI_ID;
-            row[pRegistre] = eleve->NISS;
-            row[pNotes] = eleve->NOTES;
-            row[pTypeEnseignement] = typeEnseignement;
-            row[pDescriptionGrille] = grille ? grille->DESCRIPTION : empty;
-            row[pNumero] = blank;
-            row[pCol1] = empty;
+            FillGuardian(&text(pGuardian1), guardians[0], lookups);
+            FillGuardian(&text(pGuardian2), guardians[1], lookups);
+            FillGuardian(&text(pGuardian3), guardians[2], lookups);
+            text(pNationalite) = eleve->CODE_NATIONALITE;
+            dateAt(row, pDateNaissance) = DateValue(eleve->DATE_NAISSANCE);
+            text(pLieuNaissance) = eleve->LIEU_NAISSANCE;
+            text(pPaysNaissance) = eleve->CODE_PAYS_NAISSANCE;
+            text(pEcolePrec) = eleve->ECOLE_PREC;
+            text(pEtudePrec) = eleve->ETUDE_PREC;
+            text(pMatricule) = eleve->CTI_ID;
+            text(pRegistre) = eleve->NISS;
+            text(pNotes) = eleve->NOTES;
+            text(pTypeEnseignement) = typeEnseignement;
+            if (grille)
+                text(pDescriptionGrille) = grille->DESCRIPTION;
+            text(pNumero) = blank;
             for (int i = pCol2; i < pCase; ++i)
-                row[i] = blank;
-            row[pCase] = square;
+                text(i) = blank;
+            text(pCase) = square;
             unfinished.dismiss();
         }
         if (progress)
@@ -483,42 +495,98 @@ void TReportTable::Fill(TEcole& ecole, const TReportSources& sources, const TPro
 
 void TReportTable::AppendRow(const QVariantList& values)
 {
-    std::array<QVariant, FieldCount> row;
-    for (int i = 0; i < FieldCount && i < values.size(); ++i)
-        row[i] = values.at(i);
-    FRows.push_back(std::move(row));
+    const int row = appendEmptyRow();
+    for (int i = 0; i < FieldCount && i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        switch (FieldDefs.at(i).Type) {
+        case T::Integer:
+            if (!value.isNull())
+                integerAt(row, i) = value.toInt();
+            break;
+        case T::Date:
+            dateAt(row, i) = value.toDate();
+            break;
+        case T::Text:
+            textAt(row, i) = value.toString();
+            break;
+        }
+    }
     rebuildView();
+}
+
+int TReportTable::appendEmptyRow()
+{
+    FTexts.resize(FTexts.size() + FTextCount);
+    FDates.resize(FDates.size() + FDateCount);
+    FIntegers.resize(FIntegers.size() + FIntegerCount);
+    return FRowCount++;
+}
+
+void TReportTable::removeLastRow()
+{
+    --FRowCount;
+    FTexts.resize(std::size_t(FRowCount) * FTextCount);
+    FDates.resize(std::size_t(FRowCount) * FDateCount);
+    FIntegers.resize(std::size_t(FRowCount) * FIntegerCount);
 }
 
 void TReportTable::ClearRows()
 {
-    FRows.clear();
+    FTexts.clear();
+    FDates.clear();
+    FIntegers.clear();
+    FRowCount = 0;
     FView.clear();
 }
 
-const QVariant& TReportTable::SourceValue(int sourceRow, int field) const
+void TReportTable::checkCell(int sourceRow, int field) const
 {
     if (sourceRow < 0 || sourceRow >= SourceRowCount())
         throw EListIndexError(sourceRow);
     if (field < 0 || field >= FieldCount)
         throw EListIndexError(field);
-    return FRows.at(sourceRow).at(field);
+}
+
+QVariant TReportTable::SourceValue(int sourceRow, int field) const
+{
+    checkCell(sourceRow, field);
+    switch (FieldDefs.at(field).Type) {
+    case T::Integer: {
+        const std::optional<int>& value = integerAt(sourceRow, field);
+        return value ? QVariant(*value) : QVariant();
+    }
+    case T::Date: {
+        const QDate& value = dateAt(sourceRow, field);
+        return value.isValid() ? QVariant(value) : QVariant();
+    }
+    case T::Text:
+        break;
+    }
+    return textAt(sourceRow, field);
+}
+
+QDate TReportTable::SourceDate(int sourceRow, int field) const
+{
+    checkCell(sourceRow, field);
+    return FieldDefs.at(field).Type == T::Date ? dateAt(sourceRow, field) : QDate();
 }
 
 QString TReportTable::SourceText(int sourceRow, int field) const
 {
-    const QVariant& value = SourceValue(sourceRow, field);
-    if (value.isNull())
-        return QString();
-    switch (FFields.at(field).Type) {
-    case T::Integer:
-        return QString::number(value.toInt());
-    case T::Date:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    checkCell(sourceRow, field);
+    switch (FieldDefs.at(field).Type) {
+    case T::Integer: {
+        const std::optional<int>& value = integerAt(sourceRow, field);
+        return value ? QString::number(*value) : QString();
+    }
+    case T::Date: {
+        const QDate& value = dateAt(sourceRow, field);
+        return value.isValid() ? value.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
     case T::Text:
         break;
     }
-    return value.toString();
+    return textAt(sourceRow, field);
 }
 
 void TReportTable::SetFilter(const QList<TReportCondition>& conditions)
@@ -537,8 +605,11 @@ bool TReportTable::Matches(int sourceRow, const TReportCondition& condition) con
 {
     if (condition.Field < 0 || condition.Field >= FieldCount || condition.Values.isEmpty())
         return true;
+    checkCell(sourceRow, condition.Field);
     const TReportFieldType type = FFields.at(condition.Field).Type;
-    const QVariant& cell = SourceValue(sourceRow, condition.Field);
+    const bool missing = type == T::Integer ? !integerAt(sourceRow, condition.Field)
+        : type == T::Date                   ? !dateAt(sourceRow, condition.Field).isValid()
+                                            : false;
     const QStringList& values
         = condition.Operator == TReportOperator::In ? condition.Values : condition.Values.mid(0, 1);
     for (const QString& text : values) {
@@ -547,14 +618,18 @@ bool TReportTable::Matches(int sourceRow, const TReportCondition& condition) con
         int comparison = 0;
         if (type != T::Text && !typed.isNull()) {
             // No value compares with nothing but "<>".
-            if (cell.isNull()) {
+            if (missing) {
                 if (condition.Operator == TReportOperator::NotEqual)
                     return true;
                 continue;
             }
-            comparison = type == T::Integer
-                ? (cell.toInt() < typed.toInt() ? -1 : cell.toInt() > typed.toInt())
-                : (cell.toDate() < typed.toDate() ? -1 : cell.toDate() > typed.toDate());
+            if (type == T::Integer) {
+                comparison = Compare(*integerAt(sourceRow, condition.Field), typed.toInt());
+            } else {
+                const QDate& cell = dateAt(sourceRow, condition.Field);
+                const QDate wantedDate = typed.toDate();
+                comparison = cell < wantedDate ? -1 : cell > wantedDate;
+            }
         } else {
             const QString shown = SourceText(sourceRow, condition.Field).trimmed();
             switch (condition.Operator) {
@@ -575,26 +650,27 @@ bool TReportTable::Matches(int sourceRow, const TReportCondition& condition) con
     return false;
 }
 
-int TReportTable::compareValues(int field, const QVariant& a, const QVariant& b) const
+int TReportTable::compareCells(int field, int a, int b) const
 {
     // Nothing sorts first.
-    if (a.isNull() || b.isNull())
-        return int(b.isNull()) - int(a.isNull());
-    switch (FFields.at(field).Type) {
-    case T::Integer:
-        return a.toInt() < b.toInt() ? -1 : a.toInt() > b.toInt();
-    case T::Date:
-        return a.toDate() < b.toDate() ? -1 : a.toDate() > b.toDate();
-    case T::Text:
-        break;
+    if (FFields.at(field).Type == T::Integer) {
+        const std::optional<int>& x = integerAt(a, field);
+        const std::optional<int>& y = integerAt(b, field);
+        if (!x || !y)
+            return int(!y) - int(!x);
+        return Compare(*x, *y);
     }
-    return CompareFrench(a.toString(), b.toString());
+    const QDate& x = dateAt(a, field);
+    const QDate& y = dateAt(b, field);
+    if (!x.isValid() || !y.isValid())
+        return int(!y.isValid()) - int(!x.isValid());
+    return x < y ? -1 : x > y;
 }
 
 void TReportTable::rebuildView()
 {
     FView.clear();
-    FView.reserve(FRows.size());
+    FView.reserve(std::size_t(FRowCount));
     for (int row = 0; row < SourceRowCount(); ++row) {
         const bool kept = std::all_of(FFilter.cbegin(), FFilter.cend(),
             [this, row](const TReportCondition& condition) { return Matches(row, condition); });
@@ -614,7 +690,7 @@ void TReportTable::sortRows(std::vector<int>& rows, const QList<int>& fields) co
         if (field < 0 || field >= FieldCount)
             continue;
         std::vector<int> order(rows);
-        std::vector<int> rank(FRows.size(), 0);
+        std::vector<int> rank(static_cast<std::size_t>(FRowCount), 0);
         const auto rankBy = [&](auto less, auto equal) {
             std::stable_sort(order.begin(), order.end(), less);
             int current = 0;
@@ -624,16 +700,15 @@ void TReportTable::sortRows(std::vector<int>& rows, const QList<int>& fields) co
                 rank[order[i]] = current;
             }
         };
-        const auto value = [this, field](int row) -> const QVariant& { return FRows[row][field]; };
         if (FFields.at(field).Type == T::Text) {
-            std::vector<std::optional<QCollatorSortKey>> keys(FRows.size());
+            std::vector<std::optional<QCollatorSortKey>> keys(static_cast<std::size_t>(FRowCount));
             for (int row : rows)
-                keys[row] = FrenchSortKey(value(row).toString());
+                keys[row] = FrenchSortKey(textAt(row, field));
             rankBy([&keys](int a, int b) { return keys[a]->compare(*keys[b]) < 0; },
                 [&keys](int a, int b) { return keys[a]->compare(*keys[b]) == 0; });
         } else {
-            rankBy([&](int a, int b) { return compareValues(field, value(a), value(b)) < 0; },
-                [&](int a, int b) { return compareValues(field, value(a), value(b)) == 0; });
+            rankBy([&](int a, int b) { return compareCells(field, a, b) < 0; },
+                [&](int a, int b) { return compareCells(field, a, b) == 0; });
         }
         ranks.push_back(std::move(rank));
     }

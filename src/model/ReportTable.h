@@ -110,8 +110,12 @@ public:
     // integer field, a QDate (or null) for a date, a QString for a text.
     void AppendRow(const QVariantList& values);
     void ClearRows();
-    int SourceRowCount() const { return static_cast<int>(FRows.size()); }
-    const QVariant& SourceValue(int sourceRow, int field) const;
+    int SourceRowCount() const { return FRowCount; }
+    // The value as typed: an int, a QDate or a QString; null for a missing
+    // integer or date.
+    QVariant SourceValue(int sourceRow, int field) const;
+    // A date field's value; a null date when missing or for another type.
+    QDate SourceDate(int sourceRow, int field) const;
     // The value as shown: dates dd/mm/yyyy, integers in decimal, nothing
     // for a null.
     QString SourceText(int sourceRow, int field) const;
@@ -126,7 +130,7 @@ public:
     const QList<int>& SortFields() const { return FSortFields; }
     int RowCount() const { return static_cast<int>(FView.size()); }
     int SourceRow(int row) const { return FView.at(row); }
-    const QVariant& Value(int row, int field) const { return SourceValue(SourceRow(row), field); }
+    QVariant Value(int row, int field) const { return SourceValue(SourceRow(row), field); }
     QString Text(int row, int field) const { return SourceText(SourceRow(row), field); }
     // The texts of the field in the rows as filtered, each once, in French
     // order (dates and integers in their own order).
@@ -140,11 +144,50 @@ private:
     void rebuildView();
     // Sorts rows (source rows) ascending on the fields in turn, stably.
     void sortRows(std::vector<int>& rows, const QList<int>& fields) const;
-    int compareValues(int field, const QVariant& a, const QVariant& b) const;
+    // Integer and date fields: nothing first.
+    int compareCells(int field, int a, int b) const;
+    void checkCell(int sourceRow, int field) const;
+    // Appends a row of empty cells and answers its number.
+    int appendEmptyRow();
+    void removeLastRow();
+    const QString& textAt(int sourceRow, int field) const
+    {
+        return FTexts[std::size_t(sourceRow) * FTextCount + FSlots[field]];
+    }
+    QString& textAt(int sourceRow, int field)
+    {
+        return FTexts[std::size_t(sourceRow) * FTextCount + FSlots[field]];
+    }
+    const QDate& dateAt(int sourceRow, int field) const
+    {
+        return FDates[std::size_t(sourceRow) * FDateCount + FSlots[field]];
+    }
+    QDate& dateAt(int sourceRow, int field)
+    {
+        return FDates[std::size_t(sourceRow) * FDateCount + FSlots[field]];
+    }
+    const std::optional<int>& integerAt(int sourceRow, int field) const
+    {
+        return FIntegers[std::size_t(sourceRow) * FIntegerCount + FSlots[field]];
+    }
+    std::optional<int>& integerAt(int sourceRow, int field)
+    {
+        return FIntegers[std::size_t(sourceRow) * FIntegerCount + FSlots[field]];
+    }
 
     std::array<TReportField, FieldCount> FFields;
     QList<int> FOrder;
-    std::vector<std::array<QVariant, FieldCount>> FRows;
+    // The cells, row after row, each type in a block of its own and typed
+    // (a row is some seventy values, for each of a school's pupils): a
+    // field's slot is its place among the fields of its type.
+    std::array<int, FieldCount> FSlots{};
+    std::size_t FTextCount = 0;
+    std::size_t FDateCount = 0;
+    std::size_t FIntegerCount = 0;
+    std::vector<QString> FTexts;
+    std::vector<QDate> FDates;  // an invalid date: none
+    std::vector<std::optional<int>> FIntegers;
+    int FRowCount = 0;
     QList<TReportCondition> FFilter;
     QList<int> FSortFields;
     std::vector<int> FView;

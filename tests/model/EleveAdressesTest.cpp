@@ -63,7 +63,8 @@ TEST_P(EleveAdressesTest, EachPupilGetsHisOwnInStoredOrder)
     TEleve* alice = ecole->FindEleve(Alice);
     TEleve* bob = ecole->FindEleve(Bob);
     TEleve* emma = ecole->FindEleve(Emma);
-    TEleve::LoadAdresses({alice, bob, emma, alice});
+    // In any order, one of them twice.
+    TEleve::LoadAdresses({emma, alice, bob, alice});
     const struct {
         TEleve* eleve;
         QStringList names;

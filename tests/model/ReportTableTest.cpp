@@ -315,6 +315,21 @@ TEST_F(ReportTableRows, SortsAscendingByTypeThenKeepsTheTablesOrder)
     EXPECT_EQ(noms(), (QStringList{u"Dupont"_s, u"Étienne"_s}));
 }
 
+TEST_F(ReportTableRows, ValuesAsTyped)
+{
+    // Rows in the table's order: Zimmer, then dubois without year or date.
+    EXPECT_EQ(table.SourceValue(0, annee), QVariant(9));
+    EXPECT_EQ(table.SourceValue(0, naissance), QVariant(QDate(2012, 3, 1)));
+    EXPECT_EQ(table.SourceValue(0, nom), QVariant(u"Zimmer"_s));
+    EXPECT_TRUE(table.SourceValue(2, annee).isNull());
+    EXPECT_TRUE(table.SourceValue(2, naissance).isNull());
+    EXPECT_EQ(table.SourceDate(0, naissance), QDate(2012, 3, 1));
+    EXPECT_TRUE(table.SourceDate(2, naissance).isNull());
+    EXPECT_TRUE(table.SourceDate(0, nom).isNull()) << "not a date field";
+    EXPECT_THROW(table.SourceValue(5, nom), EListIndexError);
+    EXPECT_THROW(table.SourceDate(0, TReportTable::FieldCount), EListIndexError);
+}
+
 TEST_F(ReportTableRows, DistinctTextsOfTheRowsAsFiltered)
 {
     EXPECT_EQ(table.DistinctTexts(classe), (QStringList{u"1A"_s, u"1B"_s}));
