@@ -119,3 +119,26 @@ static void BM_ClassOverviewAnnual(benchmark::State& state)
     Overview(state, true);
 }
 BENCHMARK(BM_ClassOverviewAnnual)->Unit(benchmark::kMillisecond);
+
+// The grid of a period built once, then painted whole at each iteration.
+static void BM_ClassOverviewPaint(benchmark::State& state)
+{
+    if (!EnsureApplication()) {
+        state.SkipWithError("another benchmark made an application without widgets");
+        return;
+    }
+    BenchDatabase& database = overviewDatabase();
+    HostedOverview hosted(database);
+    if (!hosted.classe) {
+        state.SkipWithError("the generated class is missing");
+        return;
+    }
+    CurrentClasse = hosted.classe;
+    hosted.page.Dispatch(WM_ORVO_CLASSE_CHANGED);
+    hosted.page.cmbPeriodeChange(std::min(3, hosted.page.cmbPeriode->count() - 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hosted.page.grdBullClasse->grab());
+    state.counters["rows"] = hosted.page.grdBullClasse->RowCount();
+    state.counters["cols"] = hosted.page.grdBullClasse->ColCount();
+}
+BENCHMARK(BM_ClassOverviewPaint)->Unit(benchmark::kMillisecond);

@@ -134,14 +134,17 @@ void TFrmBulletinStatisque::BitBtn1Click()
     QPointer<TFrmState> progress;
     int classeFirst = 0;
     int classeEnd = 0;
-    // The list is painted once, when the check ends: repainting it at each
-    // progress step, as it grows, would cost more than reading the cards.
+    // The items found join the list once, when the check ends (a failure
+    // included): a list that grows lays itself out again at every progress
+    // step.
     QPointer<QTreeWidget> list(ListView1);
-    list->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> found;
     const auto cleanup = qScopeGuard([&] {
         delete progress.data();
         if (list)
-            list->setUpdatesEnabled(true);
+            list->addTopLevelItems(found);
+        else
+            qDeleteAll(found);
         // Cards left by a failure go too, while their school is still shown.
         if (CurrentEcole == ecole) {
             for (int i = classeFirst; i < classeEnd; ++i)
@@ -179,7 +182,7 @@ void TFrmBulletinStatisque::BitBtn1Click()
             classeFirst = i;
             classeEnd = LoadClasse(*ecole, i);
         }
-        AddMissing(*eleve);
+        AddMissing(*eleve, found);
         eleve->FreeBulletins();
     }
     delete progress.data();
@@ -201,7 +204,7 @@ int TFrmBulletinStatisque::LoadClasse(TEcole& ecole, int first)
     return end;
 }
 
-void TFrmBulletinStatisque::AddMissing(TEleve& eleve)
+void TFrmBulletinStatisque::AddMissing(TEleve& eleve, QList<QTreeWidgetItem*>& found)
 {
     TBulletinEleve* bulletin = nullptr;
     try {
@@ -230,8 +233,9 @@ void TFrmBulletinStatisque::AddMissing(TEleve& eleve)
         if (FListed.contains(key))
             continue;
         FListed.insert(key);
-        auto* item = new QTreeWidgetItem(ListView1, {professeur, matiere, classe, libelle});
+        auto* item = new QTreeWidgetItem(QStringList{professeur, matiere, classe, libelle});
         item->setData(0, MatiereRole, QVariant::fromValue<void*>(row->MatiereClasse()));
+        found.append(item);
     }
 }
 

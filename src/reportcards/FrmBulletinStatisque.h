@@ -2,6 +2,7 @@
 
 #include "widgets/OrvoForm.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -50,7 +51,8 @@ private:
     // Reads afresh, in one go, the cards of the pupils from `first` on who
     // share that pupil's class; answers the index after the last of them.
     static int LoadClasse(TEcole& ecole, int first);
-    void AddMissing(TEleve& eleve);
+    // Adds to `found` the items of the pupil's missing grades not listed yet.
+    void AddMissing(TEleve& eleve, QList<QTreeWidgetItem*>& found);
 
     bool FChecking = false;
     // Teacher, course and class of every item, during a check.

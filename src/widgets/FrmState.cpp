@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -82,11 +83,36 @@ void TFrmState::SetCaption(const QString& caption, const QString& explanation)
 
 void TFrmState::SetProgress(int position, int maximum, const QString& text)
 {
+    // The bar repaints itself at once, synchronously, whenever its drawing
+    // changes: the step is written with the painting of both held.
+    progressBar->setUpdatesEnabled(false);
+    currentItemLabel->setUpdatesEnabled(false);
     // A range of 0..0 would turn the bar into an animated busy indicator.
     const int top = std::max(maximum, 1);
     progressBar->setMaximum(top);
     // QProgressBar ignores a value outside its range instead of bounding it.
     progressBar->setValue(maximum > 0 ? std::clamp(position, 0, top) : 0);
     currentItemLabel->setText(text);
+    if (!FSincePaint.isValid() || FSincePaint.hasExpired(PaintInterval))
+        PaintSteps();
+    else if (!FPaintTimer.isActive())
+        FPaintTimer.start(int(PaintInterval - FSincePaint.elapsed()), this);
     QApplication::processEvents();
+}
+
+void TFrmState::PaintSteps()
+{
+    FPaintTimer.stop();
+    FSincePaint.start();
+    // Each asks for one painting, which the pending events then run.
+    progressBar->setUpdatesEnabled(true);
+    currentItemLabel->setUpdatesEnabled(true);
+}
+
+void TFrmState::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == FPaintTimer.timerId())
+        PaintSteps();
+    else
+        TOrvoForm::timerEvent(event);
 }

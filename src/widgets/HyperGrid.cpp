@@ -3,6 +3,7 @@
 #include "widgets/HyperGridDelegate.h"
 #include "widgets/HyperGridHeader.h"
 #include "widgets/HyperGridModel.h"
+#include "widgets/HyperGridScrollBar.h"
 #include "widgets/HyperGridSelection.h"
 
 #include <QAbstractButton>
@@ -37,6 +38,8 @@ THyperGrid::THyperGrid(QWidget* parent)
     setVerticalHeader(FFixedColumn);
     FDelegate = new THyperGridDelegate(this);
     setItemDelegate(FDelegate);
+    setHorizontalScrollBar(new THyperGridScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new THyperGridScrollBar(Qt::Vertical, this));
 
     setModel(FModel.get());
     QItemSelectionModel* created = selectionModel();

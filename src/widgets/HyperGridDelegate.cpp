@@ -99,11 +99,12 @@ void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col
         attributes.Background = FGrid->FSelectionBackground;
         attributes.FontColor = FGrid->FSelectionText;
     }
-    painter->save();
+    // The pen and the font are left to the next cell, which sets its own:
+    // the painter keeps a font it already has, unresolved again.
     painter->fillRect(rect, attributes.Background);
-    QFont font = FGrid->font();
-    font.setBold(attributes.Bold);
-    painter->setFont(font);
+    const QFont& font = CellFont(attributes.Bold);
+    if (painter->font() != font)
+        painter->setFont(font);
     painter->setPen(attributes.FontColor);
     painter->drawText(rect.adjusted(TextMargin, 0, -TextMargin, 0),
         int(attributes.Alignment) | Qt::TextSingleLine, FGrid->FModel->Text(col, row));
@@ -115,7 +116,16 @@ void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col
             painter->drawPixmap(target, image);
         }
     }
-    painter->restore();
+}
+
+const QFont& THyperGridDelegate::CellFont(bool bold) const
+{
+    if (FFont != FGrid->font()) {
+        FFont = FGrid->font();
+        FBoldFont = FFont;
+        FBoldFont.setBold(true);
+    }
+    return bold ? FBoldFont : FFont;
 }
 
 void THyperGridDelegate::PaintTitle(QPainter* painter, const QRect& rect, int col) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
 class THyperGrid;
@@ -28,5 +29,11 @@ public:
     void PaintTitle(QPainter* painter, const QRect& rect, int col) const;
 
 private:
+    // The grid's font, or its bold copy. Kept between paintings: a font
+    // made anew for every cell is resolved anew by the painter.
+    const QFont& CellFont(bool bold) const;
+
     THyperGrid* FGrid;
+    mutable QFont FFont;
+    mutable QFont FBoldFont;
 };

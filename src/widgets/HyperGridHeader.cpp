@@ -71,6 +71,15 @@ QRect THyperGridHeader::ColumnsRect(int firstCol, int lastCol) const
     return area;
 }
 
+QSize THyperGridHeader::sizeHint() const
+{
+    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+        return {defaultSectionSize(), maximumHeight()};
+    if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+        return {maximumWidth(), defaultSectionSize()};
+    return QHeaderView::sizeHint();
+}
+
 void THyperGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     const THyperGridModel& model = *FGrid->FModel;

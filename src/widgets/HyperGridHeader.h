@@ -23,6 +23,12 @@ public:
     // when none of them is shown.
     QRect ColumnsRect(int firstCol, int lastCol) const;
 
+    // The depth the grid gave the header (the title row's height, the fixed
+    // column's width): the table view takes nothing else from the hint,
+    // and measuring the text of every section for it at each layout is
+    // wasted.
+    QSize sizeHint() const override;
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,10 +1,12 @@
 #include "widgets/FrmState.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,50 @@ TEST_F(FrmStateTest, SetProgressShowsPositionOutOfMaximumAndText)
         EXPECT_EQ(LabelText("label1"), text);
     }
     EXPECT_EQ(state.findChild<QLabel*>(u"label1"_s)->textFormat(), Qt::PlainText);
+}
+
+// Records the value the bar shows each time it is painted.
+class PaintedValues : public QObject {
+public:
+    explicit PaintedValues(QProgressBar* bar)
+        : m_bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint)
+            values.append(m_bar->value());
+        return false;
+    }
+
+private:
+    QProgressBar* m_bar;
+};
+
+// Steps quicker than the eye are painted at most once per interval, the
+// last one when its interval ends; the bar and the text hold every step at
+// once.
+TEST_F(FrmStateTest, QuickStepsArePaintedOncePerIntervalAndTheLastOneAtItsEnd)
+{
+    state.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&state));
+    PaintedValues painted(Bar());
+    constexpr int Steps = 300;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 1; i <= Steps; ++i) {
+        state.SetProgress(i, Steps, u"Élève %1"_s.arg(i));
+        ASSERT_EQ(Bar()->value(), i);
+        ASSERT_EQ(LabelText("label1"), u"Élève %1"_s.arg(i));
+    }
+    const qint64 spent = elapsed.elapsed();
+    EXPECT_LE(painted.values.size(), spent / TFrmState::PaintInterval + 2) << spent << " ms";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !painted.values.isEmpty() && painted.values.last() == Steps; },
+        20 * TFrmState::PaintInterval));
 }
 
 TEST_F(FrmStateTest, EachCallProcessesPendingEvents)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -746,6 +748,58 @@ TEST_F(HyperGridTest, TheFixedRowAndColumnStayInViewWhileTheCellsScroll)
     EXPECT_EQ(maxTitle.left(), grid.CellRect(Max, 4).left()) << "a title follows its column";
     EXPECT_EQ(grid.CellAt(maxTitle.center()), QPoint(Max, 0));
     EXPECT_EQ(grid.CellAt(grid.CellRect(Subject, 4).center()), QPoint(Subject, 4));
+}
+
+// The largest difference of a colour channel between two images of one size.
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// The scroll bars keep their drawing while at rest: it must be the drawing
+// Qt makes of a bar in the same state, before and after a scroll.
+TEST_F(HyperGridTest, TheScrollBarsLookLikeQtsOwnAsTheyScroll)
+{
+    grid.SetRowCount(20);
+    grid.resize(260, 130);
+    QCoreApplication::processEvents();
+    for (QScrollBar* bar : {grid.verticalScrollBar(), grid.horizontalScrollBar()}) {
+        SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+        ASSERT_TRUE(bar->isVisible());
+        ASSERT_GT(bar->maximum(), 0);
+        QScrollBar plain(bar->orientation(), &grid);
+        plain.setGeometry(bar->geometry());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setSingleStep(bar->singleStep());
+        plain.show();
+        plain.lower();
+        for (const int value : {0, bar->maximum(), bar->maximum() / 2}) {
+            SCOPED_TRACE(value);
+            bar->setValue(value);
+            plain.setValue(value);
+            const QImage kept = bar->grab().toImage();
+            EXPECT_EQ(kept, bar->grab().toImage()) << "shown again";
+            // The kept drawing is laid over what lies under the bar: its
+            // translucent edges may round a level or so apart.
+            EXPECT_LE(LargestDifference(kept, plain.grab().toImage()), 4);
+        }
+        bar->setValue(0);
+        const QImage top = bar->grab().toImage();
+        bar->setValue(bar->maximum());
+        EXPECT_GT(LargestDifference(top, bar->grab().toImage()), 16) << "the slider moved";
+    }
 }
 
 TEST_F(HyperGridTest, WidthsAndHiddenColumns)
