@@ -16,6 +16,7 @@
 #include "widgets/FrmState.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -127,6 +128,47 @@ static void BM_MissingCotesRawSelects(benchmark::State& state)
     state.counters["class_cards"] = static_cast<double>(classCards.size());
 }
 BENCHMARK(BM_MissingCotesRawSelects)->Unit(benchmark::kMillisecond);
+
+// The loader's own statements for the same rows (three for each class
+// card), every column of every row read out as the loader reads it: the
+// floor above only steps over the rows.
+static void BM_MissingCotesRawValues(benchmark::State& state)
+{
+    BenchDatabase& database = school();
+    const QList<int> classCards = classCardsOf(database.db(), LastYear);
+    const QString cards = QStringLiteral("B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?");
+    const QStringList statements = {
+        QStringLiteral("SELECT * FROM BULLETIN_ELEVE B WHERE %1 ORDER BY BULLETINID").arg(cards),
+        QStringLiteral("SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
+                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY P.BULLETINID, P.PERIODE_NUM")
+            .arg(cards),
+        QStringLiteral("SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
+                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
+            .arg(cards)};
+    int values = 0;
+    for (auto _ : state) {
+        values = 0;
+        for (int classCard : classCards) {
+            for (const QString& sql : statements) {
+                QSqlQuery query(database.db());
+                query.setForwardOnly(true);
+                query.prepare(sql);
+                query.addBindValue(LastYear);
+                query.addBindValue(classCard);
+                query.exec();
+                const int columns = query.record().count();
+                while (query.next()) {
+                    for (int i = 0; i < columns; ++i)
+                        benchmark::DoNotOptimize(query.value(i));
+                    values += columns;
+                }
+            }
+        }
+    }
+    state.counters["values"] = values;
+    state.counters["class_cards"] = static_cast<double>(classCards.size());
+}
+BENCHMARK(BM_MissingCotesRawValues)->Unit(benchmark::kMillisecond);
 
 // The progress window shown and stepped as the check steps it over the
 // pupils of a year, with nothing else done: its share of the check.

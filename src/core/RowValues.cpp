@@ -91,9 +91,11 @@ const QVariantList& TRowReader::rowValues() const
     // Each value of a row is taken from the driver once, however many times
     // the collection and its check read it.
     if (m_cachedAt != m_query->at() || m_cache.isEmpty()) {
-        // A fresh list each row: the previous one may be kept by a snapshot.
+        // The previous row's list is written over, unless a snapshot keeps
+        // it: a loader that keeps none allocates one list for all its rows.
         const qsizetype count = m_columns->size();
-        m_cache = QVariantList(count);
+        if (m_cache.size() != count || !m_cache.isDetached())
+            m_cache = QVariantList(count);
         QVariant* values = m_cache.data();
         for (qsizetype i = 0; i < count; ++i)
             values[i] = m_query->value(static_cast<int>(i));

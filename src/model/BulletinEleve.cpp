@@ -255,6 +255,13 @@ void TBulletinEleveMatieres::putInGridOrder()
         Items[i]->ListIndex = i;
 }
 
+TBulletinEleveMatieres::TWriteAction TBulletinEleveMatieres::PositionFor(TBaseObject* record)
+{
+    if (record->State() != osNoChange && FPeriode.Bulletin)
+        FPeriode.Bulletin->CheckWritable();
+    return TMasterDetail::PositionFor(record);
+}
+
 void TBulletinEleveMatieres::WriteItem(int index, TRowWriter& row)
 {
     TBulletinEleveMatiere* item = GetItem(index);
@@ -462,6 +469,13 @@ TBulletinElevePeriode* TBulletinElevePeriodes::Add(TBulletinElevePeriode* period
     return static_cast<TBulletinElevePeriode*>(AddOrTouch(periode));
 }
 
+TBulletinElevePeriodes::TWriteAction TBulletinElevePeriodes::PositionFor(TBaseObject* record)
+{
+    if (record->State() != osNoChange)
+        FBulletin.CheckWritable();
+    return TMasterDetail::PositionFor(record);
+}
+
 void TBulletinElevePeriodes::SetMaster()
 {
     FilterValues = {FBulletin.Id};
@@ -488,6 +502,15 @@ TBulletinEleve::TBulletinEleve(TEleve* eleve)
 }
 
 TBulletinEleve::~TBulletinEleve() = default;
+
+void TBulletinEleve::CheckWritable() const
+{
+    // Its rows keep nothing of what was read: a save could not tell a
+    // change made on another workstation meanwhile.
+    if (FReadOnly)
+        throw EOrvoError(
+            QStringLiteral("Ce bulletin a été lu pour être consulté : il ne peut pas être enregistré."));
+}
 
 TModeleBulletin* TBulletinEleve::Modele() const
 {
@@ -658,6 +681,13 @@ void TBulletinsEleves::WriteItem(int index, TRowWriter& row)
     row.Set(QStringLiteral("BULLETINCLASSEID"), FClasseBulletin ? FClasseBulletin->Id : -1);
 }
 
+TBulletinsEleves::TWriteAction TBulletinsEleves::PositionFor(TBaseObject* record)
+{
+    if (record->State() != osNoChange)
+        static_cast<const TBulletinEleve*>(record)->CheckWritable();
+    return TDistributor::PositionFor(record);
+}
+
 QList<TDistributor*> TBulletinsEleves::Details(int index)
 {
     TBulletinEleve* bulletin = GetItem(index);
@@ -757,8 +787,9 @@ void ReadCardRows(TDataModule1& dataModule, const QString& sql, const QVariantLi
 
 std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::LoadClasse(
     TDataModule1& dataModule, const QList<TEleve*>& eleves, TMatieresClasse* matieres,
-    TClasseBulletin* classeBulletin, int annee)
+    TClasseBulletin* classeBulletin, int annee, TCardReading reading)
 {
+    const bool keepRows = reading == TCardReading::ForEditing;
     // Each id's cards go to the first object listed with it.
     QHash<int, TEleve*> owners;
     for (TEleve* eleve : eleves) {
@@ -784,7 +815,9 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                 continue;  // a pupil of the class card no longer in this list
             read.emplace_back(ReadBulletin(row, eleve));
             TBulletinEleve* bulletin = read.back().get();
-            TDistributor::KeepReadRow(bulletin, row);
+            if (keepRows)
+                TDistributor::KeepReadRow(bulletin, row);
+            bulletin->FReadOnly = !keepRows;
             bulletin->ClasseBulletin = classeBulletin;
             bulletin->MatieresClasse = matieres;
             bulletinsOf[eleve->Id].append(bulletin);
@@ -811,7 +844,8 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                 if (!periodeColumns)
                     periodeColumns.emplace(row);
                 card.Periodes.append(ReadPeriodeRow(row, *periodeColumns, modele, nullptr));
-                TDistributor::KeepReadRow(card.Periodes.last(), row);
+                if (keepRows)
+                    TDistributor::KeepReadRow(card.Periodes.last(), row);
             });
         std::optional<TMatiereColumns> matiereColumns;
         int periodeColumn = -1;
@@ -830,7 +864,8 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                     return;
                 QList<TBulletinEleveMatiere*>& rows = card.Rows[row.IntAt(periodeColumn)];
                 rows.append(matiere);
-                TDistributor::KeepReadRow(matiere, row);
+                if (keepRows)
+                    TDistributor::KeepReadRow(matiere, row);
             });
         for (TCardParts& card : parts) {
             card.Bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(
@@ -848,9 +883,12 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                 dataModule, eleves[i], matieres, classeBulletin, annee, bulletinsOf.take(eleves[i]->Id)));
     }
     for (qsizetype i = 0; i < eleves.size(); ++i) {
-        if (!lists[i])
+        if (!lists[i]) {
             lists[i] = std::make_unique<TBulletinsElevesSingle>(
                 dataModule, eleves[i], matieres, classeBulletin, annee);
+            for (int c = 0; c < lists[i]->Total(); ++c)
+                lists[i]->GetItem(c)->FReadOnly = !keepRows;
+        }
     }
     return lists;
 }

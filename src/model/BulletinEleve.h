@@ -25,6 +25,12 @@ class TMatieresClasse;
 class TModeleBulletin;
 class TProfesseur;
 
+// What a class's cards are read for. Cards read for editing keep what was
+// read of each row, for the two-workstation check of their next save;
+// cards read to be consulted (printing, the council's documents, checks)
+// keep nothing of the kind and refuse to be saved.
+enum class TCardReading { ForEditing, ToConsult };
+
 // The pupil has no report card for his class card of the year.
 class ENoBulletinEleve : public EOrvoError {
 public:
@@ -161,6 +167,7 @@ protected:
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
+    TWriteAction PositionFor(TBaseObject* record) override;
 
 private:
     void putInGridOrder();
@@ -248,6 +255,7 @@ protected:
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
+    TWriteAction PositionFor(TBaseObject* record) override;
     // A period's rows.
     QList<TDistributor*> Details(int index) override;
 
@@ -295,10 +303,17 @@ public:
     // The subjects failed over the year.
     int EchecCount() const;
 
+    // Whether the card was read to be consulted: no change of it is saved.
+    bool IsReadOnly() const { return FReadOnly; }
+    // Raises EOrvoError for a card read to be consulted.
+    void CheckWritable() const;
+
 private:
     friend class TBulletinsEleves;
+    friend class TBulletinsElevesSingle;
     void ensurePeriodes();
     TDataModule1* FDataModule = nullptr;  // set when a card list takes the card
+    bool FReadOnly = false;
     TBulletinEleveMatiere* newRow(TBulletinElevePeriode* periode, TMatiereClasse* matiere);
 };
 
@@ -329,6 +344,7 @@ protected:
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void ItemsLoaded(const QList<TBaseObject*>& added) override;
     void WriteItem(int index, TRowWriter& row) override;
+    TWriteAction PositionFor(TBaseObject* record) override;
     // A card's periods, each with its rows.
     QList<TDistributor*> Details(int index) override;
 
@@ -351,7 +367,8 @@ public:
     // pupils: one list per pupil object, in the order given. A second
     // object with an id already listed reads his own cards.
     static std::vector<std::unique_ptr<TBulletinsElevesSingle>> LoadClasse(TDataModule1& dataModule,
-        const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee);
+        const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee,
+        TCardReading reading = TCardReading::ForEditing);
 
 protected:
     void BuildQuery() override;

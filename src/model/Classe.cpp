@@ -130,6 +130,11 @@ void TGrilleClasse::LoadBulletins()
 
 void TGrilleClasse::LoadBulletins(const QList<TEleve*>& eleves)
 {
+    LoadBulletins(eleves, TCardReading::ForEditing);
+}
+
+void TGrilleClasse::LoadBulletins(const QList<TEleve*>& eleves, TCardReading reading)
+{
     QList<TEleve*> waiting;
     for (TEleve* eleve : eleves) {
         if (Contains(eleve) && !eleve->FBulletins && !waiting.contains(eleve))
@@ -139,7 +144,7 @@ void TGrilleClasse::LoadBulletins(const QList<TEleve*>& eleves)
     if (!classe || waiting.isEmpty())
         return;
     std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists = TBulletinsElevesSingle::LoadClasse(
-        FOwner->DataModule(), waiting, MatieresClasse(), classe, FOwner->Year());
+        FOwner->DataModule(), waiting, MatieresClasse(), classe, FOwner->Year(), reading);
     // A pupil without a card holds no list, so that his card can be made.
     for (qsizetype i = 0; i < waiting.size(); ++i) {
         if (lists[i]->Total() > 0)

@@ -9,6 +9,7 @@ class TEcole;
 class TEleve;
 class TClasseBulletin;
 class TMatieresClasse;
+enum class TCardReading;
 
 // The pupils of one class or grid of a school year, in the order they
 // were added; the pupil object, not his surname, identifies an entry.
@@ -80,6 +81,8 @@ public:
     void LoadBulletins();
     // The same for those of the listed pupils who belong to the grid.
     void LoadBulletins(const QList<TEleve*>& eleves);
+    // The same, for editing or to be consulted.
+    void LoadBulletins(const QList<TEleve*>& eleves, TCardReading reading);
 
     QString Key;
     QString Implantation = QStringLiteral("A");

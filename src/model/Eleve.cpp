@@ -395,13 +395,18 @@ bool TEleve::LoadPhoto(QImage& photo)
 
 void TEleve::LoadBulletins(const QList<TEleve*>& eleves)
 {
+    LoadBulletins(eleves, TCardReading::ForEditing);
+}
+
+void TEleve::LoadBulletins(const QList<TEleve*>& eleves, TCardReading reading)
+{
     QList<TGrilleClasse*> grilles;
     for (const TEleve* eleve : eleves) {
         if (eleve->FGrille && !eleve->FBulletins && !grilles.contains(eleve->FGrille))
             grilles.append(eleve->FGrille);
     }
     for (TGrilleClasse* grille : std::as_const(grilles))
-        grille->LoadBulletins(eleves);
+        grille->LoadBulletins(eleves, reading);
 }
 
 TClasseBulletin* TEleve::classeBulletinModele() const

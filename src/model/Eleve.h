@@ -22,6 +22,7 @@ class TDataModule1;
 class TDiplome;
 class TDiplomes;
 class TDocumentsEleve;
+enum class TCardReading;
 class TEcole;
 class TEtude;
 class TEtudesAll;
@@ -179,6 +180,9 @@ public:
     // Reads the current cards of the listed pupils who hold none yet, grid
     // by grid: the statements grow with the grids, not with the pupils.
     static void LoadBulletins(const QList<TEleve*>& eleves);
+    // The same, for editing or to be consulted (a check that frees the
+    // cards once read).
+    static void LoadBulletins(const QList<TEleve*>& eleves, TCardReading reading);
     // The current report card of the year, read on first use. Raises
     // ENoModeleBulletinAssigned when the grid has no class card and
     // ENoBulletinEleve when the pupil has no card yet.

@@ -35,8 +35,8 @@ TBulletinRunData::TBulletinRunData(TEcole& ecole, const QList<TEleve*>& eleves, 
         const QList<TEleve*>& group = byGrille[grille];
         std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists;
         try {
-            lists = TBulletinsElevesSingle::LoadClasse(
-                ecole.DataModule(), group, grille->MatieresClasse(), grille->ClasseBulletin(), ecole.Year());
+            lists = TBulletinsElevesSingle::LoadClasse(ecole.DataModule(), group, grille->MatieresClasse(),
+                grille->ClasseBulletin(), ecole.Year(), TCardReading::ToConsult);
         } catch (const EOrvoError& error) {
             // The grid's cards are read together: none of its pupils has one.
             for (TEleve* eleve : group)

@@ -18,7 +18,8 @@ class TEleve;
 // the run alone: the cards of each grid's pupils in one statement per table,
 // every register over the span of the cards' periods in one statement per
 // table, however many pupils. The pupils' own cards and registers are not
-// touched.
+// touched. The run only reads: its cards are read to be consulted and
+// refuse to be saved.
 class TBulletinRunData {
 public:
     // The council's documents need the cards alone.

@@ -200,7 +200,8 @@ int TFrmBulletinStatisque::LoadClasse(TEcole& ecole, int first)
         eleve->FreeBulletins();
         eleves.append(eleve);
     }
-    TEleve::LoadBulletins(eleves);
+    // Only read, and freed pupil by pupil once checked.
+    TEleve::LoadBulletins(eleves, TCardReading::ToConsult);
     return end;
 }
 

@@ -264,6 +264,69 @@ TEST_P(BulletinsClasseTest, AGridWithoutClassCardReadsNothing)
     EXPECT_THROW(classe->GetEleve(0)->Bulletin(), ENoModeleBulletinAssigned);
 }
 
+TEST_P(BulletinsClasseTest, CardsReadToConsultHoldWhatTheEditingReadHoldsAndRefuseEverySave)
+{
+    // Pupil 3's card lacks its French row of the first period.
+    Exec(db(),
+        QStringLiteral("DELETE FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = 103 AND PERIODE_NUM = 1 "
+                       "AND MATIEREID = ?"),
+        {Francais + 200});
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    QList<TEleve*> eleves;
+    for (int i = 0; i < classe->EleveCount(); ++i)
+        eleves.append(classe->GetEleve(i));
+    ASSERT_EQ(eleves.size(), 6);  // the twin of pupil 6 included
+    const auto read = [&](TCardReading reading) {
+        return TBulletinsElevesSingle::LoadClasse(
+            dataModule(), eleves, classe->MatieresClasse(), classe->ClasseBulletin(), Year, reading);
+    };
+    StatementCounter counter(db());
+    const auto editing = read(TCardReading::ForEditing);
+    const int editingStatements = counter.statements();
+    const auto consulted = read(TCardReading::ToConsult);
+    EXPECT_EQ(counter.statements(), 2 * editingStatements);
+    for (qsizetype i = 0; i < eleves.size(); ++i) {
+        SCOPED_TRACE(eleves[i]->Id);
+        ASSERT_EQ(consulted[i]->Total(), 1);
+        TBulletinEleve* bulletin = consulted[i]->GetItem(0);
+        EXPECT_EQ(bulletin->Eleve, eleves[i]);
+        EXPECT_EQ(contents(bulletin), contents(editing[i]->GetItem(0)));
+        EXPECT_TRUE(bulletin->IsReadOnly());
+        EXPECT_FALSE(editing[i]->GetItem(0)->IsReadOnly());
+    }
+
+    // Nothing of a card read to consult is written, for nothing tells what
+    // another workstation changed since: neither a row added...
+    TBulletinEleve* sansFrancais = consulted[1]->GetItem(0);
+    ASSERT_EQ(sansFrancais->Id, 103);
+    EXPECT_THROW(sansFrancais->AddMissingMatieres(), EDistributor);
+    // ...nor a grade...
+    TBulletinElevePeriode* periode = consulted[2]->GetItem(0)->Periodes->GetItem(1);
+    TBulletinEleveMatiere* math = periode->Matieres->FindById(Math + 200);
+    ASSERT_NE(math, nullptr);
+    math->SetCote(QStringLiteral("2"));
+    periode->Matieres->Add(math);
+    EXPECT_THROW(consulted[2]->GetItem(0)->Periodes->SaveAll(), EDistributor);
+    // ...nor a period's remark...
+    TBulletinEleve* remarque = consulted[3]->GetItem(0);
+    remarque->Periodes->GetItem(0)->REM_TITULAIRE = QStringLiteral("Bien");
+    remarque->Periodes->Add(remarque->Periodes->GetItem(0));
+    EXPECT_THROW(remarque->Periodes->SaveAll(), EDistributor);
+    // ...nor the card itself.
+    consulted[0]->Add(consulted[0]->GetItem(0));
+    EXPECT_THROW(consulted[0]->Save(), EDistributor);
+    EXPECT_EQ(SchoolFixture::Scalar(
+                  db(), QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = 103"))
+                  .toInt(),
+        3);
+    for (const char* sql : {"SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE WHERE COTE = '2'",
+             "SELECT COUNT(*) FROM BULLETIN_ELEVE_PERIODE WHERE REM_TITULAIRE = 'Bien'"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(SchoolFixture::Scalar(db(), QString::fromLatin1(sql)).toInt(), 0);
+    }
+}
+
 ORVO_INSTANTIATE_BACKENDS(BulletinsClasseTest);
 
 }  // namespace
