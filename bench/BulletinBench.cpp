@@ -6,6 +6,7 @@
 #include "BenchDatabase.h"
 #include "ClassCardsGenerator.h"
 #include "KeptForRun.h"
+#include "RawValueReads.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
@@ -112,33 +113,9 @@ BENCHMARK(BM_ClassCardsRawSelects)->Unit(benchmark::kMillisecond);
 static void BM_ClassCardsRawValues(benchmark::State& state)
 {
     GeneratedClass& g = generated();
-    const QString cards = QStringLiteral("B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?");
-    const QStringList statements = {
-        QStringLiteral("SELECT * FROM BULLETIN_ELEVE B WHERE %1 ORDER BY BULLETINID").arg(cards),
-        QStringLiteral("SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
-                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY P.BULLETINID, P.PERIODE_NUM")
-            .arg(cards),
-        QStringLiteral("SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
-                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
-            .arg(cards)};
     int values = 0;
-    for (auto _ : state) {
-        values = 0;
-        for (const QString& sql : statements) {
-            QSqlQuery query(g.database.db());
-            query.setForwardOnly(true);
-            query.prepare(sql);
-            query.addBindValue(Year);
-            query.addBindValue(ClassCard);
-            query.exec();
-            const int columns = query.record().count();
-            while (query.next()) {
-                for (int i = 0; i < columns; ++i)
-                    benchmark::DoNotOptimize(query.value(i));
-                values += columns;
-            }
-        }
-    }
+    for (auto _ : state)
+        values = ReadClassCardValues(g.database.db(), Year, ClassCard);
     state.counters["values"] = values;
 }
 BENCHMARK(BM_ClassCardsRawValues)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 // the diplomas once, so the statements grow with the classes, not the
 // pupils.
 #include "BenchDatabase.h"
+#include "RawValueReads.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
 #include "documents/Rapport.h"
@@ -184,45 +185,19 @@ static void BM_DeliberationMinutesRawValues(benchmark::State& state)
     const QList<int> classCards = classCardsOf(database.db(), LastYear);
     const long long before = database.statements();
     int values = 0;
-    const auto read = [&](QSqlQuery& query) {
-        query.exec();
-        const int columns = query.record().count();
-        while (query.next()) {
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(query.value(i));
-            values += columns;
-        }
-    };
-    const QString cards = QStringLiteral("B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?");
-    const QStringList statements = {
-        QStringLiteral("SELECT * FROM BULLETIN_ELEVE B WHERE %1 ORDER BY BULLETINID").arg(cards),
-        QStringLiteral("SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
-                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY P.BULLETINID, P.PERIODE_NUM")
-            .arg(cards),
-        QStringLiteral("SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
-                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
-            .arg(cards)};
     for (auto _ : state) {
         values = 0;
-        for (int classCard : classCards) {
-            for (const QString& sql : statements) {
-                QSqlQuery query(database.db());
-                query.setForwardOnly(true);
-                query.prepare(sql);
-                query.addBindValue(LastYear);
-                query.addBindValue(classCard);
-                read(query);
-            }
-        }
+        for (int classCard : classCards)
+            values += ReadClassCardValues(database.db(), LastYear, classCard);
         QSqlQuery etudes(database.db());
         etudes.setForwardOnly(true);
         etudes.prepare(QStringLiteral("SELECT * FROM ETUDES WHERE ANNEE = ?"));
         etudes.addBindValue(LastYear);
-        read(etudes);
+        values += ReadEveryValue(etudes);
         QSqlQuery diplomes(database.db());
         diplomes.setForwardOnly(true);
         diplomes.prepare(QStringLiteral("SELECT * FROM DIPLOME"));
-        read(diplomes);
+        values += ReadEveryValue(diplomes);
     }
     const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["values"] = values;

@@ -7,6 +7,7 @@
 // window's steps alone show what the window costs.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "RawValueReads.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
 #include "core/LanguageGlobals.h"
@@ -136,34 +137,11 @@ static void BM_MissingCotesRawValues(benchmark::State& state)
 {
     BenchDatabase& database = school();
     const QList<int> classCards = classCardsOf(database.db(), LastYear);
-    const QString cards = QStringLiteral("B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?");
-    const QStringList statements = {
-        QStringLiteral("SELECT * FROM BULLETIN_ELEVE B WHERE %1 ORDER BY BULLETINID").arg(cards),
-        QStringLiteral("SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
-                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY P.BULLETINID, P.PERIODE_NUM")
-            .arg(cards),
-        QStringLiteral("SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
-                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
-            .arg(cards)};
     int values = 0;
     for (auto _ : state) {
         values = 0;
-        for (int classCard : classCards) {
-            for (const QString& sql : statements) {
-                QSqlQuery query(database.db());
-                query.setForwardOnly(true);
-                query.prepare(sql);
-                query.addBindValue(LastYear);
-                query.addBindValue(classCard);
-                query.exec();
-                const int columns = query.record().count();
-                while (query.next()) {
-                    for (int i = 0; i < columns; ++i)
-                        benchmark::DoNotOptimize(query.value(i));
-                    values += columns;
-                }
-            }
-        }
+        for (int classCard : classCards)
+            values += ReadClassCardValues(database.db(), LastYear, classCard);
     }
     state.counters["values"] = values;
     state.counters["class_cards"] = static_cast<double>(classCards.size());
