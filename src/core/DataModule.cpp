@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -415,15 +417,25 @@ QSqlDatabase TDataModule1::countersDatabase()
 int TDataModule1::takeIds(const QSqlDatabase& db, const QString& counterName, int count)
 {
     // One atomic statement: two workstations never get the same key.
-    QSqlQuery query(db);
-    const bool prepared = query.prepare(
-        QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + ? WHERE TABLE_NAME = ? RETURNING VALEUR"));
+    const QString sql
+        = QStringLiteral("UPDATE COUNTERS SET VALEUR = VALEUR + ? WHERE TABLE_NAME = ? RETURNING VALEUR");
+    // SQLite takes them on the shared connection, at every save and every
+    // few rows of an import: the statement is kept prepared there.
+    std::optional<QSqlQuery> own;
+    QSqlQuery* kept = nullptr;
+    QSqlError keptError;
+    if (m_target.backend == DatabaseBackend::SQLite && db.connectionName() == m_connectionName)
+        kept = KeptStatement(sql, keptError);
+    if (!kept)
+        own.emplace(db);
+    QSqlQuery& query = kept ? *kept : *own;
+    const bool prepared = kept || (keptError.type() == QSqlError::NoError && query.prepare(sql));
     if (prepared) {
         query.addBindValue(count);
         query.addBindValue(counterName);
     }
     if (!prepared || !query.exec()) {
-        const QSqlError error = query.lastError();
+        const QSqlError error = keptError.type() != QSqlError::NoError ? keptError : query.lastError();
         if (db.connectionName() == m_connectionName) {
             CheckStatementFailure(error);
         } else if (isBroken(db, error)) {
@@ -434,6 +446,11 @@ int TDataModule1::takeIds(const QSqlDatabase& db, const QString& counterName, in
         }
         throw EDatabaseError(SqlErrorText(error));
     }
+    // A kept statement holds nothing open once its row is read.
+    const auto reset = qScopeGuard([kept] {
+        if (kept)
+            kept->finish();
+    });
     if (!query.next())
         throw EDatabaseError(
             QStringLiteral("Le compteur de table ") + counterName + QStringLiteral(" n'existe pas !"));
@@ -669,6 +686,21 @@ void TDataModule1::endTransactionState()
 
 void TDataModule1::runSavepointStatement(const QString& statement)
 {
+    // An import sends these around every row: SQLite parses each statement
+    // it runs, so they are kept prepared. PostgreSQL prepares none of them.
+    if (m_target.backend == DatabaseBackend::SQLite) {
+        QSqlError error;
+        if (QSqlQuery* kept = KeptStatement(statement, error)) {
+            const bool done = kept->exec();
+            if (!done)
+                error = kept->lastError();
+            kept->finish();
+            if (done)
+                return;
+        }
+        CheckStatementFailure(error);
+        throw EDatabaseError(SqlErrorText(error));
+    }
     QSqlQuery query(Database());
     if (query.exec(statement))
         return;

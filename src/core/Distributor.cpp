@@ -458,16 +458,31 @@ TDistributor::TWriteAction TDistributor::PositionFor(TBaseObject* record)
     return TWriteAction::None;
 }
 
-void TDistributor::reserveIds(const QList<TDistributor*>& collections)
+QList<int> TDistributor::changedIndexes() const
+{
+    QList<int> indexes;
+    for (int index = 0; index < Total(); ++index) {
+        const TObjectState state = Items.at(index)->FState;
+        if (state == osNew || state == osModified || state == osDeleted)
+            indexes.append(index);
+    }
+    return indexes;
+}
+
+void TDistributor::reserveIds(const QList<TDistributor*>& collections, const QList<QList<int>>& visited)
 {
     // By counter, in the order met: one NextIds for each.
     QList<QPair<QString, int>> counts;
     QList<int> news;
-    for (TDistributor* collection : collections) {
-        const int count = !collection->TakesIds()
-            ? 0
-            : static_cast<int>(std::count_if(collection->Items.cbegin(), collection->Items.cend(),
-                [](const TBaseObject* record) { return record->FState == osNew; }));
+    for (qsizetype c = 0; c < collections.size(); ++c) {
+        TDistributor* collection = collections.at(c);
+        const auto isNew = [](const TBaseObject* record) { return record->FState == osNew; };
+        const QList<int>& changed = visited.at(c);
+        const int count = !collection->TakesIds() ? 0
+            : collection->VisitsUnchangedRecords()
+            ? static_cast<int>(std::count_if(collection->Items.cbegin(), collection->Items.cend(), isNew))
+            : static_cast<int>(std::count_if(changed.cbegin(), changed.cend(),
+                [&](int index) { return isNew(collection->Items.at(index)); }));
         news.append(count);
         if (count == 0)
             continue;
@@ -587,7 +602,12 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
             collection->applyDeletions();
         }
         current = collections.first();
-        reserveIds(collections);
+        QList<QList<int>> visited;
+        visited.reserve(collections.size());
+        for (TDistributor* collection : collections)
+            visited.append(
+                collection->VisitsUnchangedRecords() ? QList<int>() : collection->changedIndexes());
+        reserveIds(collections, visited);
         // New rows wait to be sent together; an update or a deletion sends
         // them first, so that the rows are written in list order. A record's
         // children are saved once its row is stored.
@@ -600,10 +620,16 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
                 collection->AfterItemSaved(index);
             waiting.clear();
         };
-        for (TDistributor* collection : collections) {
+        for (qsizetype c = 0; c < collections.size(); ++c) {
+            TDistributor* collection = collections.at(c);
             current = collection;
             TDataModule1& dataModule = collection->FDataModule;
-            for (int index = 0; index < collection->Total(); ++index) {
+            const bool visitsAll = collection->VisitsUnchangedRecords();
+            const QList<int>& indexes = visited.at(c);
+            // A collection that visits every record sees those its own steps
+            // add too.
+            for (qsizetype at = 0; visitsAll ? at < collection->Total() : at < indexes.size(); ++at) {
+                const int index = static_cast<int>(visitsAll ? at : indexes.at(at));
                 TBaseObject* record = collection->Items.at(index);
                 const TWriteAction action = collection->PositionFor(record);
                 if (action == TWriteAction::Insert) {
@@ -647,6 +673,8 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
     // The details, each kind together, in the order met.
     QList<TDistributor*> details;
     for (TDistributor* collection : collections) {
+        if (!collection->VisitsUnchangedRecords())
+            continue;  // it has none
         for (int index = 0; index < collection->Total(); ++index) {
             // Read through a const list: a loop over the temporary would
             // detach it, which allocates even for an empty one.

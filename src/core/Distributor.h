@@ -117,6 +117,12 @@ protected:
     // Whether the base PositionFor keys the new records from CounterName:
     // Save then takes one block of keys for all of them.
     virtual bool TakesIds() const { return true; }
+    // Whether a save visits the unchanged records too. A collection whose
+    // PositionFor, AfterItemSaved and Details do nothing for them (the base
+    // ones), and that adds no record while it is saved, answers false: its
+    // saves then visit only the records whose state says a change is
+    // pending, found in one pass over the states.
+    virtual bool VisitsUnchangedRecords() const { return true; }
     // Whether the rows hang on a master: an insert refused by a key then
     // means the master or the row changed elsewhere.
     virtual bool IsDetail() const { return !FilterValues.isEmpty(); }
@@ -182,9 +188,12 @@ private:
     // Sends new rows of collections of one table together (InsertRows), in
     // their order.
     static void insertRows(const QList<TPendingInsert>& pending);
+    // The indexes of the records with a change pending, in list order.
+    QList<int> changedIndexes() const;
     // One block of keys for every new record of the collections (NextIds),
-    // shared out among them in their order.
-    static void reserveIds(const QList<TDistributor*>& collections);
+    // shared out among them in their order; `visited` holds the
+    // changedIndexes of each that does not visit its unchanged records.
+    static void reserveIds(const QList<TDistributor*>& collections, const QList<QList<int>>& visited);
     // Writes the collections' changes, then their details', level by level,
     // inside the caller's transaction; appends every collection written to
     // `saved`.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 int RowsPerInsert(int columns)
@@ -43,12 +44,159 @@ QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows)
 }
 
 namespace {
-QString insertStatement(const QString& table, const QStringList& names, qsizetype rows)
+QString insertStatement(const QString& table, const QStringList& names, qsizetype rows, bool returning = true)
 {
     const QString row = QLatin1Char('(')
         + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 RETURNING *")
-        .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
+        .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QLatin1Char(',')),
+            returning ? QStringLiteral(" RETURNING *") : QString());
+}
+
+using TAffinity = TTableColumns::TAffinity;
+
+// Whether Qt's driver sends the value as NULL.
+bool BoundAsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// Whether SQLite stores the text as it is in a column of that affinity: a
+// text column or one of no affinity keeps any text; the others turn a text
+// that reads as a number into that number, so only a text holding a
+// character no number is written with is certain to stay.
+bool KeptAsText(const QString& text, TAffinity affinity)
+{
+    if (affinity == TAffinity::Text || affinity == TAffinity::Blob)
+        return true;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        const bool numberLike = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z')
+            || (u >= u'A' && u <= u'Z') || u == u'+' || u == u'-' || u == u'.' || u == u' '
+            || (u >= 0x09 && u <= 0x0d);
+        return !numberLike;
+    });
+}
+
+// The value SQLite stores for a bound one, as Qt's driver reads it back: a
+// NULL as a null text, an integer as a 64-bit one, a text as itself. False
+// when it is not certain (a number the column turns into another kind, a
+// NULL a key column may replace, any other kind of value).
+bool StoredValue(const QVariant& value, const TTableColumns::TStoredColumn& column, QVariant& stored)
+{
+    if (BoundAsNull(value)) {
+        stored = QVariant(QMetaType::fromType<QString>());
+        return !column.key;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        if (column.affinity == TAffinity::Real)
+            return false;
+        stored = column.affinity == TAffinity::Text ? QVariant(QString::number(value.toLongLong()))
+                                                    : QVariant(value.toLongLong());
+        return true;
+    case QMetaType::QString:
+        stored = value;
+        return KeptAsText(*static_cast<const QString*>(value.constData()), column.affinity);
+    default:
+        return false;
+    }
+}
+
+// The column's position in the table's order, -1 when it has none; the
+// names written are mostly upper case already.
+int StoredPositionOf(const TTableColumns& table, const QString& name)
+{
+    const auto found = table.StoredPosition.constFind(name);
+    return found != table.StoredPosition.cend() ? *found : table.StoredPosition.value(name.toUpper(), -1);
+}
+
+// The rows as SQLite stores them, made from the values sent when that is
+// certain: every column left out has no default and no key, and each value
+// is stored as sent (StoredValue). Then the INSERT needs no RETURNING, for
+// which SQLite gathers the rows in a temporary table and Qt describes every
+// column again on each run. False otherwise.
+bool StoredRows(const TTableColumns& table, const QStringList& names, const QVariantList& values,
+    QList<TRowSnapshot>& stored)
+{
+    if (table.Stored.isEmpty() || names.isEmpty())
+        return false;
+    QList<int> positions;
+    positions.reserve(names.size());
+    QList<bool> sent(table.Stored.size(), false);
+    for (const QString& name : names) {
+        const int position = StoredPositionOf(table, name);
+        if (position < 0 || sent.at(position))
+            return false;
+        sent[position] = true;
+        positions.append(position);
+    }
+    for (qsizetype c = 0; c < table.Stored.size(); ++c) {
+        if (!sent.at(c) && (table.Stored.at(c).defaulted || table.Stored.at(c).key))
+            return false;
+    }
+    const qsizetype count = values.size() / names.size();
+    stored.clear();
+    stored.reserve(count);
+    for (qsizetype r = 0; r < count; ++r) {
+        TRowSnapshot row{
+            table.StoredNames, QVariantList(table.Stored.size(), QVariant(QMetaType::fromType<QString>()))};
+        for (qsizetype c = 0; c < positions.size(); ++c) {
+            const int position = positions.at(c);
+            if (!StoredValue(
+                    values.at(r * names.size() + c), table.Stored.at(position), row.Values[position]))
+                return false;
+        }
+        stored.append(std::move(row));
+    }
+    return true;
+}
+
+// Leaves out the columns NULL in every row of the chunk where leaving one
+// out stores NULL too (no DEFAULT, no key): fewer values to bind.
+void LeaveOutNulls(const TTableColumns& table, QStringList& names, QVariantList& values)
+{
+    const qsizetype width = names.size();
+    if (width == 0 || table.Stored.isEmpty())
+        return;
+    const qsizetype count = values.size() / width;
+    QList<bool> kept(width, false);
+    bool leftOut = false;
+    for (qsizetype c = 0; c < width; ++c) {
+        const int position = StoredPositionOf(table, names.at(c));
+        if (position < 0 || table.Stored.at(position).defaulted || table.Stored.at(position).key) {
+            kept[c] = true;
+            continue;
+        }
+        for (qsizetype r = 0; r < count && !kept.at(c); ++r)
+            kept[c] = !BoundAsNull(values.at(r * width + c));
+        leftOut = leftOut || !kept.at(c);
+    }
+    if (!leftOut)
+        return;
+    QStringList keptNames;
+    for (qsizetype c = 0; c < width; ++c) {
+        if (kept.at(c))
+            keptNames.append(names.at(c));
+    }
+    QVariantList keptValues;
+    keptValues.reserve(count * keptNames.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (kept.at(i % width))
+            keptValues.append(values.at(i));
+    }
+    names = std::move(keptNames);
+    values = std::move(keptValues);
 }
 }  // namespace
 
@@ -89,8 +237,8 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
                 values.append(columns.at(c).second);
             }
         }
-        const QString sql = insertStatement(table, names, count);
         if (dataModule.Backend() != DatabaseBackend::SQLite) {
+            const QString sql = insertStatement(table, names, count);
             TQueryInternal query(dataModule);
             query.setForwardOnly(true);
             query.Run(sql, values);
@@ -102,8 +250,14 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         // The saves of one kind of record send the same shapes again and
         // again: each is parsed once.
         dataModule.EnsureOpen();
+        const TTableColumns& description = TableColumns(dataModule.Database(), table);
+        QStringList sentNames = names;
+        LeaveOutNulls(description, sentNames, values);
+        QList<TRowSnapshot> known;
+        const bool composed = StoredRows(description, sentNames, values, known);
         QSqlError error;
-        QSqlQuery* query = dataModule.KeptStatement(sql, error);
+        QSqlQuery* query
+            = dataModule.KeptStatement(insertStatement(table, sentNames, count, !composed), error);
         if (!query)
             TQueryInternal::Raise(dataModule, error);
         for (const QVariant& value : std::as_const(values))
@@ -112,6 +266,11 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
             TQueryInternal::Raise(dataModule, query->lastError());
         // Reset however the reading ends, so that it holds nothing open.
         const auto reset = qScopeGuard([query] { query->finish(); });
+        if (composed) {
+            for (const TRowSnapshot& row : std::as_const(known))
+                stored(TRowReader(row));
+            continue;
+        }
         TRowReader row(*query);
         while (query->next())
             stored(row);

@@ -15,9 +15,26 @@ namespace {
 // not find the columns of the former one.
 QString cacheKey(const QSqlDatabase& db, const QString& table)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(db.connectionName(), db.driverName(), db.hostName(), QString::number(db.port()),
-            db.databaseName(), table.toUpper());
+    // Asked for at every save: put together without parsing a pattern.
+    return db.connectionName() + u'|' + db.driverName() + u'|' + db.hostName() + u'|'
+        + QString::number(db.port()) + u'|' + db.databaseName() + u'|' + table.toUpper();
+}
+
+// SQLite's rules, in their order, for the affinity of a declared type.
+TTableColumns::TAffinity AffinityOf(const QString& type)
+{
+    using A = TTableColumns::TAffinity;
+    if (type.contains(QLatin1String("INT")))
+        return A::Integer;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
+        || type.contains(QLatin1String("TEXT")))
+        return A::Text;
+    if (type.contains(QLatin1String("BLOB")) || type.trimmed().isEmpty())
+        return A::Blob;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA"))
+        || type.contains(QLatin1String("DOUB")))
+        return A::Real;
+    return A::Numeric;
 }
 
 // SQLite reports the declared type of a column as is; Qt's driver knows
@@ -29,13 +46,15 @@ void addSqliteDeclaredTypes(const QSqlDatabase& db, const QString& table, TTable
                        "\\s*\\(\\s*(\\d+)\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    query.prepare(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"));
     query.addBindValue(table);
     if (!query.exec())
         throw EDatabaseError(query.lastError().text());
     while (query.next()) {
         const QString name = query.value(0).toString().toUpper();
         const QString type = query.value(1).toString().toUpper();
+        columns.StoredPosition.insert(name, static_cast<int>(columns.Stored.size()));
+        columns.Stored.append({name, AffinityOf(type), !query.value(2).isNull(), query.value(3).toInt() > 0});
         if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BYTEA")))
             columns.Binary.insert(name);
         const QRegularExpressionMatch length = textType.match(type);
@@ -69,7 +88,12 @@ const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
     }
     if (columns.Names.isEmpty())
         throw EDatabaseError(QStringLiteral("La table %1 est introuvable.").arg(table));
-    if (db.driverName() == QLatin1String("QSQLITE"))
+    if (db.driverName() == QLatin1String("QSQLITE")) {
         addSqliteDeclaredTypes(db, table, columns);
+        QStringList names;
+        for (const TTableColumns::TStoredColumn& column : std::as_const(columns.Stored))
+            names.append(column.name);
+        columns.StoredNames = std::make_shared<const QStringList>(std::move(names));
+    }
     return *cache.insert(key, columns);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QSqlDatabase;
 
@@ -15,6 +18,20 @@ struct TTableColumns {
     QSet<QString> Binary;  // the picture and template columns, upper case
     // The declared length of the text columns that have one, upper case.
     QHash<QString, int> Lengths;
+
+    // SQLite: the columns in the order SELECT * answers them, with what
+    // decides the value a row stores: the column's affinity and whether a
+    // row inserted without it holds anything but NULL (a DEFAULT, the key).
+    enum class TAffinity : char { Text, Numeric, Integer, Real, Blob };
+    struct TStoredColumn {
+        QString name;  // upper case
+        TAffinity affinity;
+        bool defaulted;
+        bool key;  // part of the primary key: a NULL may become a row number
+    };
+    QList<TStoredColumn> Stored;
+    std::shared_ptr<const QStringList> StoredNames;  // their names, in that order
+    QHash<QString, int> StoredPosition;              // upper case
 
     bool Has(const QString& column) const { return Names.contains(column.toUpper()); }
     bool IsBinary(const QString& column) const { return Binary.contains(column.toUpper()); }

@@ -13,5 +13,15 @@ QString UpperAZ(const QString& text)
 
 bool SameTextAZ(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && UpperAZ(a) == UpperAZ(b);
+    // UpperAZ of both, compared unit by unit without making them.
+    if (a.size() != b.size())
+        return false;
+    const auto upper = [](char16_t u) { return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u; };
+    const QChar* left = a.constData();
+    const QChar* right = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (upper(left[i].unicode()) != upper(right[i].unicode()))
+            return false;
+    }
+    return true;
 }

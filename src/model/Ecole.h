@@ -161,6 +161,9 @@ protected:
     void BuildQuery() override;
     TBaseObject* ReadItem(const TRowReader& row, TBaseObject* record) override;
     void WriteItem(int index, TRowWriter& row) override;
+    // A save looks at the pupils with a change pending only: an import saves
+    // once per row.
+    bool VisitsUnchangedRecords() const override { return false; }
 
 private:
     friend class TEleve;

@@ -105,10 +105,15 @@ bool ReadBirthDate(const QString& text, QDate& date)
     return date.isValid() && date >= QDate(1900, 1, 1);
 }
 
-// Keeps user input waiting while a loop lets the windows paint.
-void KeepPainting()
+// Keeps user input waiting while a loop lets the windows paint: every
+// step's values are set, the screen shows them at most every 20 ms.
+void KeepPainting(QElapsedTimer& painted)
 {
+    constexpr int PaintMilliseconds = 20;
+    if (painted.isValid() && !painted.hasExpired(PaintMilliseconds))
+        return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    painted.start();
 }
 
 class TWaitCursor {
@@ -349,6 +354,7 @@ void TFrmImport::Button2Click()
         QElapsedTimer opened;
         // The rows before this one have their keys reserved.
         int reservedUntil = 0;
+        QElapsedTimer painted;
         for (int r = 0; r < rows; ++r) {
             if (numberless || !m_cells.at(r).at(ColMatricule).isEmpty()) {
                 TEleve* eleve = pupilOf(r);
@@ -380,7 +386,7 @@ void TFrmImport::Button2Click()
                 }
             }
             pbar->setValue(r);
-            KeepPainting();
+            KeepPainting(painted);
         }
         dataModule.Commit();
     } catch (const EOrvoError& error) {

@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Exceptions.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -139,6 +140,67 @@ TEST_P(MultiRowInsertTest, ColumnsNullInEveryRowAreLeftOut)
     EXPECT_EQ(rows.at(1).ValueOf(u"NOM"_s), u"b"_s);
     InsertRows(dataModule(), u"T_ROW"_s, rows, [](const TRowReader&) {});
     EXPECT_EQ(stored(), (QStringList{u"1  - x"_s, u"2 b - -"_s}));
+}
+
+// What each row hands back is what reading it gives, column for column,
+// kind for kind: the rows made from the values sent where that is certain,
+// those read back otherwise (a column left to its default).
+TEST_P(MultiRowInsertTest, EachRowHandedBackIsTheRowAsReadFromTheTable)
+{
+    exec(u"CREATE TABLE T_KIND (KIND_ID INTEGER NOT NULL PRIMARY KEY, TEXTE VARCHAR(20), NOMBRE INTEGER, "
+         "QUAND TIMESTAMP, AUTRE VARCHAR(20), PAR_DEFAUT INTEGER DEFAULT 7)"_s);
+    const QVariant noInt{QMetaType(QMetaType::Int)};
+    const QVariant noText{QMetaType(QMetaType::QString)};
+    const QVariant noDate{QMetaType(QMetaType::QDateTime)};
+    const QVariant date = u"2011-09-01T00:00:00.000"_s;
+    struct Case {
+        QStringList columns;  // after KIND_ID
+        QList<QVariantList> rows;
+    };
+    const QList<Case> cases{
+        {{u"TEXTE"_s, u"NOMBRE"_s, u"QUAND"_s, u"AUTRE"_s, u"PAR_DEFAUT"_s},
+            {{u"abc"_s, 5, date, u"12"_s, 3}, {noText, noInt, noDate, u""_s, noInt}}},
+        // Left out: AUTRE (NULL), PAR_DEFAUT (its default).
+        {{u"TEXTE"_s, u"NOMBRE"_s, u"QUAND"_s}, {{u"é ü"_s, -4, noDate}, {QString(), 0, date}}},
+        {{u"TEXTE"_s, u"NOMBRE"_s, u"QUAND"_s, u"AUTRE"_s, u"PAR_DEFAUT"_s},
+            {{u"x"_s, noInt, date, noText, noInt}}},
+    };
+    const auto shown = [](const TRowSnapshot& snapshot) {
+        QStringList values;
+        for (int i = 0; i < snapshot.Values.size(); ++i) {
+            const QVariant& value = snapshot.Values.at(i);
+            values.append(u"%1=%2:%3:%4"_s.arg(snapshot.Columns->at(i), QString::fromLatin1(value.typeName()))
+                              .arg(value.isNull())
+                              .arg(value.toString()));
+        }
+        return values;
+    };
+    int id = 0;
+    for (const Case& test : cases) {
+        QList<TRowWriter> rows;
+        for (const QVariantList& values : test.rows) {
+            TRowWriter written;
+            written.Set(u"KIND_ID"_s, ++id);
+            for (int c = 0; c < test.columns.size(); ++c)
+                written.Set(test.columns.at(c), values.at(c));
+            rows.append(written);
+        }
+        QHash<int, TRowSnapshot> handed;
+        dataModule().BeginTransaction();
+        InsertRows(dataModule(), u"T_KIND"_s, rows, [&handed](const TRowReader& stored) {
+            handed.insert(stored.Int(u"KIND_ID"_s), stored.Snapshot());
+        });
+        dataModule().Commit();
+        ASSERT_EQ(handed.size(), rows.size());
+        for (auto it = handed.cbegin(); it != handed.cend(); ++it) {
+            QSqlQuery query(dataModule().Database());
+            query.prepare(u"SELECT * FROM T_KIND WHERE KIND_ID = ?"_s);
+            query.addBindValue(it.key());
+            ASSERT_TRUE(query.exec());
+            ASSERT_TRUE(query.next());
+            EXPECT_EQ(shown(*it), shown(TRowReader(query).Snapshot())) << "row " << it.key();
+        }
+    }
 }
 
 ORVO_INSTANTIATE_BACKENDS(MultiRowInsertTest);
