@@ -119,3 +119,38 @@ static void BM_ClassCardsRawValues(benchmark::State& state)
     state.counters["values"] = values;
 }
 BENCHMARK(BM_ClassCardsRawValues)->Unit(benchmark::kMillisecond);
+
+// The statements of one period shown alone, as the class overview sends
+// them: every card and period of the class card, the rows of the fourth
+// period only, each read out whole. The floor of a period's overview.
+static void BM_ClassCardsRawValuesOnePeriod(benchmark::State& state)
+{
+    GeneratedClass& g = generated();
+    const QString cards = QStringLiteral("B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?");
+    const QStringList statements = {
+        QStringLiteral("SELECT * FROM BULLETIN_ELEVE B WHERE %1 ORDER BY BULLETINID").arg(cards),
+        QStringLiteral("SELECT P.* FROM BULLETIN_ELEVE_PERIODE P WHERE P.BULLETINID IN (SELECT B.BULLETINID "
+                       "FROM BULLETIN_ELEVE B WHERE %1) ORDER BY P.BULLETINID, P.PERIODE_NUM")
+            .arg(cards),
+        QStringLiteral("SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
+                       "FROM BULLETIN_ELEVE B WHERE %1) AND M.PERIODE_NUM IN (?) "
+                       "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
+            .arg(cards)};
+    constexpr int Shown = 4;
+    int values = 0;
+    for (auto _ : state) {
+        values = 0;
+        for (const QString& sql : statements) {
+            QSqlQuery query(g.database.db());
+            query.setForwardOnly(true);
+            query.prepare(sql);
+            query.addBindValue(Year);
+            query.addBindValue(ClassCard);
+            if (sql.contains(QLatin1String("PERIODE_NUM IN")))
+                query.addBindValue(Shown);
+            values += ReadEveryValue(query);
+        }
+    }
+    state.counters["values"] = values;
+}
+BENCHMARK(BM_ClassCardsRawValuesOnePeriod)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -789,6 +790,22 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
     TDataModule1& dataModule, const QList<TEleve*>& eleves, TMatieresClasse* matieres,
     TClasseBulletin* classeBulletin, int annee, TCardReading reading)
 {
+    return loadClasse(dataModule, eleves, matieres, classeBulletin, annee, reading, -1);
+}
+
+std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::LoadClassePeriode(
+    TDataModule1& dataModule, const QList<TEleve*>& eleves, TMatieresClasse* matieres,
+    TClasseBulletin* classeBulletin, int annee, int position)
+{
+    // Cards missing rows of their other periods are never saved.
+    return loadClasse(
+        dataModule, eleves, matieres, classeBulletin, annee, TCardReading::ToConsult, std::max(position, 0));
+}
+
+std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::loadClasse(
+    TDataModule1& dataModule, const QList<TEleve*>& eleves, TMatieresClasse* matieres,
+    TClasseBulletin* classeBulletin, int annee, TCardReading reading, int position)
+{
     const bool keepRows = reading == TCardReading::ForEditing;
     // Each id's cards go to the first object listed with it.
     QHash<int, TEleve*> owners;
@@ -847,26 +864,50 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::Loa
                 if (keepRows)
                     TDistributor::KeepReadRow(card.Periodes.last(), row);
             });
+        // One period's rows: the numbers the cards have at that position.
+        QVariantList rowScope = scope;
+        QString periodes;
+        if (position >= 0) {
+            QList<int> numbers;
+            for (const TCardParts& card : parts) {
+                if (position < card.Periodes.size()
+                    && !numbers.contains(card.Periodes[position]->PERIODE_NUM))
+                    numbers.append(card.Periodes[position]->PERIODE_NUM);
+            }
+            for (int number : std::as_const(numbers)) {
+                periodes += periodes.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+                rowScope.append(number);
+            }
+        }
         std::optional<TMatiereColumns> matiereColumns;
         int periodeColumn = -1;
-        ReadCardRows(dataModule,
-            QStringLiteral(
+        const QString rowsSql
+            = QStringLiteral(
                 "SELECT M.* FROM BULLETIN_ELEVE_MATIERE M WHERE M.BULLETINID IN (SELECT B.BULLETINID "
-                "FROM BULLETIN_ELEVE B WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?) "
-                "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID"),
-            scope, cards, [&](const TRowReader& row, TCardParts& card) {
-                if (!matiereColumns) {
-                    matiereColumns.emplace(row);
-                    periodeColumn = row.Position(QStringLiteral("PERIODE_NUM"));
-                }
-                TBulletinEleveMatiere* matiere = ReadMatiereRow(row, *matiereColumns, matieres, nullptr);
-                if (!matiere)
-                    return;
-                QList<TBulletinEleveMatiere*>& rows = card.Rows[row.IntAt(periodeColumn)];
-                rows.append(matiere);
-                if (keepRows)
-                    TDistributor::KeepReadRow(matiere, row);
-            });
+                "FROM BULLETIN_ELEVE B WHERE B.ANNEESCOLAIRE = ? AND B.BULLETINCLASSEID = ?)%1 "
+                "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
+                  .arg(periodes.isEmpty() ? QString()
+                                          : QStringLiteral(" AND M.PERIODE_NUM IN (%1)").arg(periodes));
+        const auto readRow = [&](const TRowReader& row, TCardParts& card) {
+            if (!matiereColumns) {
+                matiereColumns.emplace(row);
+                periodeColumn = row.Position(QStringLiteral("PERIODE_NUM"));
+            }
+            if (position >= 0
+                && (position >= card.Periodes.size()
+                    || card.Periodes[position]->PERIODE_NUM != row.IntAt(periodeColumn)))
+                return;
+            TBulletinEleveMatiere* matiere = ReadMatiereRow(row, *matiereColumns, matieres, nullptr);
+            if (!matiere)
+                return;
+            QList<TBulletinEleveMatiere*>& rows = card.Rows[row.IntAt(periodeColumn)];
+            rows.append(matiere);
+            if (keepRows)
+                TDistributor::KeepReadRow(matiere, row);
+        };
+        // No card has a period at that position: no row to read.
+        if (position < 0 || !periodes.isEmpty())
+            ReadCardRows(dataModule, rowsSql, rowScope, cards, readRow);
         for (TCardParts& card : parts) {
             card.Bulletin->Periodes = std::make_unique<TBulletinElevePeriodes>(
                 dataModule, *card.Bulletin, std::exchange(card.Periodes, {}), std::exchange(card.Rows, {}));

@@ -369,6 +369,13 @@ public:
     static std::vector<std::unique_ptr<TBulletinsElevesSingle>> LoadClasse(TDataModule1& dataModule,
         const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee,
         TCardReading reading = TCardReading::ForEditing);
+    // The same cards read to be consulted with every period but the rows of
+    // one only: each card's period at that position (counted in period
+    // order) has its rows, the others none. For a page that shows one
+    // period.
+    static std::vector<std::unique_ptr<TBulletinsElevesSingle>> LoadClassePeriode(TDataModule1& dataModule,
+        const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee,
+        int position);
 
 protected:
     void BuildQuery() override;
@@ -378,6 +385,11 @@ private:
     // Takes cards read with the class's; reads nothing.
     TBulletinsElevesSingle(TDataModule1& dataModule, TEleve* eleve, TMatieresClasse* matieres,
         TClasseBulletin* classeBulletin, int annee, const QList<TBulletinEleve*>& bulletins);
+    // Both readings of a class's cards; a position below 0 reads every
+    // period's rows.
+    static std::vector<std::unique_ptr<TBulletinsElevesSingle>> loadClasse(TDataModule1& dataModule,
+        const QList<TEleve*>& eleves, TMatieresClasse* matieres, TClasseBulletin* classeBulletin, int annee,
+        TCardReading reading, int position);
 
     TEleve* FEleve;
 };

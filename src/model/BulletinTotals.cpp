@@ -78,8 +78,15 @@ const TBulletinEleveMatiere* TBulletinEleveMatiere::rowAt(int position) const
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!bulletin || !bulletin->Periodes || position < 0 || position >= bulletin->Periodes->Total())
         return nullptr;
-    const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(position);
-    return periode->Matieres ? periode->Matieres->FindById(Id) : nullptr;
+    const TBulletinEleveMatieres* rows = bulletin->Periodes->GetItem(position)->Matieres.get();
+    if (!rows)
+        return nullptr;
+    // Every period lists its rows in the grid's order, a subject once: its
+    // row is mostly at this row's own place. The totals ask for it at every
+    // period of every row.
+    if (ListIndex >= 0 && ListIndex < rows->Total() && rows->GetItem(ListIndex)->Id == Id)
+        return rows->GetItem(ListIndex);
+    return rows->FindById(Id);
 }
 
 void TBulletinEleveMatiere::SetCote(const QString& text)

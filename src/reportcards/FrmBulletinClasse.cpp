@@ -5,6 +5,7 @@
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
+#include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Globals.h"
 #include "model/Matieres.h"
@@ -107,7 +108,11 @@ TFrmBulletinClasse::TFrmBulletinClasse(QWidget* parent)
     buildLayout();
 }
 
-TFrmBulletinClasse::~TFrmBulletinClasse() = default;
+TFrmBulletinClasse::~TFrmBulletinClasse()
+{
+    // The grid lets go of the cards before they go.
+    grdBullClasse->Clear();
+}
 
 void TFrmBulletinClasse::buildLayout()
 {
@@ -200,17 +205,69 @@ void TFrmBulletinClasse::showClasse()
     setUpGrid();
     if (CurrentClasse == FClasse)
         return;
-    // The previous class's cards go; the new class's are read afresh.
-    for (int i = 0; FClasse && i < FClasse->EleveCount(); ++i)
-        FClasse->GetEleve(i)->FreeBulletins();
-    grdBullClasse->Clear();
     FClasse = CurrentClasse;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TEleve::LoadBulletins(shownEleves());
+    // One reading serves the period list and the grid: the period to show
+    // is not known yet, every period's rows are read.
+    readCards(-1);
     fillPeriodes();
     grdBullClasse->show();
-    build();
+    fill();
+}
+
+void TFrmBulletinClasse::readCards(int position)
+{
+    // The grid lets go of the cards before they go.
+    grdBullClasse->Clear();
+    FFailing.clear();
+    FCards.clear();
+    FCardLists.clear();
+    FEleves = shownEleves();
+    FCards.fill(nullptr, FEleves.size());
+    // Grid by grid in order of first appearance, as the pupils' own cards
+    // are read.
+    QList<TGrilleClasse*> grilles;
+    for (const TEleve* eleve : std::as_const(FEleves)) {
+        if (eleve->Grille() && !grilles.contains(eleve->Grille()))
+            grilles.append(eleve->Grille());
+    }
+    for (TGrilleClasse* grille : std::as_const(grilles)) {
+        TClasseBulletin* classe = grille->ClasseBulletin();
+        if (!classe)
+            continue;
+        QList<TEleve*> group;
+        QList<qsizetype> positions;
+        for (qsizetype i = 0; i < FEleves.size(); ++i) {
+            TEleve* eleve = FEleves[i];
+            if (eleve->Grille() == grille && grille->Contains(eleve) && !group.contains(eleve)) {
+                group.append(eleve);
+                positions.append(i);
+            }
+        }
+        TEcole& ecole = *grille->Owner();
+        std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists = position < 0
+            ? TBulletinsElevesSingle::LoadClasse(ecole.DataModule(), group, grille->MatieresClasse(), classe,
+                ecole.Year(), TCardReading::ToConsult)
+            : TBulletinsElevesSingle::LoadClassePeriode(
+                ecole.DataModule(), group, grille->MatieresClasse(), classe, ecole.Year(), position);
+        for (qsizetype j = 0; j < group.size(); ++j) {
+            if (lists[j]->Total() > 0)
+                FCards[positions[j]] = lists[j]->GetItem(0);
+            FCardLists.push_back(std::move(lists[j]));
+        }
+    }
+}
+
+TBulletinEleve* TFrmBulletinClasse::cardOf(qsizetype index) const
+{
+    TGrilleClasse* grille = FEleves[index]->Grille();
+    const TClasseBulletin* classe = grille ? grille->ClasseBulletin() : nullptr;
+    if (!classe || !classe->Modele)
+        throw ENoModeleBulletinAssigned();
+    if (!FCards[index])
+        throw ENoBulletinEleve();
+    return FCards[index];
 }
 
 void TFrmBulletinClasse::fillPeriodes()
@@ -218,9 +275,9 @@ void TFrmBulletinClasse::fillPeriodes()
     const QSignalBlocker blocker(cmbPeriode);
     cmbPeriode->clear();
     const TBulletinEleve* card = nullptr;
-    for (TEleve* eleve : shownEleves()) {
+    for (qsizetype i = 0; i < FEleves.size(); ++i) {
         try {
-            card = eleve->Bulletin();
+            card = cardOf(i);
             break;
         } catch (const ENoBulletinEleve&) {
         } catch (const ENoModeleBulletinAssigned&) {
@@ -272,6 +329,11 @@ void TFrmBulletinClasse::WMAnneeChanged()
     FClasse = nullptr;
     grdBullClasse->Clear();
     grdBullClasse->hide();
+    // The cards the page read are its own: they go without their pupils.
+    FFailing.clear();
+    FCards.clear();
+    FCardLists.clear();
+    FEleves.clear();
     lblClasse->clear();
     const QSignalBlocker blocker(cmbPeriode);
     cmbPeriode->clear();
@@ -313,14 +375,15 @@ void TFrmBulletinClasse::build()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    THyperGrid& grid = *grdBullClasse;
-    // The grid lets go of the cards before they are read again.
-    grid.Clear();
-    const QList<TEleve*> eleves = shownEleves();
-    for (TEleve* eleve : eleves)
-        eleve->FreeBulletins();
-    TEleve::LoadBulletins(eleves);
+    // A period shown needs that period's rows alone; the year, all of them.
+    readCards(PeriodMode() ? std::max(0, cmbPeriode->currentData().toInt()) : -1);
+    fill();
+}
 
+void TFrmBulletinClasse::fill()
+{
+    THyperGrid& grid = *grdBullClasse;
+    const QList<TEleve*>& eleves = FEleves;
     lblClasse->setText(FClasse->Key);
     const bool periodMode = PeriodMode();
     const int index = periodMode ? cmbPeriode->currentData().toInt() : 0;
@@ -346,16 +409,17 @@ void TFrmBulletinClasse::build()
         }
         grid.SetRowCount(1 + int(eleves.size()));
         grid.SetRowHeight(0, 80);
+        FFailing.assign(std::size_t(grid.RowCount()) * std::size_t(grid.ColCount()), false);
         for (int i = 0; i < eleves.size(); ++i) {
             grid.SetCell(0, i + 1, eleves[i]->NomPrenom());
             grid.SetCellObject(0, i + 1, eleves[i]);
         }
     };
     try {
-        for (TEleve* eleve : eleves) {
-            if (eleve->IsSorti())
+        for (qsizetype i = 0; i < eleves.size(); ++i) {
+            if (eleves[i]->IsSorti())
                 continue;
-            const TBulletinEleve* card = eleve->Bulletin();
+            const TBulletinEleve* card = cardOf(i);
             courseGroups = courseGroups || HasCourseGroups(card->Modele());
             const TBulletinElevePeriode* periode = PeriodeAt(card, index);
             if (periode && !referenceRead) {
@@ -393,7 +457,7 @@ void TFrmBulletinClasse::build()
 
     for (int i = 0; i < eleves.size(); ++i) {
         const int row = i + 1;
-        const TBulletinEleve* card = eleves[i]->Bulletin();
+        const TBulletinEleve* card = cardOf(i);
         const TBulletinElevePeriode* periode = PeriodeAt(card, index);
         for (int r = 0; periode && periode->Matieres && r < periode->Matieres->Total(); ++r) {
             TBulletinEleveMatiere* subject = periode->Matieres->GetItem(r);
@@ -403,6 +467,8 @@ void TFrmBulletinClasse::build()
                 continue;
             grid.SetCell(col, row, periodMode ? subject->CoteText() : subject->TotalSur100Text());
             grid.SetCellObject(col, row, subject);
+            if (periodMode ? subject->IsEchec() : subject->IsEchecAnnuel())
+                FFailing[std::size_t(row) * std::size_t(grid.ColCount()) + std::size_t(col)] = true;
         }
         if (periodMode) {
             if (!periode)
@@ -476,13 +542,10 @@ void TFrmBulletinClasse::changeCellAttributes(int col, int row, TGridCellAttribu
         return;
     const QString& name = grid.Column(col).Name;
     const bool statistics = row >= StatisticsRow();
-    if (name.startsWith(SubjectPrefix) && !statistics) {
-        if (const auto* subject = dynamic_cast<const TBulletinEleveMatiere*>(grid.CellObject(col, row))) {
-            if (PeriodMode() ? subject->IsEchec() : subject->IsEchecAnnuel()) {
-                attributes.FontColor = Qt::red;
-                attributes.Bold = true;
-            }
-        }
+    const std::size_t cell = std::size_t(row) * std::size_t(grid.ColCount()) + std::size_t(col);
+    if (name.startsWith(SubjectPrefix) && !statistics && cell < FFailing.size() && FFailing[cell]) {
+        attributes.FontColor = Qt::red;
+        attributes.Bold = true;
     }
     if (name == ColEchec && !grid.Cell(col, row).isEmpty() && grid.Cell(col, row) != QLatin1String("0"))
         attributes.Bold = true;

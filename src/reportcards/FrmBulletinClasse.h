@@ -6,9 +6,14 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class TBulletinEleve;
+class TBulletinsElevesSingle;
 class TClasse;
 class TEleve;
 class THyperGrid;
@@ -25,7 +30,9 @@ QString FormatDecimalPlaces(TDecimal value, int places);
 //
 // Each build reads the class's cards afresh (grades saved on another
 // workstation show at the next build): on a class change, a period choice
-// and a mode change. A pupil change within the class changes nothing.
+// and a mode change. A pupil change within the class changes nothing. The
+// cards are read to be consulted and held by the page while its grid shows
+// them; the pupils' own cards are not touched.
 class TFrmBulletinClasse : public TOrvoForm {
     Q_OBJECT
 public:
@@ -74,9 +81,19 @@ private:
     // Shows CurrentClasse unless it is the class shown.
     void showClasse();
     void fillPeriodes();
-    // Builds the overview; a pupil without card or a grid without model
-    // ends it with the domain's message, keeping what was built.
+    // Reads the cards afresh, then fills the grid.
     void build();
+    // Empties the grid and reads the shown pupils' cards grid by grid, each
+    // grid's in one statement per table: the rows of the period at that
+    // position only, or every period's (position below 0).
+    void readCards(int position);
+    // The card of the pupil listed at that position; raises the domain's
+    // exception as TEleve::Bulletin would when he has none.
+    TBulletinEleve* cardOf(qsizetype index) const;
+    // Fills the grid from the cards read; a pupil without card or a grid
+    // without model ends it with the domain's message, keeping what was
+    // built.
+    void fill();
     void fillStatistics();
     void changeCellAttributes(int col, int row, TGridCellAttributes& attributes) const;
     // The pupils the grid lists, in class order.
@@ -85,6 +102,14 @@ private:
     int subjectColumnEnd() const;
 
     TClasse* FClasse = nullptr;
+    // The pupils listed at the last reading, their cards (null when none)
+    // and the lists that own the cards.
+    QList<TEleve*> FEleves;
+    QList<TBulletinEleve*> FCards;
+    std::vector<std::unique_ptr<TBulletinsElevesSingle>> FCardLists;
+    // The subject cells shown failing, by row and column: decided once per
+    // build rather than at every painting of the cell.
+    std::vector<bool> FFailing;
     QString FChosenLabel;
     // The chosen period's maximum, read from the first listed card at
     // each build.

@@ -9,6 +9,7 @@
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -324,6 +325,50 @@ TEST_P(BulletinsClasseTest, CardsReadToConsultHoldWhatTheEditingReadHoldsAndRefu
              "SELECT COUNT(*) FROM BULLETIN_ELEVE_PERIODE WHERE REM_TITULAIRE = 'Bien'"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(SchoolFixture::Scalar(db(), QString::fromLatin1(sql)).toInt(), 0);
+    }
+}
+
+// Every period of each card, but the rows of the period at that position
+// alone, in each card's own order: card 103 has no first period, its second
+// is at position 0 and it has none at position 1. No card has a third
+// period: no row is asked for.
+TEST_P(BulletinsClasseTest, CardsReadForOnePeriodHoldTheRowsOfThePeriodAtThatPositionAlone)
+{
+    for (const char* table : {"BULLETIN_ELEVE_MATIERE", "BULLETIN_ELEVE_PERIODE"})
+        Exec(db(),
+            QStringLiteral("DELETE FROM %1 WHERE BULLETINID = 103 AND PERIODE_NUM = 1")
+                .arg(QLatin1String(table)));
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    // One object per pupil: a second object of an id reads his own card whole.
+    QList<TEleve*> eleves;
+    for (int i = 0; i < classe->EleveCount(); ++i) {
+        if (std::none_of(eleves.cbegin(), eleves.cend(),
+                [&](const TEleve* listed) { return listed->Id == classe->GetEleve(i)->Id; }))
+            eleves.append(classe->GetEleve(i));
+    }
+    ASSERT_EQ(eleves.size(), 5);
+    const auto whole = TBulletinsElevesSingle::LoadClasse(dataModule(), eleves, classe->MatieresClasse(),
+        classe->ClasseBulletin(), Year, TCardReading::ToConsult);
+    for (const auto& [position, statements] : {std::pair{0, 3}, std::pair{1, 3}, std::pair{2, 2}}) {
+        SCOPED_TRACE(position);
+        StatementCounter counter(db());
+        const auto read = TBulletinsElevesSingle::LoadClassePeriode(
+            dataModule(), eleves, classe->MatieresClasse(), classe->ClasseBulletin(), Year, position);
+        EXPECT_EQ(counter.statements(), statements);
+        for (qsizetype i = 0; i < eleves.size(); ++i) {
+            SCOPED_TRACE(eleves[i]->Id);
+            ASSERT_EQ(read[i]->Total(), 1);
+            TBulletinEleve* bulletin = read[i]->GetItem(0);
+            EXPECT_TRUE(bulletin->IsReadOnly());
+            // Each period's number and remark; the grades of one.
+            QStringList expected = contents(whole[i]->GetItem(0));
+            for (qsizetype p = 0; p < expected.size(); ++p) {
+                if (p != position)
+                    expected[p] = expected[p].section(u' ', 0, 1);
+            }
+            EXPECT_EQ(contents(bulletin), expected);
+        }
     }
 }
 
