@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,29 +37,30 @@ const QStringList& DayNames()
     return names;
 }
 
-// The day lines of a register ("J1AM=O"...): a handful of codes a half-day,
-// each line made once and shared by the rows of every pupil.
-class DayLines {
+// The names of a register row: the pupil's, then those of the half-days his
+// card fills (the slot 2 * (d - 1) the morning of day d, the next its
+// afternoon). Rows filling the same half-days share one list: in one month
+// every pupil with a register fills the same ones.
+class RowNames {
 public:
-    const QString& Line(int slot, TCodeCarte code)
+    const QStringList& Of(quint64 filled)
     {
-        QString& line = m_lines.at(slot).at(static_cast<int>(code));
-        if (line.isNull())
-            line = DayNames().at(slot) + u'=' + CodeCarteText(code);
-        return line;
+        auto found = m_names.find(filled);
+        if (found != m_names.end())
+            return found->second;
+        QStringList names{QStringLiteral("NomEleve"), QStringLiteral("PrenomEleve"),
+            QStringLiteral("NumMatricule"), QStringLiteral("Nationalite"), QStringLiteral("LM1"),
+            QStringLiteral("LM2"), QStringLiteral("Religion"), QStringLiteral("RegulierLibre")};
+        for (int slot = 0; slot < 62; ++slot) {
+            if (filled & (quint64(1) << slot))
+                names << DayNames().at(slot);
+        }
+        return m_names.emplace(filled, std::move(names)).first->second;
     }
 
 private:
-    std::array<std::array<QString, CodeCarteCount>, 62> m_lines;
+    std::unordered_map<quint64, QStringList> m_names;
 };
-
-QString NameLine(QStringView name, const QString& value)
-{
-    QString line;
-    line.reserve(name.size() + 1 + value.size());
-    line.append(name).append(u'=').append(value);
-    return line;
-}
 
 }  // namespace
 
@@ -105,40 +107,72 @@ TReportTree AttendanceRegisterTree(
     const TDateTime first = MonthFirstDay(month);
     const TDateTime last = MonthLastDay(month);
     TReportTree tree;
-    DayLines dayLines;
-    static const QString Regulier = QStringLiteral("RegulierLibre=R");
+    RowNames rowNames;
+    static const QString Regulier = QStringLiteral("R");
     // The calendar and the kinds, the same for every pupil.
     const TCarteCalendrier calendrier(GlobalParams.ModeleJustificatifs, today, last, first);
     TCarteAbsenceCodes codes;
+    qsizetype pupils = 0;
+    for (const TClasse* classe : classes)
+        pupils += classe->EleveCount();
+    // The values of every row, one after the other in one list: a row's
+    // own list would be a block of its own, made and freed for each pupil.
+    // The rows take their part once the list is whole (taken earlier, it
+    // would be copied on the next value).
+    struct Row {
+        TReportNode* node;
+        const QStringList* names;
+        qsizetype from;
+    };
+    std::vector<Row> made;
+    made.reserve(pupils);
+    QStringList values;
+    values.reserve(pupils * (8 + 62));
+    const auto put = [&values](const QString& value) { values.append(value); };
+    std::array<const QString*, CodeCarteCount> texts{};
+    for (int code = 0; code < CodeCarteCount; ++code)
+        texts[code] = &CodeCarteText(TCodeCarte(code));
     for (TClasse* classe : classes) {
         TReportNode& master = tree.AddRoot(classe->Key);
         master.Values.Add(QStringLiteral("Classe"), classe->Key);
-        for (TEleve* eleve : AttendanceRegisterEleves({classe}, last)) {
+        // The pupils AttendanceRegisterEleves lists, each study record
+        // looked up once.
+        for (int i = 0; i < classe->EleveCount(); ++i) {
+            TEleve* eleve = classe->GetEleve(i);
             const TEtude* etude = eleve->Etude();
+            if (!(etude->DATE_INSCRIPTION <= last))
+                continue;
             TReportNode& row = master.AddChild(QString::number(eleve->Id));
             TAbsences* absences = registers.Of(eleve);
-            qsizetype days = 0;
+            const qsizetype from = values.size();
+            put(eleve->NOM);
+            put(eleve->PRENOM);
+            put(eleve->CTI_ID);
+            put(eleve->CODE_NATIONALITE);
+            put(etude->CODE_LANGUE);
+            put(etude->CODE_LANGUE_2);
+            put(etude->CODE_RELIGION);
+            put(Regulier);
+            quint64 filled = 0;
             if (absences) {
                 absences->FillCarteCodes(codes, calendrier);
-                for (int d = 1; d <= 31; ++d)
-                    days += (codes.Matin[d] != TCodeCarte::Vide) + (codes.ApresMidi[d] != TCodeCarte::Vide);
+                for (int d = 1; d <= 31; ++d) {
+                    const int slot = 2 * d - 2;
+                    if (codes.Matin[d] != TCodeCarte::Vide) {
+                        filled |= quint64(1) << slot;
+                        put(*texts[int(codes.Matin[d])]);
+                    }
+                    if (codes.ApresMidi[d] != TCodeCarte::Vide) {
+                        filled |= quint64(1) << (slot + 1);
+                        put(*texts[int(codes.ApresMidi[d])]);
+                    }
+                }
             }
-            QStringList lines;
-            lines.reserve(8 + days);
-            lines << NameLine(u"NomEleve", eleve->NOM) << NameLine(u"PrenomEleve", eleve->PRENOM)
-                  << NameLine(u"NumMatricule", eleve->CTI_ID)
-                  << NameLine(u"Nationalite", eleve->CODE_NATIONALITE) << NameLine(u"LM1", etude->CODE_LANGUE)
-                  << NameLine(u"LM2", etude->CODE_LANGUE_2) << NameLine(u"Religion", etude->CODE_RELIGION)
-                  << Regulier;
-            for (int d = 1; absences && d <= 31; ++d) {
-                if (codes.Matin[d] != TCodeCarte::Vide)
-                    lines << dayLines.Line(2 * d - 2, codes.Matin[d]);
-                if (codes.ApresMidi[d] != TCodeCarte::Vide)
-                    lines << dayLines.Line(2 * d - 1, codes.ApresMidi[d]);
-            }
-            row.Values = TNameValues(std::move(lines));
+            made.push_back({&row, &rowNames.Of(filled), from});
         }
     }
+    for (const Row& row : made)
+        row.node->Values = TNameValues(*row.names, values, row.from);
     return tree;
 }
 

@@ -352,6 +352,9 @@ void TAbsences::FillCarteCodes(TCarteAbsenceCodes& codes, const TCarteCalendrier
         // Counts and the number start afresh for each date.
         std::fill(counts[0], counts[0] + 2 * n, 0);
         int numeros[2] = {0, 0};
+        // Whether a half counted anything: with nothing counted and a
+        // threshold above 0, no entry reaches it (most half-days).
+        bool counted[2] = {false, false};
         for (int p = 1; jour && p <= jour->HeureCount(); ++p) {
             const THeureAbsence* period = jour->GetHeure(p);
             if (period->TypeAbsence != taAbsent)
@@ -360,6 +363,7 @@ void TAbsences::FillCarteCodes(TCarteAbsenceCodes& codes, const TCarteCalendrier
             const TJustificatifAbsence* justificatif = period->Justificatif;
             if (!(justificatif && justificatif->IsValide())) {
                 ++counts[half][0];
+                counted[half] = true;
                 continue;
             }
             if (justificatif->TypeJustif() > TModeleJustificatif::ExcuseComptee)
@@ -368,11 +372,12 @@ void TAbsences::FillCarteCodes(TCarteAbsenceCodes& codes, const TCarteCalendrier
             if (e < 0)
                 continue;
             ++counts[half][e];
+            counted[half] = true;
             if (numeros[half] == 0)
                 numeros[half] = justificatif->JUSTIF_NUM;
         }
         for (int half = 0; half < 2; ++half) {
-            for (std::size_t e = 0; e < n; ++e) {
+            for (std::size_t e = 0; (counted[half] || seuils[half] <= 0) && e < n; ++e) {
                 if (counts[half][e] < seuils[half])
                     continue;
                 *code[half] = entries[e].Code;

@@ -9,6 +9,9 @@ TAbsenceRegisters::TAbsenceRegisters(
     TDataModule1& dataModule, const QList<TEleve*>& eleves, TDateTime first, TDateTime last)
 {
     QList<TAbsences*> registers;
+    registers.reserve(eleves.size());
+    FRegisters.reserve(std::size_t(eleves.size()));
+    FByEleve.reserve(eleves.size());
     for (TEleve* eleve : eleves) {
         if (FByEleve.contains(eleve))
             continue;  // a pupil chosen twice has one register
