@@ -62,6 +62,13 @@ private:
     std::unordered_map<quint64, QStringList> m_names;
 };
 
+// A pupil is on the register of a month once enrolled by its last day,
+// whether or not he has left since.
+bool OnRegister(const TEtude* etude, TDateTime monthLast)
+{
+    return etude->DATE_INSCRIPTION <= monthLast;
+}
+
 }  // namespace
 
 TDateTime MonthFirstDay(TDateTime date)
@@ -94,7 +101,7 @@ QList<TEleve*> AttendanceRegisterEleves(const QList<TClasse*>& classes, TDateTim
     for (TClasse* classe : classes) {
         for (int i = 0; i < classe->EleveCount(); ++i) {
             TEleve* eleve = classe->GetEleve(i);
-            if (eleve->Etude()->DATE_INSCRIPTION <= monthLast)
+            if (OnRegister(eleve->Etude(), monthLast))
                 eleves.append(eleve);
         }
     }
@@ -140,7 +147,7 @@ TReportTree AttendanceRegisterTree(
         for (int i = 0; i < classe->EleveCount(); ++i) {
             TEleve* eleve = classe->GetEleve(i);
             const TEtude* etude = eleve->Etude();
-            if (!(etude->DATE_INSCRIPTION <= last))
+            if (!OnRegister(etude, last))
                 continue;
             TReportNode& row = master.AddChild(QString::number(eleve->Id));
             TAbsences* absences = registers.Of(eleve);
