@@ -133,9 +133,13 @@ TReportTree AttendanceRegisterTree(
     };
     std::vector<Row> made;
     made.reserve(pupils);
-    QStringList values;
-    values.reserve(pupils * (8 + 62));
-    const auto put = [&values](const QString& value) { values.append(value); };
+    // Sized for the most a row can hold and cut to what was put at the end:
+    // a value is then moved in place (a copy assigned would be a call into
+    // Qt for each), without a list append each.
+    QStringList values(pupils * (8 + 62));
+    QString* const into = values.data();
+    qsizetype used = 0;
+    const auto put = [into, &used](const QString& value) { into[used++] = QString(value); };
     std::array<const QString*, CodeCarteCount> texts{};
     for (int code = 0; code < CodeCarteCount; ++code)
         texts[code] = &CodeCarteText(TCodeCarte(code));
@@ -151,7 +155,7 @@ TReportTree AttendanceRegisterTree(
                 continue;
             TReportNode& row = master.AddChild(QString::number(eleve->Id));
             TAbsences* absences = registers.Of(eleve);
-            const qsizetype from = values.size();
+            const qsizetype from = used;
             put(eleve->NOM);
             put(eleve->PRENOM);
             put(eleve->CTI_ID);
@@ -178,6 +182,7 @@ TReportTree AttendanceRegisterTree(
             made.push_back({&row, &rowNames.Of(filled), from});
         }
     }
+    values.resize(used);
     for (const Row& row : made)
         row.node->Values = TNameValues(*row.names, values, row.from);
     return tree;

@@ -349,8 +349,10 @@ void TAbsences::FillCarteCodes(TCarteAbsenceCodes& codes, const TCarteCalendrier
         TCodeCarte* code[2] = {&codes.Matin[c], &codes.ApresMidi[c]};
         int* numero[2] = {&codes.NumeroMatin[c], &codes.NumeroApresMidi[c]};
         const TJourAbsence* jour = direct ? placed[i] : FindJour(day.Date);
-        // Counts and the number start afresh for each date.
-        std::fill(counts[0], counts[0] + 2 * n, 0);
+        // Counts and the number start afresh for each date; without a day
+        // and with both thresholds above 0 they are never read.
+        if (jour || seuils[0] <= 0 || seuils[1] <= 0)
+            std::fill(counts[0], counts[0] + 2 * n, 0);
         int numeros[2] = {0, 0};
         // Whether a half counted anything: with nothing counted and a
         // threshold above 0, no entry reaches it (most half-days).

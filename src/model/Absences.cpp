@@ -15,7 +15,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
+#include <span>
 
 namespace {
 
@@ -115,10 +115,18 @@ bool THeureAbsence::IsAbsentNonJustifie() const
 
 TJourAbsence::TJourAbsence(TDateTime date, int heures)
     : DateAbs(date)
+    , FCount(std::max(heures, 0))
 {
-    FHeures.reserve(std::max(heures, 0));
-    for (int p = 1; p <= heures; ++p)
-        FHeures.emplace_back(p);
+    if (FCount <= InlineHeures) {
+        FHeures = FInline.data();
+        for (int p = 1; p <= FCount; ++p)
+            FHeures[p - 1].Heure = p;
+        return;
+    }
+    FMore.reserve(std::size_t(FCount));
+    for (int p = 1; p <= FCount; ++p)
+        FMore.emplace_back(p);
+    FHeures = FMore.data();
 }
 
 TJourAbsence::~TJourAbsence() = default;
@@ -236,16 +244,55 @@ QString PupilCondition(const QList<TAbsences*>& registers, const Span& span, con
     return IdListCondition(backend, column);
 }
 
-// A pupil may be listed twice (two open study records): each of his
-// registers takes his rows.
-QMultiHash<int, TAbsences*> ById(const QList<TAbsences*>& registers)
-{
-    QMultiHash<int, TAbsences*> byId;
-    byId.reserve(registers.size());
-    for (TAbsences* absences : registers)
-        byId.insert(absences->EleveId(), absences);
-    return byId;
-}
+// The registers of each pupil id, for the rows of one read. A pupil may be
+// listed twice (two open study records): each of his registers takes his
+// rows. The registers are kept in the order of their ids; the ids of a
+// school lie close together, so each id's place is then found in a table
+// spanning them, without a hash made for one read.
+class OwnersById {
+public:
+    explicit OwnersById(const QList<TAbsences*>& registers)
+        : m_registers(registers.begin(), registers.end())
+    {
+        std::stable_sort(m_registers.begin(), m_registers.end(),
+            [](const TAbsences* a, const TAbsences* b) { return a->EleveId() < b->EleveId(); });
+        m_ids.reserve(m_registers.size());
+        for (const TAbsences* absences : m_registers)
+            m_ids.push_back(absences->EleveId());
+        if (m_ids.empty())
+            return;
+        m_min = m_ids.front();
+        const long long span = static_cast<long long>(m_ids.back()) - m_min + 1;
+        if (span > 4 * static_cast<long long>(m_ids.size()) + 64)
+            return;
+        // m_start[k]: the first register of id m_min + k; m_start[k + 1]
+        // ends them.
+        m_start.assign(std::size_t(span) + 1, 0);
+        for (int id : m_ids)
+            ++m_start[std::size_t(id - m_min) + 1];
+        for (std::size_t k = 1; k < m_start.size(); ++k)
+            m_start[k] += m_start[k - 1];
+    }
+
+    std::span<TAbsences* const> Of(int id) const
+    {
+        if (!m_start.empty()) {
+            const long long k = static_cast<long long>(id) - m_min;
+            if (k < 0 || k + 1 >= static_cast<long long>(m_start.size()))
+                return {};
+            return {m_registers.data() + m_start[std::size_t(k)],
+                m_registers.data() + m_start[std::size_t(k) + 1]};
+        }
+        const auto [from, to] = std::equal_range(m_ids.begin(), m_ids.end(), id);
+        return {m_registers.data() + (from - m_ids.begin()), m_registers.data() + (to - m_ids.begin())};
+    }
+
+private:
+    std::vector<TAbsences*> m_registers;
+    std::vector<int> m_ids;
+    int m_min = 0;
+    std::vector<std::size_t> m_start;
+};
 
 }  // namespace
 
@@ -287,7 +334,7 @@ void TAbsences::loadRange(const QList<TAbsences*>& registers)
     if (registers.isEmpty())
         return;
     Span span = SpanOf(registers);
-    const QMultiHash<int, TAbsences*> byId = ById(registers);
+    const OwnersById byId(registers);
     // Where each register's justifications read now begin: they are put in
     // the order of their ids, as before any were read.
     std::vector<std::size_t> readFrom;
@@ -318,18 +365,18 @@ void TAbsences::loadRange(const QList<TAbsences*>& registers)
     QString dateText;
     TDateTime rowDate = 0;
     while (query.next()) {
-        const auto owners = byId.equal_range(query.value(acEleve).toInt());
+        const std::span<TAbsences* const> owners = byId.Of(query.value(acEleve).toInt());
         const QVariant justifId = query.value(jcId);
         if (!justifId.isNull()) {
             const int id = justifId.toInt();
-            for (TAbsences* absences : std::ranges::subrange(owners.first, owners.second)) {
+            for (TAbsences* absences : owners) {
                 // Justifications already met are not refreshed.
-                if (absences->FJustificatifsById.contains(id))
+                if (absences->FindJustificatif(id))
                     continue;
                 auto justificatif = std::make_unique<TJustificatifAbsence>();
                 absences->readJustificatif(query, justificatif.get());
-                absences->FJustificatifsById.insert(id, justificatif.get());
                 absences->FJustificatifs.push_back(std::move(justificatif));
+                absences->indexJustificatif(absences->FJustificatifs.back().get());
             }
         }
         const int heure = query.value(acHeure).toInt();
@@ -345,7 +392,7 @@ void TAbsences::loadRange(const QList<TAbsences*>& registers)
         const int type = query.value(acType).toInt();
         // The arrival time of a late period alone is kept.
         const TDateTime retard = type == taRetard ? DateTimeFromSql(query.value(acRetard)) : 0;
-        for (TAbsences* absences : std::ranges::subrange(owners.first, owners.second)) {
+        for (TAbsences* absences : owners) {
             // Periods beyond this day's (N lowered since) or below 1 are not
             // this register's: passed over, never written.
             if (heure < 1 || heure > absences->FHeures || date < absences->FFirst || date > absences->FLast)
@@ -383,7 +430,13 @@ void TAbsences::applyRow(TJourAbsence* jour, int heure, int type, const QVariant
 
 TJourAbsence* TAbsences::FindJour(TDateTime date) const
 {
-    return FJoursByDate.value(date, nullptr);
+    if (FJours.size() > IndexAbove)
+        return FJoursByDate.value(date, nullptr);
+    for (auto jour = FJours.rbegin(); jour != FJours.rend(); ++jour) {
+        if ((*jour)->DateAbs == date)
+            return jour->get();
+    }
+    return nullptr;
 }
 
 TJourAbsence* TAbsences::GetJour(TDateTime date)
@@ -397,13 +450,37 @@ TJourAbsence* TAbsences::AddJour(TDateTime date)
     auto jour = std::make_unique<TJourAbsence>(date, FHeures);
     TJourAbsence* added = jour.get();
     FJours.push_back(std::move(jour));
-    FJoursByDate.insert(date, added);
+    if (FJours.size() == IndexAbove + 1) {
+        FJoursByDate.reserve(qsizetype(FJours.size()));
+        for (const auto& held : FJours)
+            FJoursByDate.insert(held->DateAbs, held.get());
+    } else if (FJours.size() > IndexAbove) {
+        FJoursByDate.insert(date, added);
+    }
     return added;
 }
 
 TJustificatifAbsence* TAbsences::FindJustificatif(int id) const
 {
-    return FJustificatifsById.value(id, nullptr);
+    if (!FJustificatifsById.isEmpty())
+        return FJustificatifsById.value(id, nullptr);
+    for (auto held = FJustificatifs.rbegin(); held != FJustificatifs.rend(); ++held) {
+        if ((*held)->JUSTIF_ID == id)
+            return held->get();
+    }
+    return nullptr;
+}
+
+void TAbsences::indexJustificatif(TJustificatifAbsence* justificatif)
+{
+    // Once made, the index holds every justification the register holds.
+    if (!FJustificatifsById.isEmpty()) {
+        FJustificatifsById.insert(justificatif->JUSTIF_ID, justificatif);
+    } else if (FJustificatifs.size() > IndexAbove) {
+        FJustificatifsById.reserve(qsizetype(FJustificatifs.size()));
+        for (const auto& held : FJustificatifs)
+            FJustificatifsById.insert(held->JUSTIF_ID, held.get());
+    }
 }
 
 bool TAbsences::IsNonSchoolPeriod(const TJourAbsence* jour, int selector, int heure) const
@@ -645,7 +722,7 @@ void TAbsences::insertJustificatif(TJustificatifAbsence* justificatif, int id)
     }
     justificatif->FReadRow = values;
     moveOwned(justificatif, FUnstored, FJustificatifs);
-    FJustificatifsById.insert(id, justificatif);
+    indexJustificatif(justificatif);
     // Should the transaction it belongs to be rolled back, it was never
     // stored: new again.
     FDataModule.OnRollback([this, justificatif] {
@@ -833,11 +910,11 @@ void TAbsences::loadJustificatifsById(const QList<int>& ids)
         values);
     while (query.next()) {
         const int id = query.value(jcId).toInt();
-        if (FJustificatifsById.contains(id))
+        if (FindJustificatif(id))
             continue;
         auto justificatif = std::make_unique<TJustificatifAbsence>();
         readJustificatif(query, justificatif.get());
-        FJustificatifsById.insert(id, justificatif.get());
         FJustificatifs.push_back(std::move(justificatif));
+        indexJustificatif(FJustificatifs.back().get());
     }
 }

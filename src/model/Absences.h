@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -68,7 +69,7 @@ private:
 // One lesson period of a day.
 class THeureAbsence {
 public:
-    explicit THeureAbsence(int heure)
+    explicit THeureAbsence(int heure = 0)
         : Heure(heure)
     {
     }
@@ -103,6 +104,10 @@ private:
 
 // One school day of a register: the periods 1 to N, created together.
 class TJourAbsence {
+    // Up to this many periods (more than a school day has) are held in the
+    // day itself: no block of their own for each of a register's days.
+    static constexpr int InlineHeures = 10;
+
 public:
     TJourAbsence(TDateTime date, int heures);
     ~TJourAbsence();
@@ -112,12 +117,15 @@ public:
     TDateTime DateAbs;
     // Period p for p in 1..HeureCount(); null for any other number.
     THeureAbsence* GetHeure(int heure) const;
-    int HeureCount() const { return static_cast<int>(FHeures.size()); }
+    int HeureCount() const { return FCount; }
 
 private:
-    // Period p at p - 1, made with the day and never moved: a register
-    // holds hundreds of days.
-    std::vector<THeureAbsence> FHeures;
+    // Period p at p - 1, made with the day and never moved: in the day up
+    // to InlineHeures periods, beyond that in a list of their own.
+    int FCount = 0;
+    THeureAbsence* FHeures = nullptr;
+    std::array<THeureAbsence, InlineHeures> FInline;
+    std::vector<THeureAbsence> FMore;
 };
 
 // The absence register of one pupil: the days on which something was
@@ -269,6 +277,12 @@ private:
     int FSeuilApresMidi;
     TDateTime FInscription;
     TDateTime FSortie;
+    // Days and justifications are found by a scan while the register holds
+    // few (most registers of a month hold none or one), by an index of every
+    // one of them past IndexAbove.
+    static constexpr std::size_t IndexAbove = 8;
+    void indexJustificatif(TJustificatifAbsence* justificatif);
+
     std::vector<std::unique_ptr<TJourAbsence>> FJours;
     QHash<TDateTime, TJourAbsence*> FJoursByDate;  // by exact date
     std::vector<std::unique_ptr<TJustificatifAbsence>> FJustificatifs;

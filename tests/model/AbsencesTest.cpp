@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -542,6 +543,60 @@ TEST_P(AbsencesTest, AClassReadsItsRegistersAtOnce)
     counter.clear();
     ASSERT_TRUE(classe[1]->Absences()->SetAbsences(hsPeriod, 2, 0, nullptr, taAbsent, Monday, Monday));
     EXPECT_EQ(counter.statements(), 0);  // nothing changed, nothing sent
+}
+
+// A register of many days, each with its justification, on periods beyond
+// ten: every day and justification read or marked is found again.
+TEST_P(AbsencesTest, ManyDaysWithTheirJustificationsAreFoundAgain)
+{
+    GlobalParams.HeuresParJour = 12;
+    // Stored with ids from the counter, as the program gives them: the one
+    // marked below takes the next.
+    const auto storedJustificatif = [this](int numero) {
+        const int id = dataModule().NextId(QStringLiteral("JUSTIFICATIFS"));
+        Exec(db(),
+            QStringLiteral("INSERT INTO JUSTIFICATIFS (JUSTIF_ID, TYPE_JUSTIF_ID, JUSTIF_NUM, USER_CODE, "
+                           "VALIDE, REMARQUES) VALUES (?, ?, ?, 'SEC', 1, '')"),
+            {id, int(MotParents), numero});
+        return id;
+    };
+    const int weekdays[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 14, 15};
+    std::vector<TDateTime> days;
+    std::vector<int> ids;
+    for (int offset : weekdays) {
+        const int numero = int(days.size()) + 1;
+        days.push_back(Monday + offset);
+        ids.push_back(storedJustificatif(numero));
+        insertAbsence(Alice, days.back(), 10 + numero % 3, taAbsent, ids.back());
+    }
+    auto absences = makeRegister(Alice, Monday, days.back());
+    ASSERT_EQ(absences->JourCount(), int(days.size()));
+    ASSERT_EQ(absences->JustificatifCount(), int(ids.size()));
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const int heure = 10 + int(i + 1) % 3;
+        const TJourAbsence* jour = absences->FindJour(days[i]);
+        ASSERT_NE(jour, nullptr) << i;
+        EXPECT_EQ(jour->DateAbs, days[i]);
+        EXPECT_EQ(jour->HeureCount(), 12);
+        EXPECT_EQ(jour->GetHeure(heure)->Heure, heure);
+        const TJustificatifAbsence* justificatif = absences->FindJustificatif(ids[i]);
+        ASSERT_NE(justificatif, nullptr) << i;
+        EXPECT_EQ(justificatif->JUSTIF_NUM, int(i) + 1);
+        EXPECT_EQ(jour->GetHeure(heure)->Justificatif, justificatif);
+        EXPECT_EQ(memoryDay(*absences, days[i]), QStringLiteral("%1:1:E").arg(heure));
+    }
+    EXPECT_EQ(absences->FindJour(Saturday), nullptr);
+    EXPECT_EQ(absences->FindJour(Monday + 0.5), nullptr);
+    EXPECT_EQ(absences->FindJustificatif(ids.back() + 1000), nullptr);
+
+    // Marked here: the new day and the new justification are found too.
+    const TDateTime later = EncodeDate(2011, 10, 20);
+    TJustificatifAbsence* mine = newJustificatif(Certificat);
+    ASSERT_TRUE(absences->SetAbsences(hsPeriod, 12, 0, mine, taAbsent, later, later));
+    ASSERT_NE(absences->FindJour(later), nullptr);
+    EXPECT_EQ(absences->FindJour(later)->GetHeure(12)->Justificatif, mine);
+    EXPECT_EQ(absences->FindJustificatif(mine->JUSTIF_ID), mine);
+    EXPECT_EQ(storedDay(Alice, later), QStringLiteral("12:1:B"));
 }
 
 ORVO_INSTANTIATE_BACKENDS(AbsencesTest);
