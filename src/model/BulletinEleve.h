@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBulletinEleve;
@@ -47,6 +48,19 @@ public:
         : EOrvoError(QStringLiteral("Erreur lors de la création d'un nouveau bulletin : ") + cause)
     {
     }
+};
+
+// A subject's grades over the year and their maximum, as TotalAnnuel and
+// TotalMax give them.
+struct TAnnualTotal {
+    TDecimal Points;
+    TDecimal Maximum;
+
+    // Below half the maximum.
+    bool IsEchec() const { return Points < Maximum.Half(); }
+    // The points scaled to `base`, rounded half up to three significant
+    // digits; empty without a maximum.
+    QString ScaledText(int base) const;
 };
 
 // One subject row of a card's period (table BULLETIN_ELEVE_MATIERE); its Id
@@ -107,6 +121,8 @@ public:
     // of the model's kind; exact sums of the grades as CoteText shows them.
     TDecimal TotalAnnuel() const;
     TDecimal TotalMax() const;
+    // Both at once, each period's grade read once.
+    TAnnualTotal AnnualTotal() const;
     // Over the ordinary periods only (models of kind 5 or 7).
     TDecimal TotalPeriodes() const;
     TDecimal TotalMaxPeriodes() const;
@@ -122,6 +138,11 @@ public:
     bool IsEchecCombine() const;
 
 private:
+    // The subject's grade at each period of the card, in period order.
+    using TGrades = std::vector<std::optional<TDecimal>>;
+    TGrades gradesOverYear() const;
+    TDecimal totalAnnuel(const TGrades& grades) const;
+    TDecimal totalMax(const TGrades& grades) const;
     TMatiereClasse* cours(bool withFillesGarcons) const;
     int typeTotal() const;
     // This subject's row in the card's period at that position; null when
@@ -261,6 +282,31 @@ protected:
 
 private:
     TBulletinEleve& FBulletin;
+};
+
+// The annual totals of a card's subjects (the rows of its first period, in
+// their order), each computed once, and what the card derives from them.
+class TAnnualTotals {
+public:
+    explicit TAnnualTotals(const TBulletinEleve& bulletin);
+
+    // The total of the first period's row at that index.
+    const TAnnualTotal& At(int index) const { return FTotals[std::size_t(index)].Total; }
+    int Count() const { return int(FTotals.size()); }
+    // As TBulletinEleve's functions of the same names.
+    int EchecCount() const;
+    TDecimal Pourcentage() const;
+    TDecimal PourcentageCategorie(int category) const;
+
+private:
+    struct TEntry {
+        TAnnualTotal Total;
+        int Category = -1;  // the subject's TYPE_MATIERE; -1 without subject
+    };
+    // Over the subjects of one category, or all of them (category -1).
+    TDecimal percentage(int category) const;
+
+    std::vector<TEntry> FTotals;
 };
 
 // A pupil's report card for a school year (table BULLETIN_ELEVE), bound to

@@ -13,6 +13,8 @@
 #include "model/MatieresClasse.h"
 #include "model/ModelesBulletins.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString& CoteHintPrefix()
@@ -218,24 +220,42 @@ QString TBulletinEleveMatiere::SeuilHint(const QString& currentCote) const
     return CoteHintPrefix() + QString::number(left);
 }
 
-TDecimal TBulletinEleveMatiere::TotalAnnuel() const
+TBulletinEleveMatiere::TGrades TBulletinEleveMatiere::gradesOverYear() const
+{
+    const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
+    TGrades grades;
+    if (!bulletin || !bulletin->Periodes)
+        return grades;
+    const int count = bulletin->Periodes->Total();
+    grades.reserve(std::size_t(count));
+    for (int p = 0; p < count; ++p)
+        grades.push_back(ValueOf(rowAt(p)));
+    return grades;
+}
+
+TDecimal TBulletinEleveMatiere::totalAnnuel(const TGrades& grades) const
 {
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!bulletin || !bulletin->Periodes)
         return TDecimal();
     const int count = bulletin->Periodes->Total();
+    // A period the card does not have counts no grade.
+    const auto grade = [&grades](int position) {
+        return position >= 0 && std::size_t(position) < grades.size() ? grades[std::size_t(position)]
+                                                                      : std::nullopt;
+    };
     TDecimal total;
     for (int p = 0; p < count; ++p) {
         if (bulletin->Periodes->GetItem(p)->TypePeriode != 6)
-            total += ValueOf(rowAt(p)).value_or(TDecimal());
+            total += grade(p).value_or(TDecimal());
     }
     const TModeleBulletin* modele = bulletin->Modele();
     if (modele && modele->TYPE_TOTAL == 6) {
         if (!total.IsZero())
-            total -= ValueOf(rowAt(6)).value_or(TDecimal());
+            total -= grade(6).value_or(TDecimal());
         if (!total.IsZero()) {
-            const std::optional<TDecimal> g1 = ValueOf(rowAt(1));
-            const TDecimal g2 = ValueOf(rowAt(2)).value_or(TDecimal());
+            const std::optional<TDecimal> g1 = grade(1);
+            const TDecimal g2 = grade(2).value_or(TDecimal());
             if (g1 && g2 > *g1)
                 total = total + (*g1 + g2).Half() - *g1 - g2;
             else
@@ -250,7 +270,7 @@ TDecimal TBulletinEleveMatiere::TotalAnnuel() const
     return total;
 }
 
-TDecimal TBulletinEleveMatiere::TotalMax() const
+TDecimal TBulletinEleveMatiere::totalMax(const TGrades& grades) const
 {
     const TBulletinEleve* bulletin = Periode ? Periode->Bulletin : nullptr;
     if (!bulletin || !bulletin->Periodes)
@@ -258,7 +278,9 @@ TDecimal TBulletinEleveMatiere::TotalMax() const
     const int kind = typeTotal();
     const TMatiereClasse* matiere = MatiereClasse();
     const int count = bulletin->Periodes->Total();
-    const auto graded = [this](int position) { return ValueOf(rowAt(position)).has_value(); };
+    const auto graded = [&grades](int position) {
+        return position >= 0 && std::size_t(position) < grades.size() && grades[std::size_t(position)];
+    };
     TDecimal total;
     for (int p = 0; p < count; ++p) {
         const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(p);
@@ -277,6 +299,29 @@ TDecimal TBulletinEleveMatiere::TotalMax() const
         }
     }
     return total;
+}
+
+TDecimal TBulletinEleveMatiere::TotalAnnuel() const
+{
+    return totalAnnuel(gradesOverYear());
+}
+
+TDecimal TBulletinEleveMatiere::TotalMax() const
+{
+    return totalMax(gradesOverYear());
+}
+
+TAnnualTotal TBulletinEleveMatiere::AnnualTotal() const
+{
+    const TGrades grades = gradesOverYear();
+    return {totalAnnuel(grades), totalMax(grades)};
+}
+
+QString TAnnualTotal::ScaledText(int base) const
+{
+    if (Maximum.IsZero())
+        return QString();
+    return FormatCote(TDecimal::Quotient(TDecimal(base) * Points, Maximum, 3));
 }
 
 TDecimal TBulletinEleveMatiere::TotalPeriodes() const
@@ -308,15 +353,12 @@ TDecimal TBulletinEleveMatiere::TotalMaxPeriodes() const
 
 bool TBulletinEleveMatiere::IsEchecAnnuel() const
 {
-    return TotalAnnuel() < TotalMax().Half();
+    return AnnualTotal().IsEchec();
 }
 
 QString TBulletinEleveMatiere::ScaledTotalText(int base) const
 {
-    const TDecimal maximum = TotalMax();
-    if (maximum.IsZero())
-        return QString();
-    return FormatCote(TDecimal::Quotient(TDecimal(base) * TotalAnnuel(), maximum, 3));
+    return AnnualTotal().ScaledText(base);
 }
 
 QString TBulletinEleveMatiere::CoteCombineeText() const
@@ -468,54 +510,72 @@ int TBulletinEleve::LastGradedPeriodNum() const
     return Periodes->GetItem(0)->PERIODE_NUM;
 }
 
-namespace {
-// The annual points and maxima of the card's subjects of one category, or of
-// all of them (category -1); the first period lists the card's subjects.
-std::pair<TDecimal, TDecimal> AnnualSums(const TBulletinEleve& bulletin, int category)
+TAnnualTotals::TAnnualTotals(const TBulletinEleve& bulletin)
 {
-    TDecimal points;
-    TDecimal maxima;
+    // The first period lists the card's subjects.
     if (!bulletin.Periodes || bulletin.Periodes->Total() == 0)
-        return {points, maxima};
+        return;
     const TBulletinEleveMatieres* rows = bulletin.Periodes->GetItem(0)->Matieres.get();
+    FTotals.reserve(std::size_t(rows ? rows->Total() : 0));
     for (int i = 0; rows && i < rows->Total(); ++i) {
         const TBulletinEleveMatiere* row = rows->GetItem(i);
         const TMatiereClasse* matiere = row->MatiereClasse();
-        if (category >= 0 && (!matiere || matiere->TYPE_MATIERE != category))
-            continue;
-        points += row->TotalAnnuel();
-        maxima += row->TotalMax();
+        FTotals.push_back({row->AnnualTotal(), matiere ? matiere->TYPE_MATIERE : -1});
     }
-    return {points, maxima};
 }
-}  // namespace
+
+int TAnnualTotals::EchecCount() const
+{
+    return int(std::count_if(
+        FTotals.begin(), FTotals.end(), [](const TEntry& entry) { return entry.Total.IsEchec(); }));
+}
+
+TDecimal TAnnualTotals::percentage(int category) const
+{
+    TDecimal points;
+    TDecimal maxima;
+    for (const TEntry& entry : FTotals) {
+        if (category >= 0 && entry.Category != category)
+            continue;
+        points += entry.Total.Points;
+        maxima += entry.Total.Maximum;
+    }
+    return Percentage(points, maxima);
+}
+
+TDecimal TAnnualTotals::Pourcentage() const
+{
+    return percentage(-1);
+}
+
+TDecimal TAnnualTotals::PourcentageCategorie(int category) const
+{
+    return percentage(category);
+}
 
 TDecimal TBulletinEleve::Pourcentage() const
 {
-    const auto [points, maxima] = AnnualSums(*this, -1);
-    return Percentage(points, maxima);
+    return TAnnualTotals(*this).Pourcentage();
 }
 
 TDecimal TBulletinEleve::PourcentageCategorie(int category) const
 {
-    const auto [points, maxima] = AnnualSums(*this, category);
-    return Percentage(points, maxima);
+    return TAnnualTotals(*this).PourcentageCategorie(category);
 }
 
 QString TBulletinEleve::PourcentageText() const
 {
-    const auto [points, maxima] = AnnualSums(*this, -1);
+    TDecimal points;
+    TDecimal maxima;
+    const TAnnualTotals totals(*this);
+    for (int i = 0; i < totals.Count(); ++i) {
+        points += totals.At(i).Points;
+        maxima += totals.At(i).Maximum;
+    }
     return Percentage(points, maxima, 3).ToGeneral(3) + u'%';
 }
 
 int TBulletinEleve::EchecCount() const
 {
-    int count = 0;
-    const TBulletinEleveMatieres* rows
-        = Periodes && Periodes->Total() > 0 ? Periodes->GetItem(0)->Matieres.get() : nullptr;
-    for (int i = 0; rows && i < rows->Total(); ++i) {
-        if (rows->GetItem(i)->IsEchecAnnuel())
-            ++count;
-    }
-    return count;
+    return TAnnualTotals(*this).EchecCount();
 }

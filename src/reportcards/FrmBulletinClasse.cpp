@@ -459,15 +459,20 @@ void TFrmBulletinClasse::fill()
         const int row = i + 1;
         const TBulletinEleve* card = cardOf(i);
         const TBulletinElevePeriode* periode = PeriodeAt(card, index);
+        // Over the year, each subject's totals are computed once for its
+        // cell, its failure and the card's own figures: the rows shown are
+        // the first period's, those the totals are listed by.
+        const std::optional<TAnnualTotals> annual
+            = periodMode ? std::nullopt : std::optional<TAnnualTotals>(std::in_place, *card);
         for (int r = 0; periode && periode->Matieres && r < periode->Matieres->Total(); ++r) {
             TBulletinEleveMatiere* subject = periode->Matieres->GetItem(r);
             const TMatiereClasse* matiereClasse = subject->MatiereClasse();
             const int col = matiereClasse ? subjectColumns.value(matiereClasse->Matiere, -1) : -1;
             if (col < 0)
                 continue;
-            grid.SetCell(col, row, periodMode ? subject->CoteText() : subject->TotalSur100Text());
+            grid.SetCell(col, row, periodMode ? subject->CoteText() : annual->At(r).ScaledText(100));
             grid.SetCellObject(col, row, subject);
-            if (periodMode ? subject->IsEchec() : subject->IsEchecAnnuel())
+            if (periodMode ? subject->IsEchec() : annual->At(r).IsEchec())
                 FFailing[std::size_t(row) * std::size_t(grid.ColCount()) + std::size_t(col)] = true;
         }
         if (periodMode) {
@@ -480,14 +485,15 @@ void TFrmBulletinClasse::fill()
             for (int g = 0; !pourcentage.isEmpty() && g < groupCols.size(); ++g)
                 grid.SetCell(groupCols[g], row, Percent(periode->PourcentageCategorie(g)));
         } else {
-            if (card->EchecCount() > 0)
-                grid.SetCell(echecCol, row, QString::number(card->EchecCount()));
-            const TDecimal pourcentage = card->Pourcentage();
+            const int echecs = annual->EchecCount();
+            if (echecs > 0)
+                grid.SetCell(echecCol, row, QString::number(echecs));
+            const TDecimal pourcentage = annual->Pourcentage();
             if (pourcentage.IsZero())
                 continue;
             grid.SetCell(totalCol, row, Percent(pourcentage));
             for (int g = 0; g < groupCols.size(); ++g)
-                grid.SetCell(groupCols[g], row, Percent(card->PourcentageCategorie(g)));
+                grid.SetCell(groupCols[g], row, Percent(annual->PourcentageCategorie(g)));
         }
     }
     fillStatistics();

@@ -73,8 +73,11 @@ QRect THyperGridHeader::ColumnsRect(int firstCol, int lastCol) const
 
 QSize THyperGridHeader::sizeHint() const
 {
-    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
-        return {defaultSectionSize(), maximumHeight()};
+    // The title row's height, also while a new one is being fixed (the
+    // minimum set, not yet the maximum): the view would otherwise measure
+    // every title to lay out a row whose height is given.
+    if (orientation() == Qt::Horizontal)
+        return {defaultSectionSize(), FGrid->FTitleHeight};
     if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
         return {maximumWidth(), defaultSectionSize()};
     return QHeaderView::sizeHint();

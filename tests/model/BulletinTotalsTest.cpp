@@ -439,6 +439,43 @@ TEST_P(BulletinTotalsTest, AnnualTotalsPercentagesAndFailuresOfTheCard)
     EXPECT_EQ(Num(bulletin->Pourcentage()), QStringLiteral("60"));
 }
 
+TEST_P(BulletinTotalsTest, TheCardsAnnualTotalsAreThoseOfItsSubjectsComputedOnce)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 40}});
+    ASSERT_NE(bulletin, nullptr);
+    grades(bulletin, Math, {QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("NC")});
+    grades(bulletin, Francais, {QStringLiteral("15"), QStringLiteral("NC"), QStringLiteral("30")});
+    const TAnnualTotals totals(*bulletin);
+    // Listed by the first period's rows, in the grid's order.
+    ASSERT_EQ(totals.Count(), 2);
+    const TAnnualTotal& math = totals.At(0);
+    const TAnnualTotal& francais = totals.At(1);
+    EXPECT_EQ(Num(math.Points), QStringLiteral("18"));
+    EXPECT_EQ(Num(math.Maximum), QStringLiteral("40"));
+    EXPECT_TRUE(math.IsEchec());
+    EXPECT_EQ(math.ScaledText(100), QStringLiteral("45"));
+    EXPECT_EQ(Num(francais.Points), QStringLiteral("45"));
+    EXPECT_EQ(Num(francais.Maximum), QStringLiteral("60"));
+    EXPECT_FALSE(francais.IsEchec());
+    EXPECT_EQ(francais.ScaledText(20), QStringLiteral("15"));
+    EXPECT_EQ(TAnnualTotal().ScaledText(100), QString());
+    EXPECT_EQ(totals.EchecCount(), 1);
+    EXPECT_EQ(Num(totals.Pourcentage()), QStringLiteral("63"));
+    EXPECT_EQ(Num(totals.PourcentageCategorie(0)), QStringLiteral("45"));
+    EXPECT_EQ(Num(totals.PourcentageCategorie(1)), QStringLiteral("75"));
+    EXPECT_EQ(Num(totals.PourcentageCategorie(4)), QStringLiteral("0"));
+
+    // Each row and the card give the same figures.
+    const TBulletinEleveMatiere* mathRow = row(bulletin, 0, Math);
+    EXPECT_EQ(Num(mathRow->TotalAnnuel()), Num(math.Points));
+    EXPECT_EQ(Num(mathRow->TotalMax()), Num(math.Maximum));
+    EXPECT_EQ(mathRow->TotalSur100Text(), math.ScaledText(100));
+    EXPECT_EQ(bulletin->EchecCount(), totals.EchecCount());
+    EXPECT_EQ(Num(bulletin->Pourcentage()), Num(totals.Pourcentage()));
+    EXPECT_EQ(Num(bulletin->PourcentageCategorie(1)), Num(totals.PourcentageCategorie(1)));
+    EXPECT_EQ(bulletin->PourcentageText(), QStringLiteral("63%"));
+}
+
 TEST_P(BulletinTotalsTest, KindSixCountsTheSecondAndThirdPeriodsAsOne)
 {
     struct Case {

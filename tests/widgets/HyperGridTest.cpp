@@ -693,6 +693,14 @@ TEST_F(HyperGridTest, TheTitleRowIsRowZeroWithItsOwnHeight)
 
     grid.AddHeading({QStringLiteral("Période 1"), Grade, Remark, QColor()});
     EXPECT_EQ(grid.CellRect(Grade, 0), title) << "headings are drawn inside the title row";
+
+    // A lower title row, then a taller one again: the cells follow each.
+    for (const int height : {30, 70}) {
+        grid.SetRowHeight(0, height);
+        EXPECT_EQ(grid.CellRect(Grade, 0).height(), height);
+        EXPECT_EQ(grid.CellRect(Grade, 1).top(), grid.CellRect(Grade, 0).bottom() + 1) << height;
+        EXPECT_EQ(grid.CellRect(Subject, 1).top(), grid.CellRect(Grade, 1).top()) << height;
+    }
 }
 
 TEST_F(HyperGridTest, RowsFitTheGridsFontUnlessGivenAHeight)
