@@ -119,9 +119,15 @@ static void BM_UserReportFill(benchmark::State& state)
         auto ecole = std::make_unique<TEcole>(s.database.dataModule(), LastYear);
         const long long before = s.database.statements();
         state.ResumeTiming();
-        TReportTable table;
-        table.Fill(*ecole, s.sources());
-        rows = table.RowCount();
+        {
+            TReportTable table;
+            table.Fill(*ecole, s.sources());
+            rows = table.RowCount();
+        }
+        // The table goes (timed) before the school (untimed), as on the page,
+        // where the school outlives it: the other way round, glibc merged the
+        // school's freed blocks at the table's first free, timing part of
+        // freeing the school.
         state.PauseTiming();
         statements += s.database.statements() - before;
         ecole.reset();

@@ -117,6 +117,9 @@ int IntOf(const QVariant& value)
     // narrow through its generic conversion.
     if (value.typeId() == QMetaType::LongLong)
         return static_cast<int>(*static_cast<const qlonglong*>(value.constData()));
+    // A NULL (SQLite's comes as a null text) is 0 without a conversion.
+    if (value.isNull())
+        return 0;
     return value.toInt();
 }
 

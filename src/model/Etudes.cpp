@@ -165,7 +165,9 @@ TEtudesSingle::TEtudesSingle(TDataModule1& dataModule, TEtude* etude)
     : TEtudesTemplate(dataModule, etude->ELEVE_ID)
     , FEtudeId(etude->Id)
 {
-    LoadFrom(QList<TEtude*>{etude});
+    // LoadFrom for one record, without a list made for it.
+    BuildQuery();
+    AppendLoaded(etude);
     RebuildOnRefresh = true;
 }
 

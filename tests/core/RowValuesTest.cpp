@@ -79,6 +79,11 @@ void expectRow(const TRowReader& row, const StoredRow& stored)
     EXPECT_EQ(row.StrAt(row.Position(QStringLiteral("txt"))).isNull(), stored.txt.isNull());
     EXPECT_EQ(row.FloatAt(row.Position(QStringLiteral("N"))), double(stored.n));
     EXPECT_EQ(row.At(row.Position(QStringLiteral("VAL_ID"))).toInt(), stored.id);
+    // A NULL read as a number is 0, whatever the column's type.
+    if (stored.txt.isNull())
+        EXPECT_EQ(row.IntAt(row.Position(QStringLiteral("TXT"))), 0);
+    if (stored.d == 0)
+        EXPECT_EQ(row.IntAt(row.Position(QStringLiteral("D"))), 0);
 }
 
 TEST_P(RowValuesTest, ReadsEachRowsColumnsByNameWhateverTheirCase)
