@@ -153,8 +153,10 @@ TBaseObject* TDistributor::AddOrTouch(TBaseObject* record)
     if (FGone.contains(record))
         throw EConcurrentChange();
     if (Items.contains(record)) {
-        if (record->FState == osNoChange)
+        if (record->FState == osNoChange) {
             record->FState = osModified;
+            noteChange(record);
+        }
         return record;
     }
     if (Removed.removeOne(record)) {
@@ -164,6 +166,7 @@ TBaseObject* TDistributor::AddOrTouch(TBaseObject* record)
         record->FState = osNew;
     }
     Items.append(record);
+    noteChange(record);
     ListIndex = Total() - 1;
     return record;
 }
@@ -458,13 +461,41 @@ TDistributor::TWriteAction TDistributor::PositionFor(TBaseObject* record)
     return TWriteAction::None;
 }
 
-QList<int> TDistributor::changedIndexes() const
+void TDistributor::noteChange(TBaseObject* record)
 {
+    if (!VisitsUnchangedRecords())
+        FMaybeChanged.append(record);
+}
+
+QList<int> TDistributor::changedIndexes()
+{
+    const auto pending
+        = [](TObjectState state) { return state == osNew || state == osModified || state == osDeleted; };
+    // Few records noted: each is found in the list, which costs less than
+    // a look at every record's state. A noted record may have been freed
+    // since: it is found in the list before its state is read.
+    constexpr qsizetype FewNoted = 8;
     QList<int> indexes;
+    if (FMaybeChanged.size() <= FewNoted) {
+        QList<TBaseObject*> still;
+        for (TBaseObject* record : std::as_const(FMaybeChanged)) {
+            const int index = IndexOf(record);
+            if (index >= 0 && pending(record->FState) && !indexes.contains(index)) {
+                indexes.append(index);
+                still.append(record);
+            }
+        }
+        std::sort(indexes.begin(), indexes.end());
+        FMaybeChanged = still;
+        return indexes;
+    }
+    FMaybeChanged.clear();
     for (int index = 0; index < Total(); ++index) {
-        const TObjectState state = Items.at(index)->FState;
-        if (state == osNew || state == osModified || state == osDeleted)
+        TBaseObject* record = Items.at(index);
+        if (pending(record->FState)) {
             indexes.append(index);
+            noteChange(record);
+        }
     }
     return indexes;
 }
@@ -650,7 +681,10 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
                     dataModule.OnCommit([record] { record->FState = osNoChange; });
                     // A savepoint's release marks it stored before the commit.
                     if (dataModule.InSavepoint())
-                        dataModule.OnRollback([record, state = record->FState] { record->FState = state; });
+                        dataModule.OnRollback([collection, record, state = record->FState] {
+                            record->FState = state;
+                            collection->noteChange(record);
+                        });
                 }
                 if (inserts.isEmpty())
                     collection->AfterItemSaved(index);

@@ -121,7 +121,7 @@ protected:
     // PositionFor, AfterItemSaved and Details do nothing for them (the base
     // ones), and that adds no record while it is saved, answers false: its
     // saves then visit only the records whose state says a change is
-    // pending, found in one pass over the states.
+    // pending, found among those noted when they changed.
     virtual bool VisitsUnchangedRecords() const { return true; }
     // Whether the rows hang on a master: an insert refused by a key then
     // means the master or the row changed elsewhere.
@@ -189,7 +189,10 @@ private:
     // their order.
     static void insertRows(const QList<TPendingInsert>& pending);
     // The indexes of the records with a change pending, in list order.
-    QList<int> changedIndexes() const;
+    QList<int> changedIndexes();
+    // Notes a listed record whose state says a change is pending, for a
+    // collection whose saves visit only those.
+    void noteChange(TBaseObject* record);
     // One block of keys for every new record of the collections (NextIds),
     // shared out among them in their order; `visited` holds the
     // changedIndexes of each that does not visit its unchanged records.
@@ -220,6 +223,11 @@ private:
     // Records whose rows went elsewhere; freed with the collection.
     QList<TBaseObject*> FGone;
     int FRereads = 0;
+    // A collection that does not visit its unchanged records: those whose
+    // change may still be pending, noted as it was made (a record may come
+    // twice, or be no longer listed or no longer changed), so that a save
+    // of one record of a long list does not look at every other one.
+    QList<TBaseObject*> FMaybeChanged;
     // The keys of the save's block not yet given: [FIdBlockNext, FIdBlockEnd).
     int FIdBlockNext = 0;
     int FIdBlockEnd = 0;

@@ -10,14 +10,25 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
+#include <utility>
+
 namespace {
 // A reconnection to another database under the same connection name must
-// not find the columns of the former one.
-QString cacheKey(const QSqlDatabase& db, const QString& table)
+// not find the columns of the former one: the entry keeps what it was learnt
+// on, and is learnt again when that differs.
+struct TCachedColumns {
+    QString driver;
+    QString host;
+    int port = 0;
+    QString database;
+    TTableColumns columns;
+};
+
+bool LearntOn(const TCachedColumns& cached, const QSqlDatabase& db)
 {
-    // Asked for at every save: put together without parsing a pattern.
-    return db.connectionName() + u'|' + db.driverName() + u'|' + db.hostName() + u'|'
-        + QString::number(db.port()) + u'|' + db.databaseName() + u'|' + table.toUpper();
+    return cached.port == db.port() && cached.driver == db.driverName() && cached.host == db.hostName()
+        && cached.database == db.databaseName();
 }
 
 // SQLite's rules, in their order, for the affinity of a declared type.
@@ -66,11 +77,13 @@ void addSqliteDeclaredTypes(const QSqlDatabase& db, const QString& table, TTable
 
 const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
 {
-    static QHash<QString, TTableColumns> cache;
-    const QString key = cacheKey(db, table);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
+    // Asked for at every save: found by the connection's name and the table
+    // as written, without putting a key together. The entries never move,
+    // so the answers stay valid while others are learnt.
+    static QHash<std::pair<QString, QString>, std::shared_ptr<TCachedColumns>> cache;
+    std::shared_ptr<TCachedColumns>& cached = cache[std::pair(db.connectionName(), table)];
+    if (cached && LearntOn(*cached, db))
+        return cached->columns;
     TTableColumns columns;
     // PostgreSQL folds the unquoted names of the schema to lower case.
     QSqlRecord record = db.record(table);
@@ -95,5 +108,12 @@ const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
             names.append(column.name);
         columns.StoredNames = std::make_shared<const QStringList>(std::move(names));
     }
-    return *cache.insert(key, columns);
+    // An entry learnt on another database is replaced, not changed, should
+    // a caller still hold its columns.
+    static QList<std::shared_ptr<TCachedColumns>> replaced;
+    if (cached)
+        replaced.append(std::move(cached));
+    cached = std::make_shared<TCachedColumns>(
+        TCachedColumns{db.driverName(), db.hostName(), db.port(), db.databaseName(), std::move(columns)});
+    return cached->columns;
 }

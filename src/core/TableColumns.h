@@ -33,10 +33,22 @@ struct TTableColumns {
     std::shared_ptr<const QStringList> StoredNames;  // their names, in that order
     QHash<QString, int> StoredPosition;              // upper case
 
-    bool Has(const QString& column) const { return Names.contains(column.toUpper()); }
-    bool IsBinary(const QString& column) const { return Binary.contains(column.toUpper()); }
+    // The names the program writes are mostly upper case already: looked
+    // for as they are first.
+    bool Has(const QString& column) const
+    {
+        return Names.contains(column) || Names.contains(column.toUpper());
+    }
+    bool IsBinary(const QString& column) const
+    {
+        return Binary.contains(column) || Binary.contains(column.toUpper());
+    }
     // The most characters the column holds; 0 when it has no limit.
-    int MaxLength(const QString& column) const { return Lengths.value(column.toUpper()); }
+    int MaxLength(const QString& column) const
+    {
+        const auto found = Lengths.constFind(column);
+        return found != Lengths.cend() ? *found : Lengths.value(column.toUpper());
+    }
 };
 
 const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table);

@@ -311,6 +311,8 @@ void TFrmImport::Button2Click()
     // The cells trimmed, in the grid and in the copy the rows are read from.
     m_cells.clear();
     m_cells.reserve(rows);
+    m_birthDates.clear();
+    m_birthDates.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         QStringList& cells = m_cells.emplace_back();
         cells.reserve(ColumnCount);
@@ -320,6 +322,10 @@ void TFrmImport::Button2Click()
             if (cells.last() != text)
                 setCell(r, c, cells.last());
         }
+        // Read once: the look-ahead, the comparison and the write all need it.
+        QDate& naissance = m_birthDates.emplace_back();
+        if (!ReadBirthDate(cells.at(ColNaissance), naissance))
+            naissance = QDate();
     }
     // Whatever escapes below, no transaction stays open.
     const auto unwind = qScopeGuard([&dataModule] {
@@ -409,8 +415,10 @@ int TFrmImport::reserveIds(
     TDataModule1& dataModule, int row, bool numberless, const std::function<TEleve*(int)>& pupilOf) const
 {
     // The pupils the next rows that write create, each with his study and
-    // address; a number that comes twice counts twice (a gap, not a cost).
-    constexpr int RowsAhead = 50;
+    // address, as many as one transaction may write; a number that comes
+    // twice counts twice, and the keys a transaction ended early leaves are
+    // a gap, not a cost.
+    constexpr int RowsAhead = RowsPerTransaction;
     int created = 0;
     int written = 0;
     int r = row;
@@ -515,6 +523,8 @@ namespace {
 // differs when `apply` is set, and answers whether anything differs.
 struct TRowComparer {
     const QStringList& cells;
+    // The row's birth date; invalid when the row has none that can be taken.
+    const QDate& naissance;
     const TTypesLibrarie& types;
     bool apply;
 
@@ -542,8 +552,7 @@ struct TRowComparer {
         bool changed = take(eleve.NOM, TFrmImport::ColNom);
         changed = take(eleve.PRENOM, TFrmImport::ColPrenom) || changed;
         changed = take(eleve.CTI_ID, TFrmImport::ColMatricule) || changed;
-        QDate naissance;
-        if (ReadBirthDate(cells.at(TFrmImport::ColNaissance), naissance))
+        if (naissance.isValid())
             changed = takeValue(eleve.DATE_NAISSANCE, DateTimeFromQDate(naissance)) || changed;
         changed = take(eleve.LIEU_NAISSANCE, TFrmImport::ColLieu) || changed;
         changed = take(eleve.CODE_NATIONALITE, TFrmImport::ColNationalite) || changed;
@@ -596,7 +605,7 @@ struct TRowComparer {
 
 bool TFrmImport::rowChanges(TEleve& eleve, int row) const
 {
-    const TRowComparer compare{m_cells.at(row), *GlobalParams.TypesLibrarie, false};
+    const TRowComparer compare{m_cells.at(row), m_birthDates.at(row), *GlobalParams.TypesLibrarie, false};
     TAdresse blank;
     TAdresse* found = eleve.Adresses()->FindByType(0);
     return compare.identity(eleve) || compare.study(*eleve.Etude())
@@ -606,7 +615,7 @@ bool TFrmImport::rowChanges(TEleve& eleve, int row) const
 TEleve* TFrmImport::transferRow(TEcole& ecole, int row, TEleve* eleve)
 {
     const QStringList& cells = m_cells.at(row);
-    const TRowComparer replace{cells, *GlobalParams.TypesLibrarie, true};
+    const TRowComparer replace{cells, m_birthDates.at(row), *GlobalParams.TypesLibrarie, true};
     TDataModule1& dataModule = ecole.DataModule();
 
     const bool created = !eleve;

@@ -2,6 +2,7 @@
 
 #include "widgets/OrvoForm.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <functional>
@@ -88,6 +89,8 @@ public:
 private:
     // The grid's cells as step 2 reads them, trimmed.
     QList<QStringList> m_cells;
+    // Each row's birth date as ReadBirthDate takes it; invalid when none.
+    QList<QDate> m_birthDates;
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     // Whether a present pupil of the school has no registration number.
