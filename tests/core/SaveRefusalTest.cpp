@@ -120,11 +120,6 @@ struct TextCase {
     bool refused;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 const QString SmileyPair = QString::fromUcs4(U"\U0001F600");
 
 const TextCase textCases[] = {
