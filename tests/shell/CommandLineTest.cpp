@@ -213,12 +213,16 @@ TEST_F(ProgramWithoutDisplay, ACreationStoppedHalfWayLeavesNoDatabaseWhereTheSet
     process.write("motdepasse\n");
     ASSERT_TRUE(process.waitForBytesWritten());
     process.closeWriteChannel();
-    // Stopped as soon as a file of the creation shows in the folder.
+    // Stopped as soon as a file of the creation shows in the folder. The
+    // name reserved for the draft shows for a moment before SQLite creates
+    // the draft under it: what the loop saw counts, not a second look.
     QElapsedTimer waited;
     waited.start();
-    while (process.state() == QProcess::Running && filesIn(folder).isEmpty() && waited.elapsed() < 120000)
+    QStringList seen;
+    while (process.state() == QProcess::Running && (seen = filesIn(folder)).isEmpty()
+        && waited.elapsed() < 120000)
         process.waitForFinished(1);
-    ASSERT_FALSE(filesIn(folder).isEmpty());
+    ASSERT_FALSE(seen.isEmpty() && filesIn(folder).isEmpty());
     process.kill();
     process.waitForFinished();
     const bool finished = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
