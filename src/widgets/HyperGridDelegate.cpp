@@ -106,8 +106,9 @@ void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col
     if (painter->font() != font)
         painter->setFont(font);
     painter->setPen(attributes.FontColor);
-    painter->drawText(rect.adjusted(TextMargin, 0, -TextMargin, 0),
-        int(attributes.Alignment) | Qt::TextSingleLine, FGrid->FModel->Text(col, row));
+    (attributes.Bold ? FBoldTexts : FTexts)
+        .Draw(*painter, rect.adjusted(TextMargin, 0, -TextMargin, 0), int(attributes.Alignment),
+            FGrid->FModel->Text(col, row));
     if (FGrid->OnGetCellImage) {
         const QPixmap image = FGrid->OnGetCellImage(col, row);
         if (!image.isNull()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CellTextLayouts.h"
+
 #include <QFont>
 #include <QStyledItemDelegate>
 
@@ -36,4 +38,7 @@ private:
     THyperGrid* FGrid;
     mutable QFont FFont;
     mutable QFont FBoldFont;
+    // The cells' texts laid out once, in each of the two fonts.
+    mutable TCellTextLayouts FTexts;
+    mutable TCellTextLayouts FBoldTexts;
 };
