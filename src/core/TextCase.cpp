@@ -15,15 +15,13 @@ QString UpperAZ(const QString& text)
     return result;
 }
 
-bool SameTextAZ(const QString& a, const QString& b)
+bool SameTextAZ(QStringView a, QStringView b)
 {
     // UpperAZ of both, compared unit by unit without making them.
     if (a.size() != b.size())
         return false;
-    const QChar* left = a.constData();
-    const QChar* right = b.constData();
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (upperAZ(left[i].unicode()) != upperAZ(right[i].unicode()))
+        if (upperAZ(a[i].unicode()) != upperAZ(b[i].unicode()))
             return false;
     }
     return true;

@@ -5,4 +5,4 @@
 // Case rules of the program: comparisons that ignore case upper-case the
 // letters a to z only; accented letters compare as stored ("é" is not "É").
 QString UpperAZ(const QString& text);
-bool SameTextAZ(const QString& a, const QString& b);
+bool SameTextAZ(QStringView a, QStringView b);

@@ -17,22 +17,6 @@ QString ValuePart(const QString& line)
     return eq < 0 ? QString() : line.mid(eq + 1);
 }
 
-// Whether a name is `upper` (upper-cased a-z) without regard to the case of
-// a-z, without making a copy of it.
-bool IsNameAZ(QStringView name, QStringView upper)
-{
-    if (name.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t c = name[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - (u'a' - u'A'));
-        if (c != upper[i].unicode())
-            return false;
-    }
-    return true;
-}
-
 // The value of a line "name=" is empty, never null.
 QString NotNull(const QString& value)
 {
@@ -134,16 +118,15 @@ void TNameValues::JoinLines()
 
 qsizetype TNameValues::IndexOfName(const QString& name) const
 {
-    const QString upper = UpperAZ(name);
     if (m_split) {
         for (qsizetype i = 0; i < m_names.size(); ++i) {
-            if (IsNameAZ(m_names.at(i), upper))
+            if (SameTextAZ(m_names.at(i), name))
                 return i;
         }
         return -1;
     }
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (IsNameAZ(NamePart(m_lines.at(i)), upper))
+        if (SameTextAZ(NamePart(m_lines.at(i)), name))
             return i;
     }
     return -1;

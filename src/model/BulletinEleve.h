@@ -297,6 +297,7 @@ public:
     int EchecCount() const;
     TDecimal Pourcentage() const;
     TDecimal PourcentageCategorie(int category) const;
+    QString PourcentageText() const;
 
 private:
     struct TEntry {
@@ -304,7 +305,7 @@ private:
         int Category = -1;  // the subject's TYPE_MATIERE; -1 without subject
     };
     // Over the subjects of one category, or all of them (category -1).
-    TDecimal percentage(int category) const;
+    TDecimal percentage(int category, int digits = TDecimal::MaxDigits) const;
 
     std::vector<TEntry> FTotals;
 };

@@ -530,7 +530,7 @@ int TAnnualTotals::EchecCount() const
         FTotals.begin(), FTotals.end(), [](const TEntry& entry) { return entry.Total.IsEchec(); }));
 }
 
-TDecimal TAnnualTotals::percentage(int category) const
+TDecimal TAnnualTotals::percentage(int category, int digits) const
 {
     TDecimal points;
     TDecimal maxima;
@@ -540,7 +540,7 @@ TDecimal TAnnualTotals::percentage(int category) const
         points += entry.Total.Points;
         maxima += entry.Total.Maximum;
     }
-    return Percentage(points, maxima);
+    return Percentage(points, maxima, digits);
 }
 
 TDecimal TAnnualTotals::Pourcentage() const
@@ -551,6 +551,11 @@ TDecimal TAnnualTotals::Pourcentage() const
 TDecimal TAnnualTotals::PourcentageCategorie(int category) const
 {
     return percentage(category);
+}
+
+QString TAnnualTotals::PourcentageText() const
+{
+    return percentage(-1, 3).ToGeneral(3) + u'%';
 }
 
 TDecimal TBulletinEleve::Pourcentage() const
@@ -565,14 +570,7 @@ TDecimal TBulletinEleve::PourcentageCategorie(int category) const
 
 QString TBulletinEleve::PourcentageText() const
 {
-    TDecimal points;
-    TDecimal maxima;
-    const TAnnualTotals totals(*this);
-    for (int i = 0; i < totals.Count(); ++i) {
-        points += totals.At(i).Points;
-        maxima += totals.At(i).Maximum;
-    }
-    return Percentage(points, maxima, 3).ToGeneral(3) + u'%';
+    return TAnnualTotals(*this).PourcentageText();
 }
 
 int TBulletinEleve::EchecCount() const

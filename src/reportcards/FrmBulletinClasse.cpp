@@ -478,8 +478,9 @@ void TFrmBulletinClasse::fill()
         if (periodMode) {
             if (!periode)
                 continue;
-            if (periode->EchecCount() > 0)
-                grid.SetCell(echecCol, row, QString::number(periode->EchecCount()));
+            const int echecs = periode->EchecCount();
+            if (echecs > 0)
+                grid.SetCell(echecCol, row, QString::number(echecs));
             const QString pourcentage = periode->PourcentageText();
             grid.SetCell(totalCol, row, pourcentage);
             for (int g = 0; !pourcentage.isEmpty() && g < groupCols.size(); ++g)
