@@ -218,8 +218,9 @@ void TFrmBulletinClasse::showClasse()
 
 void TFrmBulletinClasse::readCards(int position)
 {
-    // The grid lets go of the cards before they go.
-    grdBullClasse->Clear();
+    // The grid lets go of the cards before they go; its columns and rows
+    // stay for the next fill, which mostly has the same.
+    grdBullClasse->ClearCells();
     FFailing.clear();
     FCards.clear();
     FCardLists.clear();

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -88,6 +89,16 @@ void THyperGrid::Clear()
     FModel->Clear();
     FTitleHeight = DefaultRowHeight(*this);
     ApplyLayout();
+}
+
+void THyperGrid::ClearCells()
+{
+    DropEdit();
+    QScopedValueRollback guard(FPageMove, true);
+    selectionModel()->clear();
+    FModel->ClearCells();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void THyperGrid::SetFixedRows(int count)

@@ -98,6 +98,11 @@ public:
     // Removes every column, row, heading, cell text and object, and the
     // current cell; the fixed row and column counts stay.
     void Clear();
+    // Empties every cell (text, object, read-only mark) and leaves no
+    // current cell, scrolled back to the first cells, like Clear; the
+    // columns, rows, headings and sizes stay, so that a page filling the
+    // same shape again does not lay the grid out anew.
+    void ClearCells();
 
     void SetFixedRows(int count);  // 0 or 1
     int FixedRows() const;

@@ -54,6 +54,22 @@ void THyperGridModel::Clear()
     endResetModel();
 }
 
+void THyperGridModel::ClearCells()
+{
+    for (auto& row : FCells)
+        std::fill(row.begin(), row.end(), TGridCell());
+    // One announcement for all: the view repaints, nothing moves.
+    if (FFixedRows > 0 && FFixedCols > 0)
+        emit CornerChanged();
+    if (FFixedRows > 0 && ColCount() > FFixedCols)
+        emit headerDataChanged(Qt::Horizontal, 0, ColCount() - FFixedCols - 1);
+    if (FFixedCols > 0 && RowCount() > FFixedRows)
+        emit headerDataChanged(Qt::Vertical, 0, RowCount() - FFixedRows - 1);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(
+            index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
 void THyperGridModel::SetFixed(int rows, int cols)
 {
     rows = std::clamp(rows, 0, 1);

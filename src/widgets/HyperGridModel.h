@@ -32,6 +32,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void Clear();
+    // Every cell empty, the columns and rows kept.
+    void ClearCells();
 
     int FixedRows() const { return FFixedRows; }
     int FixedCols() const { return FFixedCols; }

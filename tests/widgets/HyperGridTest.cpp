@@ -296,6 +296,59 @@ TEST_F(HyperGridTest, ClearEmptiesTheGridAndKeepsItsFixedRowAndColumn)
     EXPECT_TRUE(grid.IsCellEditable(1, 2));
 }
 
+TEST_F(HyperGridTest, ClearCellsEmptiesEveryCellAndKeepsTheShape)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.SetCell(Subject, grid.AddRow(), QStringLiteral("Matière %1").arg(i));
+    grid.AddHeading({QStringLiteral("Période 1"), Grade, Max, QColor()});
+    grid.SetRowHeight(0, 50);
+    grid.SetRowHeight(3, 40);
+    grid.SetColWidth(Remark, 90);
+    TBaseObject record;
+    grid.SetCellObject(Grade, 3, &record);
+    grid.SetCellReadOnly(Remark, 3, true);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
+    Type(QStringLiteral("3"));
+    ASSERT_TRUE(grid.IsEditing());
+
+    grid.ClearCells();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Current(), QPoint(-1, -1));
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid.ColCount(), 5);
+    EXPECT_EQ(grid.RowCount(), 25);
+    EXPECT_EQ(grid.Cell(Remark, 0), QStringLiteral("Remarques")) << "the titles are the columns'";
+    EXPECT_EQ(grid.ColWidth(Remark), 90);
+    EXPECT_EQ(grid.RowHeight(0), 50);
+    EXPECT_EQ(grid.RowHeight(3), 40);
+    EXPECT_EQ(grid.HeadingCount(), 1);
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            EXPECT_EQ(grid.Cell(col, row), QString()) << col << "," << row;
+            EXPECT_EQ(grid.CellObject(col, row), nullptr) << col << "," << row;
+        }
+    }
+    EXPECT_TRUE(grid.IsCellEditable(Remark, 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edited.count(), 0);
+
+    // Painted as the same shape laid out afresh, without texts.
+    const QImage cleared = grid.grab().toImage();
+    std::vector<TGridColumn> columns;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        columns.push_back(grid.Column(col));
+    grid.Clear();
+    for (const TGridColumn& column : columns)
+        grid.AddColumn(column);
+    grid.SetRowCount(25);
+    grid.AddHeading({QStringLiteral("Période 1"), Grade, Max, QColor()});
+    grid.SetRowHeight(0, 50);
+    grid.SetRowHeight(3, 40);
+    EXPECT_EQ(cleared, grid.grab().toImage());
+}
+
 TEST_F(HyperGridTest, WhichCellsCanBeEdited)
 {
     grid.SetCellReadOnly(Remark, 3, true);
