@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -54,6 +55,7 @@ THyperGrid::THyperGrid(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
+    FollowLayoutDirection();
     FFixedColumn->setDefaultSectionSize(DefaultRowHeight(*this));
     FTitleHeight = DefaultRowHeight(*this);
 
@@ -585,9 +587,89 @@ bool THyperGrid::eventFilter(QObject* watched, QEvent* event)
     return QTableView::eventFilter(watched, event);
 }
 
+void THyperGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (gridStyle() == Qt::NoPen && showGrid())
+        PaintGridLines(event->region());
+}
+
+void THyperGrid::FollowLayoutDirection()
+{
+    setGridStyle(isRightToLeft() ? Qt::SolidLine : Qt::NoPen);
+}
+
+void THyperGrid::PaintGridLines(const QRegion& region)
+{
+    // The lines QTableView draws left to right with its solid pen of one
+    // pixel, each filled as a row or column of pixels: stroking them pixel
+    // by pixel cost more than painting the cells.
+    const QHeaderView& titles = *horizontalHeader();
+    const QHeaderView& rows = *verticalHeader();
+    if (titles.count() == 0 || rows.count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color
+        = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTopLines = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const int lastX = titles.length() - titles.offset() - 1;
+    const int lastY = rows.length() - rows.offset() - 1;
+    QPainter painter(viewport());
+    const auto line = [&painter, &color](int x1, int y1, int x2, int y2) {
+        painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+    };
+    for (QRect area : region) {
+        area.setBottom(std::min(area.bottom(), lastY));
+        area.setRight(std::min(area.right(), lastX));
+        if (!area.isValid())
+            continue;
+        int left = titles.visualIndexAt(area.left());
+        int right = titles.visualIndexAt(area.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = titles.count() - 1;
+        int bottom = rows.visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = rows.count() - 1;
+        const int top = rows.visualIndexAt(area.top());
+        if (top == -1 || top > bottom)
+            continue;
+        while (rows.isSectionHidden(rows.logicalIndex(bottom)))
+            --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows.logicalIndex(visual);
+            if (rows.isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            line(area.left(), y, area.right(), y);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int col = titles.logicalIndex(visual);
+            if (titles.isSectionHidden(col))
+                continue;
+            const int x = columnViewportPosition(col) + columnWidth(col) - 1;
+            line(x, area.top(), x, area.bottom());
+        }
+        if (leftTopLines && titles.isHidden()) {
+            const int row = rows.logicalIndex(top);
+            if (!rows.isSectionHidden(row) && rowViewportPosition(row) == area.top())
+                line(area.left(), area.top(), area.right(), area.top());
+        }
+        if (leftTopLines && rows.isHidden()) {
+            const int col = titles.logicalIndex(left);
+            if (!titles.isSectionHidden(col) && columnViewportPosition(col) == area.left())
+                line(area.left(), area.top(), area.left(), area.bottom());
+        }
+    }
+}
+
 void THyperGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        FollowLayoutDirection();
     if (event->type() != QEvent::FontChange)
         return;
     // Rows of the default height follow the font; Qt would resize every row,

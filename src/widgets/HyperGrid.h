@@ -211,6 +211,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Qt's editing, bent to the grid's rules: only the current cell opens an
@@ -232,6 +233,10 @@ private:
     bool MayMoveTo(const QPersistentModelIndex& target);
     // Closes an open editor without writing what it holds.
     void DropEdit();
+    // Left to right, the grid draws its lines itself, where and as Qt's
+    // solid pen would (Qt's pen draws none); right to left, Qt does.
+    void FollowLayoutDirection();
+    void PaintGridLines(const QRegion& region);
     void ApplyLayout();
     void ApplyColumnLayout(int col);
     void ShowFixedParts();

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -888,6 +890,50 @@ TEST_F(HyperGridTest, WidthsAndHiddenColumns)
     EXPECT_EQ(grid.CellRect(Grade, 2).left(), grid.frameWidth()) << "the cells take the fixed column's room";
     grid.SetColumnVisible(Subject, true);
     EXPECT_EQ(grid.CellRect(Subject, 2).width(), 150);
+}
+
+TEST_F(HyperGridTest, TheGridLinesLieWhereQtsOwnPenDrawsThem)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.SetCell(Subject, grid.AddRow(), QStringLiteral("Matière %1").arg(i));
+    grid.SetRowHeight(4, 40);
+    struct Case {
+        const char* what;
+        int fixedRows;
+        int fixedCols;
+        bool hiddenColumn;
+        int scrolled;  // rows and columns scrolled past
+    };
+    const Case cases[] = {
+        {"fixed row and column", 1, 1, false, 0},
+        {"a hidden column, scrolled", 1, 1, true, 2},
+        {"no fixed row", 0, 1, false, 1},
+        {"no fixed column", 1, 0, true, 1},
+        {"neither", 0, 0, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.SetFixedRows(c.fixedRows);
+        grid.SetFixedCols(c.fixedCols);
+        grid.SetColumnVisible(Remark, !c.hiddenColumn);
+        grid.horizontalScrollBar()->setValue(c.scrolled);
+        grid.verticalScrollBar()->setValue(c.scrolled);
+        const QImage drawn = grid.grab().toImage();
+        const QRect cell = grid.CellRect(Max, 6);
+        ASSERT_FALSE(cell.isEmpty());
+        QStyleOptionViewItem option;
+        option.initFrom(&grid);
+        const QColor line
+            = QColor::fromRgba(QRgb(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
+        EXPECT_EQ(drawn.pixelColor(cell.center().x(), cell.bottom()), line);
+        EXPECT_EQ(drawn.pixelColor(cell.right(), cell.center().y()), line);
+        EXPECT_NE(drawn.pixelColor(cell.center().x(), cell.bottom() - 1), line);
+
+        const Qt::PenStyle own = grid.gridStyle();
+        grid.setGridStyle(Qt::SolidLine);
+        EXPECT_EQ(drawn, grid.grab().toImage());
+        grid.setGridStyle(own);
+    }
 }
 
 TEST_F(HyperGridTest, WithoutFixedRowAndColumnEveryCellIsOrdinary)
