@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -589,9 +590,98 @@ bool THyperGrid::eventFilter(QObject* watched, QEvent* event)
 
 void THyperGrid::paintEvent(QPaintEvent* event)
 {
-    QTableView::paintEvent(event);
-    if (gridStyle() == Qt::NoPen && showGrid())
+    const bool own = gridStyle() == Qt::NoPen;
+    if (own && !alternatingRowColors())
+        PaintCells(event->region());
+    else
+        QTableView::paintEvent(event);
+    if (own && showGrid())
         PaintGridLines(event->region());
+}
+
+void THyperGrid::PaintCells(const QRegion& region)
+{
+    const QHeaderView& titles = *horizontalHeader();
+    const QHeaderView& rows = *verticalHeader();
+    if (titles.count() == 0 || rows.count() == 0)
+        return;
+    QPainter painter(viewport());
+    const int gridSize = showGrid() ? 1 : 0;
+    const int lastX = titles.length() - titles.offset() - 1;
+    const int lastY = rows.length() - rows.offset() - 1;
+    // A cell in two rectangles of the region is painted once.
+    const int firstVisualRow = std::max(rows.visualIndexAt(0), 0);
+    int lastVisualRow = rows.visualIndexAt(rows.height());
+    if (lastVisualRow == -1)
+        lastVisualRow = FModel->rowCount() - 1;
+    int firstVisualCol = titles.visualIndexAt(0);
+    int lastVisualCol = titles.visualIndexAt(titles.width());
+    if (firstVisualCol == -1)
+        firstVisualCol = 0;
+    if (lastVisualCol == -1)
+        lastVisualCol = titles.count() - 1;
+    const int rowLength = lastVisualCol - firstVisualCol + 1;
+    std::vector<bool> drawn(std::size_t(std::max(0, (lastVisualRow - firstVisualRow + 1) * rowLength)));
+    const QModelIndex current = currentIndex();
+    std::optional<QStyleOptionViewItem> panel;
+    for (QRect area : region) {
+        area.setBottom(std::min(area.bottom(), lastY));
+        area.setRight(std::min(area.right(), lastX));
+        if (!area.isValid())
+            continue;
+        int left = titles.visualIndexAt(area.left());
+        int right = titles.visualIndexAt(area.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = titles.count() - 1;
+        int bottom = rows.visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = rows.count() - 1;
+        const int top = rows.visualIndexAt(area.top());
+        if (top == -1 || top > bottom)
+            continue;
+        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+            const int row = rows.logicalIndex(visualRow);
+            if (rows.isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row);
+            const int height = rowHeight(row) - gridSize;
+            for (int visualCol = left; visualCol <= right; ++visualCol) {
+                const int bit = (visualRow - firstVisualRow) * rowLength + visualCol - firstVisualCol;
+                if (bit < 0 || bit >= int(drawn.size()) || drawn[std::size_t(bit)])
+                    continue;
+                drawn[std::size_t(bit)] = true;
+                const int col = titles.logicalIndex(visualCol);
+                if (titles.isSectionHidden(col))
+                    continue;
+                const QModelIndex index = FModel->index(row, col);
+                if (!index.isValid())
+                    continue;
+                const QRect rect(columnViewportPosition(col), y, columnWidth(col) - gridSize, height);
+                const QPoint cell = FModel->CellOf(index);
+                const TGridCellAttributes attributes
+                    = FDelegate->ShownAttributes(cell.x(), cell.y(), index == current);
+                if (attributes.Background.alpha() < 255) {
+                    if (!panel) {
+                        panel.emplace();
+                        initViewItemOption(&*panel);
+                    }
+                    QStyleOptionViewItem option = *panel;
+                    option.rect = rect;
+                    option.index = index;
+                    if (selectionModel()->isSelected(index))
+                        option.state |= QStyle::State_Selected;
+                    if (option.state & QStyle::State_Enabled)
+                        option.palette.setCurrentColorGroup(QPalette::Normal);
+                    if (index == current && (hasFocus() || viewport()->hasFocus()))
+                        option.state |= QStyle::State_HasFocus;
+                    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+                }
+                FDelegate->PaintCell(&painter, rect, cell.x(), cell.y(), attributes);
+            }
+        }
+    }
 }
 
 void THyperGrid::FollowLayoutDirection()

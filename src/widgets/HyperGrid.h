@@ -236,6 +236,10 @@ private:
     // Left to right, the grid draws its lines itself, where and as Qt's
     // solid pen would (Qt's pen draws none); right to left, Qt does.
     void FollowLayoutDirection();
+    // The cells of the region as QTableView paints them, without a style
+    // option for each: the style's panel under a cell shows only through a
+    // background that is not opaque, and only then is it drawn.
+    void PaintCells(const QRegion& region);
     void PaintGridLines(const QRegion& region);
     void ApplyLayout();
     void ApplyColumnLayout(int col);

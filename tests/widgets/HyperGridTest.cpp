@@ -892,7 +892,7 @@ TEST_F(HyperGridTest, WidthsAndHiddenColumns)
     EXPECT_EQ(grid.CellRect(Subject, 2).width(), 150);
 }
 
-TEST_F(HyperGridTest, TheGridLinesLieWhereQtsOwnPenDrawsThem)
+TEST_F(HyperGridTest, CellsAndLinesArePaintedAsQtsTableViewPaintsThem)
 {
     for (int i = 0; i < 20; ++i)
         grid.SetCell(Subject, grid.AddRow(), QStringLiteral("Matière %1").arg(i));
@@ -902,20 +902,27 @@ TEST_F(HyperGridTest, TheGridLinesLieWhereQtsOwnPenDrawsThem)
         int fixedRows;
         int fixedCols;
         bool hiddenColumn;
-        int scrolled;  // rows and columns scrolled past
+        int scrolled;      // rows and columns scrolled past
+        QColor selection;  // the current cell's background
     };
+    const QColor navy(0, 0, 0x80);
+    // Through a background that is not opaque, the style's panel of a
+    // selected item shows.
+    const QColor glass(0xFF, 0xFF, 0xFF, 0x40);
     const Case cases[] = {
-        {"fixed row and column", 1, 1, false, 0},
-        {"a hidden column, scrolled", 1, 1, true, 2},
-        {"no fixed row", 0, 1, false, 1},
-        {"no fixed column", 1, 0, true, 1},
-        {"neither", 0, 0, false, 3},
+        {"fixed row and column", 1, 1, false, 0, navy},
+        {"a hidden column, scrolled", 1, 1, true, 2, navy},
+        {"no fixed row", 0, 1, false, 1, glass},
+        {"no fixed column", 1, 0, true, 1, navy},
+        {"neither", 0, 0, false, 3, glass},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         grid.SetFixedRows(c.fixedRows);
         grid.SetFixedCols(c.fixedCols);
         grid.SetColumnVisible(Remark, !c.hiddenColumn);
+        grid.SetSelectionColors(c.selection, Qt::white);
+        grid.FocusCell(Max, 8);
         grid.horizontalScrollBar()->setValue(c.scrolled);
         grid.verticalScrollBar()->setValue(c.scrolled);
         const QImage drawn = grid.grab().toImage();
