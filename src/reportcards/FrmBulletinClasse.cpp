@@ -384,6 +384,9 @@ void TFrmBulletinClasse::build()
 void TFrmBulletinClasse::fill()
 {
     THyperGrid& grid = *grdBullClasse;
+    // Every cell is written: shown once, when the grid is full.
+    grid.BeginUpdate();
+    const auto endUpdate = qScopeGuard([&grid] { grid.EndUpdate(); });
     const QList<TEleve*>& eleves = FEleves;
     lblClasse->setText(FClasse->Key);
     const bool periodMode = PeriodMode();

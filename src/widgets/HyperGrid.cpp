@@ -104,6 +104,21 @@ void THyperGrid::ClearCells()
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
+void THyperGrid::BeginUpdate()
+{
+    FModel->BeginBatch();
+    ++FUpdates;
+}
+
+void THyperGrid::EndUpdate()
+{
+    if (FUpdates == 0)
+        return;
+    FModel->EndBatch();
+    if (--FUpdates == 0 && std::exchange(FObjectsChanged, false))
+        viewport()->update();
+}
+
 void THyperGrid::SetFixedRows(int count)
 {
     DropEdit();
@@ -311,7 +326,10 @@ void THyperGrid::SetCellObject(int col, int row, TBaseObject* object)
     FModel->SetObject(col, row, object);
     // The page's hooks read the object for the row's images, colours and
     // locks: paint again with the new one.
-    viewport()->update();
+    if (FUpdates > 0)
+        FObjectsChanged = true;
+    else
+        viewport()->update();
 }
 
 void THyperGrid::SetCellReadOnly(int col, int row, bool readOnly)

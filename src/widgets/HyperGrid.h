@@ -103,6 +103,12 @@ public:
     // columns, rows, headings and sizes stay, so that a page filling the
     // same shape again does not lay the grid out anew.
     void ClearCells();
+    // Between the two (nested or not), texts, objects and columns set are
+    // shown at the end, all at once, rather than one by one: for a page
+    // filling the whole grid. Rows and columns added or removed lay out at
+    // once.
+    void BeginUpdate();
+    void EndUpdate();
 
     void SetFixedRows(int count);  // 0 or 1
     int FixedRows() const;
@@ -260,6 +266,9 @@ private:
     QColor FSelectionText;
     // A move made by the grid or its page rather than by the user.
     bool FPageMove = false;
+    // BeginUpdate calls not ended yet; an object set meanwhile.
+    int FUpdates = 0;
+    bool FObjectsChanged = false;
 
     QPointer<QWidget> FEditor;
     QPersistentModelIndex FEditIndex;

@@ -351,6 +351,38 @@ TEST_F(HyperGridTest, ClearCellsEmptiesEveryCellAndKeepsTheShape)
     EXPECT_EQ(cleared, grid.grab().toImage());
 }
 
+TEST_F(HyperGridTest, ChangesWithinAnUpdateAreAnnouncedOnceAtItsEnd)
+{
+    QAbstractItemModel& model = *grid.model();
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy titles(&model, &QAbstractItemModel::headerDataChanged);
+    grid.BeginUpdate();
+    grid.BeginUpdate();
+    grid.SetCell(Grade, 2, QStringLiteral("7"));
+    grid.SetCell(Subject, 3, QStringLiteral("Chimie"));
+    grid.SetCell(Remark, 0, QStringLiteral("Notes"));
+    TGridColumn max = grid.Column(Max);
+    max.Color = QColor(0xFA, 0xFA, 0xFA);
+    grid.SetColumn(Max, max);
+    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("7")) << "written at once";
+    EXPECT_EQ(grid.AddRow(), 5) << "rows are added at once";
+    grid.SetCell(Grade, 5, QStringLiteral("9"));
+    grid.EndUpdate();
+    EXPECT_EQ(data.count(), 0) << "the outer update is still on";
+    EXPECT_EQ(titles.count(), 0);
+
+    grid.EndUpdate();
+    ASSERT_EQ(data.count(), 1);
+    EXPECT_EQ(data[0][0].value<QModelIndex>(), grid.model()->index(0, 0));
+    EXPECT_EQ(data[0][1].value<QModelIndex>(), grid.model()->index(4, 3)) << "every cell";
+    EXPECT_EQ(titles.count(), 2) << "the titles and the fixed column";
+    EXPECT_EQ(grid.Cell(Grade, 5), QStringLiteral("9"));
+
+    grid.EndUpdate();
+    grid.SetCell(Grade, 2, QStringLiteral("8"));
+    EXPECT_EQ(data.count(), 2) << "outside an update, each change at once";
+}
+
 TEST_F(HyperGridTest, WhichCellsCanBeEdited)
 {
     grid.SetCellReadOnly(Remark, 3, true);
