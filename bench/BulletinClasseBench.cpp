@@ -2,7 +2,9 @@
 // subjects, offscreen: one build per iteration (the cards read afresh, the
 // grid filled, the statistics computed, the grid painted), in period mode
 // and over the year, with the statements the connection runs per build.
-// The floor is BM_ClassCardsRawSelects: the raw SELECTs of the same rows.
+// The floors are BM_ClassCardsRawValues (every period's rows, each value
+// read) over the year and BM_ClassCardsRawValuesOnePeriod (the rows of the
+// period shown) in period mode.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "ClassCardsGenerator.h"

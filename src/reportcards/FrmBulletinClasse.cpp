@@ -218,8 +218,9 @@ void TFrmBulletinClasse::showClasse()
 
 void TFrmBulletinClasse::readCards(int position)
 {
-    // The grid lets go of the cards before they go.
-    grdBullClasse->Clear();
+    // The grid lets go of the cards before they go; its columns and rows
+    // stay for the next fill, which mostly has the same.
+    grdBullClasse->ClearCells();
     FFailing.clear();
     FCards.clear();
     FCardLists.clear();
@@ -383,6 +384,9 @@ void TFrmBulletinClasse::build()
 void TFrmBulletinClasse::fill()
 {
     THyperGrid& grid = *grdBullClasse;
+    // Every cell is written: shown once, when the grid is full.
+    grid.BeginUpdate();
+    const auto endUpdate = qScopeGuard([&grid] { grid.EndUpdate(); });
     const QList<TEleve*>& eleves = FEleves;
     lblClasse->setText(FClasse->Key);
     const bool periodMode = PeriodMode();

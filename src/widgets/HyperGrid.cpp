@@ -11,10 +11,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,7 @@ THyperGrid::THyperGrid(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
+    FollowLayoutDirection();
     FFixedColumn->setDefaultSectionSize(DefaultRowHeight(*this));
     FTitleHeight = DefaultRowHeight(*this);
 
@@ -88,6 +92,31 @@ void THyperGrid::Clear()
     FModel->Clear();
     FTitleHeight = DefaultRowHeight(*this);
     ApplyLayout();
+}
+
+void THyperGrid::ClearCells()
+{
+    DropEdit();
+    QScopedValueRollback guard(FPageMove, true);
+    selectionModel()->clear();
+    FModel->ClearCells();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void THyperGrid::BeginUpdate()
+{
+    FModel->BeginBatch();
+    ++FUpdates;
+}
+
+void THyperGrid::EndUpdate()
+{
+    if (FUpdates == 0)
+        return;
+    FModel->EndBatch();
+    if (--FUpdates == 0 && std::exchange(FObjectsChanged, false))
+        viewport()->update();
 }
 
 void THyperGrid::SetFixedRows(int count)
@@ -297,7 +326,10 @@ void THyperGrid::SetCellObject(int col, int row, TBaseObject* object)
     FModel->SetObject(col, row, object);
     // The page's hooks read the object for the row's images, colours and
     // locks: paint again with the new one.
-    viewport()->update();
+    if (FUpdates > 0)
+        FObjectsChanged = true;
+    else
+        viewport()->update();
 }
 
 void THyperGrid::SetCellReadOnly(int col, int row, bool readOnly)
@@ -574,9 +606,178 @@ bool THyperGrid::eventFilter(QObject* watched, QEvent* event)
     return QTableView::eventFilter(watched, event);
 }
 
+void THyperGrid::paintEvent(QPaintEvent* event)
+{
+    const bool own = gridStyle() == Qt::NoPen;
+    if (own && !alternatingRowColors())
+        PaintCells(event->region());
+    else
+        QTableView::paintEvent(event);
+    if (own && showGrid())
+        PaintGridLines(event->region());
+}
+
+void THyperGrid::PaintCells(const QRegion& region)
+{
+    const QHeaderView& titles = *horizontalHeader();
+    const QHeaderView& rows = *verticalHeader();
+    if (titles.count() == 0 || rows.count() == 0)
+        return;
+    QPainter painter(viewport());
+    const int gridSize = showGrid() ? 1 : 0;
+    const int lastX = titles.length() - titles.offset() - 1;
+    const int lastY = rows.length() - rows.offset() - 1;
+    // A cell in two rectangles of the region is painted once.
+    const int firstVisualRow = std::max(rows.visualIndexAt(0), 0);
+    int lastVisualRow = rows.visualIndexAt(rows.height());
+    if (lastVisualRow == -1)
+        lastVisualRow = FModel->rowCount() - 1;
+    int firstVisualCol = titles.visualIndexAt(0);
+    int lastVisualCol = titles.visualIndexAt(titles.width());
+    if (firstVisualCol == -1)
+        firstVisualCol = 0;
+    if (lastVisualCol == -1)
+        lastVisualCol = titles.count() - 1;
+    const int rowLength = lastVisualCol - firstVisualCol + 1;
+    std::vector<bool> drawn(std::size_t(std::max(0, (lastVisualRow - firstVisualRow + 1) * rowLength)));
+    const QModelIndex current = currentIndex();
+    std::optional<QStyleOptionViewItem> panel;
+    for (QRect area : region) {
+        area.setBottom(std::min(area.bottom(), lastY));
+        area.setRight(std::min(area.right(), lastX));
+        if (!area.isValid())
+            continue;
+        int left = titles.visualIndexAt(area.left());
+        int right = titles.visualIndexAt(area.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = titles.count() - 1;
+        int bottom = rows.visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = rows.count() - 1;
+        const int top = rows.visualIndexAt(area.top());
+        if (top == -1 || top > bottom)
+            continue;
+        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+            const int row = rows.logicalIndex(visualRow);
+            if (rows.isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row);
+            const int height = rowHeight(row) - gridSize;
+            for (int visualCol = left; visualCol <= right; ++visualCol) {
+                const int bit = (visualRow - firstVisualRow) * rowLength + visualCol - firstVisualCol;
+                if (bit < 0 || bit >= int(drawn.size()) || drawn[std::size_t(bit)])
+                    continue;
+                drawn[std::size_t(bit)] = true;
+                const int col = titles.logicalIndex(visualCol);
+                if (titles.isSectionHidden(col))
+                    continue;
+                const QModelIndex index = FModel->index(row, col);
+                if (!index.isValid())
+                    continue;
+                const QRect rect(columnViewportPosition(col), y, columnWidth(col) - gridSize, height);
+                const QPoint cell = FModel->CellOf(index);
+                const TGridCellAttributes attributes
+                    = FDelegate->ShownAttributes(cell.x(), cell.y(), index == current);
+                if (attributes.Background.alpha() < 255) {
+                    if (!panel) {
+                        panel.emplace();
+                        initViewItemOption(&*panel);
+                    }
+                    QStyleOptionViewItem option = *panel;
+                    option.rect = rect;
+                    option.index = index;
+                    if (selectionModel()->isSelected(index))
+                        option.state |= QStyle::State_Selected;
+                    if (option.state & QStyle::State_Enabled)
+                        option.palette.setCurrentColorGroup(QPalette::Normal);
+                    if (index == current && (hasFocus() || viewport()->hasFocus()))
+                        option.state |= QStyle::State_HasFocus;
+                    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+                }
+                FDelegate->PaintCell(&painter, rect, cell.x(), cell.y(), attributes);
+            }
+        }
+    }
+}
+
+void THyperGrid::FollowLayoutDirection()
+{
+    setGridStyle(isRightToLeft() ? Qt::SolidLine : Qt::NoPen);
+}
+
+void THyperGrid::PaintGridLines(const QRegion& region)
+{
+    // The lines QTableView draws left to right with its solid pen of one
+    // pixel, each filled as a row or column of pixels: stroking them pixel
+    // by pixel cost more than painting the cells.
+    const QHeaderView& titles = *horizontalHeader();
+    const QHeaderView& rows = *verticalHeader();
+    if (titles.count() == 0 || rows.count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color
+        = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTopLines = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const int lastX = titles.length() - titles.offset() - 1;
+    const int lastY = rows.length() - rows.offset() - 1;
+    QPainter painter(viewport());
+    const auto line = [&painter, &color](int x1, int y1, int x2, int y2) {
+        painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+    };
+    for (QRect area : region) {
+        area.setBottom(std::min(area.bottom(), lastY));
+        area.setRight(std::min(area.right(), lastX));
+        if (!area.isValid())
+            continue;
+        int left = titles.visualIndexAt(area.left());
+        int right = titles.visualIndexAt(area.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = titles.count() - 1;
+        int bottom = rows.visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = rows.count() - 1;
+        const int top = rows.visualIndexAt(area.top());
+        if (top == -1 || top > bottom)
+            continue;
+        while (rows.isSectionHidden(rows.logicalIndex(bottom)))
+            --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = rows.logicalIndex(visual);
+            if (rows.isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+            line(area.left(), y, area.right(), y);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int col = titles.logicalIndex(visual);
+            if (titles.isSectionHidden(col))
+                continue;
+            const int x = columnViewportPosition(col) + columnWidth(col) - 1;
+            line(x, area.top(), x, area.bottom());
+        }
+        if (leftTopLines && titles.isHidden()) {
+            const int row = rows.logicalIndex(top);
+            if (!rows.isSectionHidden(row) && rowViewportPosition(row) == area.top())
+                line(area.left(), area.top(), area.right(), area.top());
+        }
+        if (leftTopLines && rows.isHidden()) {
+            const int col = titles.logicalIndex(left);
+            if (!titles.isSectionHidden(col) && columnViewportPosition(col) == area.left())
+                line(area.left(), area.top(), area.left(), area.bottom());
+        }
+    }
+}
+
 void THyperGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        FollowLayoutDirection();
     if (event->type() != QEvent::FontChange)
         return;
     // Rows of the default height follow the font; Qt would resize every row,

@@ -98,6 +98,17 @@ public:
     // Removes every column, row, heading, cell text and object, and the
     // current cell; the fixed row and column counts stay.
     void Clear();
+    // Empties every cell (text, object, read-only mark) and leaves no
+    // current cell, scrolled back to the first cells, like Clear; the
+    // columns, rows, headings and sizes stay, so that a page filling the
+    // same shape again does not lay the grid out anew.
+    void ClearCells();
+    // Between the two (nested or not), texts, objects and columns set are
+    // shown at the end, all at once, rather than one by one: for a page
+    // filling the whole grid. Rows and columns added or removed lay out at
+    // once.
+    void BeginUpdate();
+    void EndUpdate();
 
     void SetFixedRows(int count);  // 0 or 1
     int FixedRows() const;
@@ -206,6 +217,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Qt's editing, bent to the grid's rules: only the current cell opens an
@@ -227,6 +239,14 @@ private:
     bool MayMoveTo(const QPersistentModelIndex& target);
     // Closes an open editor without writing what it holds.
     void DropEdit();
+    // Left to right, the grid draws its lines itself, where and as Qt's
+    // solid pen would (Qt's pen draws none); right to left, Qt does.
+    void FollowLayoutDirection();
+    // The cells of the region as QTableView paints them, without a style
+    // option for each: the style's panel under a cell shows only through a
+    // background that is not opaque, and only then is it drawn.
+    void PaintCells(const QRegion& region);
+    void PaintGridLines(const QRegion& region);
     void ApplyLayout();
     void ApplyColumnLayout(int col);
     void ShowFixedParts();
@@ -246,6 +266,9 @@ private:
     QColor FSelectionText;
     // A move made by the grid or its page rather than by the user.
     bool FPageMove = false;
+    // BeginUpdate calls not ended yet; an object set meanwhile.
+    int FUpdates = 0;
+    bool FObjectsChanged = false;
 
     QPointer<QWidget> FEditor;
     QPersistentModelIndex FEditIndex;

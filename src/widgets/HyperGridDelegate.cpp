@@ -94,11 +94,22 @@ void THyperGridDelegate::paint(
 
 void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col, int row, bool current) const
 {
+    PaintCell(painter, rect, col, row, ShownAttributes(col, row, current));
+}
+
+TGridCellAttributes THyperGridDelegate::ShownAttributes(int col, int row, bool current) const
+{
     TGridCellAttributes attributes = FGrid->CellAttributes(col, row);
     if (current) {
         attributes.Background = FGrid->FSelectionBackground;
         attributes.FontColor = FGrid->FSelectionText;
     }
+    return attributes;
+}
+
+void THyperGridDelegate::PaintCell(
+    QPainter* painter, const QRect& rect, int col, int row, const TGridCellAttributes& attributes) const
+{
     // The pen and the font are left to the next cell, which sets its own:
     // the painter keeps a font it already has, unresolved again.
     painter->fillRect(rect, attributes.Background);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "widgets/CellTextLayouts.h"
+#include "widgets/HyperGrid.h"
 
 #include <QFont>
 #include <QStyledItemDelegate>
-
-class THyperGrid;
 
 // Paints a THyperGrid's cells, fixed ones included, with the attributes its
 // page gives them, and opens the column's editor. It never writes to the
@@ -27,6 +26,12 @@ public:
     // A cell of the grid (not a title) in rect; the current cell in the
     // selection colours.
     void PaintCell(QPainter* painter, const QRect& rect, int col, int row, bool current) const;
+    // The attributes the cell is painted with: the page's, or the selection
+    // colours over them for the current cell.
+    TGridCellAttributes ShownAttributes(int col, int row, bool current) const;
+    // The cell painted with those attributes; its background covers rect.
+    void PaintCell(
+        QPainter* painter, const QRect& rect, int col, int row, const TGridCellAttributes& attributes) const;
     // A column's title: rect is the part of row 0 under its heading.
     void PaintTitle(QPainter* painter, const QRect& rect, int col) const;
 

@@ -90,15 +90,16 @@ void THyperGridHeader::paintSection(QPainter* painter, const QRect& rect, int lo
         const int col = logicalIndex + model.FixedCols();
         const int top = IsUnderHeading(col) ? HeadingHeight() : 0;
         FGrid->FDelegate->PaintTitle(painter, rect.adjusted(0, top, 0, 0), col);
-        DrawFixedCellBorder(painter, rect.adjusted(0, top, 0, 0), FGrid->GridLineColor());
+        DrawFixedCellBorder(painter, rect.adjusted(0, top, 0, 0), FLineColor);
     } else {
         FGrid->FDelegate->PaintCell(painter, rect, 0, logicalIndex + model.FixedRows(), false);
-        DrawFixedCellBorder(painter, rect, FGrid->GridLineColor());
+        DrawFixedCellBorder(painter, rect, FLineColor);
     }
 }
 
 void THyperGridHeader::paintEvent(QPaintEvent* event)
 {
+    FLineColor = FGrid->GridLineColor();
     QHeaderView::paintEvent(event);
     if (HeadingHeight() > 0) {
         QPainter painter(viewport());
@@ -149,9 +150,8 @@ void DrawFixedCellBorder(QPainter* painter, const QRect& rect, const QColor& col
 {
     if (!color.isValid())
         return;
-    painter->save();
-    painter->setPen(color);
-    painter->drawLine(rect.topRight(), rect.bottomRight());
-    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter->restore();
+    // The pixels a one-pixel pen would draw from corner to corner, filled:
+    // stroking costs more, and the painter's pen stays.
+    painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), color);
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), color);
 }

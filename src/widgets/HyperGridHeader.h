@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHeaderView>
 
 class THyperGrid;
@@ -40,6 +41,8 @@ private:
     QFont HeadingFont(const TGridHeading& heading) const;
 
     THyperGrid* FGrid;
+    // The grid's line colour, asked of the style once per painting.
+    QColor FLineColor;
 };
 
 // The fixed cells' border, like the grid's lines between the others.

@@ -1,6 +1,7 @@
 #include "widgets/HyperGridModel.h"
 
 #include <algorithm>
+#include <utility>
 
 THyperGridModel::THyperGridModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -52,6 +53,43 @@ void THyperGridModel::Clear()
     FCells.clear();
     FHeadings.clear();
     endResetModel();
+}
+
+void THyperGridModel::ClearCells()
+{
+    for (auto& row : FCells)
+        std::fill(row.begin(), row.end(), TGridCell());
+    // One announcement for all: the view repaints, nothing moves.
+    AllChanged();
+}
+
+void THyperGridModel::BeginBatch()
+{
+    ++FBatches;
+}
+
+void THyperGridModel::EndBatch()
+{
+    if (FBatches == 0 || --FBatches > 0 || !std::exchange(FBatchChanged, false))
+        return;
+    AllChanged();
+}
+
+void THyperGridModel::AllChanged()
+{
+    if (FBatches > 0) {
+        FBatchChanged = true;
+        return;
+    }
+    if (FFixedRows > 0 && FFixedCols > 0)
+        emit CornerChanged();
+    if (FFixedRows > 0 && ColCount() > FFixedCols)
+        emit headerDataChanged(Qt::Horizontal, 0, ColCount() - FFixedCols - 1);
+    if (FFixedCols > 0 && RowCount() > FFixedRows)
+        emit headerDataChanged(Qt::Vertical, 0, RowCount() - FFixedRows - 1);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(
+            index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
 void THyperGridModel::SetFixed(int rows, int cols)
@@ -134,6 +172,10 @@ void THyperGridModel::SetColumn(int col, const TGridColumn& column)
     if (col < 0 || col >= ColCount())
         return;
     FColumns[col] = column;
+    if (FBatches > 0) {
+        FBatchChanged = true;
+        return;
+    }
     // Its colours, alignment and title show in every cell of it.
     if (FFixedRows > 0)
         CellChanged(col, 0);
@@ -231,6 +273,10 @@ QPoint THyperGridModel::CellOf(const QModelIndex& index) const
 
 void THyperGridModel::CellChanged(int col, int row)
 {
+    if (FBatches > 0) {
+        FBatchChanged = true;
+        return;
+    }
     const bool fixedRow = row < FFixedRows;
     const bool fixedCol = col < FFixedCols;
     if (fixedRow && fixedCol)

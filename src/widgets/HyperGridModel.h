@@ -32,6 +32,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void Clear();
+    // Every cell empty, the columns and rows kept.
+    void ClearCells();
+    // Between the two, changes of texts and columns are announced once, at
+    // the end, for every cell; rows and columns added or removed still are
+    // at once.
+    void BeginBatch();
+    void EndBatch();
 
     int FixedRows() const { return FFixedRows; }
     int FixedCols() const { return FFixedCols; }
@@ -80,10 +87,14 @@ signals:
 private:
     // Announces a change of the cell wherever the view shows it.
     void CellChanged(int col, int row);
+    // Announces a change of every cell.
+    void AllChanged();
 
     int FFixedRows = 0;
     int FFixedCols = 0;
     std::vector<TGridColumn> FColumns;
     std::vector<std::vector<TGridCell>> FCells;  // rows of ColCount() cells
     std::vector<TGridHeading> FHeadings;
+    int FBatches = 0;
+    bool FBatchChanged = false;
 };

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -294,6 +296,91 @@ TEST_F(HyperGridTest, ClearEmptiesTheGridAndKeepsItsFixedRowAndColumn)
     EXPECT_EQ(grid.Cell(1, 0), QStringLiteral("b"));
     EXPECT_EQ(grid.Cell(1, 2), QString());
     EXPECT_TRUE(grid.IsCellEditable(1, 2));
+}
+
+TEST_F(HyperGridTest, ClearCellsEmptiesEveryCellAndKeepsTheShape)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.SetCell(Subject, grid.AddRow(), QStringLiteral("Matière %1").arg(i));
+    grid.AddHeading({QStringLiteral("Période 1"), Grade, Max, QColor()});
+    grid.SetRowHeight(0, 50);
+    grid.SetRowHeight(3, 40);
+    grid.SetColWidth(Remark, 90);
+    TBaseObject record;
+    grid.SetCellObject(Grade, 3, &record);
+    grid.SetCellReadOnly(Remark, 3, true);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    QSignalSpy edited(&grid, &THyperGrid::CellEdited);
+    Type(QStringLiteral("3"));
+    ASSERT_TRUE(grid.IsEditing());
+
+    grid.ClearCells();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Current(), QPoint(-1, -1));
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid.ColCount(), 5);
+    EXPECT_EQ(grid.RowCount(), 25);
+    EXPECT_EQ(grid.Cell(Remark, 0), QStringLiteral("Remarques")) << "the titles are the columns'";
+    EXPECT_EQ(grid.ColWidth(Remark), 90);
+    EXPECT_EQ(grid.RowHeight(0), 50);
+    EXPECT_EQ(grid.RowHeight(3), 40);
+    EXPECT_EQ(grid.HeadingCount(), 1);
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            EXPECT_EQ(grid.Cell(col, row), QString()) << col << "," << row;
+            EXPECT_EQ(grid.CellObject(col, row), nullptr) << col << "," << row;
+        }
+    }
+    EXPECT_TRUE(grid.IsCellEditable(Remark, 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edited.count(), 0);
+
+    // Painted as the same shape laid out afresh, without texts.
+    const QImage cleared = grid.grab().toImage();
+    std::vector<TGridColumn> columns;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        columns.push_back(grid.Column(col));
+    grid.Clear();
+    for (const TGridColumn& column : columns)
+        grid.AddColumn(column);
+    grid.SetRowCount(25);
+    grid.AddHeading({QStringLiteral("Période 1"), Grade, Max, QColor()});
+    grid.SetRowHeight(0, 50);
+    grid.SetRowHeight(3, 40);
+    EXPECT_EQ(cleared, grid.grab().toImage());
+}
+
+TEST_F(HyperGridTest, ChangesWithinAnUpdateAreAnnouncedOnceAtItsEnd)
+{
+    QAbstractItemModel& model = *grid.model();
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy titles(&model, &QAbstractItemModel::headerDataChanged);
+    grid.BeginUpdate();
+    grid.BeginUpdate();
+    grid.SetCell(Grade, 2, QStringLiteral("7"));
+    grid.SetCell(Subject, 3, QStringLiteral("Chimie"));
+    grid.SetCell(Remark, 0, QStringLiteral("Notes"));
+    TGridColumn max = grid.Column(Max);
+    max.Color = QColor(0xFA, 0xFA, 0xFA);
+    grid.SetColumn(Max, max);
+    EXPECT_EQ(grid.Cell(Grade, 2), QStringLiteral("7")) << "written at once";
+    EXPECT_EQ(grid.AddRow(), 5) << "rows are added at once";
+    grid.SetCell(Grade, 5, QStringLiteral("9"));
+    grid.EndUpdate();
+    EXPECT_EQ(data.count(), 0) << "the outer update is still on";
+    EXPECT_EQ(titles.count(), 0);
+
+    grid.EndUpdate();
+    ASSERT_EQ(data.count(), 1);
+    EXPECT_EQ(data[0][0].value<QModelIndex>(), grid.model()->index(0, 0));
+    EXPECT_EQ(data[0][1].value<QModelIndex>(), grid.model()->index(4, 3)) << "every cell";
+    EXPECT_EQ(titles.count(), 2) << "the titles and the fixed column";
+    EXPECT_EQ(grid.Cell(Grade, 5), QStringLiteral("9"));
+
+    grid.EndUpdate();
+    grid.SetCell(Grade, 2, QStringLiteral("8"));
+    EXPECT_EQ(data.count(), 2) << "outside an update, each change at once";
 }
 
 TEST_F(HyperGridTest, WhichCellsCanBeEdited)
@@ -835,6 +922,57 @@ TEST_F(HyperGridTest, WidthsAndHiddenColumns)
     EXPECT_EQ(grid.CellRect(Grade, 2).left(), grid.frameWidth()) << "the cells take the fixed column's room";
     grid.SetColumnVisible(Subject, true);
     EXPECT_EQ(grid.CellRect(Subject, 2).width(), 150);
+}
+
+TEST_F(HyperGridTest, CellsAndLinesArePaintedAsQtsTableViewPaintsThem)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.SetCell(Subject, grid.AddRow(), QStringLiteral("Matière %1").arg(i));
+    grid.SetRowHeight(4, 40);
+    struct Case {
+        const char* what;
+        int fixedRows;
+        int fixedCols;
+        bool hiddenColumn;
+        int scrolled;      // rows and columns scrolled past
+        QColor selection;  // the current cell's background
+    };
+    const QColor navy(0, 0, 0x80);
+    // Through a background that is not opaque, the style's panel of a
+    // selected item shows.
+    const QColor glass(0xFF, 0xFF, 0xFF, 0x40);
+    const Case cases[] = {
+        {"fixed row and column", 1, 1, false, 0, navy},
+        {"a hidden column, scrolled", 1, 1, true, 2, navy},
+        {"no fixed row", 0, 1, false, 1, glass},
+        {"no fixed column", 1, 0, true, 1, navy},
+        {"neither", 0, 0, false, 3, glass},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.SetFixedRows(c.fixedRows);
+        grid.SetFixedCols(c.fixedCols);
+        grid.SetColumnVisible(Remark, !c.hiddenColumn);
+        grid.SetSelectionColors(c.selection, Qt::white);
+        grid.FocusCell(Max, 8);
+        grid.horizontalScrollBar()->setValue(c.scrolled);
+        grid.verticalScrollBar()->setValue(c.scrolled);
+        const QImage drawn = grid.grab().toImage();
+        const QRect cell = grid.CellRect(Max, 6);
+        ASSERT_FALSE(cell.isEmpty());
+        QStyleOptionViewItem option;
+        option.initFrom(&grid);
+        const QColor line
+            = QColor::fromRgba(QRgb(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
+        EXPECT_EQ(drawn.pixelColor(cell.center().x(), cell.bottom()), line);
+        EXPECT_EQ(drawn.pixelColor(cell.right(), cell.center().y()), line);
+        EXPECT_NE(drawn.pixelColor(cell.center().x(), cell.bottom() - 1), line);
+
+        const Qt::PenStyle own = grid.gridStyle();
+        grid.setGridStyle(Qt::SolidLine);
+        EXPECT_EQ(drawn, grid.grab().toImage());
+        grid.setGridStyle(own);
+    }
 }
 
 TEST_F(HyperGridTest, WithoutFixedRowAndColumnEveryCellIsOrdinary)
