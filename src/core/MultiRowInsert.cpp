@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -77,6 +78,32 @@ QString insertStatement(const QString& table, const QStringList& names, qsizetyp
     if (returning)
         sql += QLatin1String(" RETURNING *");
     return sql;
+}
+
+// The text of a shape sent lately: the saves of one kind of record send
+// the same few shapes again and again, and each is built once. The answer
+// holds until the next call.
+const QString& recentInsertStatement(
+    const QString& table, const QStringList& names, qsizetype rows, bool returning)
+{
+    struct TShape {
+        QString table;
+        QStringList names;
+        qsizetype rows = 0;
+        bool returning = false;
+        QString sql;
+    };
+    thread_local std::array<TShape, 8> recent;
+    thread_local std::size_t next = 0;
+    for (const TShape& shape : recent) {
+        if (!shape.sql.isEmpty() && shape.rows == rows && shape.returning == returning && shape.table == table
+            && shape.names == names)
+            return shape.sql;
+    }
+    TShape& slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot = TShape{table, names, rows, returning, insertStatement(table, names, rows, returning)};
+    return slot.sql;
 }
 
 using TAffinity = TTableColumns::TAffinity;
@@ -287,7 +314,7 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         const bool composed = StoredRows(description, sentNames, values, known);
         QSqlError error;
         QSqlQuery* query
-            = dataModule.KeptStatement(insertStatement(table, sentNames, count, !composed), error);
+            = dataModule.KeptStatement(recentInsertStatement(table, sentNames, count, !composed), error);
         if (!query)
             TQueryInternal::Raise(dataModule, error);
         for (const QVariant& value : std::as_const(values))
