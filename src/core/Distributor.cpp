@@ -244,7 +244,9 @@ void TDistributor::keepWritten(TBaseObject* record, const TRowSnapshot& stored)
     // The row as stored (empty texts, scales and dates as the database
     // keeps them); the columns of other tables keep what was read.
     TRowSnapshot merged = record->FReadRow;
-    if (merged.IsEmpty()) {
+    // A row kept of the table's own columns (a record saved before) takes
+    // the stored one whole.
+    if (merged.IsEmpty() || merged.Columns == stored.Columns) {
         merged = stored;
     } else {
         for (int i = 0; i < stored.Columns->size(); ++i) {
@@ -295,8 +297,12 @@ void TDistributor::insertRows(const QList<TPendingInsert>& pending)
             ++last;
         QList<TRowWriter> rows;
         rows.reserve(last - first);
+        // One row (a save of one record, the most frequent) is matched by
+        // its key without a table.
+        const bool single = last - first == 1;
         QHash<int, TBaseObject*> byKey;
-        byKey.reserve(last - first);
+        if (!single)
+            byKey.reserve(last - first);
         for (qsizetype i = first; i < last; ++i) {
             const TPendingInsert& insert = pending.at(i);
             if (insert.owner->Counters.isEmpty()) {
@@ -309,12 +315,13 @@ void TDistributor::insertRows(const QList<TPendingInsert>& pending)
                 }
                 rows.append(row);
             }
-            byKey.insert(insert.record->Id, insert.record);
+            if (!single)
+                byKey.insert(insert.record->Id, insert.record);
         }
         // The stored rows are matched by their key when it tells them apart
         // (details of several masters share their numbers), else taken in
         // the order sent.
-        const bool keyed = !table.KeyField.isEmpty() && byKey.size() == last - first;
+        const bool keyed = !table.KeyField.isEmpty() && (single || byKey.size() == last - first);
         QHash<const TBaseObject*, TDistributor*> owners;
         if (keyed && pending.at(first).owner != pending.at(last - 1).owner) {
             for (qsizetype i = first; i < last; ++i)
@@ -326,7 +333,10 @@ void TDistributor::insertRows(const QList<TPendingInsert>& pending)
             InsertCheckedRows(table.FDataModule, table.TableName, rows, [&](const TRowReader& stored) {
                 TBaseObject* record = nullptr;
                 TDistributor* owner = pending.at(first).owner;
-                if (keyed) {
+                if (keyed && single) {
+                    TBaseObject* sent = pending.at(first).record;
+                    record = stored.Int(table.KeyField) == sent->Id ? sent : nullptr;
+                } else if (keyed) {
                     record = byKey.value(stored.Int(table.KeyField));
                     if (!owners.isEmpty())
                         owner = owners.value(record);
@@ -479,7 +489,9 @@ QList<int> TDistributor::changedIndexes()
     if (FMaybeChanged.size() <= FewNoted) {
         QList<TBaseObject*> still;
         for (TBaseObject* record : std::as_const(FMaybeChanged)) {
-            const int index = IndexOf(record);
+            // Mostly records appended last: looked for from the end (a
+            // record is listed once).
+            const int index = static_cast<int>(Items.lastIndexOf(record));
             if (index >= 0 && pending(record->FState) && !indexes.contains(index)) {
                 indexes.append(index);
                 still.append(record);
@@ -574,11 +586,15 @@ void TDistributor::CommitSave()
     FDataModule.Commit();
 }
 
-void TDistributor::checkTexts(const TBaseObject* record, const TRowWriter& row) const
+void TDistributor::checkTexts(
+    const TBaseObject* record, const TRowWriter& row, const TTableColumns& table) const
 {
-    const TTableColumns& table = TableColumns(FDataModule.Database(), TableName);
     const TRowSnapshot& read = record->FReadRow;
     for (const auto& [column, value] : row.Columns()) {
+        // Only a text can be refused, and an empty one never is: the others
+        // need no look at the column.
+        if (value.typeId() != QMetaType::QString || static_cast<const QString*>(value.constData())->isEmpty())
+            continue;
         // A value as it was read is not the user's: an older row must not
         // stop the save of the values around it.
         const int position = read.IndexOf(column);
@@ -591,7 +607,7 @@ void TDistributor::checkTexts(const TBaseObject* record, const TRowWriter& row) 
 void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row)
 {
     if (action == TWriteAction::Update)
-        checkTexts(record, row);
+        checkTexts(record, row, TableColumns(FDataModule.Database(), TableName));
     switch (action) {
     case TWriteAction::Insert:
         insertRows({TPendingInsert{this, record, row}});
@@ -657,6 +673,13 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
             TDataModule1& dataModule = collection->FDataModule;
             const bool visitsAll = collection->VisitsUnchangedRecords();
             const QList<int>& indexes = visited.at(c);
+            // The table's columns, learnt at the first row written.
+            const TTableColumns* table = nullptr;
+            const auto columns = [&]() -> const TTableColumns& {
+                if (!table)
+                    table = &TableColumns(dataModule.Database(), collection->TableName);
+                return *table;
+            };
             // A collection that visits every record sees those its own steps
             // add too.
             for (qsizetype at = 0; visitsAll ? at < collection->Total() : at < indexes.size(); ++at) {
@@ -665,10 +688,11 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
                 const TWriteAction action = collection->PositionFor(record);
                 if (action == TWriteAction::Insert) {
                     TRowWriter row;
+                    row.Reserve(columns().Names.size());
                     if (!collection->KeyField.isEmpty())
                         row.Set(collection->KeyField, record->Id);
                     collection->WriteItem(index, row);
-                    collection->checkTexts(record, row);
+                    collection->checkTexts(record, row, columns());
                     inserts.append(TPendingInsert{collection, record, row});
                 } else if (action != TWriteAction::None) {
                     flush();

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 class TDataModule1;
+struct TTableColumns;
 
 // A collection of the records of one SELECT: loads them when it is created
 // and writes the changes back when its owner calls Save. A concrete
@@ -177,8 +178,9 @@ public:
 private:
     QString selectStatement() const;
     void applyDeletions();
-    // Raises EIncorrectText for a text of the row that no column may hold.
-    void checkTexts(const TBaseObject* record, const TRowWriter& row) const;
+    // Raises EIncorrectText for a text of the row that no column of the
+    // table (TableColumns of TableName) may hold.
+    void checkTexts(const TBaseObject* record, const TRowWriter& row, const TTableColumns& table) const;
     void postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row);
     struct TPendingInsert {
         TDistributor* owner;

@@ -8,8 +8,10 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -46,11 +48,62 @@ QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows)
 namespace {
 QString insertStatement(const QString& table, const QStringList& names, qsizetype rows, bool returning = true)
 {
-    const QString row = QLatin1Char('(')
-        + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
-        .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QLatin1Char(',')),
-            returning ? QStringLiteral(" RETURNING *") : QString());
+    // Built at every save to find the kept statement: one text grown in
+    // place, without the lists and the placeholders of arg().
+    qsizetype namesLength = 0;
+    for (const QString& name : names)
+        namesLength += name.size() + 2;
+    QString sql;
+    sql.reserve(40 + table.size() + namesLength + rows * (2 * names.size() + 2));
+    sql += QLatin1String("INSERT INTO ");
+    sql += table;
+    sql += QLatin1String(" (");
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        if (c > 0)
+            sql += QLatin1String(", ");
+        sql += names.at(c);
+    }
+    sql += QLatin1String(") VALUES ");
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (r > 0)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('(');
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            if (c > 0)
+                sql += QLatin1Char(',');
+            sql += QLatin1Char('?');
+        }
+        sql += QLatin1Char(')');
+    }
+    if (returning)
+        sql += QLatin1String(" RETURNING *");
+    return sql;
+}
+
+// The text of a shape sent lately: the saves of one kind of record send
+// the same few shapes again and again, and each is built once. The answer
+// holds until the next call.
+const QString& recentInsertStatement(
+    const QString& table, const QStringList& names, qsizetype rows, bool returning)
+{
+    struct TShape {
+        QString table;
+        QStringList names;
+        qsizetype rows = 0;
+        bool returning = false;
+        QString sql;
+    };
+    thread_local std::array<TShape, 8> recent;
+    thread_local std::size_t next = 0;
+    for (const TShape& shape : recent) {
+        if (!shape.sql.isEmpty() && shape.rows == rows && shape.returning == returning && shape.table == table
+            && shape.names == names)
+            return shape.sql;
+    }
+    TShape& slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot = TShape{table, names, rows, returning, insertStatement(table, names, rows, returning)};
+    return slot.sql;
 }
 
 using TAffinity = TTableColumns::TAffinity;
@@ -131,9 +184,10 @@ bool StoredRows(const TTableColumns& table, const QStringList& names, const QVar
 {
     if (table.Stored.isEmpty() || names.isEmpty())
         return false;
-    QList<int> positions;
+    // On the stack: a save of one row asks this for every row it writes.
+    QVarLengthArray<int, 64> positions;
     positions.reserve(names.size());
-    QList<bool> sent(table.Stored.size(), false);
+    QVarLengthArray<bool, 64> sent(table.Stored.size(), false);
     for (const QString& name : names) {
         const int position = StoredPositionOf(table, name);
         if (position < 0 || sent.at(position))
@@ -170,7 +224,7 @@ void LeaveOutNulls(const TTableColumns& table, QStringList& names, QVariantList&
     if (width == 0 || table.Stored.isEmpty())
         return;
     const qsizetype count = values.size() / width;
-    QList<bool> kept(width, false);
+    QVarLengthArray<bool, 64> kept(width, false);
     bool leftOut = false;
     for (qsizetype c = 0; c < width; ++c) {
         const int position = StoredPositionOf(table, names.at(c));
@@ -185,6 +239,7 @@ void LeaveOutNulls(const TTableColumns& table, QStringList& names, QVariantList&
     if (!leftOut)
         return;
     QStringList keptNames;
+    keptNames.reserve(width);
     for (qsizetype c = 0; c < width; ++c) {
         if (kept.at(c))
             keptNames.append(names.at(c));
@@ -220,6 +275,7 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
     if (rows.isEmpty())
         return;
     QStringList names;
+    names.reserve(rows.first().Columns().size());
     for (const auto& column : rows.first().Columns())
         names.append(column.first);
     const qsizetype perStatement = RowsPerInsert(static_cast<int>(names.size()));
@@ -232,7 +288,8 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
             if (columns.size() != names.size())
                 throw std::invalid_argument("InsertRows: every row holds the same columns");
             for (qsizetype c = 0; c < columns.size(); ++c) {
-                if (columns.at(c).first.compare(names.at(c), Qt::CaseInsensitive) != 0)
+                // The names are the first row's own.
+                if (r > 0 && columns.at(c).first.compare(names.at(c), Qt::CaseInsensitive) != 0)
                     throw std::invalid_argument("InsertRows: every row holds the same columns");
                 values.append(columns.at(c).second);
             }
@@ -257,7 +314,7 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         const bool composed = StoredRows(description, sentNames, values, known);
         QSqlError error;
         QSqlQuery* query
-            = dataModule.KeptStatement(insertStatement(table, sentNames, count, !composed), error);
+            = dataModule.KeptStatement(recentInsertStatement(table, sentNames, count, !composed), error);
         if (!query)
             TQueryInternal::Raise(dataModule, error);
         for (const QVariant& value : std::as_const(values))

@@ -5,12 +5,53 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
+namespace {
+// Whether two names are the same without regard to case, as
+// QString::compare(CaseInsensitive) answers: ASCII letters are folded here,
+// a difference at any other character goes to Qt's comparison.
+bool SameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    if (x == y)
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t p = x[i].unicode();
+        char16_t q = y[i].unicode();
+        if (p == q)
+            continue;
+        if (p >= 0x80 || q >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (p >= u'a' && p <= u'z')
+            p = static_cast<char16_t>(p - (u'a' - u'A'));
+        if (q >= u'a' && q <= u'z')
+            q = static_cast<char16_t>(q - (u'a' - u'A'));
+        if (p != q)
+            return false;
+    }
+    return true;
+}
+
+// The name upper-cased; a name that upper-casing leaves as it is (ASCII
+// without a small letter, as most are) is not copied.
+QString UpperName(const QString& name)
+{
+    const bool plainUpper = std::none_of(name.cbegin(), name.cend(),
+        [](QChar c) { return c.unicode() >= 0x80 || (c.unicode() >= u'a' && c.unicode() <= u'z'); });
+    return plainUpper ? name : name.toUpper();
+}
+}  // namespace
+
 void TRowWriter::Set(const QString& column, const QVariant& value)
 {
     // Names of other lengths never match: the saves of thousands of rows
-    // set a dozen columns each.
+    // set a dozen columns each, many of one length.
     for (auto& entry : m_columns) {
-        if (entry.first.size() == column.size() && entry.first.compare(column, Qt::CaseInsensitive) == 0) {
+        if (SameName(entry.first, column)) {
             entry.second = value;
             return;
         }
@@ -40,7 +81,7 @@ int TRowSnapshot::IndexOf(const QString& column) const
 {
     if (!Columns)
         return -1;
-    return static_cast<int>(Columns->indexOf(column.toUpper()));
+    return static_cast<int>(Columns->indexOf(UpperName(column)));
 }
 
 TRowReader::TRowReader(const QSqlQuery& query)
@@ -76,7 +117,7 @@ int TRowReader::indexOf(const QString& column) const
             return m_positions[at].second;
         }
     }
-    const int position = static_cast<int>(m_columns->indexOf(column.toUpper()));
+    const int position = static_cast<int>(m_columns->indexOf(UpperName(column)));
     if (position < 0)
         throw EDatabaseError(QStringLiteral("La colonne %1 est absente du résultat.").arg(column));
     m_positions.emplace_back(column, position);
@@ -153,7 +194,7 @@ QString TRowReader::StrAt(int position) const
 
 bool TRowReader::Has(const QString& column) const
 {
-    return m_columns->contains(column.toUpper());
+    return m_columns->contains(UpperName(column));
 }
 
 QVariant TRowReader::Value(const QString& column) const

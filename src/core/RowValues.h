@@ -28,6 +28,8 @@ TDateTime DateOf(const QVariant& value);
 class TRowWriter {
 public:
     void Set(const QString& column, const QVariant& value);
+    // Room for that many columns, so that a wide row grows once.
+    void Reserve(qsizetype columns) { m_columns.reserve(columns); }
     const QList<QPair<QString, QVariant>>& Columns() const { return m_columns; }
     bool Has(const QString& column) const;
     QVariant ValueOf(const QString& column) const;

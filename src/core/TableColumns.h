@@ -35,19 +35,31 @@ struct TTableColumns {
 
     // The names the program writes are mostly upper case already: looked
     // for as they are first.
+    // A name that upper-casing leaves as it is (ASCII without a small
+    // letter) is not looked for a second time.
+    static bool IsPlainUpper(QStringView name)
+    {
+        for (QChar c : name) {
+            if (c.unicode() >= 0x80 || (c.unicode() >= u'a' && c.unicode() <= u'z'))
+                return false;
+        }
+        return true;
+    }
     bool Has(const QString& column) const
     {
-        return Names.contains(column) || Names.contains(column.toUpper());
+        return Names.contains(column) || (!IsPlainUpper(column) && Names.contains(column.toUpper()));
     }
     bool IsBinary(const QString& column) const
     {
-        return Binary.contains(column) || Binary.contains(column.toUpper());
+        return Binary.contains(column) || (!IsPlainUpper(column) && Binary.contains(column.toUpper()));
     }
     // The most characters the column holds; 0 when it has no limit.
     int MaxLength(const QString& column) const
     {
         const auto found = Lengths.constFind(column);
-        return found != Lengths.cend() ? *found : Lengths.value(column.toUpper());
+        if (found != Lengths.cend())
+            return *found;
+        return IsPlainUpper(column) ? 0 : Lengths.value(column.toUpper());
     }
 };
 

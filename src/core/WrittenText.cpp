@@ -67,7 +67,8 @@ void CheckWrittenText(const QString& column, const QVariant& value, int maxLengt
 {
     if (value.typeId() != QMetaType::QString)
         return;
-    const QString text = value.toString();
+    // The variant's own text, not a copy: every text of every save comes here.
+    const QString& text = *static_cast<const QString*>(value.constData());
     if (HasForbiddenCharacter(text))
         throw EIncorrectText(
             QStringLiteral("Le texte « %1 » (champ %2) contient un caractère de contrôle ou un "

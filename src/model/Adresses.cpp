@@ -4,6 +4,7 @@
 #include "core/FieldValues.h"
 #include "core/IdList.h"
 #include "core/QueryInternal.h"
+#include "model/RowPositions.h"
 
 #include <QStringList>
 
@@ -115,7 +116,10 @@ void TAdresses::BuildQuery()
 
 TBaseObject* TAdresses::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    return FColumns.Of(row).Read(row.Snapshot().Values, static_cast<TAdresse*>(record));
+    // The positions serve every row of one statement, whichever collection
+    // reads it (a save reads back each stored row): found again for the next.
+    thread_local TColumnsOfReader<TAdresseColumns> columns;
+    return columns.Of(row).Read(row.Snapshot().Values, static_cast<TAdresse*>(record));
 }
 
 void TAdresses::WriteItem(int index, TRowWriter& row)

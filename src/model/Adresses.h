@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Distributor.h"
-#include "model/RowPositions.h"
 
 #include <QHash>
 #include <QList>
@@ -88,5 +87,4 @@ protected:
 
 private:
     int FEleveId;
-    TColumnsOfReader<TAdresseColumns> FColumns;
 };

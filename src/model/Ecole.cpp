@@ -284,8 +284,11 @@ TEleve* TEcole::FindByCti(const QString& cti) const
 void TEcole::AddEleve(TEleve* eleve)
 {
     eleve->SetOwner(this);
-    const bool listed = IndexOf(eleve) >= 0;
+    // AddOrTouch appends exactly the pupils not listed yet: the count tells,
+    // without a second look through the whole list.
+    const int before = Total();
     AddOrTouch(eleve);
+    const bool listed = Total() == before;
     if (!listed && DataModule().InTransaction())
         DataModule().OnRollback([this, eleve] { withdraw(eleve); });
 }

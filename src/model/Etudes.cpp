@@ -1,6 +1,7 @@
 #include "model/Etudes.h"
 
 #include "core/FieldValues.h"
+#include "model/RowPositions.h"
 
 namespace {
 // A date after the start of the calendar, with its time; anything else NULL.
@@ -111,7 +112,10 @@ TEtude* TEtudeColumns::Read(const QVariantList& values, TEtude* into) const
 
 TBaseObject* TEtudesTemplate::ReadItem(const TRowReader& row, TBaseObject* record)
 {
-    return FColumns.Of(row).Read(row.Snapshot().Values, static_cast<TEtude*>(record));
+    // The positions serve every row of one statement, whichever collection
+    // reads it (a save reads back each stored row): found again for the next.
+    thread_local TColumnsOfReader<TEtudeColumns> columns;
+    return columns.Of(row).Read(row.Snapshot().Values, static_cast<TEtude*>(record));
 }
 
 void TEtudesTemplate::WriteItem(int index, TRowWriter& row)

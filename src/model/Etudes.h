@@ -2,7 +2,6 @@
 
 #include "core/DateTime.h"
 #include "core/Distributor.h"
-#include "model/RowPositions.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,9 +113,6 @@ protected:
     void setCommonKeys();
 
     int FEleveId;
-
-private:
-    TColumnsOfReader<TEtudeColumns> FColumns;
 };
 
 // The one record with a given id: a pupil's record of the displayed year.

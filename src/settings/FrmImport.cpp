@@ -36,9 +36,12 @@ namespace {
 // Rows go in transactions of several, each row under a savepoint of its
 // own: a commit costs a disk sync, which outweighs writing a row many times
 // over. A transaction ends after a quarter of a second, so that another
-// workstation never waits longer for the database, or after 500 rows.
-constexpr int RowsPerTransaction = 500;
+// workstation never waits longer for the database, or after 2,000 rows, so
+// that what it must undo in memory stays bounded. The keys of the rows to
+// come are reserved 500 rows at a time.
+constexpr int RowsPerTransaction = 2000;
 constexpr int TransactionMilliseconds = 250;
+constexpr int RowsReservedAhead = 500;
 
 // Coded lists: the pupils' sex and the guardians' quality.
 constexpr int FamilleSexe = 1;
@@ -101,7 +104,26 @@ QString QualiteOf(const QString& text)
 // format; none before 1900.
 bool ReadBirthDate(const QString& text, QDate& date)
 {
-    date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    // The reader's own form "31/12/2005" is read digit by digit, as the
+    // format reads it; any other text goes through the format.
+    const auto digits = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const bool plain = text.size() == 10 && text.at(2) == u'/' && text.at(5) == u'/';
+    const int day = plain ? digits(0, 2) : -1;
+    const int month = plain ? digits(3, 2) : -1;
+    const int year = plain ? digits(6, 4) : -1;
+    if (day >= 0 && month >= 0 && year >= 0)
+        date = QDate(year, month, day);
+    else
+        date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     return date.isValid() && date >= QDate(1900, 1, 1);
 }
 
@@ -415,10 +437,10 @@ int TFrmImport::reserveIds(
     TDataModule1& dataModule, int row, bool numberless, const std::function<TEleve*(int)>& pupilOf) const
 {
     // The pupils the next rows that write create, each with his study and
-    // address, as many as one transaction may write; a number that comes
-    // twice counts twice, and the keys a transaction ended early leaves are
-    // a gap, not a cost.
-    constexpr int RowsAhead = RowsPerTransaction;
+    // address, for the next RowsReservedAhead rows that write; a number that
+    // comes twice counts twice, and the keys a transaction ended early
+    // leaves are a gap, not a cost.
+    constexpr int RowsAhead = RowsReservedAhead;
     int created = 0;
     int written = 0;
     int r = row;
@@ -473,18 +495,30 @@ void TFrmImport::addMissingClassesAndGrids(TDataModule1& dataModule)
     TGrilles& grilles = *GlobalParams.Grilles;
     QList<TMetaClasse*> newClasses;
     QList<TGrille*> newGrilles;
+    // Each code and pair looked for once: many rows name the same class,
+    // which is listed from its first row on.
+    QSet<QString> seenCodes;
+    QSet<std::pair<QString, QString>> seenGrids;
     for (int r = 0; r < grdImport->rowCount(); ++r) {
         if (m_cells.at(r).at(ColMatricule).isEmpty())
             continue;
-        const QString code = m_cells.at(r).at(ColClasse);
-        const QString grid = m_cells.at(r).at(ColGrille);
-        if (!classes.FindByCode(code)) {
+        const QString& code = m_cells.at(r).at(ColClasse);
+        const QString& grid = m_cells.at(r).at(ColGrille);
+        const bool newCode = !seenCodes.contains(code);
+        const bool newGrid = !seenGrids.contains(std::pair(code, grid));
+        if (!newCode && !newGrid)
+            continue;
+        if (newCode)
+            seenCodes.insert(code);
+        if (newGrid)
+            seenGrids.insert(std::pair(code, grid));
+        if (newCode && !classes.FindByCode(code)) {
             auto* classe = new TMetaClasse;
             classe->CLASSE_CODE = code;
             classes.Add(classe);
             newClasses.append(classe);
         }
-        if (!grilles.Find(code, grid)) {
+        if (newGrid && !grilles.Find(code, grid)) {
             auto* grille = new TGrille;
             grille->CLASSE_CODE = code;
             grille->GRILLE_CODE = grid;

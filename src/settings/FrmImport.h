@@ -23,7 +23,7 @@ class TEleve;
 // legal address where they differ from the grid.
 //
 // Each pupil row is written whole or not at all: rows go in transactions of
-// a few dozen, each row under a savepoint of its own. A failure takes back
+// at most a quarter of a second, each row under a savepoint of its own. A failure takes back
 // that row alone, in the database and in memory, shows its message and
 // stops; the rows before it stay saved. While a step runs, user input waits: a ribbon click or the
 // year menu cannot free the page or the school mid-loop.

@@ -130,4 +130,51 @@ TEST_P(RowValuesTest, EachRowsSnapshotKeepsItsOwnValuesOnceTheNextRowsAreRead)
 
 ORVO_INSTANTIATE_BACKENDS(RowValuesTest);
 
+// A column set again under any case replaces its value in place, as Qt's
+// case-insensitive comparison decides; names that only look alike stay two
+// columns.
+TEST(RowWriterTest, AColumnSetAgainUnderAnyCaseReplacesItsValue)
+{
+    struct Case {
+        QString first;
+        QString second;
+        bool same;
+    };
+    const Case cases[] = {
+        {QStringLiteral("NOM"), QStringLiteral("NOM"), true},
+        {QStringLiteral("NOM"), QStringLiteral("nom"), true},
+        {QStringLiteral("Code_Langue_2"), QStringLiteral("CODE_LANGUE_2"), true},
+        {QStringLiteral("CODE_LANGUE_2"), QStringLiteral("CODE_LANGUE_3"), false},
+        {QStringLiteral("ETUDE_ID"), QStringLiteral("ELEVE_ID"), false},
+        {QStringLiteral("A@"), QStringLiteral("a`"), false},
+        {QStringLiteral("ÉCOLE"), QStringLiteral("école"), true},
+        {QStringLiteral("ECOLE"), QStringLiteral("ÉCOLE"), false},
+        {QStringLiteral("\u212A"), QStringLiteral("k"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString() + " / " + c.second.toStdString());
+        ASSERT_EQ(c.first.compare(c.second, Qt::CaseInsensitive) == 0, c.same);
+        TRowWriter row;
+        row.Set(c.first, 1);
+        row.Set(c.second, 2);
+        ASSERT_EQ(row.Columns().size(), c.same ? 1 : 2);
+        EXPECT_EQ(row.Columns().first().first, c.first);
+        EXPECT_EQ(row.Columns().first().second.toInt(), c.same ? 2 : 1);
+    }
+}
+
+// A kept row's column is found by a name in any case.
+TEST(RowSnapshotTest, AColumnIsFoundByItsNameInAnyCase)
+{
+    const TRowSnapshot snapshot{
+        std::make_shared<const QStringList>(QStringList{QStringLiteral("NOM"), QStringLiteral("ÉCOLE")}),
+        {QStringLiteral("Dupont"), QStringLiteral("Athénée")}};
+    EXPECT_EQ(snapshot.IndexOf(QStringLiteral("NOM")), 0);
+    EXPECT_EQ(snapshot.IndexOf(QStringLiteral("nom")), 0);
+    EXPECT_EQ(snapshot.IndexOf(QStringLiteral("école")), 1);
+    EXPECT_EQ(snapshot.IndexOf(QStringLiteral("ÉCOLE")), 1);
+    EXPECT_EQ(snapshot.IndexOf(QStringLiteral("ECOLE")), -1);
+    EXPECT_EQ(TRowSnapshot{}.IndexOf(QStringLiteral("NOM")), -1);
+}
+
 }  // namespace
