@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class TDataModule1;
 
 // A collection of the records of one SELECT: loads them when it is created
@@ -139,6 +141,7 @@ protected:
     template <class T> void LoadFrom(const QList<T*>& records)
     {
         BuildQuery();
+        Items.reserve(Items.size() + records.size());
         for (T* record : records)
             AppendLoaded(record);
     }
@@ -161,7 +164,10 @@ protected:
     QVariantList SelectValues;
     bool RebuildOnRefresh = false;
 
-    QSqlQuery Query;
+    // Made by Open: a default QSqlQuery looks up the default connection and
+    // makes a database object, which most collections built from rows read
+    // elsewhere never need.
+    std::optional<QSqlQuery> Query;
     QList<TBaseObject*> Items;
     QList<TBaseObject*> Removed;
 
