@@ -81,6 +81,58 @@ static void BM_ClassCardsOpenAndTotals(benchmark::State& state)
 }
 BENCHMARK(BM_ClassCardsOpenAndTotals)->Unit(benchmark::kMillisecond);
 
+namespace {
+// The cards of the class read to be consulted, as the class overview reads
+// them: every period's rows over the year, or those of the fourth period
+// only. The cards of the previous reading are freed as the page frees them,
+// when the next one starts.
+void LoadCards(benchmark::State& state, bool annual)
+{
+    GeneratedClass& g = generated();
+    TEcole ecole(g.database.dataModule(), Year);
+    TGrilleClasse* grille = ecole.FindGrille(QStringLiteral("3A"), QStringLiteral("GEN"));
+    if (!grille || grille->EleveCount() != Pupils || !grille->ClasseBulletin()) {
+        state.SkipWithError("the generated class is missing");
+        return;
+    }
+    QList<TEleve*> eleves;
+    for (int i = 0; i < grille->EleveCount(); ++i)
+        eleves.append(grille->GetEleve(i));
+    TMatieresClasse* matieres = grille->MatieresClasse();
+    TClasseBulletin* classe = grille->ClasseBulletin();
+    constexpr int Shown = 3;  // the position of the fourth period
+    std::vector<std::unique_ptr<TBulletinsElevesSingle>> lists;
+    int rows = 0;
+    for (auto _ : state) {
+        lists.clear();
+        lists = annual ? TBulletinsElevesSingle::LoadClasse(
+                    g.database.dataModule(), eleves, matieres, classe, Year, TCardReading::ToConsult)
+                       : TBulletinsElevesSingle::LoadClassePeriode(
+                           g.database.dataModule(), eleves, matieres, classe, Year, Shown);
+    }
+    for (const auto& list : lists) {
+        const TBulletinEleve* bulletin = list->GetItem(0);
+        for (int p = 0; bulletin && p < bulletin->Periodes->Total(); ++p)
+            rows += bulletin->Periodes->GetItem(p)->Matieres->Total();
+    }
+    state.counters["rows"] = rows;
+}
+}  // namespace
+
+// Against BM_ClassCardsRawValues.
+static void BM_ClassCardsLoadAnnual(benchmark::State& state)
+{
+    LoadCards(state, true);
+}
+BENCHMARK(BM_ClassCardsLoadAnnual)->Unit(benchmark::kMillisecond);
+
+// Against BM_ClassCardsRawValuesOnePeriod.
+static void BM_ClassCardsLoadOnePeriod(benchmark::State& state)
+{
+    LoadCards(state, false);
+}
+BENCHMARK(BM_ClassCardsLoadOnePeriod)->Unit(benchmark::kMillisecond);
+
 // The same rows of the class read by three SELECTs and dropped.
 static void BM_ClassCardsRawSelects(benchmark::State& state)
 {

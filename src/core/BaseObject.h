@@ -30,7 +30,6 @@ public:
 
     int ListIndex = -1;
     int Id = -1;  // the key of the row; -1 while not stored
-    QVariant Value = QString();
 
 protected:
     // Written directly by the persistence code only.

@@ -81,25 +81,25 @@ void TDistributor::Load()
 {
     BuildQuery();
     Open();
-    LoadItems(Query);
+    LoadItems(*Query);
     // The rows are in memory: the cursor is not kept open.
-    Query.finish();
+    Query->finish();
 }
 
 void TDistributor::Open()
 {
     // A new query each time: after a reconnection the former one belongs
     // to a connection that is gone.
-    Query = QSqlQuery(FDataModule.Database());
-    Query.setForwardOnly(true);
-    if (!Query.prepare(selectStatement()))
-        failStatement(Query);
+    QSqlQuery& query = Query.emplace(FDataModule.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(selectStatement()))
+        failStatement(query);
     const QVariantList& values = SelectSQL.isEmpty() ? FilterValues : SelectValues;
     for (const QVariant& value : values)
-        Query.addBindValue(value);
-    BeforeOpen(Query);
-    if (!Query.exec())
-        failStatement(Query);
+        query.addBindValue(value);
+    BeforeOpen(query);
+    if (!query.exec())
+        failStatement(query);
 }
 
 void TDistributor::LoadItems(QSqlQuery& query)
@@ -850,7 +850,7 @@ void TDistributor::reread(bool matchNew)
     BeforeRequery();
     BuildQuery();
     Open();
-    TRowReader row(Query);
+    TRowReader row(*Query);
     FLoadColumns = row.Columns();
     QHash<int, TBaseObject*> known;
     for (TBaseObject* record : std::as_const(Items)) {
@@ -863,7 +863,7 @@ void TDistributor::reread(bool matchNew)
     QList<TBaseObject*> items;
     QList<TBaseObject*> added;
     QSet<const TBaseObject*> found;
-    while (Query.next()) {
+    while (Query->next()) {
         TBaseObject* existing = known.take(row.Int(KeyField));
         TBaseObject* record = ReadItem(row, existing);
         if (!record)
@@ -875,7 +875,7 @@ void TDistributor::reread(bool matchNew)
         if (record != existing)
             added.append(record);
     }
-    Query.finish();
+    Query->finish();
 
     for (TBaseObject* record : std::as_const(Items)) {
         if (found.contains(record))

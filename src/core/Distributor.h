@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class TDataModule1;
 struct TTableColumns;
 
@@ -140,6 +142,7 @@ protected:
     template <class T> void LoadFrom(const QList<T*>& records)
     {
         BuildQuery();
+        Items.reserve(Items.size() + records.size());
         for (T* record : records)
             AppendLoaded(record);
     }
@@ -162,7 +165,10 @@ protected:
     QVariantList SelectValues;
     bool RebuildOnRefresh = false;
 
-    QSqlQuery Query;
+    // Made by Open: a default QSqlQuery looks up the default connection and
+    // makes a database object, which most collections built from rows read
+    // elsewhere never need.
+    std::optional<QSqlQuery> Query;
     QList<TBaseObject*> Items;
     QList<TBaseObject*> Removed;
 

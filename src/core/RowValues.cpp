@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 // Whether two names are the same without regard to case, as
@@ -137,9 +138,13 @@ const QVariantList& TRowReader::rowValues() const
         const qsizetype count = m_columns->size();
         if (m_cache.size() != count || !m_cache.isDetached())
             m_cache = QVariantList(count);
+        // Each value is made in its place: assigning the driver's copy would
+        // make it twice and pass it through the stack.
         QVariant* values = m_cache.data();
-        for (qsizetype i = 0; i < count; ++i)
-            values[i] = m_query->value(static_cast<int>(i));
+        for (qsizetype i = 0; i < count; ++i) {
+            std::destroy_at(values + i);
+            new (values + i) QVariant(m_query->value(static_cast<int>(i)));
+        }
         m_cachedAt = m_query->at();
     }
     return m_cache;

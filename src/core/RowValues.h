@@ -66,6 +66,10 @@ public:
     int IntAt(int position) const;       // 0 when NULL
     double FloatAt(int position) const;  // 0 when NULL
     QString StrAt(int position) const;   // empty when NULL
+    // The current row's values in the statement's order, each taken from
+    // the driver once: a loop that reads many columns of a row asks the
+    // query where it stands once, then reads them by position.
+    const QVariantList& Values() const { return rowValues(); }
 
     QVariant Value(const QString& column) const;
     bool IsNull(const QString& column) const;

@@ -42,27 +42,59 @@ struct TMatiereColumns {
     int MatiereId, Cote, CoteComportement, CoteAt, Cote2, Remarques, MentionType, Ajourne, Differe;
 };
 
-// A stored subject row of a card; null when its subject is no longer in
-// the grid (it is ignored, not deleted).
-TBulletinEleveMatiere* ReadMatiereRow(const TRowReader& row, const TMatiereColumns& columns,
-    const TMatieresClasse* grid, TBulletinEleveMatiere* into)
+// Whether a flag column holds "1", without copying the text.
+bool IsOne(const QVariant& value)
 {
-    const int id = row.IntAt(columns.MatiereId);
-    TMatiereClasse* matiere = grid ? grid->FindById(id) : nullptr;
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData()) == QLatin1String("1");
+    return StrOf(value) == QLatin1String("1");
+}
+
+// The subjects of a grid by id, for reading many rows: as FindById, the
+// first subject listed with the id.
+class TGridSubjects {
+public:
+    explicit TGridSubjects(const TMatieresClasse* grid)
+    {
+        for (int i = 0; grid && i < grid->Total(); ++i)
+            FById.emplace_back(grid->GetItem(i)->Id, grid->GetItem(i));
+        std::stable_sort(
+            FById.begin(), FById.end(), [](const TEntry& a, const TEntry& b) { return a.first < b.first; });
+    }
+    TMatiereClasse* operator()(int id) const
+    {
+        const auto found = std::lower_bound(FById.cbegin(), FById.cend(), id,
+            [](const TEntry& entry, int wanted) { return entry.first < wanted; });
+        return found != FById.cend() && found->first == id ? found->second : nullptr;
+    }
+
+private:
+    using TEntry = std::pair<int, TMatiereClasse*>;
+    std::vector<TEntry> FById;
+};
+
+// A stored subject row of a card; null when its subject is no longer in
+// the grid (`subject` finds it by id: it is ignored, not deleted).
+template <class Subject>
+TBulletinEleveMatiere* ReadMatiereRow(const QVariant* values, const TMatiereColumns& columns,
+    const Subject& subject, TBulletinEleveMatiere* into)
+{
+    const int id = IntOf(values[columns.MatiereId]);
+    TMatiereClasse* matiere = subject(id);
     if (!matiere)
         return nullptr;
     auto* item = into ? into : new TBulletinEleveMatiere;
     item->Matiere = matiere;
     item->Id = id;
     item->MATIEREID = id;
-    item->COTE = row.StrAt(columns.Cote);
-    item->COTE_COMPORTEMENT = row.StrAt(columns.CoteComportement);
-    item->COTE_AT = row.StrAt(columns.CoteAt);
-    item->COTE_2 = row.StrAt(columns.Cote2);
-    item->REMARQUES = row.StrAt(columns.Remarques);
-    item->MENTION_TYPE = row.IntAt(columns.MentionType);
-    item->Ajourne = row.StrAt(columns.Ajourne) == QLatin1String("1");
-    item->Differe = row.StrAt(columns.Differe) == QLatin1String("1");
+    item->COTE = StrOf(values[columns.Cote]);
+    item->COTE_COMPORTEMENT = StrOf(values[columns.CoteComportement]);
+    item->COTE_AT = StrOf(values[columns.CoteAt]);
+    item->COTE_2 = StrOf(values[columns.Cote2]);
+    item->REMARQUES = StrOf(values[columns.Remarques]);
+    item->MENTION_TYPE = IntOf(values[columns.MentionType]);
+    item->Ajourne = IsOne(values[columns.Ajourne]);
+    item->Differe = IsOne(values[columns.Differe]);
     return item;
 }
 
@@ -217,7 +249,8 @@ TBulletinEleveMatieres::TBulletinEleveMatieres(
 TBulletinEleveMatiere* TBulletinEleveMatieres::ReadRow(
     const TRowReader& row, const TMatieresClasse* grid, TBulletinEleveMatiere* into)
 {
-    return ReadMatiereRow(row, TMatiereColumns(row), grid, into);
+    const auto subject = [grid](int id) { return grid ? grid->FindById(id) : nullptr; };
+    return ReadMatiereRow(row.Values().constData(), TMatiereColumns(row), subject, into);
 }
 
 TBaseObject* TBulletinEleveMatieres::ReadItem(const TRowReader& row, TBaseObject* record)
@@ -880,6 +913,7 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::loa
             }
         }
         std::optional<TMatiereColumns> matiereColumns;
+        const TGridSubjects subjects(matieres);
         int periodeColumn = -1;
         const QString rowsSql
             = QStringLiteral(
@@ -888,20 +922,32 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::loa
                 "ORDER BY M.BULLETINID, M.PERIODE_NUM, M.MATIEREID")
                   .arg(periodes.isEmpty() ? QString()
                                           : QStringLiteral(" AND M.PERIODE_NUM IN (%1)").arg(periodes));
+        // The rows come by card and period: the list of the period being
+        // read is looked up when either changes.
+        const TCardParts* rowsCard = nullptr;
+        int rowsNumber = 0;
+        QList<TBulletinEleveMatiere*>* rows = nullptr;
         const auto readRow = [&](const TRowReader& row, TCardParts& card) {
             if (!matiereColumns) {
                 matiereColumns.emplace(row);
                 periodeColumn = row.Position(QStringLiteral("PERIODE_NUM"));
             }
+            const QVariant* values = row.Values().constData();
+            const int number = IntOf(values[periodeColumn]);
             if (position >= 0
-                && (position >= card.Periodes.size()
-                    || card.Periodes[position]->PERIODE_NUM != row.IntAt(periodeColumn)))
+                && (position >= card.Periodes.size() || card.Periodes[position]->PERIODE_NUM != number))
                 return;
-            TBulletinEleveMatiere* matiere = ReadMatiereRow(row, *matiereColumns, matieres, nullptr);
+            TBulletinEleveMatiere* matiere = ReadMatiereRow(values, *matiereColumns, subjects, nullptr);
             if (!matiere)
                 return;
-            QList<TBulletinEleveMatiere*>& rows = card.Rows[row.IntAt(periodeColumn)];
-            rows.append(matiere);
+            if (!rows || rowsCard != &card || rowsNumber != number) {
+                rows = &card.Rows[number];
+                rowsCard = &card;
+                rowsNumber = number;
+                if (rows->isEmpty() && matieres)
+                    rows->reserve(matieres->Total());
+            }
+            rows->append(matiere);
             if (keepRows)
                 TDistributor::KeepReadRow(matiere, row);
         };

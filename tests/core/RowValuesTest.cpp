@@ -79,6 +79,13 @@ void expectRow(const TRowReader& row, const StoredRow& stored)
     EXPECT_EQ(row.StrAt(row.Position(QStringLiteral("txt"))).isNull(), stored.txt.isNull());
     EXPECT_EQ(row.FloatAt(row.Position(QStringLiteral("N"))), double(stored.n));
     EXPECT_EQ(row.At(row.Position(QStringLiteral("VAL_ID"))).toInt(), stored.id);
+    // The whole row at once: one value per column, each as read by position.
+    const QVariantList& values = row.Values();
+    ASSERT_EQ(values.size(), row.Columns()->size());
+    EXPECT_EQ(IntOf(values.at(row.Position(QStringLiteral("VAL_ID")))), stored.id);
+    EXPECT_EQ(IntOf(values.at(row.Position(QStringLiteral("N")))), stored.n);
+    EXPECT_EQ(StrOf(values.at(row.Position(QStringLiteral("TXT")))), stored.txt.toString());
+    EXPECT_EQ(values.at(row.Position(QStringLiteral("D"))).isNull(), stored.d == 0);
     // A NULL read as a number is 0, whatever the column's type.
     if (stored.txt.isNull())
         EXPECT_EQ(row.IntAt(row.Position(QStringLiteral("TXT"))), 0);

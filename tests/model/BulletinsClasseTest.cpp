@@ -8,6 +8,7 @@
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
+#include "model/MatieresClasse.h"
 
 #include <algorithm>
 #include <memory>
@@ -255,6 +256,70 @@ TEST_P(BulletinsClasseTest, APupilWithoutCardCanHaveOneMade)
     EXPECT_EQ(made->Eleve, sans);
     EXPECT_EQ(made->Periodes->Total(), 2);
     EXPECT_EQ(m_ecole->FindEleve(4)->Bulletin()->Id, 104);
+}
+
+// Every column of a row as the card holds it, in grid order.
+QStringList rowValues(const TBulletinEleve* bulletin)
+{
+    QStringList list;
+    for (int p = 0; p < bulletin->Periodes->Total(); ++p) {
+        const TBulletinElevePeriode* periode = bulletin->Periodes->GetItem(p);
+        for (int i = 0; i < periode->Matieres->Total(); ++i) {
+            const TBulletinEleveMatiere* row = periode->Matieres->GetItem(i);
+            list.append(QStringList{QString::number(periode->PERIODE_NUM), QString::number(row->MATIEREID),
+                QString::number(row->Matiere ? row->Matiere->Id : -1), row->COTE, row->COTE_COMPORTEMENT,
+                row->COTE_AT, row->COTE_2, row->REMARQUES, QString::number(row->MENTION_TYPE),
+                QString::number(int(row->Ajourne)), QString::number(int(row->Differe))}
+                            .join(u'|'));
+        }
+    }
+    return list;
+}
+
+// The class's reading takes every column of a row as the pupil's own
+// reading does, and like it leaves out a row whose subject is no longer in
+// the grid.
+TEST_P(BulletinsClasseTest, AClassReadingTakesEachRowAsThePupilsOwnReading)
+{
+    Exec(db(),
+        QStringLiteral("UPDATE BULLETIN_ELEVE_MATIERE SET AJOURNE = '1', COTE_COMPORTEMENT = 'B', "
+                       "COTE_AT = 'TB', COTE_2 = '8', REMARQUES = 'Revoir', MENTION_TYPE = 2 "
+                       "WHERE BULLETINID = 103 AND PERIODE_NUM = 2 AND MATIEREID = ?"),
+        {Math + 200});
+    Exec(db(),
+        QStringLiteral("UPDATE BULLETIN_ELEVE_MATIERE SET DIFFERE = '1', AJOURNE = '0' "
+                       "WHERE BULLETINID = 104 AND PERIODE_NUM = 1 AND MATIEREID = ?"),
+        {Francais + 200});
+    Exec(db(),
+        QStringLiteral("INSERT INTO BULLETIN_ELEVE_MATIERE (BULLETINID, PERIODE_NUM, MATIEREID, COTE, "
+                       "MENTION_TYPE) VALUES (105, 1, 999, '5', 0)"));
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    QList<TEleve*> eleves;
+    for (int id : {3, 4, 5}) {
+        for (int i = 0; i < classe->EleveCount(); ++i) {
+            if (classe->GetEleve(i)->Id == id)
+                eleves.append(classe->GetEleve(i));
+        }
+    }
+    ASSERT_EQ(eleves.size(), 3);
+    const QStringList expected[]
+        = {{QStringLiteral("1|210|210|3,1|||||0|0|0"), QStringLiteral("1|214|214|13|||||0|0|0"),
+               QStringLiteral("2|210|210|3,2|B|TB|8|Revoir|2|1|0"), QStringLiteral("2|214|214|13|||||0|0|0")},
+            {QStringLiteral("1|210|210|4,1|||||0|0|0"), QStringLiteral("1|214|214|14|||||0|0|1"),
+                QStringLiteral("2|210|210|4,2|||||0|0|0"), QStringLiteral("2|214|214|14|||||0|0|0")},
+            {QStringLiteral("1|210|210|5,1|||||0|0|0"), QStringLiteral("1|214|214|15|||||0|0|0"),
+                QStringLiteral("2|210|210|5,2|||||0|0|0"), QStringLiteral("2|214|214|15|||||0|0|0")}};
+    for (TCardReading reading : {TCardReading::ForEditing, TCardReading::ToConsult}) {
+        const auto read = TBulletinsElevesSingle::LoadClasse(
+            dataModule(), eleves, classe->MatieresClasse(), classe->ClasseBulletin(), Year, reading);
+        for (qsizetype i = 0; i < eleves.size(); ++i) {
+            SCOPED_TRACE(eleves[i]->Id);
+            ASSERT_EQ(read[i]->Total(), 1);
+            EXPECT_EQ(rowValues(read[i]->GetItem(0)), expected[i]);
+            EXPECT_EQ(rowValues(eleves[i]->Bulletin()), expected[i]);
+        }
+    }
 }
 
 TEST_P(BulletinsClasseTest, AGridWithoutClassCardReadsNothing)
