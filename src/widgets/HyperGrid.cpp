@@ -29,6 +29,35 @@ int DefaultRowHeight(const QWidget& grid)
     return grid.fontMetrics().height() + 8;
 }
 
+// A rectangle of a paint region cut to the cells, with the visual columns
+// and rows it crosses, as QTableView works them out; none when it crosses
+// no cell.
+struct TCellSpan {
+    QRect area;
+    int left, right, top, bottom;
+};
+
+std::optional<TCellSpan> CellSpanOf(QRect area, const QHeaderView& titles, const QHeaderView& rows)
+{
+    area.setBottom(std::min(area.bottom(), rows.length() - rows.offset() - 1));
+    area.setRight(std::min(area.right(), titles.length() - titles.offset() - 1));
+    if (!area.isValid())
+        return std::nullopt;
+    int left = titles.visualIndexAt(area.left());
+    int right = titles.visualIndexAt(area.right());
+    if (left == -1)
+        left = 0;
+    if (right == -1)
+        right = titles.count() - 1;
+    int bottom = rows.visualIndexAt(area.bottom());
+    if (bottom == -1)
+        bottom = rows.count() - 1;
+    const int top = rows.visualIndexAt(area.top());
+    if (top == -1 || top > bottom)
+        return std::nullopt;
+    return TCellSpan{area, left, right, top, bottom};
+}
+
 }  // namespace
 
 THyperGrid::THyperGrid(QWidget* parent)
@@ -625,8 +654,6 @@ void THyperGrid::PaintCells(const QRegion& region)
         return;
     QPainter painter(viewport());
     const int gridSize = showGrid() ? 1 : 0;
-    const int lastX = titles.length() - titles.offset() - 1;
-    const int lastY = rows.length() - rows.offset() - 1;
     // A cell in two rectangles of the region is painted once.
     const int firstVisualRow = std::max(rows.visualIndexAt(0), 0);
     int lastVisualRow = rows.visualIndexAt(rows.height());
@@ -642,23 +669,11 @@ void THyperGrid::PaintCells(const QRegion& region)
     std::vector<bool> drawn(std::size_t(std::max(0, (lastVisualRow - firstVisualRow + 1) * rowLength)));
     const QModelIndex current = currentIndex();
     std::optional<QStyleOptionViewItem> panel;
-    for (QRect area : region) {
-        area.setBottom(std::min(area.bottom(), lastY));
-        area.setRight(std::min(area.right(), lastX));
-        if (!area.isValid())
+    for (const QRect& rect : region) {
+        const std::optional<TCellSpan> span = CellSpanOf(rect, titles, rows);
+        if (!span)
             continue;
-        int left = titles.visualIndexAt(area.left());
-        int right = titles.visualIndexAt(area.right());
-        if (left == -1)
-            left = 0;
-        if (right == -1)
-            right = titles.count() - 1;
-        int bottom = rows.visualIndexAt(area.bottom());
-        if (bottom == -1)
-            bottom = rows.count() - 1;
-        const int top = rows.visualIndexAt(area.top());
-        if (top == -1 || top > bottom)
-            continue;
+        const auto& [area, left, right, top, bottom] = *span;
         for (int visualRow = top; visualRow <= bottom; ++visualRow) {
             const int row = rows.logicalIndex(visualRow);
             if (rows.isSectionHidden(row))
@@ -721,29 +736,15 @@ void THyperGrid::PaintGridLines(const QRegion& region)
     const QColor color
         = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const bool leftTopLines = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
-    const int lastX = titles.length() - titles.offset() - 1;
-    const int lastY = rows.length() - rows.offset() - 1;
     QPainter painter(viewport());
     const auto line = [&painter, &color](int x1, int y1, int x2, int y2) {
         painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
     };
-    for (QRect area : region) {
-        area.setBottom(std::min(area.bottom(), lastY));
-        area.setRight(std::min(area.right(), lastX));
-        if (!area.isValid())
+    for (const QRect& rect : region) {
+        const std::optional<TCellSpan> span = CellSpanOf(rect, titles, rows);
+        if (!span)
             continue;
-        int left = titles.visualIndexAt(area.left());
-        int right = titles.visualIndexAt(area.right());
-        if (left == -1)
-            left = 0;
-        if (right == -1)
-            right = titles.count() - 1;
-        int bottom = rows.visualIndexAt(area.bottom());
-        if (bottom == -1)
-            bottom = rows.count() - 1;
-        const int top = rows.visualIndexAt(area.top());
-        if (top == -1 || top > bottom)
-            continue;
+        auto [area, left, right, top, bottom] = *span;
         while (rows.isSectionHidden(rows.logicalIndex(bottom)))
             --bottom;
         for (int visual = top; visual <= bottom; ++visual) {
