@@ -48,36 +48,11 @@ QList<TRowWriter> WithoutNullColumns(const QList<TRowWriter>& rows)
 namespace {
 QString insertStatement(const QString& table, const QStringList& names, qsizetype rows, bool returning = true)
 {
-    // Built at every save to find the kept statement: one text grown in
-    // place, without the lists and the placeholders of arg().
-    qsizetype namesLength = 0;
-    for (const QString& name : names)
-        namesLength += name.size() + 2;
-    QString sql;
-    sql.reserve(40 + table.size() + namesLength + rows * (2 * names.size() + 2));
-    sql += QLatin1String("INSERT INTO ");
-    sql += table;
-    sql += QLatin1String(" (");
-    for (qsizetype c = 0; c < names.size(); ++c) {
-        if (c > 0)
-            sql += QLatin1String(", ");
-        sql += names.at(c);
-    }
-    sql += QLatin1String(") VALUES ");
-    for (qsizetype r = 0; r < rows; ++r) {
-        if (r > 0)
-            sql += QLatin1Char(',');
-        sql += QLatin1Char('(');
-        for (qsizetype c = 0; c < names.size(); ++c) {
-            if (c > 0)
-                sql += QLatin1Char(',');
-            sql += QLatin1Char('?');
-        }
-        sql += QLatin1Char(')');
-    }
-    if (returning)
-        sql += QLatin1String(" RETURNING *");
-    return sql;
+    const QString row = QLatin1Char('(')
+        + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
+        .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QLatin1Char(',')),
+            returning ? QStringLiteral(" RETURNING *") : QString());
 }
 
 // The text of a shape sent lately: the saves of one kind of record send

@@ -1,11 +1,11 @@
 #include "core/RowValues.h"
 
 #include "core/Exceptions.h"
+#include "core/TextCase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -37,13 +37,10 @@ bool SameName(const QString& a, const QString& b)
     return true;
 }
 
-// The name upper-cased; a name that upper-casing leaves as it is (ASCII
-// without a small letter, as most are) is not copied.
+// The name upper-cased, without a copy when that changes nothing.
 QString UpperName(const QString& name)
 {
-    const bool plainUpper = std::none_of(name.cbegin(), name.cend(),
-        [](QChar c) { return c.unicode() >= 0x80 || (c.unicode() >= u'a' && c.unicode() <= u'z'); });
-    return plainUpper ? name : name.toUpper();
+    return IsPlainUpper(name) ? name : name.toUpper();
 }
 }  // namespace
 

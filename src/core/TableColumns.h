@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextCase.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -34,17 +36,8 @@ struct TTableColumns {
     QHash<QString, int> StoredPosition;              // upper case
 
     // The names the program writes are mostly upper case already: looked
-    // for as they are first.
-    // A name that upper-casing leaves as it is (ASCII without a small
-    // letter) is not looked for a second time.
-    static bool IsPlainUpper(QStringView name)
-    {
-        for (QChar c : name) {
-            if (c.unicode() >= 0x80 || (c.unicode() >= u'a' && c.unicode() <= u'z'))
-                return false;
-        }
-        return true;
-    }
+    // for as they are first, and a second time upper-cased only when that
+    // changes them.
     bool Has(const QString& column) const
     {
         return Names.contains(column) || (!IsPlainUpper(column) && Names.contains(column.toUpper()));
