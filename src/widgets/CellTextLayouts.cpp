@@ -31,10 +31,24 @@ bool IsPlain(const QString& text)
     return true;
 }
 
+// Whether the kept layouts draw in that font and direction what drawText
+// would.
+bool IsCovered(const QPainter& painter, const QFont& font, const QString& text)
+{
+    return !text.isEmpty() && painter.layoutDirection() != Qt::RightToLeft
+        && painter.pen().style() != Qt::NoPen && !font.underline() && !font.strikeOut() && !font.overline();
+}
+
 }  // namespace
 
-const TCellTextLayouts::TLaidOut& TCellTextLayouts::laidOut(const QString& text)
+const TCellTextLayouts::TLaidOut& TCellTextLayouts::laidOut(
+    const QFont& font, Qt::LayoutDirection direction, const QString& text)
 {
+    if (font != FFont || direction != FDirection) {
+        FTexts.clear();
+        FFont = font;
+        FDirection = direction;
+    }
     if (const auto found = FTexts.find(text); found != FTexts.end())
         return found->second;
     if (FTexts.size() >= MaxTexts)
@@ -58,7 +72,9 @@ const TCellTextLayouts::TLaidOut& TCellTextLayouts::laidOut(const QString& text)
             const QTextLine only = layout->lineAt(0);
             entry.Width = only.naturalTextWidth();
             entry.Advance = only.horizontalAdvance();
+            entry.Ascent = only.ascent();
             entry.Height = only.ascent() + only.descent();
+            entry.Glyphs = layout->glyphRuns();
             entry.Layout = std::move(layout);
         }
     }
@@ -67,23 +83,15 @@ const TCellTextLayouts::TLaidOut& TCellTextLayouts::laidOut(const QString& text)
 
 void TCellTextLayouts::Draw(QPainter& painter, const QRect& rect, int alignment, const QString& text)
 {
+    const auto drawText = [&] { painter.drawText(rect, alignment | Qt::TextSingleLine, text); };
     const QFont& font = painter.font();
-    const Qt::LayoutDirection direction = painter.layoutDirection();
-    const bool covered = !text.isEmpty() && direction != Qt::RightToLeft && painter.pen().style() != Qt::NoPen
-        && (alignment & ~(Horizontal | Vertical)) == 0 && !font.underline() && !font.strikeOut()
-        && !font.overline();
-    if (!covered) {
-        painter.drawText(rect, alignment | Qt::TextSingleLine, text);
+    if (!IsCovered(painter, font, text) || (alignment & ~(Horizontal | Vertical)) != 0) {
+        drawText();
         return;
     }
-    if (font != FFont || direction != FDirection) {
-        FTexts.clear();
-        FFont = font;
-        FDirection = direction;
-    }
-    const TLaidOut& entry = laidOut(text);
+    const TLaidOut& entry = laidOut(font, painter.layoutDirection(), text);
     if (!entry.Layout) {
-        painter.drawText(rect, alignment | Qt::TextSingleLine, text);
+        drawText();
         return;
     }
     // Placed as drawText places it: the bounds by the natural width, the
@@ -99,15 +107,43 @@ void TCellTextLayouts::Draw(QPainter& painter, const QRect& rect, int alignment,
         xoff = r.width() - entry.Width;
     else if (alignment & Qt::AlignHCenter)
         xoff = (r.width() - entry.Width) / 2;
-    // A text that does not fit is clipped by drawText.
-    if (!r.contains(QRectF(r.x() + xoff, r.y() + yoff, entry.Width, entry.Height))) {
-        painter.drawText(rect, alignment | Qt::TextSingleLine, text);
-        return;
-    }
+    const bool fits = r.contains(QRectF(r.x() + xoff, r.y() + yoff, entry.Width, entry.Height));
     xoff = 0;
     if (alignment & Qt::AlignRight)
         xoff = r.width() - entry.Advance;
     else if (alignment & Qt::AlignHCenter)
         xoff = (r.width() - entry.Advance) / 2;
-    entry.Layout->lineAt(0).draw(&painter, QPointF(r.x() + xoff, r.y() + yoff));
+    const QPointF origin(r.x() + xoff, r.y() + yoff);
+    if (!fits) {
+        // Clipped to the rectangle, as drawText clips it.
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        entry.Layout->lineAt(0).draw(&painter, origin);
+        painter.restore();
+        return;
+    }
+    // The kept glyphs land where the line would put them while the painter
+    // only moves: scaled or turned, glyphs are placed otherwise.
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
+        entry.Layout->lineAt(0).draw(&painter, origin);
+        return;
+    }
+    for (const QGlyphRun& glyphs : entry.Glyphs)
+        painter.drawGlyphRun(origin, glyphs);
+}
+
+void TCellTextLayouts::DrawAt(QPainter& painter, const QPointF& point, const QString& text)
+{
+    const QFont font = painter.font();
+    if (!IsCovered(painter, font, text)) {
+        painter.drawText(point, text);
+        return;
+    }
+    const TLaidOut& entry = laidOut(font, painter.layoutDirection(), text);
+    if (!entry.Layout) {
+        painter.drawText(point, text);
+        return;
+    }
+    // The line draws from its top; drawText from the baseline.
+    entry.Layout->lineAt(0).draw(&painter, QPointF(point.x(), point.y() - entry.Ascent));
 }

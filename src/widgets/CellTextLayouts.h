@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <QTextLayout>
 
@@ -12,24 +14,32 @@ class QRect;
 
 // Draws a line of text in a rectangle exactly as QPainter::drawText(rect,
 // alignment | Qt::TextSingleLine, text) does, keeping each text's layout
-// for the painter's font between paints: a grid paints the same texts
+// and glyphs for the font between paints: a grid paints the same texts
 // again and again, and shaping them costs more than drawing them. What the
 // kept layouts do not cover (control or separator characters, spaces at an
-// end, a text that does not fit, a decorated font, right to left, other
-// alignments) is left to drawText itself.
+// end, a decorated font, right to left, other alignments) is left to
+// drawText itself.
 class TCellTextLayouts {
 public:
     void Draw(QPainter& painter, const QRect& rect, int alignment, const QString& text);
+    // As QPainter::drawText(point, text) draws it, the baseline at the
+    // point's height, in the painter's font and under its transformation.
+    void DrawAt(QPainter& painter, const QPointF& point, const QString& text);
 
 private:
     // One text laid out once; no layout when drawText must draw it.
     struct TLaidOut {
         std::unique_ptr<QTextLayout> Layout;
+        // The line's glyphs placed from the layout's origin.
+        QList<QGlyphRun> Glyphs;
         qreal Width = 0;    // the natural width, which places the bounds
         qreal Advance = 0;  // the line's advance, which places the glyphs
+        qreal Ascent = 0;
         qreal Height = 0;
     };
-    const TLaidOut& laidOut(const QString& text);
+    // The text's entry in that font and direction; a change of either
+    // starts afresh.
+    const TLaidOut& laidOut(const QFont& font, Qt::LayoutDirection direction, const QString& text);
 
     QFont FFont;
     Qt::LayoutDirection FDirection = Qt::LayoutDirectionAuto;

@@ -441,24 +441,29 @@ void THyperGrid::SetSelectionColors(const QColor& background, const QColor& text
 
 TGridCellAttributes THyperGrid::CellAttributes(int col, int row) const
 {
+    return CellAttributes(col, row, palette());
+}
+
+TGridCellAttributes THyperGrid::CellAttributes(int col, int row, const QPalette& palette) const
+{
     TGridCellAttributes attributes;
     if (!FModel->Contains(col, row))
         return attributes;
     const TGridColumn& column = Column(col);
     if (FModel->IsTitle(col, row)) {
         attributes.Background
-            = column.TitleColor.isValid() ? column.TitleColor : palette().color(QPalette::Button);
+            = column.TitleColor.isValid() ? column.TitleColor : palette.color(QPalette::Button);
         attributes.FontColor
-            = column.TitleFontColor.isValid() ? column.TitleFontColor : palette().color(QPalette::ButtonText);
+            = column.TitleFontColor.isValid() ? column.TitleFontColor : palette.color(QPalette::ButtonText);
         attributes.Alignment = (column.Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     } else {
         const bool fixed = FModel->IsFixed(col, row);
         attributes.Background = column.Color.isValid()
             ? column.Color
-            : palette().color(fixed ? QPalette::Button : QPalette::Base);
+            : palette.color(fixed ? QPalette::Button : QPalette::Base);
         attributes.FontColor = column.FontColor.isValid()
             ? column.FontColor
-            : palette().color(fixed ? QPalette::ButtonText : QPalette::Text);
+            : palette.color(fixed ? QPalette::ButtonText : QPalette::Text);
         attributes.Bold = column.Bold;
         attributes.Alignment = column.Alignment;
     }
@@ -668,6 +673,19 @@ void THyperGrid::PaintCells(const QRegion& region)
     const int rowLength = lastVisualCol - firstVisualCol + 1;
     std::vector<bool> drawn(std::size_t(std::max(0, (lastVisualRow - firstVisualRow + 1) * rowLength)));
     const QModelIndex current = currentIndex();
+    // Asked of the widget once: it works out its colour group at each call.
+    const QPalette& colours = palette();
+    // The colour the viewport has just filled the region with, which a
+    // cell of that background need not be filled with again; invalid when
+    // it fills none.
+    QColor filled;
+    if (viewport()->autoFillBackground() && !viewport()->testAttribute(Qt::WA_OpaquePaintEvent)
+        && !viewport()->testAttribute(Qt::WA_NoSystemBackground)
+        && !viewport()->testAttribute(Qt::WA_StyledBackground)) {
+        const QBrush& brush = viewport()->palette().brush(viewport()->backgroundRole());
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+            filled = brush.color();
+    }
     std::optional<QStyleOptionViewItem> panel;
     for (const QRect& rect : region) {
         const std::optional<TCellSpan> span = CellSpanOf(rect, titles, rows);
@@ -694,7 +712,7 @@ void THyperGrid::PaintCells(const QRegion& region)
                 const QRect rect(columnViewportPosition(col), y, columnWidth(col) - gridSize, height);
                 const QPoint cell = FModel->CellOf(index);
                 const TGridCellAttributes attributes
-                    = FDelegate->ShownAttributes(cell.x(), cell.y(), index == current);
+                    = FDelegate->ShownAttributes(cell.x(), cell.y(), index == current, colours);
                 if (attributes.Background.alpha() < 255) {
                     if (!panel) {
                         panel.emplace();
@@ -711,7 +729,9 @@ void THyperGrid::PaintCells(const QRegion& region)
                         option.state |= QStyle::State_HasFocus;
                     style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
                 }
-                FDelegate->PaintCell(&painter, rect, cell.x(), cell.y(), attributes);
+                FDelegate->PaintCell(&painter, rect, cell.x(), cell.y(), attributes,
+                    painter.compositionMode() != QPainter::CompositionMode_SourceOver
+                        || attributes.Background != filled);
             }
         }
     }

@@ -246,6 +246,8 @@ private:
     // option for each: the style's panel under a cell shows only through a
     // background that is not opaque, and only then is it drawn.
     void PaintCells(const QRegion& region);
+    // CellAttributes with the widget's palette, asked once per painting.
+    TGridCellAttributes CellAttributes(int col, int row, const QPalette& palette) const;
     void PaintGridLines(const QRegion& region);
     void ApplyLayout();
     void ApplyColumnLayout(int col);

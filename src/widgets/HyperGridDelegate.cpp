@@ -1,6 +1,5 @@
 #include "widgets/HyperGridDelegate.h"
 
-#include "widgets/ControlHelpers.h"
 #include "widgets/HyperGrid.h"
 #include "widgets/HyperGridModel.h"
 
@@ -99,7 +98,13 @@ void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col
 
 TGridCellAttributes THyperGridDelegate::ShownAttributes(int col, int row, bool current) const
 {
-    TGridCellAttributes attributes = FGrid->CellAttributes(col, row);
+    return ShownAttributes(col, row, current, FGrid->palette());
+}
+
+TGridCellAttributes THyperGridDelegate::ShownAttributes(
+    int col, int row, bool current, const QPalette& palette) const
+{
+    TGridCellAttributes attributes = FGrid->CellAttributes(col, row, palette);
     if (current) {
         attributes.Background = FGrid->FSelectionBackground;
         attributes.FontColor = FGrid->FSelectionText;
@@ -110,13 +115,24 @@ TGridCellAttributes THyperGridDelegate::ShownAttributes(int col, int row, bool c
 void THyperGridDelegate::PaintCell(
     QPainter* painter, const QRect& rect, int col, int row, const TGridCellAttributes& attributes) const
 {
+    PaintCell(painter, rect, col, row, attributes, true);
+}
+
+void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col, int row,
+    const TGridCellAttributes& attributes, bool fillBackground) const
+{
     // The pen and the font are left to the next cell, which sets its own:
-    // the painter keeps a font it already has, unresolved again.
-    painter->fillRect(rect, attributes.Background);
+    // the painter keeps a font it already has, unresolved again, and a pen
+    // it already has, which setting a colour would make anew.
+    if (fillBackground)
+        painter->fillRect(rect, attributes.Background);
     const QFont& font = CellFont(attributes.Bold);
     if (painter->font() != font)
         painter->setFont(font);
-    painter->setPen(attributes.FontColor);
+    const QColor penColor = attributes.FontColor.isValid() ? attributes.FontColor : QColor(Qt::black);
+    if (FPen.color() != penColor)
+        FPen = QPen(penColor);
+    painter->setPen(FPen);
     (attributes.Bold ? FBoldTexts : FTexts)
         .Draw(*painter, rect.adjusted(TextMargin, 0, -TextMargin, 0), int(attributes.Alignment),
             FGrid->FModel->Text(col, row));
@@ -154,8 +170,10 @@ void THyperGridDelegate::PaintTitle(QPainter* painter, const QRect& rect, int co
     painter->setPen(attributes.FontColor);
     if (column.RotatedTitle) {
         painter->setClipRect(rect, Qt::IntersectClip);
-        TextOutRotated(
-            *painter, 90, rect.left() + RotatedTitleInset, rect.bottom() - RotatedTitleInset, column.Title);
+        // Turned as TextOutRotated turns it, the layout kept.
+        painter->translate(rect.left() + RotatedTitleInset, rect.bottom() - RotatedTitleInset);
+        painter->rotate(-90);
+        FTitleTexts.DrawAt(*painter, QPointF(0, painter->fontMetrics().ascent()), column.Title);
         painter->restore();
         return;
     }

@@ -4,6 +4,7 @@
 #include "widgets/HyperGrid.h"
 
 #include <QFont>
+#include <QPen>
 #include <QStyledItemDelegate>
 
 // Paints a THyperGrid's cells, fixed ones included, with the attributes its
@@ -29,9 +30,15 @@ public:
     // The attributes the cell is painted with: the page's, or the selection
     // colours over them for the current cell.
     TGridCellAttributes ShownAttributes(int col, int row, bool current) const;
+    // The same with the grid's palette, asked once for many cells.
+    TGridCellAttributes ShownAttributes(int col, int row, bool current, const QPalette& palette) const;
     // The cell painted with those attributes; its background covers rect.
     void PaintCell(
         QPainter* painter, const QRect& rect, int col, int row, const TGridCellAttributes& attributes) const;
+    // The same, the background filled only when asked: the grid leaves out
+    // the fill of a cell whose background the viewport has just painted.
+    void PaintCell(QPainter* painter, const QRect& rect, int col, int row,
+        const TGridCellAttributes& attributes, bool fillBackground) const;
     // A column's title: rect is the part of row 0 under its heading.
     void PaintTitle(QPainter* painter, const QRect& rect, int col) const;
 
@@ -46,4 +53,8 @@ private:
     // The cells' texts laid out once, in each of the two fonts.
     mutable TCellTextLayouts FTexts;
     mutable TCellTextLayouts FBoldTexts;
+    // The rotated titles' texts.
+    mutable TCellTextLayouts FTitleTexts;
+    // The last cell's pen: the painter sees at once that it has it already.
+    mutable QPen FPen;
 };

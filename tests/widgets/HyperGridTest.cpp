@@ -936,6 +936,9 @@ TEST_F(HyperGridTest, CellsAndLinesArePaintedAsQtsTableViewPaintsThem)
         bool hiddenColumn;
         int scrolled;      // rows and columns scrolled past
         QColor selection;  // the current cell's background
+        // Whether the viewport fills its background before the cells:
+        // only then may a cell of that colour be left unfilled.
+        bool viewportFills = true;
     };
     const QColor navy(0, 0, 0x80);
     // Through a background that is not opaque, the style's panel of a
@@ -947,6 +950,7 @@ TEST_F(HyperGridTest, CellsAndLinesArePaintedAsQtsTableViewPaintsThem)
         {"no fixed row", 0, 1, false, 1, glass},
         {"no fixed column", 1, 0, true, 1, navy},
         {"neither", 0, 0, false, 3, glass},
+        {"a viewport that fills no background", 1, 1, false, 0, navy, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -954,6 +958,7 @@ TEST_F(HyperGridTest, CellsAndLinesArePaintedAsQtsTableViewPaintsThem)
         grid.SetFixedCols(c.fixedCols);
         grid.SetColumnVisible(Remark, !c.hiddenColumn);
         grid.SetSelectionColors(c.selection, Qt::white);
+        grid.viewport()->setAutoFillBackground(c.viewportFills);
         grid.FocusCell(Max, 8);
         grid.horizontalScrollBar()->setValue(c.scrolled);
         grid.verticalScrollBar()->setValue(c.scrolled);
