@@ -170,6 +170,15 @@ public:
     // with it. Null, keeping nothing, when it does not prepare: `error` then
     // says why.
     QSqlQuery* KeptStatement(const QString& sql, QSqlError& error);
+    // Runs a statement KeptStatement answered, its "?" taking the values in
+    // order; answers as QSqlQuery::exec, `error` saying why it failed. On
+    // SQLite a statement that answers no rows, with values of the kinds the
+    // driver binds as they are (NULL, text, bytes, integers, reals, flags),
+    // is bound and run through SQLite's own calls exactly as the driver runs
+    // it: Qt first files every bound value under a ":N" name it builds,
+    // which costs more than SQLite's own work for a short row. Any other
+    // statement goes through Qt. The caller reads and finishes as after exec.
+    bool ExecKept(QSqlQuery& query, const QVariantList& values, QSqlError& error);
 
 private:
     // Both open the connection of that name, reopening the one registered

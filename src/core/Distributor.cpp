@@ -162,9 +162,17 @@ TBaseObject* TDistributor::AddOrTouch(TBaseObject* record)
     if (Removed.removeOne(record)) {
         // Removed, then wanted again before the deletion was written.
         record->FState = osModified;
-    } else {
-        record->FState = osNew;
+        Items.append(record);
+        noteChange(record);
+        ListIndex = Total() - 1;
+        return record;
     }
+    return AddNew(record);
+}
+
+TBaseObject* TDistributor::AddNew(TBaseObject* record)
+{
+    record->FState = osNew;
     Items.append(record);
     noteChange(record);
     ListIndex = Total() - 1;

@@ -47,6 +47,9 @@ public:
     // whose row went elsewhere (see Reread) raises EConcurrentChange: no
     // row another workstation deleted is ever inserted again.
     TBaseObject* AddOrTouch(TBaseObject* record);
+    // AddOrTouch for a record just made, that no list ever held: appended
+    // as new without looking for it among the others.
+    TBaseObject* AddNew(TBaseObject* record);
     // A stored record leaves the list and waits in Removed for its deletion;
     // a never-stored one (osNew) is only taken out and is the caller's again.
     void Remove(TBaseObject* record);

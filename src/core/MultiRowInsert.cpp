@@ -292,10 +292,8 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
             = dataModule.KeptStatement(recentInsertStatement(table, sentNames, count, !composed), error);
         if (!query)
             TQueryInternal::Raise(dataModule, error);
-        for (const QVariant& value : std::as_const(values))
-            query->addBindValue(value);
-        if (!query->exec())
-            TQueryInternal::Raise(dataModule, query->lastError());
+        if (!dataModule.ExecKept(*query, values, error))
+            TQueryInternal::Raise(dataModule, error);
         // Reset however the reading ends, so that it holds nothing open.
         const auto reset = qScopeGuard([query] { query->finish(); });
         if (composed) {

@@ -293,6 +293,14 @@ void TEcole::AddEleve(TEleve* eleve)
         DataModule().OnRollback([this, eleve] { withdraw(eleve); });
 }
 
+void TEcole::AddNewEleve(TEleve* eleve)
+{
+    eleve->SetOwner(this);
+    AddNew(eleve);
+    if (DataModule().InTransaction())
+        DataModule().OnRollback([this, eleve] { withdraw(eleve); });
+}
+
 void TEcole::withdraw(TEleve* eleve)
 {
     if (Items.removeOne(eleve)) {

@@ -78,6 +78,9 @@ public:
     // changed. Inside a transaction that is rolled back, a pupil listed as
     // new leaves the lists again (he stays alive with the school).
     void AddEleve(TEleve* eleve);
+    // The same for a pupil just made, whom no list holds yet: appended
+    // without a look through the school's list.
+    void AddNewEleve(TEleve* eleve);
 
     void BuildClasses();
     void BuildGrilles();

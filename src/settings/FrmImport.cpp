@@ -687,7 +687,10 @@ TEleve* TFrmImport::transferRow(TEcole& ecole, int row, TEleve* eleve)
             return nullptr;
         }
         if (identityChanged) {
-            ecole.AddEleve(eleve);
+            if (created)
+                ecole.AddNewEleve(eleve);
+            else
+                ecole.AddEleve(eleve);
             ecole.Save();
         }
 

@@ -7,6 +7,7 @@
 #include "core/QueryInternal.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -674,6 +675,72 @@ TEST_P(DataModuleOnBackend, ASavepointTakesBackItsPartAloneAndTheTransactionKeep
     dm.Commit();
     // The reservation ends with its transaction: the rest is a gap.
     EXPECT_EQ(dm.NextId(QStringLiteral("ELEVE")), GetParam() == DatabaseBackend::SQLite ? 48 : 52);
+}
+
+// A kept statement run with its values stores what the driver's own exec
+// stores, value kind by value kind, and fails with the driver's error.
+TEST_P(DataModuleOnBackend, AKeptStatementStoresAndFailsAsTheDriversExec)
+{
+    const bool sqlite = GetParam() == DatabaseBackend::SQLite;
+    // SQLite keeps each value's own kind in a column declared without one;
+    // PostgreSQL's values all go through the driver.
+    exec(sqlite ? QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, V)")
+                : QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, V TEXT)"));
+    TDataModule1& dm = dataModule();
+    const QString insert = QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)");
+    const QList<QVariant> values = sqlite
+        ? QList<QVariant>{QVariant(), QVariant(QMetaType::fromType<QString>()), QString(), QStringLiteral(""),
+            QStringLiteral("Liège"), QStringLiteral("0042"), QVariant(7), QVariant(true), QVariant(-3LL),
+            QVariant(4000000000U), QVariant(2.5), QByteArray("\x01\x02", 2), QByteArray(),
+            QVariant(QDate(2001, 2, 3)), QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))),
+            QVariant(QTime(7, 8, 9)), QVariant(18446744073709551615ULL)}
+        : QList<QVariant>{QVariant(), QStringLiteral("Liège")};
+    QSqlError error;
+    for (int i = 0; i < values.size(); ++i) {
+        QSqlQuery* kept = dm.KeptStatement(insert, error);
+        ASSERT_NE(kept, nullptr) << SqlErrorText(error).toStdString();
+        ASSERT_TRUE(dm.ExecKept(*kept, {2 * i, values.at(i)}, error))
+            << i << SqlErrorText(error).toStdString();
+        kept->finish();
+        QSqlQuery own(dm.Database());
+        ASSERT_TRUE(own.prepare(insert));
+        own.addBindValue(2 * i + 1);
+        own.addBindValue(values.at(i));
+        ASSERT_TRUE(own.exec()) << i << SqlErrorText(own.lastError()).toStdString();
+    }
+    QSqlQuery read(dm.Database());
+    ASSERT_TRUE(read.exec(sqlite ? QStringLiteral("SELECT K, V, typeof(V) FROM T ORDER BY K")
+                                 : QStringLiteral("SELECT K, V, V IS NULL FROM T ORDER BY K")));
+    qsizetype pairs = 0;
+    while (read.next()) {
+        const QVariant keptValue = read.value(1);
+        const QVariant keptKind = read.value(2);
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.value(0).toInt(), 2 * pairs + 1);
+        EXPECT_EQ(keptValue, read.value(1)) << "value " << pairs;
+        EXPECT_EQ(keptKind, read.value(2)) << "value " << pairs;
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, values.size());
+
+    // A key given twice: the driver's error, whichever way it ran.
+    QSqlQuery* kept = dm.KeptStatement(insert, error);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_FALSE(dm.ExecKept(*kept, {0, QStringLiteral("again")}, error));
+    kept->finish();
+    QSqlQuery own(dm.Database());
+    ASSERT_TRUE(own.prepare(insert));
+    own.addBindValue(0);
+    own.addBindValue(QStringLiteral("again"));
+    ASSERT_FALSE(own.exec());
+    EXPECT_EQ(error.type(), own.lastError().type());
+    EXPECT_EQ(error.nativeErrorCode(), own.lastError().nativeErrorCode());
+    EXPECT_EQ(error.databaseText(), own.lastError().databaseText());
+    EXPECT_EQ(error.driverText(), own.lastError().driverText());
+    EXPECT_TRUE(IsKeyRefusal(error));
+    // The statement runs again after its failure.
+    EXPECT_TRUE(dm.ExecKept(*kept, {1000, QStringLiteral("after")}, error));
+    kept->finish();
 }
 
 TEST_P(DataModuleOnBackend, ServerMachineOfALocalDatabaseIsThisWorkstation)

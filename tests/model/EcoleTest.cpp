@@ -254,6 +254,33 @@ TEST_P(EcoleTest, PupilColumnsAreWrittenWhenTheListIsSaved)
                     .isNull());
 }
 
+TEST_P(EcoleTest, ANewPupilIsListedAsNewLeavesWithARolledBackTransactionAndIsStoredOnce)
+{
+    TEcole ecole(dataModule(), Year1);
+    const int listed = ecole.Total();
+    const auto add = [&ecole] {
+        auto* eleve = new TEleve(&ecole);
+        eleve->NOM = QStringLiteral("NOUVEAU");
+        eleve->PRENOM = QStringLiteral("Noé");
+        ecole.AddNewEleve(eleve);
+        return eleve;
+    };
+    dataModule().BeginTransaction();
+    TEleve* undone = add();
+    EXPECT_EQ(undone->State(), osNew);
+    EXPECT_EQ(ecole.Total(), listed + 1);
+    EXPECT_EQ(ecole.GetEleve(listed), undone);
+    dataModule().Rollback();
+    EXPECT_EQ(ecole.Total(), listed);
+
+    TEleve* kept = add();
+    ecole.Save();
+    EXPECT_EQ(kept->State(), osNoChange);
+    EXPECT_EQ(ecole.Total(), listed + 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ELEVES WHERE NOM = ?"), {QStringLiteral("NOUVEAU")}), 1);
+}
+
 TEST_P(EcoleTest, EnrolCopiesThePupilAndWritesOnlyHisStudyRecord)
 {
     TEcole previous(dataModule(), Year1);
