@@ -129,7 +129,8 @@ const QVariantList& TRowReader::rowValues() const
         return m_snapshot->Values;
     // Each value of a row is taken from the driver once, however many times
     // the collection and its check read it.
-    if (m_cachedAt != m_query->at() || m_cache.isEmpty()) {
+    const int at = m_query->at();
+    if (m_cachedAt != at || m_cache.isEmpty()) {
         // The previous row's list is written over, unless a snapshot keeps
         // it: a loader that keeps none allocates one list for all its rows.
         const qsizetype count = m_columns->size();
@@ -142,7 +143,7 @@ const QVariantList& TRowReader::rowValues() const
             std::destroy_at(values + i);
             new (values + i) QVariant(m_query->value(static_cast<int>(i)));
         }
-        m_cachedAt = m_query->at();
+        m_cachedAt = at;
     }
     return m_cache;
 }

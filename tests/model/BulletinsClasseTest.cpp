@@ -10,6 +10,9 @@
 #include "model/Eleve.h"
 #include "model/MatieresClasse.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <memory>
 
@@ -319,6 +322,45 @@ TEST_P(BulletinsClasseTest, AClassReadingTakesEachRowAsThePupilsOwnReading)
             EXPECT_EQ(rowValues(read[i]->GetItem(0)), expected[i]);
             EXPECT_EQ(rowValues(eleves[i]->Bulletin()), expected[i]);
         }
+    }
+}
+
+// A class read again after a column was added to each of its tables (as a
+// new version of the program does on opening a database) reads the same
+// cards, with what changed in between.
+TEST_P(BulletinsClasseTest, AClassReadAgainAfterItsTablesGainAColumnReadsItsCardsAsTheyNowAre)
+{
+    TGrilleClasse* classe = grille(QStringLiteral("3B"));
+    ASSERT_NE(classe, nullptr);
+    QList<TEleve*> eleves;
+    for (int i = 0; i < classe->EleveCount(); ++i)
+        eleves.append(classe->GetEleve(i));
+    const auto read = [&] {
+        return TBulletinsElevesSingle::LoadClasse(dataModule(), eleves, classe->MatieresClasse(),
+            classe->ClasseBulletin(), Year, TCardReading::ToConsult);
+    };
+    const auto before = read();
+    // A statement without values: PostgreSQL prepares no ALTER TABLE.
+    for (const char* table : {"BULLETIN_ELEVE", "BULLETIN_ELEVE_PERIODE", "BULLETIN_ELEVE_MATIERE"}) {
+        QSqlQuery alter(db());
+        ASSERT_TRUE(alter.exec(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN EXTRA_NOTE VARCHAR(10)").arg(QLatin1String(table))))
+            << alter.lastError().text().toStdString();
+    }
+    Exec(db(),
+        QStringLiteral(
+            "UPDATE BULLETIN_ELEVE_MATIERE SET COTE = '9' WHERE BULLETINID = 103 AND PERIODE_NUM = 2 "
+            "AND MATIEREID = ?"),
+        {Math + 200});
+    const auto after = read();
+    ASSERT_EQ(after.size(), eleves.size());
+    for (qsizetype i = 0; i < eleves.size(); ++i) {
+        SCOPED_TRACE(eleves[i]->Id);
+        ASSERT_EQ(after[i]->Total(), 1);
+        QStringList expected = contents(before[i]->GetItem(0));
+        if (eleves[i]->Id == 3)
+            expected[1] = QStringLiteral("2 R3-2 9 13");
+        EXPECT_EQ(contents(after[i]->GetItem(0)), expected);
     }
 }
 
