@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/FrenchCollation.h"
 #include "core/SettingsStore.h"
+#include "core/TableColumns.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -613,6 +614,13 @@ QList<ScriptFailure> TDataModule1::RunScript(const QStringList& lines)
     // failing one (PostgreSQL aborts the whole transaction otherwise) is
     // passed over like outside.
     const bool guarded = InTransaction();
+    // A script may change tables: nothing prepared or learnt on their former
+    // shape is used again (Qt's SQLite driver crashes when a kept statement
+    // answering every column runs again after its table gained one).
+    const auto forget = qScopeGuard([this, &db] {
+        m_keptStatements.clear();
+        ForgetTableColumns(db);
+    });
     const QStringList statements = SplitSqlScript(lines);
     for (const QString& statement : statements) {
         QSqlQuery query(db);

@@ -23,12 +23,22 @@ struct TCachedColumns {
     int port = 0;
     QString database;
     TTableColumns columns;
+    bool forgotten = false;  // the table may have changed since
 };
+
+// Found by the connection's name and the table as written, without putting
+// a key together. The entries never move, so the answers stay valid while
+// others are learnt.
+QHash<std::pair<QString, QString>, std::shared_ptr<TCachedColumns>>& Cache()
+{
+    static QHash<std::pair<QString, QString>, std::shared_ptr<TCachedColumns>> cache;
+    return cache;
+}
 
 bool LearntOn(const TCachedColumns& cached, const QSqlDatabase& db)
 {
-    return cached.port == db.port() && cached.driver == db.driverName() && cached.host == db.hostName()
-        && cached.database == db.databaseName();
+    return !cached.forgotten && cached.port == db.port() && cached.driver == db.driverName()
+        && cached.host == db.hostName() && cached.database == db.databaseName();
 }
 
 // SQLite's rules, in their order, for the affinity of a declared type.
@@ -77,11 +87,8 @@ void addSqliteDeclaredTypes(const QSqlDatabase& db, const QString& table, TTable
 
 const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
 {
-    // Asked for at every save: found by the connection's name and the table
-    // as written, without putting a key together. The entries never move,
-    // so the answers stay valid while others are learnt.
-    static QHash<std::pair<QString, QString>, std::shared_ptr<TCachedColumns>> cache;
-    std::shared_ptr<TCachedColumns>& cached = cache[std::pair(db.connectionName(), table)];
+    // Asked for at every save.
+    std::shared_ptr<TCachedColumns>& cached = Cache()[std::pair(db.connectionName(), table)];
     if (cached && LearntOn(*cached, db))
         return cached->columns;
     TTableColumns columns;
@@ -108,12 +115,21 @@ const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
             names.append(column.name);
         columns.StoredNames = std::make_shared<const QStringList>(std::move(names));
     }
-    // An entry learnt on another database is replaced, not changed, should
-    // a caller still hold its columns.
+    // An entry learnt on another database, or forgotten, is replaced, not
+    // changed, should a caller still hold its columns.
     static QList<std::shared_ptr<TCachedColumns>> replaced;
     if (cached)
         replaced.append(std::move(cached));
     cached = std::make_shared<TCachedColumns>(
         TCachedColumns{db.driverName(), db.hostName(), db.port(), db.databaseName(), std::move(columns)});
     return cached->columns;
+}
+
+void ForgetTableColumns(const QSqlDatabase& db)
+{
+    const QString connection = db.connectionName();
+    for (auto it = Cache().begin(); it != Cache().end(); ++it) {
+        if (it.key().first == connection && it.value())
+            it.value()->forgotten = true;
+    }
 }

@@ -57,3 +57,6 @@ struct TTableColumns {
 };
 
 const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table);
+// After the connection has changed its tables (a script of ALTER TABLE):
+// each is learnt again at its next use.
+void ForgetTableColumns(const QSqlDatabase& db);

@@ -203,6 +203,37 @@ TEST_P(MultiRowInsertTest, EachRowHandedBackIsTheRowAsReadFromTheTable)
     }
 }
 
+TEST_P(MultiRowInsertTest, AfterAScriptAltersTheTableTheRowsHandedBackHoldItsNewColumn)
+{
+    // Each row as stored, every column named, against the table read back.
+    const auto insertAndCompare = [this](int id) {
+        TRowSnapshot handed;
+        InsertRows(dataModule(), u"T_ROW"_s, {row(id, u"a"_s, id, {})},
+            [&handed](const TRowReader& stored) { handed = stored.Snapshot(); });
+        QSqlQuery query(dataModule().Database());
+        query.prepare(u"SELECT * FROM T_ROW WHERE ROW_ID = ?"_s);
+        query.addBindValue(id);
+        EXPECT_TRUE(query.exec() && query.next());
+        const auto shown = [](const TRowSnapshot& snapshot) {
+            QStringList values;
+            for (int i = 0; snapshot.Columns && i < snapshot.Values.size(); ++i) {
+                const QVariant& value = snapshot.Values.at(i);
+                values.append(
+                    snapshot.Columns->at(i).toUpper() + u'=' + (value.isNull() ? u"-"_s : value.toString()));
+            }
+            return values;
+        };
+        EXPECT_EQ(shown(handed), shown(TRowReader(query).Snapshot())) << "row " << id;
+        return shown(handed);
+    };
+    insertAndCompare(1);
+    // The statements and the table's description kept from the first
+    // insert must not outlive the table's former shape.
+    EXPECT_TRUE(
+        dataModule().RunScript({u"ALTER TABLE T_ROW ADD COLUMN AJOUT INTEGER DEFAULT 9;"_s}).isEmpty());
+    EXPECT_TRUE(insertAndCompare(2).contains(u"AJOUT=9"_s));
+}
+
 ORVO_INSTANTIATE_BACKENDS(MultiRowInsertTest);
 
 }  // namespace
