@@ -159,15 +159,12 @@ TBaseObject* TDistributor::AddOrTouch(TBaseObject* record)
         }
         return record;
     }
-    if (Removed.removeOne(record)) {
-        // Removed, then wanted again before the deletion was written.
+    const bool removed = Removed.removeOne(record);
+    AddNew(record);
+    // Removed, then wanted again before the deletion was written.
+    if (removed)
         record->FState = osModified;
-        Items.append(record);
-        noteChange(record);
-        ListIndex = Total() - 1;
-        return record;
-    }
-    return AddNew(record);
+    return record;
 }
 
 TBaseObject* TDistributor::AddNew(TBaseObject* record)

@@ -93,12 +93,7 @@ void THyperGridDelegate::paint(
 
 void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col, int row, bool current) const
 {
-    PaintCell(painter, rect, col, row, ShownAttributes(col, row, current));
-}
-
-TGridCellAttributes THyperGridDelegate::ShownAttributes(int col, int row, bool current) const
-{
-    return ShownAttributes(col, row, current, FGrid->palette());
+    PaintCell(painter, rect, col, row, ShownAttributes(col, row, current, FGrid->palette()));
 }
 
 TGridCellAttributes THyperGridDelegate::ShownAttributes(
@@ -110,12 +105,6 @@ TGridCellAttributes THyperGridDelegate::ShownAttributes(
         attributes.FontColor = FGrid->FSelectionText;
     }
     return attributes;
-}
-
-void THyperGridDelegate::PaintCell(
-    QPainter* painter, const QRect& rect, int col, int row, const TGridCellAttributes& attributes) const
-{
-    PaintCell(painter, rect, col, row, attributes, true);
 }
 
 void THyperGridDelegate::PaintCell(QPainter* painter, const QRect& rect, int col, int row,

@@ -28,17 +28,13 @@ public:
     // selection colours.
     void PaintCell(QPainter* painter, const QRect& rect, int col, int row, bool current) const;
     // The attributes the cell is painted with: the page's, or the selection
-    // colours over them for the current cell.
-    TGridCellAttributes ShownAttributes(int col, int row, bool current) const;
-    // The same with the grid's palette, asked once for many cells.
+    // colours over them for the current cell. The grid's palette is passed
+    // in, asked once for many cells.
     TGridCellAttributes ShownAttributes(int col, int row, bool current, const QPalette& palette) const;
-    // The cell painted with those attributes; its background covers rect.
-    void PaintCell(
-        QPainter* painter, const QRect& rect, int col, int row, const TGridCellAttributes& attributes) const;
-    // The same, the background filled only when asked: the grid leaves out
-    // the fill of a cell whose background the viewport has just painted.
+    // The cell painted with those attributes; its background covers rect,
+    // filled unless the grid has just painted that colour under it.
     void PaintCell(QPainter* painter, const QRect& rect, int col, int row,
-        const TGridCellAttributes& attributes, bool fillBackground) const;
+        const TGridCellAttributes& attributes, bool fillBackground = true) const;
     // A column's title: rect is the part of row 0 under its heading.
     void PaintTitle(QPainter* painter, const QRect& rect, int col) const;
 
