@@ -4,17 +4,16 @@
 #include "core/Exceptions.h"
 #include "core/FrenchCollation.h"
 #include "core/SettingsStore.h"
+#include "core/SqliteDirect.h"
 #include "core/TableColumns.h"
 
 #include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -82,50 +81,6 @@ bool IsDiskFull(DatabaseBackend backend, const QSqlError& error)
     return code == QLatin1String("53100");
 }
 
-// SQLite's statement under a query Qt prepared on SQLite; null otherwise,
-// or once the driver has finalized it (its connection closed).
-sqlite3_stmt* SqliteStatementOf(const QSqlQuery& query)
-{
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(handle.constData());
-}
-
-// Binds the value as Qt's SQLite driver does; SQLITE_MISUSE for a kind it
-// converts first (dates, times, any other), which is left to the driver.
-int BindAsDriver(sqlite3_stmt* statement, int position, const QVariant& value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, position);
-    switch (value.typeId()) {
-    case QMetaType::QString: {
-        // The text lives as long as the value, until the statement is reset.
-        const auto* text = static_cast<const QString*>(value.constData());
-        if (text->isNull())
-            return sqlite3_bind_null(statement, position);
-        return sqlite3_bind_text16(
-            statement, position, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-    }
-    case QMetaType::QByteArray: {
-        const auto* bytes = static_cast<const QByteArray*>(value.constData());
-        if (bytes->isNull())
-            return sqlite3_bind_null(statement, position);
-        return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(statement, position, value.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, position, value.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
-    default:
-        return SQLITE_MISUSE;
-    }
-}
-
 enum class TDirectRun { Done, Failed, LeftToDriver };
 
 // Runs a statement that answers no rows as the driver's exec does: reset,
@@ -134,28 +89,14 @@ enum class TDirectRun { Done, Failed, LeftToDriver };
 // bind) is left to it before anything runs.
 TDirectRun RunAsDriver(sqlite3_stmt* statement, const QVariantList& values, QSqlError& error)
 {
-    if (sqlite3_column_count(statement) != 0 || sqlite3_bind_parameter_count(statement) != values.size()
-        || sqlite3_reset(statement) != SQLITE_OK)
+    if (sqlite3_column_count(statement) != 0 || !BindAsDriver(statement, values))
         return TDirectRun::LeftToDriver;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (BindAsDriver(statement, int(i) + 1, values.at(i)) != SQLITE_OK)
-            return TDirectRun::LeftToDriver;
-    }
     const int stepped = sqlite3_step(statement);
     if (stepped == SQLITE_DONE) {
         sqlite3_reset(statement);
         return TDirectRun::Done;
     }
-    // The driver's error: its text, SQLite's message and code (the reset's
-    // for a generic or constraint failure, which names it precisely).
-    sqlite3* connection = sqlite3_db_handle(statement);
-    const bool resetFirst = (stepped & 0xff) == SQLITE_ERROR || (stepped & 0xff) == SQLITE_CONSTRAINT;
-    const int code = resetFirst ? sqlite3_reset(statement) : stepped;
-    const QString message(static_cast<const QChar*>(sqlite3_errmsg16(connection)));
-    if (!resetFirst)
-        sqlite3_reset(statement);
-    error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"), message,
-        QSqlError::ConnectionError, QString::number(code));
+    error = SqliteStepError(statement, stepped);
     return TDirectRun::Failed;
 }
 

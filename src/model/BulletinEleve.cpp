@@ -4,7 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/FieldValues.h"
 #include "core/NumberText.h"
-#include "core/QueryInternal.h"
+#include "core/SelectRows.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -796,16 +796,13 @@ template <class Read>
 void ReadCardRows(TDataModule1& dataModule, const QString& sql, const QVariantList& values,
     const QHash<int, TCardParts*>& cards, Read read)
 {
-    TQueryInternal query(dataModule);
-    // Read once, in order: a scrollable result would have the driver keep
-    // a copy of every row besides the records made of them.
-    query.setForwardOnly(true);
-    query.Run(sql, values);
-    TRowReader row(query);
+    // Read once, in order, each row's values made once.
+    TSelectRows rows(dataModule, sql, values);
+    const TRowReader& row = rows.Row();
     int bulletinColumn = -1;
     int lastId = 0;
     TCardParts* parts = nullptr;
-    while (query.next()) {
+    while (rows.Next()) {
         if (bulletinColumn < 0)
             bulletinColumn = row.Position(QStringLiteral("BULLETINID"));
         const int id = row.IntAt(bulletinColumn);
@@ -852,14 +849,12 @@ std::vector<std::unique_ptr<TBulletinsElevesSingle>> TBulletinsElevesSingle::loa
     std::vector<std::unique_ptr<TBulletinEleve>> read;
     QHash<int, QList<TBulletinEleve*>> bulletinsOf;
     {
-        TQueryInternal query(dataModule);
-        query.setForwardOnly(true);
-        query.Run(
+        TSelectRows rows(dataModule,
             QStringLiteral("SELECT * FROM BULLETIN_ELEVE WHERE ANNEESCOLAIRE = ? AND BULLETINCLASSEID = ? "
                            "ORDER BY BULLETINID"),
             scope);
-        TRowReader row(query);
-        while (query.next()) {
+        const TRowReader& row = rows.Row();
+        while (rows.Next()) {
             TEleve* eleve = owners.value(row.Int(QStringLiteral("ELEVEID")));
             if (!eleve)
                 continue;  // a pupil of the class card no longer in this list
