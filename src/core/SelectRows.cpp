@@ -37,6 +37,7 @@ TSelectRows::TSelectRows(TDataModule1& dataModule, const QString& sql, const QVa
         sqlite3_stmt* statement = SqliteStatementOf(m_query);
         if (statement && sqlite3_column_count(statement) > 0 && BindAsDriver(statement, values)) {
             m_statement = statement;
+            m_texts = std::make_unique<TRepeatedTexts>();
             m_current.Columns = ColumnsOf(statement);
             m_current.Values = QVariantList(m_current.Columns->size());
             m_row.emplace(m_current);
@@ -53,6 +54,8 @@ TSelectRows::TSelectRows(TDataModule1& dataModule, const QString& sql, const QVa
     m_row.emplace(m_query);
 }
 
+TSelectRows::~TSelectRows() = default;
+
 bool TSelectRows::Next()
 {
     if (!m_statement)
@@ -64,7 +67,7 @@ bool TSelectRows::Next()
         // A snapshot of the previous row keeps its list.
         if (!m_current.Values.isDetached())
             m_current.Values = QVariantList(m_current.Columns->size());
-        ReadSqliteRow(m_statement, m_current.Values);
+        ReadSqliteRow(m_statement, m_current.Values, *m_texts);
         return true;
     }
     m_done = true;

@@ -3,9 +3,11 @@
 #include "core/QueryInternal.h"
 #include "core/RowValues.h"
 
+#include <memory>
 #include <optional>
 
 class TDataModule1;
+class TRepeatedTexts;
 struct sqlite3_stmt;
 
 // The rows of a SELECT on the shared connection, read forward once. On
@@ -18,6 +20,7 @@ struct sqlite3_stmt;
 class TSelectRows {
 public:
     TSelectRows(TDataModule1& dataModule, const QString& sql, const QVariantList& values = {});
+    ~TSelectRows();
 
     // Steps to the next row; false after the last.
     bool Next();
@@ -32,4 +35,5 @@ private:
     bool m_done = false;
     TRowSnapshot m_current;
     std::optional<TRowReader> m_row;
+    std::unique_ptr<TRepeatedTexts> m_texts;
 };

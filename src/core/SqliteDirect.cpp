@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -46,7 +47,7 @@ int BindOne(sqlite3_stmt* statement, int position, const QVariant& value)
 }
 
 // A column's value as the driver makes it.
-QVariant ColumnValue(sqlite3_stmt* statement, int column)
+QVariant ColumnValue(sqlite3_stmt* statement, int column, TRepeatedTexts& texts)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -62,7 +63,7 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column)
         // The file keeps its texts in UTF-8: read as they are, they need
         // none of the UTF-16 copy SQLite would make for the driver.
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+        return QVariant(texts.Text(text, sqlite3_column_bytes(statement, column)));
     }
     }
 }
@@ -100,11 +101,28 @@ QSqlError SqliteStepError(sqlite3_stmt* statement, int stepped)
         QSqlError::ConnectionError, QString::number(code));
 }
 
-void ReadSqliteRow(sqlite3_stmt* statement, QVariantList& values)
+QString TRepeatedTexts::Text(const char* utf8, int size)
+{
+    if (size <= 0 || size > MaxSize)
+        return QString::fromUtf8(utf8, size);
+    // FNV-1a over the bytes picks the one slot the text may be in.
+    quint32 hash = 2166136261u;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ quint8(utf8[i])) * 16777619u;
+    TSlot& slot = m_slots[(hash ^ (hash >> 8) ^ (hash >> 16)) & 0xff];
+    if (slot.Size != size || std::memcmp(slot.Bytes, utf8, std::size_t(size)) != 0) {
+        slot.Text = QString::fromUtf8(utf8, size);
+        std::memcpy(slot.Bytes, utf8, std::size_t(size));
+        slot.Size = size;
+    }
+    return slot.Text;
+}
+
+void ReadSqliteRow(sqlite3_stmt* statement, QVariantList& values, TRepeatedTexts& texts)
 {
     QVariant* value = values.data();
     for (qsizetype i = 0; i < values.size(); ++i) {
         std::destroy_at(value + i);
-        new (value + i) QVariant(ColumnValue(statement, int(i)));
+        new (value + i) QVariant(ColumnValue(statement, int(i), texts));
     }
 }

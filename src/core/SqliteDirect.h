@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
+
+#include <array>
 
 class QSqlError;
 class QSqlQuery;
@@ -28,8 +31,25 @@ bool BindAsDriver(sqlite3_stmt* statement, const QVariantList& values);
 // names it precisely). Leaves the statement reset.
 QSqlError SqliteStepError(sqlite3_stmt* statement, int stepped);
 
+// Short texts that come again and again in the rows of one read (grades,
+// codes, flags): each is made once, the next ones are copies of it, which
+// share its characters rather than taking memory of their own.
+class TRepeatedTexts {
+public:
+    QString Text(const char* utf8, int size);
+
+private:
+    static constexpr int MaxSize = 15;
+    struct TSlot {
+        int Size = -1;  // none yet
+        char Bytes[MaxSize];
+        QString Text;
+    };
+    std::array<TSlot, 256> m_slots;
+};
+
 // The values of the row the statement stands on, made as the driver makes
 // them: an integer as a qlonglong, a real as a double, a text as a QString,
 // bytes as a QByteArray, NULL as a null QString. `values` holds one per
 // column; each is made in its place.
-void ReadSqliteRow(sqlite3_stmt* statement, QVariantList& values);
+void ReadSqliteRow(sqlite3_stmt* statement, QVariantList& values, TRepeatedTexts& texts);

@@ -148,6 +148,36 @@ TEST_P(SelectRowsTest, AFailedStepRaisesRatherThanEndingTheRows)
     EXPECT_THROW(TSelectRows(dataModule(), QStringLiteral("SELECT ABSENT FROM T")), EDatabaseError);
 }
 
+// Short texts that come back row after row, others that share their place
+// in the reader's memory of them, and texts at the length it stops
+// remembering: each row holds its own text.
+TEST_P(SelectRowsTest, RepeatedAndDistinctTextsEachReadAsStored)
+{
+    exec(QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, V VARCHAR(40))"));
+    QStringList texts;
+    for (int i = 0; i < 700; ++i)
+        texts.append(QString::number(i % 41) + (i % 3 ? QStringLiteral(",5") : QString()));
+    texts << QStringLiteral("123456789012345") << QStringLiteral("1234567890123456") << QStringLiteral("é")
+          << QStringLiteral("ééééééé") << QStringLiteral("éééééééé") << QStringLiteral("12,5");
+    dataModule().BeginTransaction();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QSqlQuery insert(dataModule().Database());
+        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)")));
+        insert.addBindValue(int(i));
+        insert.addBindValue(texts.at(i));
+        ASSERT_TRUE(insert.exec()) << SqlErrorText(insert.lastError()).toStdString();
+    }
+    dataModule().Commit();
+    TSelectRows rows(dataModule(), QStringLiteral("SELECT V FROM T ORDER BY K"));
+    qsizetype read = 0;
+    while (rows.Next()) {
+        ASSERT_LT(read, texts.size());
+        EXPECT_EQ(rows.Row().StrAt(0), texts.at(read)) << "row " << read;
+        ++read;
+    }
+    EXPECT_EQ(read, texts.size());
+}
+
 ORVO_INSTANTIATE_BACKENDS(SelectRowsTest);
 
 }  // namespace
