@@ -333,15 +333,15 @@ void TFrmImport::Button2Click()
     TWaitCursor wait;
     PanProgression->show();
     const int rows = grdImport->rowCount();
-    // The cells trimmed, in the grid and in the copy the rows are read from
-    // (trimming a text that needs none gives it back without a copy).
+    // The cells trimmed, in the grid and in the copy the rows are read from;
+    // only a text that begins or ends with a space needs it.
     m_birthDates.clear();
     m_birthDates.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < ColumnCount; ++c) {
             const QString& text = cell(r, c);
-            if (QString trimmed = text.trimmed(); trimmed.size() != text.size())
-                setCell(r, c, trimmed);
+            if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                setCell(r, c, text.trimmed());
         }
         // Read once: the look-ahead, the comparison and the write all need it.
         QDate& naissance = m_birthDates.emplace_back();
@@ -565,7 +565,7 @@ struct TRowComparer {
     bool take(QString& stored, int column) const
     {
         const QString& cell = cells.at(column);
-        if (stored.trimmed() == cell)
+        if (QStringView(stored).trimmed() == cell)
             return false;
         if (apply)
             stored = cell;
