@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -106,6 +107,7 @@ void TDistributor::LoadItems(QSqlQuery& query)
 {
     TRowReader row(query);
     FLoadColumns = row.Columns();
+    FCheckedColumns.reset();
     QList<TBaseObject*> added;
     while (query.next()) {
         if (TBaseObject* record = ReadItem(row, nullptr)) {
@@ -269,9 +271,15 @@ void TDistributor::keepWritten(TBaseObject* record, const TRowSnapshot& stored)
     });
     // The fields take the stored values when the row holds every column the
     // collection reads.
-    const bool complete = !FLoadColumns
-        || std::all_of(FLoadColumns->cbegin(), FLoadColumns->cend(),
-            [&](const QString& column) { return record->FReadRow.Columns->contains(column); });
+    // The rows a table stores share one list of columns: it is looked
+    // through once, not at every record written.
+    const std::shared_ptr<const QStringList>& columns = record->FReadRow.Columns;
+    if (FLoadColumns && columns != FCheckedColumns) {
+        FCheckedColumns = columns;
+        FHoldsLoadColumns = std::all_of(FLoadColumns->cbegin(), FLoadColumns->cend(),
+            [&](const QString& column) { return columns->contains(column); });
+    }
+    const bool complete = !FLoadColumns || FHoldsLoadColumns;
     if (complete)
         ReadItem(TRowReader(record->FReadRow), record);
 }
@@ -519,9 +527,10 @@ QList<int> TDistributor::changedIndexes()
 
 void TDistributor::reserveIds(const QList<TDistributor*>& collections, const QList<QList<int>>& visited)
 {
-    // By counter, in the order met: one NextIds for each.
-    QList<QPair<QString, int>> counts;
-    QList<int> news;
+    // By counter, in the order met: one NextIds for each. On the stack: a
+    // save of one record asks this too.
+    QVarLengthArray<QPair<QString, int>, 4> counts;
+    QVarLengthArray<int, 4> news;
     for (qsizetype c = 0; c < collections.size(); ++c) {
         TDistributor* collection = collections.at(c);
         const auto isNew = [](const TBaseObject* record) { return record->FState == osNew; };
@@ -857,6 +866,7 @@ void TDistributor::reread(bool matchNew)
     Open();
     TRowReader row(*Query);
     FLoadColumns = row.Columns();
+    FCheckedColumns.reset();
     QHash<int, TBaseObject*> known;
     for (TBaseObject* record : std::as_const(Items)) {
         if (matchNew || record->FState != osNew)

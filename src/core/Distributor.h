@@ -231,6 +231,10 @@ private:
     TDataModule1& FDataModule;
     QHash<QString, QSqlQuery> m_statements;  // prepared once per Save
     std::shared_ptr<const QStringList> FLoadColumns;
+    // The columns of the last row written, and whether they hold every one
+    // of FLoadColumns.
+    std::shared_ptr<const QStringList> FCheckedColumns;
+    bool FHoldsLoadColumns = false;
     // Records whose rows went elsewhere; freed with the collection.
     QList<TBaseObject*> FGone;
     int FRereads = 0;

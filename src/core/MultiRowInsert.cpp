@@ -55,6 +55,22 @@ QString insertStatement(const QString& table, const QStringList& names, qsizetyp
             returning ? QStringLiteral(" RETURNING *") : QString());
 }
 
+// Whether the lists name the same columns in the same order. The names
+// mostly come from the same literals: a name that shares its characters
+// needs no comparison.
+bool SameNames(const QStringList& left, const QStringList& right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype c = 0; c < left.size(); ++c) {
+        const QString& a = left.at(c);
+        const QString& b = right.at(c);
+        if (a.size() != b.size() || (a.constData() != b.constData() && a != b))
+            return false;
+    }
+    return true;
+}
+
 // The text of a shape sent lately: the saves of one kind of record send
 // the same few shapes again and again, and each is built once. The answer
 // holds until the next call.
@@ -72,7 +88,7 @@ const QString& recentInsertStatement(
     thread_local std::size_t next = 0;
     for (const TShape& shape : recent) {
         if (!shape.sql.isEmpty() && shape.rows == rows && shape.returning == returning && shape.table == table
-            && shape.names == names)
+            && SameNames(shape.names, names))
             return shape.sql;
     }
     TShape& slot = recent[next];
@@ -127,12 +143,15 @@ bool StoredValue(const QVariant& value, const TTableColumns::TStoredColumn& colu
     }
     switch (value.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
+    case QMetaType::LongLong: {
         if (column.affinity == TAffinity::Real)
             return false;
-        stored = column.affinity == TAffinity::Text ? QVariant(QString::number(value.toLongLong()))
-                                                    : QVariant(value.toLongLong());
+        const qlonglong number = value.typeId() == QMetaType::Int
+            ? *static_cast<const int*>(value.constData())
+            : *static_cast<const qlonglong*>(value.constData());
+        stored = column.affinity == TAffinity::Text ? QVariant(QString::number(number)) : QVariant(number);
         return true;
+    }
     case QMetaType::QString:
         stored = value;
         return KeptAsText(*static_cast<const QString*>(value.constData()), column.affinity);
@@ -149,84 +168,104 @@ int StoredPositionOf(const TTableColumns& table, const QString& name)
     return found != table.StoredPosition.cend() ? *found : table.StoredPosition.value(name.toUpper(), -1);
 }
 
+// The position of each name in the table's order, -1 for a name it lacks.
+using TPositions = QVarLengthArray<int, 64>;
+
+TPositions StoredPositions(const TTableColumns& table, const QStringList& names)
+{
+    TPositions positions;
+    positions.reserve(names.size());
+    for (const QString& name : names)
+        positions.append(StoredPositionOf(table, name));
+    return positions;
+}
+
 // The rows as SQLite stores them, made from the values sent when that is
 // certain: every column left out has no default and no key, and each value
 // is stored as sent (StoredValue). Then the INSERT needs no RETURNING, for
 // which SQLite gathers the rows in a temporary table and Qt describes every
 // column again on each run. False otherwise.
-bool StoredRows(const TTableColumns& table, const QStringList& names, const QVariantList& values,
+bool StoredRows(const TTableColumns& table, const TPositions& positions, const QVariantList& values,
     QList<TRowSnapshot>& stored)
 {
-    if (table.Stored.isEmpty() || names.isEmpty())
+    if (table.Stored.isEmpty() || positions.isEmpty())
         return false;
     // On the stack: a save of one row asks this for every row it writes.
-    QVarLengthArray<int, 64> positions;
-    positions.reserve(names.size());
-    QVarLengthArray<bool, 64> sent(table.Stored.size(), false);
-    for (const QString& name : names) {
-        const int position = StoredPositionOf(table, name);
-        if (position < 0 || sent.at(position))
+    // Which value sent each stored column takes, -1 for none.
+    QVarLengthArray<qsizetype, 64> sentAt(table.Stored.size(), -1);
+    for (qsizetype c = 0; c < positions.size(); ++c) {
+        const int position = positions.at(c);
+        if (position < 0 || sentAt.at(position) >= 0)
             return false;
-        sent[position] = true;
-        positions.append(position);
+        sentAt[position] = c;
     }
     for (qsizetype c = 0; c < table.Stored.size(); ++c) {
-        if (!sent.at(c) && (table.Stored.at(c).defaulted || table.Stored.at(c).key))
+        if (sentAt.at(c) < 0 && (table.Stored.at(c).defaulted || table.Stored.at(c).key))
             return false;
     }
-    const qsizetype count = values.size() / names.size();
+    const qsizetype width = positions.size();
+    const qsizetype count = values.size() / width;
     stored.clear();
     stored.reserve(count);
     for (qsizetype r = 0; r < count; ++r) {
-        TRowSnapshot row{
-            table.StoredNames, QVariantList(table.Stored.size(), QVariant(QMetaType::fromType<QString>()))};
-        for (qsizetype c = 0; c < positions.size(); ++c) {
-            const int position = positions.at(c);
-            if (!StoredValue(
-                    values.at(r * names.size() + c), table.Stored.at(position), row.Values[position]))
+        QVariantList row;
+        row.reserve(table.Stored.size());
+        for (qsizetype position = 0; position < table.Stored.size(); ++position) {
+            const qsizetype sent = sentAt.at(position);
+            if (sent < 0)
+                row.emplace_back(QMetaType::fromType<QString>());
+            else if (!StoredValue(values.at(r * width + sent), table.Stored.at(position), row.emplace_back()))
                 return false;
         }
-        stored.append(std::move(row));
+        stored.append(TRowSnapshot{table.StoredNames, std::move(row)});
     }
     return true;
 }
 
-// Leaves out the columns NULL in every row of the chunk where leaving one
-// out stores NULL too (no DEFAULT, no key): fewer values to bind.
-void LeaveOutNulls(const TTableColumns& table, QStringList& names, QVariantList& values)
+// The values of the chunk's rows to bind, row after row, without the
+// columns NULL in every row where leaving one out stores NULL too (no
+// DEFAULT, no key): fewer values to bind. `names` and `positions` are left
+// with the columns sent.
+QVariantList SentValues(const TTableColumns& table, const QList<TRowWriter>& rows, qsizetype first,
+    qsizetype count, QStringList& names, TPositions& positions)
 {
     const qsizetype width = names.size();
-    if (width == 0 || table.Stored.isEmpty())
-        return;
-    const qsizetype count = values.size() / width;
-    QVarLengthArray<bool, 64> kept(width, false);
+    QVarLengthArray<bool, 64> kept(width, true);
     bool leftOut = false;
-    for (qsizetype c = 0; c < width; ++c) {
-        const int position = StoredPositionOf(table, names.at(c));
-        if (position < 0 || table.Stored.at(position).defaulted || table.Stored.at(position).key) {
-            kept[c] = true;
-            continue;
+    if (!table.Stored.isEmpty()) {
+        for (qsizetype c = 0; c < width; ++c) {
+            const int position = positions.at(c);
+            if (position < 0 || table.Stored.at(position).defaulted || table.Stored.at(position).key)
+                continue;
+            kept[c] = false;
+            for (qsizetype r = first; r < first + count && !kept.at(c); ++r)
+                kept[c] = !BoundAsNull(rows.at(r).Columns().at(c).second);
+            leftOut = leftOut || !kept.at(c);
         }
-        for (qsizetype r = 0; r < count && !kept.at(c); ++r)
-            kept[c] = !BoundAsNull(values.at(r * width + c));
-        leftOut = leftOut || !kept.at(c);
     }
-    if (!leftOut)
-        return;
-    QStringList keptNames;
-    keptNames.reserve(width);
-    for (qsizetype c = 0; c < width; ++c) {
-        if (kept.at(c))
-            keptNames.append(names.at(c));
+    if (leftOut) {
+        QStringList keptNames;
+        keptNames.reserve(width);
+        TPositions keptPositions;
+        for (qsizetype c = 0; c < width; ++c) {
+            if (kept.at(c)) {
+                keptNames.append(names.at(c));
+                keptPositions.append(positions.at(c));
+            }
+        }
+        names = std::move(keptNames);
+        positions = std::move(keptPositions);
     }
-    QVariantList keptValues;
-    keptValues.reserve(count * keptNames.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (kept.at(i % width))
-            keptValues.append(values.at(i));
+    QVariantList values;
+    values.reserve(count * names.size());
+    for (qsizetype r = first; r < first + count; ++r) {
+        const auto& columns = rows.at(r).Columns();
+        for (qsizetype c = 0; c < width; ++c) {
+            if (kept.at(c))
+                values.append(columns.at(c).second);
+        }
     }
-    names = std::move(keptNames);
-    values = std::move(keptValues);
+    return values;
 }
 }  // namespace
 
@@ -256,20 +295,23 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
     const qsizetype perStatement = RowsPerInsert(static_cast<int>(names.size()));
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - first);
-        QVariantList values;
-        values.reserve(count * names.size());
         for (qsizetype r = first; r < first + count; ++r) {
             const auto& columns = rows.at(r).Columns();
             if (columns.size() != names.size())
                 throw std::invalid_argument("InsertRows: every row holds the same columns");
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                // The names are the first row's own.
-                if (r > 0 && columns.at(c).first.compare(names.at(c), Qt::CaseInsensitive) != 0)
+            // The names are the first row's own.
+            for (qsizetype c = 0; r > 0 && c < columns.size(); ++c) {
+                if (columns.at(c).first.compare(names.at(c), Qt::CaseInsensitive) != 0)
                     throw std::invalid_argument("InsertRows: every row holds the same columns");
-                values.append(columns.at(c).second);
             }
         }
         if (dataModule.Backend() != DatabaseBackend::SQLite) {
+            QVariantList values;
+            values.reserve(count * names.size());
+            for (qsizetype r = first; r < first + count; ++r) {
+                for (const auto& column : rows.at(r).Columns())
+                    values.append(column.second);
+            }
             const QString sql = insertStatement(table, names, count);
             TQueryInternal query(dataModule);
             query.setForwardOnly(true);
@@ -284,9 +326,10 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         dataModule.EnsureOpen();
         const TTableColumns& description = TableColumns(dataModule.Database(), table);
         QStringList sentNames = names;
-        LeaveOutNulls(description, sentNames, values);
+        TPositions positions = StoredPositions(description, sentNames);
+        const QVariantList values = SentValues(description, rows, first, count, sentNames, positions);
         QList<TRowSnapshot> known;
-        const bool composed = StoredRows(description, sentNames, values, known);
+        const bool composed = StoredRows(description, positions, values, known);
         QSqlError error;
         QSqlQuery* query
             = dataModule.KeptStatement(recentInsertStatement(table, sentNames, count, !composed), error);

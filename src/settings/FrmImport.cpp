@@ -231,14 +231,14 @@ QStringList TFrmImport::GridRow(const QStringList& f)
         f[27], f[28]};
 }
 
-QString TFrmImport::cell(int row, int column) const
+const QString& TFrmImport::cell(int row, int column) const
 {
-    const QTableWidgetItem* item = grdImport->item(row, column);
-    return item ? item->text() : QString();
+    return m_cells.at(row).at(column);
 }
 
 void TFrmImport::setCell(int row, int column, const QString& text)
 {
+    m_cells[row][column] = text;
     grdImport->setItem(row, column, new QTableWidgetItem(text));
 }
 
@@ -255,6 +255,8 @@ bool TFrmImport::HasNumberlessPupils(TEcole& ecole)
 void TFrmImport::btnEtape1Click()
 {
     grdImport->setRowCount(0);
+    m_cells.clear();
+    m_birthDates.clear();
     btnEtape2->setEnabled(false);
     QString file;
     {
@@ -284,9 +286,10 @@ void TFrmImport::btnEtape1Click()
     grdImport->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < ColumnCount; ++c)
-            setCell(r, c, rows[r][c]);
+            grdImport->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    m_cells = std::move(rows);
     grdImport->setUpdatesEnabled(true);
-    lblTotalEleve->setText(QString::number(rows.size()));
+    lblTotalEleve->setText(QString::number(m_cells.size()));
     grdImport->resizeColumnsToContents();
     lblNomFichier->setText(file);
     PanFichier->show();
@@ -330,23 +333,19 @@ void TFrmImport::Button2Click()
     TWaitCursor wait;
     PanProgression->show();
     const int rows = grdImport->rowCount();
-    // The cells trimmed, in the grid and in the copy the rows are read from.
-    m_cells.clear();
-    m_cells.reserve(rows);
+    // The cells trimmed, in the grid and in the copy the rows are read from;
+    // only a text that begins or ends with a space needs it.
     m_birthDates.clear();
     m_birthDates.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        QStringList& cells = m_cells.emplace_back();
-        cells.reserve(ColumnCount);
         for (int c = 0; c < ColumnCount; ++c) {
-            const QString text = cell(r, c);
-            cells.append(text.trimmed());
-            if (cells.last() != text)
-                setCell(r, c, cells.last());
+            const QString& text = cell(r, c);
+            if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                setCell(r, c, text.trimmed());
         }
         // Read once: the look-ahead, the comparison and the write all need it.
         QDate& naissance = m_birthDates.emplace_back();
-        if (!ReadBirthDate(cells.at(ColNaissance), naissance))
+        if (!ReadBirthDate(cell(r, ColNaissance), naissance))
             naissance = QDate();
     }
     // Whatever escapes below, no transaction stays open.
@@ -475,7 +474,8 @@ void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
     if (missing.isEmpty())
         return;
     TQueryInternal query(ecole.DataModule());
-    query.Run(QStringLiteral("SELECT DISTINCT ELEVES.CTI_ID FROM ELEVES JOIN ETUDES ON ETUDES.ELEVE_ID = "
+    query.setForwardOnly(true);
+    query.Run(QStringLiteral("SELECT ELEVES.CTI_ID FROM ELEVES JOIN ETUDES ON ETUDES.ELEVE_ID = "
                              "ELEVES.ELEVE_ID WHERE ETUDES.ANNEE = ? AND ELEVES.CTI_ID IS NOT NULL"),
         {ecole.Year()});
     bool storedElsewhere = false;
@@ -565,7 +565,7 @@ struct TRowComparer {
     bool take(QString& stored, int column) const
     {
         const QString& cell = cells.at(column);
-        if (stored.trimmed() == cell)
+        if (QStringView(stored).trimmed() == cell)
             return false;
         if (apply)
             stored = cell;

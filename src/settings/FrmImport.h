@@ -87,11 +87,12 @@ public:
     QTableWidget* grdImport = nullptr;
 
 private:
-    // The grid's cells as step 2 reads them, trimmed.
+    // The grid's texts, as setCell sets them: step 2 reads the rows here
+    // rather than from the items.
     QList<QStringList> m_cells;
     // Each row's birth date as ReadBirthDate takes it; invalid when none.
     QList<QDate> m_birthDates;
-    QString cell(int row, int column) const;
+    const QString& cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
     // Whether a present pupil of the school has no registration number.
     static bool HasNumberlessPupils(TEcole& ecole);
