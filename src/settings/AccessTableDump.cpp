@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <clocale>
+#include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -40,8 +42,8 @@ QByteArray escaped(const char* text, int length)
     return field;
 }
 
-// The same, written straight out: the rows are most of the output.
-void writeEscaped(std::FILE* out, const char* text, int length)
+// The same, added to a row's line: the rows are most of the output.
+void appendEscaped(std::string& line, const char* text, int length)
 {
     int start = 0;
     for (int i = 0; i < length; ++i) {
@@ -53,11 +55,11 @@ void writeEscaped(std::FILE* out, const char* text, int length)
                                        : nullptr;
         if (!escape)
             continue;
-        std::fwrite(text + start, 1, size_t(i - start), out);
-        std::fputs(escape, out);
+        line.append(text + start, std::size_t(i - start));
+        line.append(escape);
         start = i + 1;
     }
-    std::fwrite(text + start, 1, size_t(length - start), out);
+    line.append(text + start, std::size_t(length - start));
 }
 
 QByteArray escaped(const QString& text)
@@ -129,23 +131,31 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
         mdb_rewind_table(table.table);
         const unsigned columns = table.table->num_cols;
         std::fprintf(out, "T\t%s\t%u\nC", escaped(tableName).constData(), table.table->num_rows);
-        std::vector<std::vector<char>> values(columns, std::vector<char>(MDB_BIND_SIZE + 1));
+        // One room per column for its value, left uninitialised: libmdb
+        // writes each value with its end, and the memory of a room no long
+        // value reaches is never touched.
+        constexpr std::size_t Room = MDB_BIND_SIZE + 1;
+        const std::unique_ptr<char[]> values(new char[std::size_t(columns) * Room]);
         std::vector<int> lengths(columns);
         for (unsigned c = 0; c < columns; ++c) {
             const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table.table->columns, c));
             std::fprintf(out, "\t%s", escaped(column->name, int(qstrlen(column->name))).constData());
-            mdb_bind_column(table.table, int(c) + 1, values[c].data(), &lengths[c]);
+            mdb_bind_column(table.table, int(c) + 1, values.get() + c * Room, &lengths[c]);
         }
         std::fputc('\n', out);
         unsigned rows = 0;
+        // Each row's line is made here and written at once: the stream
+        // locks itself at every call.
+        std::string line;
         while (mdb_fetch_row(table.table)) {
-            std::fputc('R', out);
+            line.assign(1, 'R');
             for (unsigned c = 0; c < columns; ++c) {
                 const int length = qBound(0, lengths[c], int(MDB_BIND_SIZE));
-                std::fputc('\t', out);
-                writeEscaped(out, values[c].data(), length);
+                line.push_back('\t');
+                appendEscaped(line, values.get() + c * Room, length);
             }
-            std::fputc('\n', out);
+            line.push_back('\n');
+            std::fwrite(line.data(), 1, line.size(), out);
             ++rows;
         }
         if (rows < table.table->num_rows)

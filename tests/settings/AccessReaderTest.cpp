@@ -82,7 +82,12 @@ TEST_F(AccessReaderTest, EveryTableArrivesWholeWithItsTextsDatesMemosAndNulls)
     for (int n = 1; n <= 300; ++n)
         pupils.append(PupilNumber(n));
     jet::Layout layout;
-    const QList<jet::Table> written = AccessSource::Tables({{1, u"1A"_s, 1}}, pupils);
+    QList<jet::Table> written = AccessSource::Tables({{1, u"1A"_s, 1}}, pupils);
+    // Remarks holding what the reading process's lines escape: tabs, line
+    // breaks, backslashes, at either end too.
+    const QStringList remarks{u"Ligne 1\r\nLigne\t2 \\ fin"_s, u"\\"_s, u"\tdébut"_s, u"fin\n"_s, u"\\t"_s};
+    for (int r = 0; r < remarks.size(); ++r)
+        written[3].rows[r * 7].last() = remarks.at(r);
     const QString path = write(jet::WriteDatabase(written, false, &layout));
     ASSERT_GT(layout.dataPages[3].size(), 5);  // the pupils span pages
 
