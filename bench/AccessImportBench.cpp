@@ -169,7 +169,7 @@ static void BM_AccessImportRead(benchmark::State& state)
         QList<QStringList> rows;
         QString error;
         if (!TAccessReader().Read(s.path, AccessPupilTables(), tables, error)
-            || !JoinAccessPupils(tables, rows, error)) {
+            || !JoinAccessPupils(std::move(tables), rows, error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }

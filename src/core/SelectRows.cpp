@@ -1,6 +1,7 @@
 #include "core/SelectRows.h"
 
 #include "core/DataModule.h"
+#include "core/RepeatedTexts.h"
 #include "core/SqliteDirect.h"
 
 #include <sqlite3.h>

@@ -3,10 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-#include <array>
-
 class QSqlError;
 class QSqlQuery;
+class TRepeatedTexts;
 struct sqlite3_stmt;
 
 // SQLite's own calls on a statement Qt's SQLite driver prepared, doing what
@@ -30,23 +29,6 @@ bool BindAsDriver(sqlite3_stmt* statement, const QVariantList& values);
 // message and code (the reset's, for a generic or constraint failure, which
 // names it precisely). Leaves the statement reset.
 QSqlError SqliteStepError(sqlite3_stmt* statement, int stepped);
-
-// Short texts that come again and again in the rows of one read (grades,
-// codes, flags): each is made once, the next ones are copies of it, which
-// share its characters rather than taking memory of their own.
-class TRepeatedTexts {
-public:
-    QString Text(const char* utf8, int size);
-
-private:
-    static constexpr int MaxSize = 15;
-    struct TSlot {
-        int Size = -1;  // none yet
-        char Bytes[MaxSize];
-        QString Text;
-    };
-    std::array<TSlot, 256> m_slots;
-};
 
 // The values of the row the statement stands on, made as the driver makes
 // them: an integer as a qlonglong, a real as a double, a text as a QString,

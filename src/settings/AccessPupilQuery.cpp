@@ -135,7 +135,12 @@ QString Key(const QString& value)
     return value.toCaseFolded();
 }
 
-using TTuple = std::vector<int>;  // a row index per table, -1 before it is joined
+// Two join keys match: equal without case, NULL matching nothing. Most keys
+// are numbers or equal as they stand, which needs no folded copy.
+bool SameKey(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && (a == b || Key(a) == Key(b));
+}
 
 int CompareGroup(const QString& a, const QString& b)
 {
@@ -147,6 +152,78 @@ int CompareGroup(const QString& a, const QString& b)
     const double y = b.toDouble(&okB);
     if (okA && okB)
         return x < y ? -1 : x > y ? 1 : 0;
+    return CompareFrench(a, b);
+}
+
+// The joined rows: per row, a row index per table (-1 until its table is
+// joined), `Width` indices each, in one array.
+class TTuples {
+public:
+    explicit TTuples(int width)
+        : FWidth(std::size_t(width))
+    {
+    }
+
+    int Width() const { return int(FWidth); }
+    int Count() const { return int(FRows.size() / FWidth); }
+    const int* operator[](int tuple) const { return FRows.data() + std::size_t(tuple) * FWidth; }
+    // The tuple appended, a copy of `from`.
+    int* Append(const int* from)
+    {
+        FRows.insert(FRows.end(), from, from + FWidth);
+        return FRows.data() + FRows.size() - FWidth;
+    }
+    void Reserve(int tuples) { FRows.reserve(std::size_t(tuples) * FWidth); }
+
+private:
+    std::size_t FWidth;
+    std::vector<int> FRows;
+};
+
+// Each text of one sort column put in rank (equal texts sharing one), so
+// that the rows compare numbers, not texts. A source row's rank is found
+// once, however many joined rows stem from it.
+std::vector<int> Ranks(const QList<TAccessTable>& tables, const TTuples& tuples, const TColumn& column,
+    int (*compare)(const QString&, const QString&))
+{
+    const TAccessTable& table = tables[column.table];
+    std::vector<int> textOfRow(std::size_t(table.Rows.size()), -1);
+    QHash<QString, int> index;
+    QList<QString> texts;
+    std::vector<int> ranks(std::size_t(tuples.Count()));
+    for (int t = 0; t < tuples.Count(); ++t) {
+        const int row = tuples[t][column.table];
+        int& text = textOfRow[std::size_t(row)];
+        if (text < 0) {
+            const QString& value = table.Rows[row][column.column];
+            const auto found = index.constFind(value);
+            if (found != index.cend()) {
+                text = found.value();
+            } else {
+                text = int(texts.size());
+                index.insert(value, text);
+                texts.append(value);
+            }
+        }
+        ranks[std::size_t(t)] = text;
+    }
+    std::vector<int> sorted(std::size_t(texts.size()));
+    for (int i = 0; i < int(sorted.size()); ++i)
+        sorted[std::size_t(i)] = i;
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [&](int a, int b) { return compare(texts[a], texts[b]) < 0; });
+    std::vector<int> rankOf(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        rankOf[std::size_t(sorted[i])] = i > 0 && compare(texts[sorted[i - 1]], texts[sorted[i]]) == 0
+            ? rankOf[std::size_t(sorted[i - 1])]
+            : int(i);
+    for (int& rank : ranks)
+        rank = rankOf[std::size_t(rank)];
+    return ranks;
+}
+
+int CompareText(const QString& a, const QString& b)
+{
     return CompareFrench(a, b);
 }
 }  // namespace
@@ -168,7 +245,7 @@ const QStringList& AccessPupilFields()
     return names;
 }
 
-bool JoinAccessPupils(const QList<TAccessTable>& tables, QList<QStringList>& records, QString& error)
+bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, QString& error)
 {
     for (const QString& name : AccessPupilTables()) {
         if (TableOf(tables, name) < 0) {
@@ -199,128 +276,141 @@ bool JoinAccessPupils(const QList<TAccessTable>& tables, QList<QStringList>& rec
         order.append(column);
     }
 
-    auto value = [&tables](const TTuple& tuple, const TColumn& column) -> const QString& {
-        return tables[column.table].Rows[tuple[column.table]][column.column];
+    auto value = [&tables](const int* tuple, const TColumn& column) -> const QString& {
+        return std::as_const(tables)[column.table].Rows[tuple[column.table]][column.column];
     };
     // From the pupils' class links outwards: each condition joins one more
     // table through an index of its key, or filters once both sides are in.
     const int start = TableOf(tables, ClassesEleves);
-    std::vector<TTuple> tuples;
-    for (int r = 0; r < tables[start].Rows.size(); ++r) {
-        TTuple tuple(tables.size(), -1);
-        tuple[start] = r;
-        tuples.push_back(std::move(tuple));
+    TTuples tuples(int(tables.size()));
+    {
+        tuples.Reserve(int(tables[start].Rows.size()));
+        const std::vector<int> empty(std::size_t(tuples.Width()), -1);
+        for (int r = 0; r < tables[start].Rows.size(); ++r)
+            tuples.Append(empty.data())[start] = r;
     }
-    QList<bool> done(conditions.size(), false);
-    for (int pass = 0; pass < conditions.size(); ++pass) {
+    std::vector<bool> joined(std::size_t(tables.size()), false);
+    joined[std::size_t(start)] = true;
+    std::vector<bool> done(std::size_t(conditions.size()), false);
+    for (int pass = 0; pass < conditions.size() && tuples.Count() > 0; ++pass) {
         int next = -1;
         for (int c = 0; c < conditions.size() && next < 0; ++c) {
-            const bool leftIn = tuples.empty() || tuples.front()[conditions[c].first.table] >= 0;
-            const bool rightIn = tuples.empty() || tuples.front()[conditions[c].second.table] >= 0;
-            if (!done[c] && (leftIn || rightIn))
+            if (!done[std::size_t(c)]
+                && (joined[std::size_t(conditions[c].first.table)]
+                    || joined[std::size_t(conditions[c].second.table)]))
                 next = c;
         }
         if (next < 0)
             break;
-        done[next] = true;
-        if (tuples.empty())
-            continue;
-        TColumn joined = conditions[next].first;
+        done[std::size_t(next)] = true;
+        TColumn in = conditions[next].first;
         TColumn added = conditions[next].second;
-        if (tuples.front()[joined.table] < 0)
-            std::swap(joined, added);
-        std::vector<TTuple> result;
-        if (tuples.front()[added.table] >= 0) {
-            for (TTuple& tuple : tuples) {
-                const QString& a = value(tuple, joined);
-                if (!a.isEmpty() && Key(a) == Key(value(tuple, added)))
-                    result.push_back(std::move(tuple));
+        if (!joined[std::size_t(in.table)])
+            std::swap(in, added);
+        TTuples result(tuples.Width());
+        if (joined[std::size_t(added.table)]) {
+            for (int t = 0; t < tuples.Count(); ++t) {
+                if (SameKey(value(tuples[t], in), value(tuples[t], added)))
+                    result.Append(tuples[t]);
             }
         } else {
-            QMultiHash<QString, int> index;
+            // The added table's rows by folded key, each key's rows chained
+            // in table order.
             const TAccessTable& table = tables[added.table];
+            QHash<QString, int> first;
+            first.reserve(table.Rows.size());
+            std::vector<int> following(std::size_t(table.Rows.size()), -1);
             for (int r = int(table.Rows.size()) - 1; r >= 0; --r) {
                 const QString& key = table.Rows[r][added.column];
-                if (!key.isEmpty())
-                    index.insert(Key(key), r);
-            }
-            for (const TTuple& tuple : tuples) {
-                const QString& key = value(tuple, joined);
                 if (key.isEmpty())
                     continue;
                 const QString folded = Key(key);
-                for (auto it = index.constFind(folded); it != index.cend() && it.key() == folded; ++it) {
-                    TTuple extended = tuple;
-                    extended[added.table] = it.value();
-                    result.push_back(std::move(extended));
+                const auto it = first.find(folded);
+                if (it == first.end()) {
+                    first.insert(folded, r);
+                } else {
+                    following[std::size_t(r)] = it.value();
+                    it.value() = r;
                 }
             }
+            // A key found as it stands is folded already (numbers are);
+            // another is folded once, however many rows carry it.
+            QHash<QString, int> unfolded;
+            const auto firstOf = [&](const QString& key) {
+                const auto it = first.constFind(key);
+                if (it != first.cend())
+                    return it.value();
+                const auto known = unfolded.constFind(key);
+                if (known != unfolded.cend())
+                    return known.value();
+                const int row = first.value(Key(key), -1);
+                unfolded.insert(key, row);
+                return row;
+            };
+            result.Reserve(tuples.Count());
+            for (int t = 0; t < tuples.Count(); ++t) {
+                const QString& key = value(tuples[t], in);
+                if (key.isEmpty())
+                    continue;
+                for (int r = firstOf(key); r >= 0; r = following[std::size_t(r)])
+                    result.Append(tuples[t])[added.table] = r;
+            }
+            joined[std::size_t(added.table)] = true;
         }
         tuples = std::move(result);
     }
-    if (!tuples.empty()
-        && std::any_of(tuples.front().begin(), tuples.front().end(), [](int r) { return r < 0; })) {
+    if (tuples.Count() > 0 && std::find(joined.begin(), joined.end(), false) != joined.end()) {
         error = QStringLiteral("Les tables du fichier ne se joignent pas comme attendu.");
         return false;
     }
 
-    // Each sort column's distinct texts are put in order once (equal ones
-    // share a rank); the rows then compare ranks, not texts.
-    std::vector<std::vector<int>> ranks(order.size(), std::vector<int>(tuples.size()));
-    for (int k = 0; k < order.size(); ++k) {
-        const auto compare = [k](const QString& a, const QString& b) {
-            return k == 1 ? CompareGroup(a, b) : CompareFrench(a, b);
-        };
-        QHash<QString, int> index;
-        QList<QString> texts;
-        std::vector<int>& rank = ranks[k];
-        for (size_t t = 0; t < tuples.size(); ++t) {
-            const QString& text = value(tuples[t], order[k]);
-            const auto found = index.constFind(text);
-            if (found != index.cend()) {
-                rank[t] = found.value();
-            } else {
-                rank[t] = int(texts.size());
-                index.insert(text, rank[t]);
-                texts.append(text);
-            }
-        }
-        std::vector<int> sorted(texts.size());
-        for (int i = 0; i < int(sorted.size()); ++i)
-            sorted[i] = i;
-        std::stable_sort(
-            sorted.begin(), sorted.end(), [&](int a, int b) { return compare(texts[a], texts[b]) < 0; });
-        std::vector<int> rankOf(texts.size());
-        for (size_t i = 0; i < sorted.size(); ++i)
-            rankOf[sorted[i]] = i > 0 && compare(texts[sorted[i - 1]], texts[sorted[i]]) == 0
-                ? rankOf[sorted[i - 1]]
-                : int(i);
-        for (int& r : rank)
-            r = rankOf[r];
-    }
-    std::vector<int> positions(tuples.size());
+    // The first sort columns compare ranks; the last one, which only parts
+    // rows alike in all the others (few), compares its texts.
+    const auto compareAt = [](int k) { return k == 1 ? CompareGroup : CompareText; };
+    const int last = int(order.size()) - 1;
+    std::vector<std::vector<int>> ranks;
+    for (int k = 0; k < last; ++k)
+        ranks.push_back(Ranks(tables, tuples, order[k], compareAt(k)));
+    const auto lastCompare = compareAt(last);
+    std::vector<int> positions(std::size_t(tuples.Count()));
     for (int i = 0; i < int(positions.size()); ++i)
-        positions[i] = i;
+        positions[std::size_t(i)] = i;
     std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
         for (const std::vector<int>& rank : ranks) {
-            if (rank[a] != rank[b])
-                return rank[a] < rank[b];
+            if (rank[std::size_t(a)] != rank[std::size_t(b)])
+                return rank[std::size_t(a)] < rank[std::size_t(b)];
         }
-        return false;
+        return lastCompare(value(tuples[a], order[last]), value(tuples[b], order[last])) < 0;
     });
-    std::vector<TTuple> ordered;
-    ordered.reserve(tuples.size());
-    for (int position : positions)
-        ordered.push_back(std::move(tuples[position]));
-    tuples = std::move(ordered);
+    // A value read for one record only moves into it rather than being
+    // shared: the tables go once the records are made.
+    std::vector<std::vector<int>> uses(std::size_t(tables.size()));
+    for (int t = 0; t < tables.size(); ++t)
+        uses[std::size_t(t)].assign(std::size_t(tables[t].Rows.size()), 0);
+    for (int i = 0; i < tuples.Count(); ++i)
+        for (int t = 0; t < tables.size(); ++t)
+            ++uses[std::size_t(t)][std::size_t(tuples[i][t])];
+    std::vector<bool> lastOfColumn(std::size_t(fields.size()), true);
+    for (int f = 0; f < fields.size(); ++f)
+        for (int g = f + 1; g < fields.size(); ++g)
+            if (fields[g].table == fields[f].table && fields[g].column == fields[f].column)
+                lastOfColumn[std::size_t(f)] = false;
     records.clear();
-    records.reserve(qsizetype(tuples.size()));
-    for (const TTuple& tuple : tuples) {
+    records.reserve(qsizetype(positions.size()));
+    for (int position : positions) {
+        const int* tuple = tuples[position];
         QStringList record;
         record.reserve(fields.size());
-        for (const TColumn& column : fields)
-            record.append(value(tuple, column));
-        records.append(record);
+        for (int f = 0; f < fields.size(); ++f) {
+            const TColumn& column = fields[f];
+            const int row = tuple[column.table];
+            QString& text = tables[column.table].Rows[row][column.column];
+            if (lastOfColumn[std::size_t(f)] && uses[std::size_t(column.table)][std::size_t(row)] == 1)
+                record.append(std::move(text));
+            else
+                record.append(text);
+        }
+        records.append(std::move(record));
     }
     return true;
 }

@@ -25,5 +25,6 @@ const QStringList& AccessPupilTables();
 const QStringList& AccessPupilFields();
 
 // False with the French message in `error` when a table, a field or a join
-// column is missing or ambiguous.
-bool JoinAccessPupils(const QList<TAccessTable>& tables, QList<QStringList>& records, QString& error);
+// column is missing or ambiguous. The tables are taken, so that a value
+// moves into its record.
+bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, QString& error);

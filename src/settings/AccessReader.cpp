@@ -1,9 +1,14 @@
 #include "settings/AccessReader.h"
 
+#include "core/RepeatedTexts.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 QString& programOverride()
@@ -14,8 +19,6 @@ QString& programOverride()
 
 QString unescaped(QByteArrayView field)
 {
-    if (!field.contains('\\'))
-        return QString::fromUtf8(field);
     QByteArray text;
     text.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -29,17 +32,18 @@ QString unescaped(QByteArrayView field)
     return QString::fromUtf8(text);
 }
 
-QList<QByteArrayView> fieldsOf(QByteArrayView line)
+// Calls `take` with each tab-separated field of `fields`, in order.
+template <typename Take> void forEachField(QByteArrayView fields, Take take)
 {
-    QList<QByteArrayView> fields;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || line[i] == '\t') {
-            fields.append(line.sliced(start, i - start));
-            start = i + 1;
-        }
+    const char* field = fields.data();
+    const char* const end = field + fields.size();
+    for (;;) {
+        const auto* tab = static_cast<const char*>(std::memchr(field, '\t', std::size_t(end - field)));
+        take(QByteArrayView(field, (tab ? tab : end) - field));
+        if (!tab)
+            return;
+        field = tab + 1;
     }
-    return fields;
 }
 
 // The lines of the child's output, taken in as they arrive.
@@ -53,26 +57,35 @@ public:
     // False once the output is malformed.
     bool Line(QByteArrayView line)
     {
-        const QList<QByteArrayView> fields = fieldsOf(line);
-        const QByteArrayView kind = fields.first();
+        const qsizetype tab = line.indexOf('\t');
+        const QByteArrayView kind = tab < 0 ? line : line.first(tab);
         if (kind == "R" && FOpen) {
+            TAccessTable& table = FTables.last();
             QStringList row;
-            row.reserve(fields.size() - 1);
-            for (qsizetype i = 1; i < fields.size(); ++i)
-                row.append(unescaped(fields[i]));
-            if (row.size() != FTables.last().Columns.size())
+            row.reserve(table.Columns.size());
+            if (tab >= 0) {
+                forEachField(line.sliced(tab + 1), [&](QByteArrayView field) {
+                    row.append(row.size() < qsizetype(FColumns.size()) ? value(field, FColumns[row.size()])
+                                                                       : text(field));
+                });
+            }
+            if (row.size() != table.Columns.size())
                 return false;
-            FTables.last().Rows.append(row);
+            table.Rows.append(std::move(row));
             return true;
         }
-        if (kind == "T" && !FOpen && fields.size() == 3) {
-            FTables.append({unescaped(fields[1]), {}, {}});
+        QList<QByteArrayView> fields;
+        if (tab >= 0)
+            forEachField(line.sliced(tab + 1), [&](QByteArrayView field) { fields.append(field); });
+        if (kind == "T" && !FOpen && fields.size() == 2) {
+            FTables.append({text(fields[0]), {}, {}});
             FOpen = true;
             return true;
         }
         if (kind == "C" && FOpen) {
-            for (qsizetype i = 1; i < fields.size(); ++i)
-                FTables.last().Columns.append(unescaped(fields[i]));
+            for (QByteArrayView field : fields)
+                FTables.last().Columns.append(text(field));
+            FColumns.assign(std::size_t(FTables.last().Columns.size()), {});
             return true;
         }
         if (kind == "E" && FOpen) {
@@ -80,7 +93,7 @@ public:
             return true;
         }
         if (kind == "X") {
-            FRefusal = fields.size() > 1 ? unescaped(fields[1]) : QString();
+            FRefusal = fields.isEmpty() ? QString() : text(fields[0]);
             return true;
         }
         if (kind == "OK" && !FOpen) {
@@ -98,6 +111,39 @@ private:
     bool FOpen = false;
     bool FComplete = false;
     QString FRefusal;
+    TRepeatedTexts FTexts;
+    // How often each column of the open table found its value made before.
+    struct TColumnTexts {
+        int Tried = 0;
+        int Found = 0;
+    };
+    std::vector<TColumnTexts> FColumns;
+
+    // A field's text: escapes undone; short values that recur (codes,
+    // places, dates) made once.
+    QString text(QByteArrayView field, TColumnTexts* column = nullptr)
+    {
+        if (std::memchr(field.data(), '\\', std::size_t(field.size())))
+            return unescaped(field);
+        bool found = false;
+        QString text = FTexts.Text(field.data(), int(field.size()), &found);
+        if (column) {
+            ++column->Tried;
+            column->Found += int(found);
+        }
+        return text;
+    }
+
+    // A value of a row: a column whose values seldom come again (keys,
+    // names) soon leaves the shared texts alone, as sharing costs more than
+    // it saves there.
+    QString value(QByteArrayView field, TColumnTexts& column)
+    {
+        if (column.Tried >= 32 && column.Found * 2 < column.Tried)
+            return std::memchr(field.data(), '\\', std::size_t(field.size())) ? unescaped(field)
+                                                                              : QString::fromUtf8(field);
+        return text(field, &column);
+    }
 };
 }  // namespace
 

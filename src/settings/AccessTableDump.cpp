@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <clocale>
 #include <memory>
-#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -42,24 +42,28 @@ QByteArray escaped(const char* text, int length)
     return field;
 }
 
-// The same, added to a row's line: the rows are most of the output.
-void appendEscaped(std::string& line, const char* text, int length)
+// The bytes that need an escape, looked up at once: most values have none.
+constexpr auto NeedsEscape = [] {
+    std::array<bool, 256> escaped{};
+    escaped[std::size_t('\\')] = escaped[std::size_t('\t')] = escaped[std::size_t('\n')]
+        = escaped[std::size_t('\r')] = true;
+    return escaped;
+}();
+
+// The same, written at `to`, which has room for twice the length; answers
+// where the text ends. The rows are most of the output.
+char* putEscaped(char* to, const char* text, int length)
 {
-    int start = 0;
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
-        const char* escape = c == '\\' ? "\\\\"
-            : c == '\t'                ? "\\t"
-            : c == '\n'                ? "\\n"
-            : c == '\r'                ? "\\r"
-                                       : nullptr;
-        if (!escape)
+        if (!NeedsEscape[static_cast<unsigned char>(c)]) {
+            *to++ = c;
             continue;
-        line.append(text + start, std::size_t(i - start));
-        line.append(escape);
-        start = i + 1;
+        }
+        *to++ = '\\';
+        *to++ = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
     }
-    line.append(text + start, std::size_t(length - start));
+    return to;
 }
 
 QByteArray escaped(const QString& text)
@@ -146,16 +150,21 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
         unsigned rows = 0;
         // Each row's line is made here and written at once: the stream
         // locks itself at every call.
-        std::string line;
+        std::vector<char> line;
         while (mdb_fetch_row(table.table)) {
-            line.assign(1, 'R');
+            std::size_t room = 2;
+            for (unsigned c = 0; c < columns; ++c)
+                room += 1 + 2 * std::size_t(qBound(0, lengths[c], int(MDB_BIND_SIZE)));
+            if (line.size() < room)
+                line.resize(room);
+            char* end = line.data();
+            *end++ = 'R';
             for (unsigned c = 0; c < columns; ++c) {
-                const int length = qBound(0, lengths[c], int(MDB_BIND_SIZE));
-                line.push_back('\t');
-                appendEscaped(line, values.get() + c * Room, length);
+                *end++ = '\t';
+                end = putEscaped(end, values.get() + c * Room, qBound(0, lengths[c], int(MDB_BIND_SIZE)));
             }
-            line.push_back('\n');
-            std::fwrite(line.data(), 1, line.size(), out);
+            *end++ = '\n';
+            std::fwrite(line.data(), 1, std::size_t(end - line.data()), out);
             ++rows;
         }
         if (rows < table.table->num_rows)

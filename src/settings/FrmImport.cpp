@@ -271,7 +271,7 @@ void TFrmImport::btnEtape1Click()
         QList<TAccessTable> tables;
         QString error;
         if (!TAccessReader().Read(file, AccessPupilTables(), tables, error)
-            || !JoinAccessPupils(tables, records, error)) {
+            || !JoinAccessPupils(std::move(tables), records, error)) {
             QApplication::restoreOverrideCursor();
             ShowInformation(error);
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -62,6 +62,25 @@ QString Expected(const QVariant& value)
     return value.toString();
 }
 
+// The tables as the reading process gives them.
+QList<TAccessTable> AsRead(const QList<jet::Table>& written)
+{
+    QList<TAccessTable> result;
+    for (const jet::Table& table : written) {
+        TAccessTable read{table.name, {}, {}};
+        for (const jet::Column& column : table.columns)
+            read.Columns.append(column.name);
+        for (const QVariantList& row : table.rows) {
+            QStringList values;
+            for (const QVariant& value : row)
+                values.append(Expected(value));
+            read.Rows.append(values);
+        }
+        result.append(read);
+    }
+    return result;
+}
+
 AccessSource::Pupil PupilNumber(int n)
 {
     AccessSource::Pupil p;
@@ -145,22 +164,6 @@ TEST_F(AccessReaderTest, AFileThatIsNoAccessDatabaseOrLacksATableIsRefusedWithIt
 TEST_F(AccessReaderTest, AFieldInNoTableOrInTwoIsRefusedByTheJoin)
 {
     const QList<jet::Table> tables = AccessSource::Tables({{1, u"1A"_s, 1}}, {PupilNumber(1)});
-    auto asRead = [](const QList<jet::Table>& written) {
-        QList<TAccessTable> result;
-        for (const jet::Table& table : written) {
-            TAccessTable read{table.name, {}, {}};
-            for (const jet::Column& column : table.columns)
-                read.Columns.append(column.name);
-            for (const QVariantList& row : table.rows) {
-                QStringList values;
-                for (const QVariant& value : row)
-                    values.append(Expected(value));
-                read.Rows.append(values);
-            }
-            result.append(read);
-        }
-        return result;
-    };
     QList<jet::Table> missing = tables;
     missing[6].columns[2].name = u"Commune"_s;  // [Localité]
     QList<jet::Table> twice = tables;
@@ -170,14 +173,42 @@ TEST_F(AccessReaderTest, AFieldInNoTableOrInTwoIsRefusedByTheJoin)
 
     QList<QStringList> records;
     QString error;
-    EXPECT_TRUE(JoinAccessPupils(asRead(tables), records, error)) << error.toStdString();
+    EXPECT_TRUE(JoinAccessPupils(AsRead(tables), records, error)) << error.toStdString();
     EXPECT_EQ(records.size(), 1);
-    EXPECT_FALSE(JoinAccessPupils(asRead(missing), records, error));
+    EXPECT_FALSE(JoinAccessPupils(AsRead(missing), records, error));
     EXPECT_EQ(error, u"Le champ [Localité] est absent des tables du fichier."_s);
-    EXPECT_FALSE(JoinAccessPupils(asRead(twice), records, error));
+    EXPECT_FALSE(JoinAccessPupils(AsRead(twice), records, error));
     EXPECT_EQ(error, u"Le champ [Nom] se trouve dans plusieurs tables du fichier."_s);
-    EXPECT_FALSE(JoinAccessPupils(asRead(qualifiedMissing), records, error));
+    EXPECT_FALSE(JoinAccessPupils(AsRead(qualifiedMissing), records, error));
     EXPECT_EQ(error, u"Le champ [T Elèves].[Langue 3 ID] est absent des tables du fichier."_s);
+}
+
+TEST_F(AccessReaderTest, TheJoinOrdersByClassGroupAsANumberSurnameAndFirstNameInFrenchOrder)
+{
+    // Two classes "1A" of groups 10 and 2, and "1B"; in the first, three
+    // pupils of one surname whose first names sort otherwise by code.
+    QList<AccessSource::Pupil> pupils;
+    const QList<std::pair<QString, int>> enrolled{
+        {u"Eva"_s, 1}, {u"eric"_s, 1}, {u"Émile"_s, 1}, {u"Zoé"_s, 2}, {u"Anne"_s, 3}, {u"Bob"_s, 1}};
+    for (int n = 0; n < enrolled.size(); ++n) {
+        AccessSource::Pupil p = PupilNumber(n + 1);
+        p.nom = n == 5 ? u"Durand"_s : u"Dupont"_s;
+        p.prenom = enrolled[n].first;
+        p.classes = {enrolled[n].second};
+        pupils.append(p);
+    }
+    QList<QStringList> records;
+    QString error;
+    ASSERT_TRUE(JoinAccessPupils(
+        AsRead(AccessSource::Tables({{1, u"1A"_s, 10}, {2, u"1A"_s, 2}, {3, u"1B"_s, 1}}, pupils)), records,
+        error))
+        << error.toStdString();
+    QStringList order;
+    for (const QStringList& record : std::as_const(records))
+        order.append(QStringList{record[2], record[3], record[4], record[5]}.join(u' '));
+    EXPECT_EQ(order,
+        (QStringList{u"1A 2 Dupont Zoé"_s, u"1A 10 Dupont Émile"_s, u"1A 10 Dupont eric"_s,
+            u"1A 10 Dupont Eva"_s, u"1A 10 Durand Bob"_s, u"1B 1 Dupont Anne"_s}));
 }
 
 TEST_F(AccessReaderTest, AReadingProcessThatNeverEndsIsStoppedAtTheTimeLimit)
