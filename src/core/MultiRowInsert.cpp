@@ -180,6 +180,30 @@ TPositions StoredPositions(const TTableColumns& table, const QStringList& names)
     return positions;
 }
 
+// The positions of names written lately: the saves of one kind of record
+// write the same names again and again, and each name costs a hash lookup.
+// A description is never freed while the program runs (TableColumns keeps
+// the replaced ones), so its address tells it apart from the one learnt
+// after a change of the table.
+const TPositions& RecentStoredPositions(const TTableColumns& table, const QStringList& names)
+{
+    struct TShape {
+        const TTableColumns* table = nullptr;
+        QStringList names;
+        TPositions positions;
+    };
+    thread_local std::array<TShape, 8> recent;
+    thread_local std::size_t next = 0;
+    for (const TShape& shape : recent) {
+        if (shape.table == &table && SameNames(shape.names, names))
+            return shape.positions;
+    }
+    TShape& slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot = TShape{&table, names, StoredPositions(table, names)};
+    return slot.positions;
+}
+
 // The rows as SQLite stores them, made from the values sent when that is
 // certain: every column left out has no default and no key, and each value
 // is stored as sent (StoredValue). Then the INSERT needs no RETURNING, for
@@ -326,7 +350,7 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         dataModule.EnsureOpen();
         const TTableColumns& description = TableColumns(dataModule.Database(), table);
         QStringList sentNames = names;
-        TPositions positions = StoredPositions(description, sentNames);
+        TPositions positions = RecentStoredPositions(description, sentNames);
         const QVariantList values = SentValues(description, rows, first, count, sentNames, positions);
         QList<TRowSnapshot> known;
         const bool composed = StoredRows(description, positions, values, known);

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <utility>
 
 namespace {
 // Whether two names are the same without regard to case, as
@@ -49,12 +50,24 @@ void TRowWriter::Set(const QString& column, const QVariant& value)
     // Names of other lengths never match: the saves of thousands of rows
     // set a dozen columns each, many of one length.
     for (auto& entry : m_columns) {
-        if (SameName(entry.first, column)) {
+        if (entry.first.size() == column.size() && SameName(entry.first, column)) {
             entry.second = value;
             return;
         }
     }
     m_columns.append({column, value});
+}
+
+void TRowWriter::Set(const QString& column, QVariant&& value)
+{
+    // As above, the value taken rather than copied.
+    for (auto& entry : m_columns) {
+        if (entry.first.size() == column.size() && SameName(entry.first, column)) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    m_columns.emplaceBack(column, std::move(value));
 }
 
 bool TRowWriter::Has(const QString& column) const

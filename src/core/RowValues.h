@@ -28,6 +28,8 @@ TDateTime DateOf(const QVariant& value);
 class TRowWriter {
 public:
     void Set(const QString& column, const QVariant& value);
+    // The same for a value made for the row (most are): taken, not copied.
+    void Set(const QString& column, QVariant&& value);
     // Room for that many columns, so that a wide row grows once.
     void Reserve(qsizetype columns) { m_columns.reserve(columns); }
     const QList<QPair<QString, QVariant>>& Columns() const { return m_columns; }

@@ -354,17 +354,23 @@ void TFrmImport::Button2Click()
             dataModule.Rollback();
     });
     try {
-        takeInPupilsStoredElsewhere(ecole);
-        const bool numberless = !HasNumberlessPupils(ecole);
-        addMissingClassesAndGrids(dataModule);
         // The pupils by number, the first listed winning as FindByCti does;
         // a pupil a row creates is found by the rows after it.
         QHash<QString, TEleve*> byCti;
-        for (int i = 0; i < ecole.Total(); ++i) {
-            TEleve* eleve = ecole.GetEleve(i);
-            if (!byCti.contains(eleve->CTI_ID))
-                byCti.insert(eleve->CTI_ID, eleve);
-        }
+        const auto listPupils = [&ecole, &byCti] {
+            byCti.clear();
+            byCti.reserve(ecole.Total());
+            for (int i = 0; i < ecole.Total(); ++i) {
+                TEleve* eleve = ecole.GetEleve(i);
+                if (!byCti.contains(eleve->CTI_ID))
+                    byCti.insert(eleve->CTI_ID, eleve);
+            }
+        };
+        listPupils();
+        if (takeInPupilsStoredElsewhere(ecole, byCti))
+            listPupils();
+        const bool numberless = !HasNumberlessPupils(ecole);
+        addMissingClassesAndGrids(dataModule);
         const auto pupilOf = [this, &byCti](int row) {
             const QString& number = m_cells.at(row).at(ColMatricule);
             return number.isEmpty() ? nullptr : byCti.value(number);
@@ -460,11 +466,8 @@ int TFrmImport::reserveIds(
     return r;
 }
 
-void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
+bool TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole, const QHash<QString, TEleve*>& known)
 {
-    QSet<QString> known;
-    for (int i = 0; i < ecole.Total(); ++i)
-        known.insert(ecole.GetEleve(i)->CTI_ID);
     QSet<QString> missing;
     for (const QStringList& cells : std::as_const(m_cells)) {
         const QString& number = cells.at(ColMatricule);
@@ -472,7 +475,7 @@ void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
             missing.insert(number);
     }
     if (missing.isEmpty())
-        return;
+        return false;
     TQueryInternal query(ecole.DataModule());
     query.setForwardOnly(true);
     query.Run(QStringLiteral("SELECT ELEVES.CTI_ID FROM ELEVES JOIN ETUDES ON ETUDES.ELEVE_ID = "
@@ -483,10 +486,11 @@ void TFrmImport::takeInPupilsStoredElsewhere(TEcole& ecole)
         storedElsewhere = missing.contains(query.value(0).toString());
     query.finish();
     if (!storedElsewhere)
-        return;
+        return false;
     ecole.Reread();
     ecole.BuildClasses();
     ecole.BuildGrilles();
+    return true;
 }
 
 void TFrmImport::addMissingClassesAndGrids(TDataModule1& dataModule)

@@ -3,6 +3,7 @@
 #include "widgets/OrvoForm.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -98,8 +99,9 @@ private:
     static bool HasNumberlessPupils(TEcole& ecole);
     void checkBirthDates();
     // Pupils enrolled in the year by another workstation since the school
-    // was loaded: when the grid names one, the school is read again.
-    void takeInPupilsStoredElsewhere(TEcole& ecole);
+    // was loaded: when the grid names one the school is not `known` to
+    // hold, the school is read again (answers whether it was).
+    bool takeInPupilsStoredElsewhere(TEcole& ecole, const QHash<QString, TEleve*>& known);
     void addMissingClassesAndGrids(TDataModule1& dataModule);
     // Whether the row differs from the pupil's stored records.
     bool rowChanges(TEleve& eleve, int row) const;

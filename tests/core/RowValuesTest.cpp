@@ -167,6 +167,13 @@ TEST(RowWriterTest, AColumnSetAgainUnderAnyCaseReplacesItsValue)
         ASSERT_EQ(row.Columns().size(), c.same ? 1 : 2);
         EXPECT_EQ(row.Columns().first().first, c.first);
         EXPECT_EQ(row.Columns().first().second.toInt(), c.same ? 2 : 1);
+        // Values held by the caller, copied rather than taken, land alike.
+        const QVariant one(1);
+        const QVariant two(2);
+        TRowWriter copied;
+        copied.Set(c.first, one);
+        copied.Set(c.second, two);
+        EXPECT_EQ(copied.Columns(), row.Columns());
     }
 }
 
