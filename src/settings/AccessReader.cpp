@@ -65,8 +65,8 @@ public:
             row.reserve(table.Columns.size());
             if (tab >= 0) {
                 forEachField(line.sliced(tab + 1), [&](QByteArrayView field) {
-                    row.append(row.size() < qsizetype(FColumns.size()) ? value(field, FColumns[row.size()])
-                                                                       : text(field));
+                    row.append(text(
+                        field, row.size() < qsizetype(FColumns.size()) ? &FColumns[row.size()] : nullptr));
                 });
             }
             if (row.size() != table.Columns.size())
@@ -120,29 +120,22 @@ private:
     std::vector<TColumnTexts> FColumns;
 
     // A field's text: escapes undone; short values that recur (codes,
-    // places, dates) made once.
+    // places, dates) made once. A row's column whose values seldom come
+    // again (keys, names) soon leaves the shared texts alone, as sharing
+    // costs more than it saves there.
     QString text(QByteArrayView field, TColumnTexts* column = nullptr)
     {
         if (std::memchr(field.data(), '\\', std::size_t(field.size())))
             return unescaped(field);
+        if (column && column->Tried >= 32 && column->Found * 2 < column->Tried)
+            return QString::fromUtf8(field);
         bool found = false;
-        QString text = FTexts.Text(field.data(), int(field.size()), &found);
+        QString made = FTexts.Text(field.data(), int(field.size()), &found);
         if (column) {
             ++column->Tried;
             column->Found += int(found);
         }
-        return text;
-    }
-
-    // A value of a row: a column whose values seldom come again (keys,
-    // names) soon leaves the shared texts alone, as sharing costs more than
-    // it saves there.
-    QString value(QByteArrayView field, TColumnTexts& column)
-    {
-        if (column.Tried >= 32 && column.Found * 2 < column.Tried)
-            return std::memchr(field.data(), '\\', std::size_t(field.size())) ? unescaped(field)
-                                                                              : QString::fromUtf8(field);
-        return text(field, &column);
+        return made;
     }
 };
 }  // namespace
