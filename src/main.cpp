@@ -25,6 +25,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 int runCommand(const CommandLine& commandLine, TDataModule1& dataModule)
@@ -94,7 +95,12 @@ int main(int argc, char** argv)
         // libmdb's warnings alone, which the import takes for damage.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         QCoreApplication application(argc, argv);
-        return DumpAccessTables(commandLine.accessFile(), commandLine.accessTables(), stdout);
+        const int code = DumpAccessTables(commandLine.accessFile(), commandLine.accessTables(), stdout);
+        // The output is whole, and the import waits for the process to end:
+        // the system takes its memory and files back at once, without the
+        // clean-up of Qt and the libraries.
+        std::fflush(stdout);
+        std::_Exit(code);
     }
     if (!commandLine.opensWindows()) {
         QCoreApplication application(argc, argv);

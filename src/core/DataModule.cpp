@@ -89,7 +89,10 @@ enum class TDirectRun { Done, Failed, LeftToDriver };
 // bind) is left to it before anything runs.
 TDirectRun RunAsDriver(sqlite3_stmt* statement, const QVariantList& values, QSqlError& error)
 {
-    if (sqlite3_column_count(statement) != 0 || !BindAsDriver(statement, values))
+    TBoundTexts texts;
+    // The texts bound go with this call: nothing may point at them after.
+    const auto unbind = qScopeGuard([statement] { sqlite3_clear_bindings(statement); });
+    if (sqlite3_column_count(statement) != 0 || !BindAsDriver(statement, values, texts))
         return TDirectRun::LeftToDriver;
     const int stepped = sqlite3_step(statement);
     if (stepped == SQLITE_DONE) {

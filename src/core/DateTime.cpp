@@ -67,10 +67,24 @@ std::optional<int> ShortNumber(QStringView part)
 
 void Pad(QString& out, int number, int width)
 {
-    const QString digits = QString::number(number);
-    for (qsizetype i = digits.size(); i < width; ++i)
+    if (number < 0) {
+        const QString digits = QString::number(number);
+        for (qsizetype i = digits.size(); i < width; ++i)
+            out += u'0';
+        out += digits;
+        return;
+    }
+    // Written in place: a date written per saved row must not allocate.
+    char16_t digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    for (int i = count; i < width; ++i)
         out += u'0';
-    out += digits;
+    while (count > 0)
+        out += QChar(digits[--count]);
 }
 
 bool IsDigitAt(QStringView text, qsizetype pos)
@@ -193,15 +207,18 @@ QVariant DateTimeToSql(TDateTime value)
     const auto parts = value == 0 ? std::nullopt : Decompose(value);
     if (!parts)
         return QVariant(QMetaType::fromType<QDateTime>());
-    const QDate date = QDate::fromJulianDay(JulianDayOfZero + parts->day);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QDate::fromJulianDay(JulianDayOfZero + parts->day).getDate(&year, &month, &day);
     const QTime time = TimeOfDay(parts->msecs);
     QString text;
     text.reserve(23);
-    Pad(text, date.year(), 4);
+    Pad(text, year, 4);
     text += u'-';
-    Pad(text, date.month(), 2);
+    Pad(text, month, 2);
     text += u'-';
-    Pad(text, date.day(), 2);
+    Pad(text, day, 2);
     text += u'T';
     Pad(text, time.hour(), 2);
     text += u':';

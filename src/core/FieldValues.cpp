@@ -16,7 +16,7 @@ QVariant SetFieldInt(int value)
 
 QVariant SetFieldStrOrNull(const QString& value)
 {
-    if (value.trimmed().isEmpty())
+    if (QStringView(value).trimmed().isEmpty())
         return QVariant(QMetaType::fromType<QString>());
     return value;
 }

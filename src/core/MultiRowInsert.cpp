@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -55,45 +56,54 @@ QString insertStatement(const QString& table, const QStringList& names, qsizetyp
             returning ? QStringLiteral(" RETURNING *") : QString());
 }
 
-// Whether the lists name the same columns in the same order. The names
-// mostly come from the same literals: a name that shares its characters
-// needs no comparison.
-bool SameNames(const QStringList& left, const QStringList& right)
+using TWritten = QList<QPair<QString, QVariant>>;
+
+// Whether the names are those of the written columns, in the same order.
+// The names mostly come from the same literals: a name that shares its
+// characters needs no comparison.
+bool SameNames(const QStringList& names, const TWritten& written)
 {
-    if (left.size() != right.size())
+    if (names.size() != written.size())
         return false;
-    for (qsizetype c = 0; c < left.size(); ++c) {
-        const QString& a = left.at(c);
-        const QString& b = right.at(c);
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        const QString& a = names.at(c);
+        const QString& b = written.at(c).first;
         if (a.size() != b.size() || (a.constData() != b.constData() && a != b))
             return false;
     }
     return true;
 }
 
+using TPositions = QVarLengthArray<int, 64>;
+
 // The text of a shape sent lately: the saves of one kind of record send
-// the same few shapes again and again, and each is built once. The answer
+// the same few shapes again and again, and each is built once. A shape is
+// the table's columns sent, by their positions in its description; one
+// that names a column the table lacks is built again each time. The answer
 // holds until the next call.
-const QString& recentInsertStatement(
-    const QString& table, const QStringList& names, qsizetype rows, bool returning)
+const QString& recentInsertStatement(const TTableColumns& description, const QString& table,
+    const TPositions& positions, qsizetype rows, bool returning, const std::function<QStringList()>& names)
 {
     struct TShape {
+        const TTableColumns* description = nullptr;
         QString table;
-        QStringList names;
+        TPositions positions;
         qsizetype rows = 0;
         bool returning = false;
         QString sql;
     };
     thread_local std::array<TShape, 8> recent;
     thread_local std::size_t next = 0;
+    const bool known = !positions.contains(-1);
     for (const TShape& shape : recent) {
-        if (!shape.sql.isEmpty() && shape.rows == rows && shape.returning == returning && shape.table == table
-            && SameNames(shape.names, names))
+        if (known && shape.description == &description && !shape.sql.isEmpty() && shape.rows == rows
+            && shape.returning == returning && shape.positions == positions && shape.table == table)
             return shape.sql;
     }
     TShape& slot = recent[next];
     next = (next + 1) % recent.size();
-    slot = TShape{table, names, rows, returning, insertStatement(table, names, rows, returning)};
+    slot = TShape{known ? &description : nullptr, table, positions, rows, returning,
+        insertStatement(table, names(), rows, returning)};
     return slot.sql;
 }
 
@@ -168,15 +178,14 @@ int StoredPositionOf(const TTableColumns& table, const QString& name)
     return found != table.StoredPosition.cend() ? *found : table.StoredPosition.value(name.toUpper(), -1);
 }
 
-// The position of each name in the table's order, -1 for a name it lacks.
-using TPositions = QVarLengthArray<int, 64>;
-
-TPositions StoredPositions(const TTableColumns& table, const QStringList& names)
+// The position of each column written in the table's order, -1 for a name
+// it lacks.
+TPositions StoredPositions(const TTableColumns& table, const TWritten& written)
 {
     TPositions positions;
-    positions.reserve(names.size());
-    for (const QString& name : names)
-        positions.append(StoredPositionOf(table, name));
+    positions.reserve(written.size());
+    for (const auto& column : written)
+        positions.append(StoredPositionOf(table, column.first));
     return positions;
 }
 
@@ -185,7 +194,7 @@ TPositions StoredPositions(const TTableColumns& table, const QStringList& names)
 // A description is never freed while the program runs (TableColumns keeps
 // the replaced ones), so its address tells it apart from the one learnt
 // after a change of the table.
-const TPositions& RecentStoredPositions(const TTableColumns& table, const QStringList& names)
+const TPositions& RecentStoredPositions(const TTableColumns& table, const TWritten& written)
 {
     struct TShape {
         const TTableColumns* table = nullptr;
@@ -195,12 +204,16 @@ const TPositions& RecentStoredPositions(const TTableColumns& table, const QStrin
     thread_local std::array<TShape, 8> recent;
     thread_local std::size_t next = 0;
     for (const TShape& shape : recent) {
-        if (shape.table == &table && SameNames(shape.names, names))
+        if (shape.table == &table && SameNames(shape.names, written))
             return shape.positions;
     }
     TShape& slot = recent[next];
     next = (next + 1) % recent.size();
-    slot = TShape{&table, names, StoredPositions(table, names)};
+    QStringList names;
+    names.reserve(written.size());
+    for (const auto& column : written)
+        names.append(column.first);
+    slot = TShape{&table, std::move(names), StoredPositions(table, written)};
     return slot.positions;
 }
 
@@ -246,16 +259,18 @@ bool StoredRows(const TTableColumns& table, const TPositions& positions, const Q
     return true;
 }
 
+using TKept = QVarLengthArray<bool, 64>;
+
 // The values of the chunk's rows to bind, row after row, without the
 // columns NULL in every row where leaving one out stores NULL too (no
-// DEFAULT, no key): fewer values to bind. `names` and `positions` are left
-// with the columns sent.
+// DEFAULT, no key): fewer values to bind. `kept` tells which columns
+// written are sent, `sentPositions` gives theirs.
 QVariantList SentValues(const TTableColumns& table, const QList<TRowWriter>& rows, qsizetype first,
-    qsizetype count, QStringList& names, TPositions& positions)
+    qsizetype count, const TPositions& positions, TKept& kept, TPositions& sentPositions)
 {
-    const qsizetype width = names.size();
-    QVarLengthArray<bool, 64> kept(width, true);
-    bool leftOut = false;
+    const qsizetype width = positions.size();
+    kept.resize(width);
+    std::fill(kept.begin(), kept.end(), true);
     if (!table.Stored.isEmpty()) {
         for (qsizetype c = 0; c < width; ++c) {
             const int position = positions.at(c);
@@ -264,24 +279,15 @@ QVariantList SentValues(const TTableColumns& table, const QList<TRowWriter>& row
             kept[c] = false;
             for (qsizetype r = first; r < first + count && !kept.at(c); ++r)
                 kept[c] = !BoundAsNull(rows.at(r).Columns().at(c).second);
-            leftOut = leftOut || !kept.at(c);
         }
     }
-    if (leftOut) {
-        QStringList keptNames;
-        keptNames.reserve(width);
-        TPositions keptPositions;
-        for (qsizetype c = 0; c < width; ++c) {
-            if (kept.at(c)) {
-                keptNames.append(names.at(c));
-                keptPositions.append(positions.at(c));
-            }
-        }
-        names = std::move(keptNames);
-        positions = std::move(keptPositions);
+    sentPositions.clear();
+    for (qsizetype c = 0; c < width; ++c) {
+        if (kept.at(c))
+            sentPositions.append(positions.at(c));
     }
     QVariantList values;
-    values.reserve(count * names.size());
+    values.reserve(count * sentPositions.size());
     for (qsizetype r = first; r < first + count; ++r) {
         const auto& columns = rows.at(r).Columns();
         for (qsizetype c = 0; c < width; ++c) {
@@ -312,24 +318,25 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
 {
     if (rows.isEmpty())
         return;
-    QStringList names;
-    names.reserve(rows.first().Columns().size());
-    for (const auto& column : rows.first().Columns())
-        names.append(column.first);
-    const qsizetype perStatement = RowsPerInsert(static_cast<int>(names.size()));
+    const TWritten& written = rows.first().Columns();
+    const qsizetype perStatement = RowsPerInsert(static_cast<int>(written.size()));
     for (qsizetype first = 0; first < rows.size(); first += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - first);
         for (qsizetype r = first; r < first + count; ++r) {
             const auto& columns = rows.at(r).Columns();
-            if (columns.size() != names.size())
+            if (columns.size() != written.size())
                 throw std::invalid_argument("InsertRows: every row holds the same columns");
             // The names are the first row's own.
             for (qsizetype c = 0; r > 0 && c < columns.size(); ++c) {
-                if (columns.at(c).first.compare(names.at(c), Qt::CaseInsensitive) != 0)
+                if (columns.at(c).first.compare(written.at(c).first, Qt::CaseInsensitive) != 0)
                     throw std::invalid_argument("InsertRows: every row holds the same columns");
             }
         }
         if (dataModule.Backend() != DatabaseBackend::SQLite) {
+            QStringList names;
+            names.reserve(written.size());
+            for (const auto& column : written)
+                names.append(column.first);
             QVariantList values;
             values.reserve(count * names.size());
             for (qsizetype r = first; r < first + count; ++r) {
@@ -349,14 +356,25 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         // again: each is parsed once.
         dataModule.EnsureOpen();
         const TTableColumns& description = TableColumns(dataModule.Database(), table);
-        QStringList sentNames = names;
-        TPositions positions = RecentStoredPositions(description, sentNames);
-        const QVariantList values = SentValues(description, rows, first, count, sentNames, positions);
+        const TPositions& positions = RecentStoredPositions(description, written);
+        TKept kept;
+        TPositions sentPositions;
+        const QVariantList values
+            = SentValues(description, rows, first, count, positions, kept, sentPositions);
         QList<TRowSnapshot> known;
-        const bool composed = StoredRows(description, positions, values, known);
+        const bool composed = StoredRows(description, sentPositions, values, known);
+        const auto sentNames = [&written, &kept] {
+            QStringList names;
+            names.reserve(written.size());
+            for (qsizetype c = 0; c < written.size(); ++c) {
+                if (kept.at(c))
+                    names.append(written.at(c).first);
+            }
+            return names;
+        };
         QSqlError error;
-        QSqlQuery* query
-            = dataModule.KeptStatement(recentInsertStatement(table, sentNames, count, !composed), error);
+        QSqlQuery* query = dataModule.KeptStatement(
+            recentInsertStatement(description, table, sentPositions, count, !composed, sentNames), error);
         if (!query)
             TQueryInternal::Raise(dataModule, error);
         if (!dataModule.ExecKept(*query, values, error))

@@ -45,47 +45,78 @@ QString UpperName(const QString& name)
 }
 }  // namespace
 
+namespace {
+// A name's bit among the 128 a row keeps, from its length and its first and
+// last letters without regard to case: two names the same for SameName
+// have the same bit, and most names set on one row differ in it. Other
+// than ASCII letters are all alike, and so are K and S, which the Kelvin
+// sign and the long s fold to.
+inline int NameBit(const QString& name)
+{
+    const auto folded = [](QChar c) -> quint32 {
+        char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            u = static_cast<char16_t>(u - (u'a' - u'A'));
+        return u >= 0x80 || u == u'K' || u == u'S' ? 0x80 : u;
+    };
+    if (name.isEmpty())
+        return 0;
+    const quint32 signature = quint32(name.size()) << 16 | folded(name.front()) << 8 | folded(name.back());
+    return int((signature * 0x9E3779B1u) >> 25);
+}
+
+inline quint64 BitMask(int bit)
+{
+    return quint64(1) << (bit & 63);
+}
+}  // namespace
+
+qsizetype TRowWriter::indexOf(const QString& column, int bit) const
+{
+    if (!(m_nameBits[bit >> 6] & BitMask(bit)))
+        return -1;
+    // Names of other lengths never match.
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const QString& name = m_columns.at(i).first;
+        if (name.size() == column.size() && SameName(name, column))
+            return i;
+    }
+    return -1;
+}
+
 void TRowWriter::Set(const QString& column, const QVariant& value)
 {
-    // Names of other lengths never match: the saves of thousands of rows
-    // set a dozen columns each, many of one length.
-    for (auto& entry : m_columns) {
-        if (entry.first.size() == column.size() && SameName(entry.first, column)) {
-            entry.second = value;
-            return;
-        }
+    const int bit = NameBit(column);
+    const qsizetype found = indexOf(column, bit);
+    if (found >= 0) {
+        m_columns[found].second = value;
+        return;
     }
-    m_columns.append({column, value});
+    m_nameBits[bit >> 6] |= BitMask(bit);
+    m_columns.emplaceBack(column, value);
 }
 
 void TRowWriter::Set(const QString& column, QVariant&& value)
 {
-    // As above, the value taken rather than copied.
-    for (auto& entry : m_columns) {
-        if (entry.first.size() == column.size() && SameName(entry.first, column)) {
-            entry.second = std::move(value);
-            return;
-        }
+    const int bit = NameBit(column);
+    const qsizetype found = indexOf(column, bit);
+    if (found >= 0) {
+        m_columns[found].second = std::move(value);
+        return;
     }
+    m_nameBits[bit >> 6] |= BitMask(bit);
     m_columns.emplaceBack(column, std::move(value));
 }
 
 bool TRowWriter::Has(const QString& column) const
 {
-    for (const auto& entry : m_columns) {
-        if (entry.first.compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return indexOf(column, NameBit(column)) >= 0;
 }
 
 QVariant TRowWriter::ValueOf(const QString& column) const
 {
-    for (const auto& entry : m_columns) {
-        if (entry.first.compare(column, Qt::CaseInsensitive) == 0)
-            return entry.second;
-    }
-    return {};
+    const qsizetype found = indexOf(column, NameBit(column));
+    return found >= 0 ? m_columns.at(found).second : QVariant();
 }
 
 int TRowSnapshot::IndexOf(const QString& column) const

@@ -37,7 +37,15 @@ public:
     QVariant ValueOf(const QString& column) const;
 
 private:
+    // The column's place, -1 when it is not set yet; `bit` is its name's
+    // (RowValues.cpp).
+    qsizetype indexOf(const QString& column, int bit) const;
+
     QList<QPair<QString, QVariant>> m_columns;
+    // A save sets some thirty columns, each looked for among those set
+    // before: a bit per name set, from its length and letters, tells most
+    // new names without a look at the others.
+    quint64 m_nameBits[2] = {0, 0};
 };
 
 // What was read of one row: its columns (upper case, shared by the rows of

@@ -36,7 +36,8 @@ TSelectRows::TSelectRows(TDataModule1& dataModule, const QString& sql, const QVa
         if (!m_query.prepare(sql))
             TQueryInternal::Raise(dataModule, m_query.lastError());
         sqlite3_stmt* statement = SqliteStatementOf(m_query);
-        if (statement && sqlite3_column_count(statement) > 0 && BindAsDriver(statement, values)) {
+        m_bound = std::make_unique<TBoundTexts>();
+        if (statement && sqlite3_column_count(statement) > 0 && BindAsDriver(statement, values, *m_bound)) {
             m_statement = statement;
             m_texts = std::make_unique<TRepeatedTexts>();
             m_current.Columns = ColumnsOf(statement);

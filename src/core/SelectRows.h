@@ -8,6 +8,7 @@
 
 class TDataModule1;
 class TRepeatedTexts;
+struct TBoundTexts;
 struct sqlite3_stmt;
 
 // The rows of a SELECT on the shared connection, read forward once. On
@@ -36,4 +37,6 @@ private:
     TRowSnapshot m_current;
     std::optional<TRowReader> m_row;
     std::unique_ptr<TRepeatedTexts> m_texts;
+    // The texts bound to the statement, in place while it runs.
+    std::unique_ptr<TBoundTexts> m_bound;
 };

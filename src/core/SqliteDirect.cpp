@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -15,19 +16,22 @@
 namespace {
 
 // The value bound as the driver binds it; SQLITE_MISUSE for a kind it
-// converts first, which is left to it.
-int BindOne(sqlite3_stmt* statement, int position, const QVariant& value)
+// converts first, which is left to it. A text goes in UTF-8, the file's
+// own encoding, written into `texts` where it stays until the statement is
+// reset: SQLite converts a UTF-16 text into a copy of its own as it is
+// bound, slowly, and the driver binds every text that way.
+int BindOne(sqlite3_stmt* statement, int position, const QVariant& value, QStringEncoder& utf8, char*& texts)
 {
     if (value.isNull())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::QString: {
-        // The text lives as long as the value, until the statement is reset.
         const auto* text = static_cast<const QString*>(value.constData());
         if (text->isNull())
             return sqlite3_bind_null(statement, position);
-        return sqlite3_bind_text16(
-            statement, position, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+        char* const start = texts;
+        texts = utf8.appendToBuffer(start, *text);
+        return sqlite3_bind_text(statement, position, start, int(texts - start), SQLITE_STATIC);
     }
     case QMetaType::QByteArray: {
         const auto* bytes = static_cast<const QByteArray*>(value.constData());
@@ -80,12 +84,21 @@ sqlite3_stmt* SqliteStatementOf(const QSqlQuery& query)
     return *static_cast<sqlite3_stmt* const*>(handle.constData());
 }
 
-bool BindAsDriver(sqlite3_stmt* statement, const QVariantList& values)
+bool BindAsDriver(sqlite3_stmt* statement, const QVariantList& values, TBoundTexts& texts)
 {
     if (sqlite3_bind_parameter_count(statement) != values.size() || sqlite3_reset(statement) != SQLITE_OK)
         return false;
+    // Room for every text at once: the bound ones point into it.
+    qsizetype room = 0;
+    for (const QVariant& value : values) {
+        if (value.typeId() == QMetaType::QString)
+            room += 3 * static_cast<const QString*>(value.constData())->size();
+    }
+    texts.bytes.resize(room);
+    char* next = texts.bytes.data();
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (BindOne(statement, int(i) + 1, values.at(i)) != SQLITE_OK)
+        if (BindOne(statement, int(i) + 1, values.at(i), utf8, next) != SQLITE_OK)
             return false;
     }
     return true;

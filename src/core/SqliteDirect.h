@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
 class QSqlError;
@@ -22,8 +23,13 @@ sqlite3_stmt* SqliteStatementOf(const QSqlQuery& query);
 // driver binds NULLs, texts, bytes, integers, reals and flags. False, with
 // the statement left for the driver to bind again, when the driver would
 // treat them otherwise: a count that differs, a value it converts first (a
-// date, a time, any other kind), a failed reset or bind.
-bool BindAsDriver(sqlite3_stmt* statement, const QVariantList& values);
+// date, a time, any other kind), a failed reset or bind. The texts are
+// bound from `texts`, which must outlive the statement's run: bind again
+// or clear the bindings before it goes.
+struct TBoundTexts {
+    QVarLengthArray<char, 4096> bytes;
+};
+bool BindAsDriver(sqlite3_stmt* statement, const QVariantList& values, TBoundTexts& texts);
 
 // The driver's error for a step that answered `stepped`: its text, SQLite's
 // message and code (the reset's, for a generic or constraint failure, which

@@ -87,10 +87,12 @@ void addSqliteDeclaredTypes(const QSqlDatabase& db, const QString& table, TTable
 
 const TTableColumns& TableColumns(const QSqlDatabase& db, const QString& table)
 {
-    // Asked for at every save.
-    std::shared_ptr<TCachedColumns>& cached = Cache()[std::pair(db.connectionName(), table)];
-    if (cached && LearntOn(*cached, db))
-        return cached->columns;
+    // Asked for at every save: found without inserting, which would detach.
+    const std::pair key(db.connectionName(), table);
+    const auto found = std::as_const(Cache()).constFind(key);
+    if (found != Cache().cend() && *found && LearntOn(**found, db))
+        return (*found)->columns;
+    std::shared_ptr<TCachedColumns>& cached = Cache()[key];
     TTableColumns columns;
     // PostgreSQL folds the unquoted names of the schema to lower case.
     QSqlRecord record = db.record(table);

@@ -74,8 +74,11 @@ void CheckWrittenText(const QString& column, const QVariant& value, int maxLengt
             QStringLiteral("Le texte « %1 » (champ %2) contient un caractère de contrôle ou un "
                            "caractère invalide : les modifications n'ont pas été enregistrées.")
                 .arg(excerpt(text), column));
+    // A text of no more units than allowed has no more characters either.
+    if (maxLength <= 0 || text.size() <= maxLength)
+        return;
     const qsizetype count = CharacterCount(text);
-    if (maxLength > 0 && count > maxLength)
+    if (count > maxLength)
         throw EIncorrectText(
             QStringLiteral("Le texte « %1 » (champ %2) compte %3 caractères, pour %4 au plus : "
                            "les modifications n'ont pas été enregistrées.")

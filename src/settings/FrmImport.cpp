@@ -239,7 +239,11 @@ const QString& TFrmImport::cell(int row, int column) const
 void TFrmImport::setCell(int row, int column, const QString& text)
 {
     m_cells[row][column] = text;
-    grdImport->setItem(row, column, new QTableWidgetItem(text));
+    // The item in place takes the text: a new one costs the view far more.
+    if (QTableWidgetItem* item = grdImport->item(row, column))
+        item->setText(text);
+    else
+        grdImport->setItem(row, column, new QTableWidgetItem(text));
 }
 
 bool TFrmImport::HasNumberlessPupils(TEcole& ecole)

@@ -157,6 +157,7 @@ TEST(RowWriterTest, AColumnSetAgainUnderAnyCaseReplacesItsValue)
         {QStringLiteral("ÉCOLE"), QStringLiteral("école"), true},
         {QStringLiteral("ECOLE"), QStringLiteral("ÉCOLE"), false},
         {QStringLiteral("\u212A"), QStringLiteral("k"), true},
+        {QStringLiteral("NOMS"), QStringLiteral("nom\u017F"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first.toStdString() + " / " + c.second.toStdString());
@@ -174,6 +175,10 @@ TEST(RowWriterTest, AColumnSetAgainUnderAnyCaseReplacesItsValue)
         copied.Set(c.first, one);
         copied.Set(c.second, two);
         EXPECT_EQ(copied.Columns(), row.Columns());
+        // Found again by its name in another case.
+        EXPECT_TRUE(row.Has(c.second.toLower()));
+        EXPECT_EQ(row.ValueOf(c.second.toLower()).toInt(), 2);
+        EXPECT_FALSE(row.Has(c.second + u'X'));
     }
 }
 
