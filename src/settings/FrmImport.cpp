@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -341,17 +342,23 @@ void TFrmImport::Button2Click()
     // only a text that begins or ends with a space needs it.
     m_birthDates.clear();
     m_birthDates.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < ColumnCount; ++c) {
-            const QString& text = cell(r, c);
-            if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
-                setCell(r, c, text.trimmed());
+    {
+        // The view is told once, after every cell is trimmed, rather than
+        // at each cell ("Sous Classe" holds a space in every row).
+        const QSignalBlocker quiet(grdImport->model());
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                const QString& text = cell(r, c);
+                if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                    setCell(r, c, text.trimmed());
+            }
+            // Read once: the look-ahead, the comparison and the write all need it.
+            QDate& naissance = m_birthDates.emplace_back();
+            if (!ReadBirthDate(cell(r, ColNaissance), naissance))
+                naissance = QDate();
         }
-        // Read once: the look-ahead, the comparison and the write all need it.
-        QDate& naissance = m_birthDates.emplace_back();
-        if (!ReadBirthDate(cell(r, ColNaissance), naissance))
-            naissance = QDate();
     }
+    grdImport->viewport()->update();
     // Whatever escapes below, no transaction stays open.
     const auto unwind = qScopeGuard([&dataModule] {
         while (dataModule.InTransaction())

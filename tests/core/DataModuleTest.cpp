@@ -690,10 +690,11 @@ TEST_P(DataModuleOnBackend, AKeptStatementStoresAndFailsAsTheDriversExec)
     const QString insert = QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)");
     const QList<QVariant> values = sqlite
         ? QList<QVariant>{QVariant(), QVariant(QMetaType::fromType<QString>()), QString(), QStringLiteral(""),
-            QStringLiteral("Liège"), QStringLiteral("0042"), QVariant(7), QVariant(true), QVariant(-3LL),
-            QVariant(4000000000U), QVariant(2.5), QByteArray("\x01\x02", 2), QByteArray(),
-            QVariant(QDate(2001, 2, 3)), QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))),
-            QVariant(QTime(7, 8, 9)), QVariant(18446744073709551615ULL)}
+            QStringLiteral("Liège"), QStringLiteral("0042"), QStringLiteral("\U0001F600 école\tcôté"),
+            QString(2000, u'é'), QVariant(7), QVariant(true), QVariant(-3LL), QVariant(4000000000U),
+            QVariant(2.5), QByteArray("\x01\x02", 2), QByteArray(), QVariant(QDate(2001, 2, 3)),
+            QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))), QVariant(QTime(7, 8, 9)),
+            QVariant(18446744073709551615ULL)}
         : QList<QVariant>{QVariant(), QStringLiteral("Liège")};
     QSqlError error;
     for (int i = 0; i < values.size(); ++i) {
