@@ -17,9 +17,10 @@ namespace {
 
 // The value bound as the driver binds it; SQLITE_MISUSE for a kind it
 // converts first, which is left to it. A text goes in UTF-8, the file's
-// own encoding, written into `texts` where it stays until the statement is
-// reset: SQLite converts a UTF-16 text into a copy of its own as it is
-// bound, slowly, and the driver binds every text that way.
+// own encoding, written at `texts`, which must hold it while the statement
+// runs: SQLite converts a UTF-16 text into a copy of its own as it is
+// bound, slowly, and the driver binds every text that way. The text stored
+// is the same.
 int BindOne(sqlite3_stmt* statement, int position, const QVariant& value, QStringEncoder& utf8, char*& texts)
 {
     if (value.isNull())
