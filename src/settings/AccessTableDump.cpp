@@ -16,32 +16,6 @@ namespace {
 // The exit code of a refused file.
 constexpr int Refused = 3;
 
-QByteArray escaped(const char* text, int length)
-{
-    QByteArray field;
-    field.reserve(length);
-    for (int i = 0; i < length; ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '\\':
-            field.append("\\\\");
-            break;
-        case '\t':
-            field.append("\\t");
-            break;
-        case '\n':
-            field.append("\\n");
-            break;
-        case '\r':
-            field.append("\\r");
-            break;
-        default:
-            field.append(c);
-        }
-    }
-    return field;
-}
-
 // The bytes that need an escape, looked up at once: most values have none.
 constexpr auto NeedsEscape = [] {
     std::array<bool, 256> escaped{};
@@ -50,8 +24,9 @@ constexpr auto NeedsEscape = [] {
     return escaped;
 }();
 
-// The same, written at `to`, which has room for twice the length; answers
-// where the text ends. The rows are most of the output.
+// A field's bytes with their tabs, line ends and backslashes escaped,
+// written at `to`, which has room for twice the length; answers where the
+// text ends. The rows are most of the output.
 char* putEscaped(char* to, const char* text, int length)
 {
     for (int i = 0; i < length; ++i) {
@@ -64,6 +39,13 @@ char* putEscaped(char* to, const char* text, int length)
         *to++ = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
     }
     return to;
+}
+
+QByteArray escaped(const char* text, int length)
+{
+    QByteArray field(2 * qsizetype(length), Qt::Uninitialized);
+    field.truncate(putEscaped(field.data(), text, length) - field.constData());
+    return field;
 }
 
 QByteArray escaped(const QString& text)
