@@ -1,7 +1,8 @@
 // The pupil import from an Access file: 1,500 pupils into a generated
 // school of 1,500 pupils a year, on SQLite.
 //   - step 1 (the reading process and the join) against libmdb fetching the
-//     same rows alone, in process; the reading process's start apart;
+//     same rows alone, in process; the reading process's start and the
+//     join apart;
 //   - step 2 against inserting the same pupil, study and address rows with
 //     bound statements in one transaction;
 //   - step 2 again: nothing written, statements that do not grow with the
@@ -165,11 +166,12 @@ static void BM_AccessImportRead(benchmark::State& state)
     Source& s = source();
     qsizetype records = 0;
     for (auto _ : state) {
-        QList<TAccessTable> tables;
         QList<QStringList> rows;
         QString error;
-        if (!TAccessReader().Read(s.path, AccessPupilTables(), tables, error)
-            || !JoinAccessPupils(std::move(tables), rows, error)) {
+        const auto join = [&rows](QList<TAccessTable>& tables, QString& joinError) {
+            return JoinAccessPupils(std::move(tables), rows, joinError);
+        };
+        if (!TAccessReader().Read(s.path, AccessPupilTables(), join, error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
@@ -178,6 +180,23 @@ static void BM_AccessImportRead(benchmark::State& state)
     state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(BM_AccessImportRead)->Unit(benchmark::kMillisecond);
+
+// The join alone, on tables read before.
+static void BM_AccessImportJoin(benchmark::State& state)
+{
+    UseBuiltProgram();
+    Source& s = source();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<TAccessTable> tables;
+        QList<QStringList> rows;
+        QString error;
+        TAccessReader().Read(s.path, AccessPupilTables(), tables, error);
+        state.ResumeTiming();
+        JoinAccessPupils(std::move(tables), rows, error);
+    }
+}
+BENCHMARK(BM_AccessImportJoin)->Unit(benchmark::kMillisecond);
 
 // The reading process started on a file with no table asked.
 static void BM_AccessImportReaderStart(benchmark::State& state)

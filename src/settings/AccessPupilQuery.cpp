@@ -395,17 +395,24 @@ bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, Q
         for (int g = f + 1; g < fields.size(); ++g)
             if (fields[g].table == fields[f].table && fields[g].column == fields[f].column)
                 lastOfColumn[std::size_t(f)] = false;
+    // Each table's rows detached once, not at every value taken.
+    std::vector<QStringList*> rowsOf(std::size_t(tables.size()));
+    for (int t = 0; t < tables.size(); ++t)
+        rowsOf[std::size_t(t)] = tables[t].Rows.data();
+    std::vector<QString*> cells(std::size_t(tables.size()));
     records.clear();
     records.reserve(qsizetype(positions.size()));
     for (int position : positions) {
         const int* tuple = tuples[position];
+        for (std::size_t t = 0; t < cells.size(); ++t)
+            cells[t] = rowsOf[t][tuple[t]].data();
         QStringList record;
         record.reserve(fields.size());
         for (int f = 0; f < fields.size(); ++f) {
-            const TColumn& column = fields[f];
-            const int row = tuple[column.table];
-            QString& text = tables[column.table].Rows[row][column.column];
-            if (lastOfColumn[std::size_t(f)] && uses[std::size_t(column.table)][std::size_t(row)] == 1)
+            const TColumn& column = std::as_const(fields)[f];
+            QString& text = cells[std::size_t(column.table)][column.column];
+            if (lastOfColumn[std::size_t(f)]
+                && uses[std::size_t(column.table)][std::size_t(tuple[column.table])] == 1)
                 record.append(std::move(text));
             else
                 record.append(text);

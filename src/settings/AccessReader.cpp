@@ -57,6 +57,8 @@ public:
     // False once the output is malformed.
     bool Line(QByteArrayView line)
     {
+        if (FComplete)
+            return false;
         const qsizetype tab = line.indexOf('\t');
         const QByteArrayView kind = tab < 0 ? line : line.first(tab);
         if (kind == "R" && FOpen) {
@@ -153,6 +155,21 @@ QString TAccessReader::Program()
 bool TAccessReader::Read(
     const QString& file, const QStringList& tables, QList<TAccessTable>& result, QString& error)
 {
+    QList<TAccessTable> read;
+    const bool done = Read(
+        file, tables,
+        [&read](QList<TAccessTable>& written, QString&) {
+            read = std::move(written);
+            return true;
+        },
+        error);
+    if (done)
+        result = std::move(read);
+    return done;
+}
+
+bool TAccessReader::Read(const QString& file, const QStringList& tables, const TTake& take, QString& error)
+{
     const QString name = QFileInfo(file).fileName();
     const QString failed = QStringLiteral("La lecture du fichier « %1 » a échoué : %2").arg(name);
     QProcess child;
@@ -182,11 +199,22 @@ bool TAccessReader::Read(
         }
         pending.remove(0, start);
     };
+    // Once the output is whole, the tables go to `take` at once.
+    bool taken = false;
+    bool takeDone = false;
+    QString takeError;
+    auto takeTables = [&] {
+        if (taken || malformed || !pending.isEmpty() || !parser.Complete())
+            return;
+        taken = true;
+        takeDone = take(read, takeError);
+    };
     while (child.state() != QProcess::NotRunning) {
         if (deadline.hasExpired() || received > FOutputLimit || malformed)
             break;
         child.waitForReadyRead(int(qBound<qint64>(qint64(1), deadline.remainingTime(), qint64(200))));
         takeOutput();
+        takeTables();
     }
     const bool timedOut = child.state() != QProcess::NotRunning && deadline.hasExpired();
     const bool flooded = received > FOutputLimit;
@@ -221,6 +249,8 @@ bool TAccessReader::Read(
         error = failed.arg(QStringLiteral("le fichier est endommagé."));
         return false;
     }
-    result = read;
-    return true;
+    takeTables();
+    if (!takeDone)
+        error = takeError;
+    return takeDone;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One table of an Access file as its reading process wrote it: every value
 // as text, NULL empty.
 struct TAccessTable {
@@ -30,6 +32,17 @@ public:
     // `error` (the file refused, the child crashed, ran out of time or
     // wrote more than allowed); nothing is answered then.
     bool Read(const QString& file, const QStringList& tables, QList<TAccessTable>& result, QString& error);
+
+    // What is made of the tables read: false with the French message in
+    // `error`.
+    using TTake = std::function<bool(QList<TAccessTable>& tables, QString& error)>;
+
+    // The tables handed to `take` as soon as the child has written them all,
+    // while it ends, so that the work on them and the child's exit (over a
+    // millisecond) overlap. False with the reader's message when the child
+    // then fails, whatever `take` answered (what it made is to be dropped),
+    // or with the message of `take`.
+    bool Read(const QString& file, const QStringList& tables, const TTake& take, QString& error);
 
 private:
     int FTimeLimit = 120000;

@@ -273,10 +273,11 @@ void TFrmImport::btnEtape1Click()
     QList<QStringList> records;
     {
         TWaitCursor wait;
-        QList<TAccessTable> tables;
         QString error;
-        if (!TAccessReader().Read(file, AccessPupilTables(), tables, error)
-            || !JoinAccessPupils(std::move(tables), records, error)) {
+        const auto join = [&records](QList<TAccessTable>& tables, QString& joinError) {
+            return JoinAccessPupils(std::move(tables), records, joinError);
+        };
+        if (!TAccessReader().Read(file, AccessPupilTables(), join, error)) {
             QApplication::restoreOverrideCursor();
             ShowInformation(error);
             QApplication::setOverrideCursor(Qt::WaitCursor);

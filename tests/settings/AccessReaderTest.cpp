@@ -224,6 +224,53 @@ TEST_F(AccessReaderTest, AReadingProcessThatNeverEndsIsStoppedAtTheTimeLimit)
     EXPECT_TRUE(tables.isEmpty());
 }
 
+// The tables go to the taker once the output is whole, while the reading
+// process ends: its message answers only when the process ended well, and
+// nothing may follow the output's end.
+TEST_F(AccessReaderTest, TheTakerAnswersOnlyForAProcessThatEndsWell)
+{
+    const QString damaged
+        = u"La lecture du fichier « source.mdb » a échoué : le fichier est endommagé ou n'est pas une base "
+          u"de données Access."_s;
+    const QString refusal = u"Le preneur refuse."_s;
+    const struct {
+        const char* name;
+        const char* output;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"ends well", R"(T\tT Classes\t1\nC\tClasse ID\nR\t7\nE\nOK\n)", 0, refusal},
+        {"fails after its output", R"(T\tT Classes\t1\nC\tClasse ID\nR\t7\nE\nOK\n)", 1, damaged},
+        {"writes after the end", R"(T\tT Classes\t1\nC\tClasse ID\nR\t7\nE\nOK\nT\tT Sections\t0\n)", 0,
+            damaged},
+    };
+    const QString source = write(QByteArray());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = dir.filePath(u"reader.sh"_s);
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArray("#!/bin/sh\nprintf '") + c.output + "'\nexit "
+            + QByteArray::number(c.exitCode) + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TAccessReader::SetProgram(program);
+        QList<TAccessTable> taken;
+        const auto take = [&](QList<TAccessTable>& tables, QString& error) {
+            taken = tables;
+            error = refusal;
+            return false;
+        };
+        QString error;
+        EXPECT_FALSE(TAccessReader().Read(source, {u"T Classes"_s}, take, error));
+        EXPECT_EQ(error, c.message);
+        if (c.message == refusal) {
+            ASSERT_EQ(taken.size(), 1);
+            EXPECT_EQ(taken[0].Rows, QList<QStringList>{{u"7"_s}});
+        }
+    }
+}
+
 TEST_F(AccessReaderTest, OutputBeyondTheLimitIsRefused)
 {
     QList<AccessSource::Pupil> pupils;
