@@ -196,7 +196,7 @@ static void BM_AccessImportJoin(benchmark::State& state)
         JoinAccessPupils(std::move(tables), rows, error);
     }
 }
-BENCHMARK(BM_AccessImportJoin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccessImportJoin)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The reading process started on a file with no table asked.
 static void BM_AccessImportReaderStart(benchmark::State& state)
