@@ -301,7 +301,8 @@ void TDataModule1::Disconnect()
     m_commitActions.clear();
     m_rollbackActions.clear();
     endTransactionState();
-    m_keptStatements.clear();
+    forgetKeptStatements();
+    m_tableColumns.clear();
     RemoveConnection(m_countersConnectionName);
     RemoveConnection(m_connectionName);
 }
@@ -326,9 +327,15 @@ QSqlQuery* TDataModule1::KeptStatement(const QString& sql, QSqlError& error)
 {
     // Enough for the shapes one save sends; a long session's others go.
     constexpr qsizetype MaxKept = 64;
+    for (const TRecentKept& recent : m_recentKept) {
+        if (recent.query && recent.opening == m_openings && recent.sql.constData() == sql.constData()
+            && recent.sql.size() == sql.size())
+            return recent.query;
+    }
     const auto found = m_keptStatements.find(sql);
     if (found != m_keptStatements.end() && found->opening == m_openings)
-        return &found->query;
+        return rememberKept(sql, &found->query);
+    m_recentKept.fill(TRecentKept{});
     if (found != m_keptStatements.end())
         m_keptStatements.erase(found);
     if (m_keptStatements.size() >= MaxKept)
@@ -340,7 +347,20 @@ QSqlQuery* TDataModule1::KeptStatement(const QString& sql, QSqlError& error)
         return nullptr;
     }
     const auto kept = m_keptStatements.insert(sql, TKeptStatement{query, m_openings});
-    return &kept->query;
+    return rememberKept(sql, &kept->query);
+}
+
+QSqlQuery* TDataModule1::rememberKept(const QString& sql, QSqlQuery* query)
+{
+    m_recentKept[m_nextRecentKept] = TRecentKept{sql, query, m_openings};
+    m_nextRecentKept = (m_nextRecentKept + 1) % m_recentKept.size();
+    return query;
+}
+
+void TDataModule1::forgetKeptStatements()
+{
+    m_recentKept.fill(TRecentKept{});
+    m_keptStatements.clear();
 }
 
 bool TDataModule1::ExecKept(QSqlQuery& query, const QVariantList& values, QSqlError& error)
@@ -368,6 +388,17 @@ bool TDataModule1::ExecKept(QSqlQuery& query, const QVariantList& values, QSqlEr
 bool TDataModule1::IsConnected() const
 {
     return QSqlDatabase::contains(m_connectionName) && Database().isOpen();
+}
+
+const TTableColumns& TDataModule1::Columns(const QString& table)
+{
+    const auto found = std::as_const(m_tableColumns).constFind(table);
+    if (found != m_tableColumns.cend() && found->opening == m_openings)
+        return *found->columns;
+    // TableColumns keeps every description it answered, replaced or not.
+    const TTableColumns& columns = TableColumns(Database(), table);
+    m_tableColumns.insert(table, TKnownColumns{&columns, m_openings});
+    return columns;
 }
 
 QSqlDatabase TDataModule1::Database() const
@@ -562,7 +593,8 @@ QList<ScriptFailure> TDataModule1::RunScript(const QStringList& lines)
     // shape is used again (Qt's SQLite driver crashes when a kept statement
     // answering every column runs again after its table gained one).
     const auto forget = qScopeGuard([this, &db] {
-        m_keptStatements.clear();
+        forgetKeptStatements();
+        m_tableColumns.clear();
         ForgetTableColumns(db);
     });
     const QStringList statements = SplitSqlScript(lines);

@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+
+struct TTableColumns;
 
 // The program's single data module: the shared database connection (and,
 // on PostgreSQL, the id counters' own), the script runner and the server
@@ -180,6 +183,13 @@ public:
     // statement goes through Qt. The caller reads and finishes as after exec.
     bool ExecKept(QSqlQuery& query, const QVariantList& values, QSqlError& error);
 
+    // The description of a table of the shared connection (TableColumns),
+    // found by the table's name alone: every save asks for it, and asking
+    // the connection for its name and settings each time costs more than
+    // the lookup. Learnt again after the connection reopens or a script
+    // ran.
+    const TTableColumns& Columns(const QString& table);
+
 private:
     // Both open the connection of that name, reopening the one registered
     // under it (the queries made on it stay usable) or registering it.
@@ -229,6 +239,24 @@ private:
         int opening = 0;  // the opening of the connection it was prepared on
     };
     QHash<QString, TKeptStatement> m_keptStatements;
+    // The statements answered lately, by their texts' very strings: the
+    // saves send the same few strings again and again, found then without
+    // hashing them. Valid until the kept statements change (their places
+    // move).
+    struct TRecentKept {
+        QString sql;
+        QSqlQuery* query = nullptr;
+        int opening = 0;
+    };
+    std::array<TRecentKept, 8> m_recentKept;
+    std::size_t m_nextRecentKept = 0;
+    QSqlQuery* rememberKept(const QString& sql, QSqlQuery* query);
+    void forgetKeptStatements();
+    struct TKnownColumns {
+        const TTableColumns* columns = nullptr;
+        int opening = 0;  // the opening of the connection it was learnt on
+    };
+    QHash<QString, TKnownColumns> m_tableColumns;
     int m_openings = 0;
 };
 

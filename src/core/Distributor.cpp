@@ -223,7 +223,7 @@ void TDistributor::addReadChecks(
     const TRowSnapshot& read = record->FReadRow;
     if (read.IsEmpty())
         return;
-    const TTableColumns& table = TableColumns(FDataModule.Database(), TableName);
+    const TTableColumns& table = FDataModule.Columns(TableName);
     // NULL-safe equality: "= ?" never matches a NULL, and PostgreSQL cannot
     // type a bare "? IS NULL".
     const QString same = FDataModule.Backend() == DatabaseBackend::PostgreSQL
@@ -621,7 +621,7 @@ void TDistributor::checkTexts(
 void TDistributor::postRecord(TBaseObject* record, TWriteAction action, const TRowWriter& row)
 {
     if (action == TWriteAction::Update)
-        checkTexts(record, row, TableColumns(FDataModule.Database(), TableName));
+        checkTexts(record, row, FDataModule.Columns(TableName));
     switch (action) {
     case TWriteAction::Insert:
         insertRows({TPendingInsert{this, record, row}});
@@ -691,7 +691,7 @@ void TDistributor::saveLevel(const QList<TDistributor*>& collections, QList<TDis
             const TTableColumns* table = nullptr;
             const auto columns = [&]() -> const TTableColumns& {
                 if (!table)
-                    table = &TableColumns(dataModule.Database(), collection->TableName);
+                    table = &dataModule.Columns(collection->TableName);
                 return *table;
             };
             // A collection that visits every record sees those its own steps

@@ -305,7 +305,7 @@ void InsertRows(TDataModule1& dataModule, const QString& table, const QList<TRow
     if (rows.isEmpty())
         return;
     // Every text before the first statement: nothing is sent for a refused one.
-    const TTableColumns& columns = TableColumns(dataModule.Database(), table);
+    const TTableColumns& columns = dataModule.Columns(table);
     for (const TRowWriter& row : rows) {
         for (const auto& [column, value] : row.Columns())
             CheckWrittenText(column, value, columns.MaxLength(column));
@@ -355,7 +355,7 @@ void InsertCheckedRows(TDataModule1& dataModule, const QString& table, const QLi
         // The saves of one kind of record send the same shapes again and
         // again: each is parsed once.
         dataModule.EnsureOpen();
-        const TTableColumns& description = TableColumns(dataModule.Database(), table);
+        const TTableColumns& description = dataModule.Columns(table);
         const TPositions& positions = RecentStoredPositions(description, written);
         TKept kept;
         TPositions sentPositions;

@@ -742,6 +742,13 @@ TEST_P(DataModuleOnBackend, AKeptStatementStoresAndFailsAsTheDriversExec)
     // The statement runs again after its failure.
     EXPECT_TRUE(dm.ExecKept(*kept, {1000, QStringLiteral("after")}, error));
     kept->finish();
+    // A script may change the tables: the same text is prepared again, the
+    // statement kept before it is gone.
+    ASSERT_TRUE(dm.RunScript({QStringLiteral("CREATE TABLE U (X INTEGER);")}).isEmpty());
+    QSqlQuery* again = dm.KeptStatement(insert, error);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(dm.ExecKept(*again, {1001, QStringLiteral("after a script")}, error));
+    again->finish();
 }
 
 TEST_P(DataModuleOnBackend, ServerMachineOfALocalDatabaseIsThisWorkstation)
