@@ -193,6 +193,8 @@ TFrmImport::TFrmImport(QWidget* parent)
     grdImport->setObjectName(QStringLiteral("grdImport"));
     grdImport->setHorizontalHeaderLabels(Headings());
     grdImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Empty until a file is read: each heading whole meanwhile.
+    grdImport->resizeColumnsToContents();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnEtape1);
