@@ -37,12 +37,12 @@ struct EtudeRow {
     int id = 0;
     int eleveId = 0;
     int annee = 0;
-    QString classe;
-    QString grille;
-    QString sousClasse;
+    QString classe{};
+    QString grille{};
+    QString sousClasse{};
     TDateTime inscription = 0;
     TDateTime sortie = 0;
-    QString religion;
+    QString religion{};
     int resultat1 = 0;
     int resultat2 = 0;
 };
