@@ -86,14 +86,7 @@ qsizetype TRowWriter::indexOf(const QString& column, int bit) const
 
 void TRowWriter::Set(const QString& column, const QVariant& value)
 {
-    const int bit = NameBit(column);
-    const qsizetype found = indexOf(column, bit);
-    if (found >= 0) {
-        m_columns[found].second = value;
-        return;
-    }
-    m_nameBits[bit >> 6] |= BitMask(bit);
-    m_columns.emplaceBack(column, value);
+    Set(column, QVariant(value));
 }
 
 void TRowWriter::Set(const QString& column, QVariant&& value)
