@@ -94,16 +94,20 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
     capMemory();
     std::setlocale(LC_NUMERIC, "C");
     const QString name = QFileInfo(file).fileName();
+    const QString unreadable
+        = QStringLiteral("Le fichier « %1 » n'est pas une base de données Access lisible.").arg(name);
     Handle handle;
     handle.mdb = mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS);
     if (!handle.mdb)
-        return refuse(
-            out, QStringLiteral("Le fichier « %1 » n'est pas une base de données Access lisible.").arg(name));
+        return refuse(out, unreadable);
+    // An Access file is whole pages; a file cut short inside its last page
+    // would read that page's missing end as zeros, its rows as blank ones.
+    if (QFileInfo(file).size() % handle.mdb->fmt->pg_size != 0)
+        return refuse(out, unreadable);
     mdb_set_date_fmt(handle.mdb, "%d/%m/%Y");
     mdb_set_shortdate_fmt(handle.mdb, "%d/%m/%Y");
     if (!mdb_read_catalog(handle.mdb, MDB_TABLE))
-        return refuse(
-            out, QStringLiteral("Le fichier « %1 » n'est pas une base de données Access lisible.").arg(name));
+        return refuse(out, unreadable);
     for (const QString& tableName : tables) {
         QByteArray utf8Name = tableName.toUtf8();
         Table table;

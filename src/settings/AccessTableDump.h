@@ -13,9 +13,9 @@
 // separated by tabs (escaped "\\", "\t", "\n", "\r"; NULL is empty):
 //   "T" name rowCount, "C" column..., "R" value... per row, "E" after each
 //   table, "OK" at the end; "X" message instead when the file is refused.
-// Dates read "dd/mm/yyyy", numbers in the C locale. A table that holds fewer
-// rows than its definition counts is refused. Answers the exit code (0 when
-// every table was written).
+// Dates read "dd/mm/yyyy", numbers in the C locale. A file that is not whole
+// pages, or a table that holds fewer rows than its definition counts, is
+// refused. Answers the exit code (0 when every table was written).
 int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* out);
 
 // The address space the reading process may take.

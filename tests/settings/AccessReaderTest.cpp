@@ -140,16 +140,19 @@ TEST_F(AccessReaderTest, AFileThatIsNoAccessDatabaseOrLacksATableIsRefusedWithIt
     const QByteArray whole = AccessSource::Database({{1, u"1A"_s, 1}}, {PupilNumber(1)});
     QList<jet::Table> withoutSections = AccessSource::Tables({{1, u"1A"_s, 1}}, {PupilNumber(1)});
     withoutSections.removeAt(4);
+    const QString unreadable = u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s;
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"text", "Nom;Prénom\nDupont;Jean\n",
-            u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s},
-        {"empty", QByteArray(), u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s},
-        {"header alone", whole.left(jet::PageSize),
-            u"Le fichier « source.mdb » n'est pas une base de données Access lisible."_s},
+        {"text", "Nom;Prénom\nDupont;Jean\n", unreadable},
+        {"empty", QByteArray(), unreadable},
+        {"header alone", whole.left(jet::PageSize), unreadable},
+        // Cut short inside its last page, which a copy or a download may do.
+        {"short of a byte", whole.chopped(1), unreadable},
+        {"short of half a page", whole.chopped(jet::PageSize / 2), unreadable},
+        {"short of 4,000 bytes", whole.chopped(4000), unreadable},
         {"no sections", jet::WriteDatabase(withoutSections),
             u"La table « T Sections » est absente du fichier « source.mdb »."_s},
     };

@@ -276,19 +276,24 @@ TEST_P(FrmImportTest, StepOneListsTheJoinedPupilsInOrderWithTheirCodesTranslated
 
 TEST_P(FrmImportTest, AFileThatCannotBeReadLeavesTheGridEmptyAndStepTwoDisabled)
 {
-    step1(write(Dozen()));
-    ASSERT_TRUE(page->btnEtape2->isEnabled());
-    m_dialogs.clear();
-    const QString path = dir.filePath(u"notes.mdb"_s);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Nom;Prénom\n");
-    file.close();
-    step1(path);
-    EXPECT_EQ(
-        messages(), QStringList{u"Le fichier « notes.mdb » n'est pas une base de données Access lisible."_s});
-    EXPECT_EQ(page->grdImport->rowCount(), 0);
-    EXPECT_FALSE(page->btnEtape2->isEnabled());
+    // A text file, and an Access file whose end was lost on the way.
+    const QByteArray cut = AccessSource::Database(Classes, Dozen()).chopped(1000);
+    for (const QByteArray& bytes : {QByteArray("Nom;Prénom\n"), cut}) {
+        SCOPED_TRACE(bytes.size());
+        step1(write(Dozen()));
+        ASSERT_TRUE(page->btnEtape2->isEnabled());
+        m_dialogs.clear();
+        const QString path = dir.filePath(u"notes.mdb"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        step1(path);
+        EXPECT_EQ(messages(),
+            QStringList{u"Le fichier « notes.mdb » n'est pas une base de données Access lisible."_s});
+        EXPECT_EQ(page->grdImport->rowCount(), 0);
+        EXPECT_FALSE(page->btnEtape2->isEnabled());
+    }
 }
 
 TEST_P(FrmImportTest, StepTwoCreatesClassesGridsPupilsStudiesAndAddressesThenASecondRunWritesNothing)
