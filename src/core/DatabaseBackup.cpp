@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +28,9 @@ BackupOutcome failed(const QString& message, const QString& detail = {})
     return {false, message, detail};
 }
 
+// How long pg_dump is given to end once asked to.
+constexpr int kKillAfterMilliseconds = 5000;
+
 const QString kFailed = QStringLiteral("La sauvegarde de la base de données a échoué : %1");
 
 // The major version of "pg_dump (PostgreSQL) 15.8 (Debian 15.8-0+deb12u1)".
@@ -38,48 +42,91 @@ int majorOfVersionText(const QString& text)
 }
 }  // namespace
 
-TDatabaseBackup::TDatabaseBackup(TDataModule1& dataModule, const QString& pgDump)
-    : m_dataModule(dataModule)
+TDatabaseBackup::TDatabaseBackup(TDataModule1& dataModule, const QString& pgDump, QObject* parent)
+    : QObject(parent)
+    , m_dataModule(dataModule)
     , m_pgDump(pgDump)
 {
+    connect(&m_dump, &QProcess::finished, this, &TDatabaseBackup::dumpEnded);
 }
 
-BackupOutcome TDatabaseBackup::BackupTo(const QString& target)
+TDatabaseBackup::~TDatabaseBackup()
 {
+    // Freed while pg_dump runs (the program ends): the dump ends with it,
+    // unheard; the temporary file goes with its object.
+    disconnect(&m_dump, nullptr, this, nullptr);
+    if (Running()) {
+        m_dump.kill();
+        m_dump.waitForFinished();
+    }
+}
+
+void TDatabaseBackup::Start(const QString& target)
+{
+    m_target = target;
     const QFileInfo info(target);
     // Reserves a name beside the target: the backup is written there and
-    // renamed over the target once complete.
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!temporary.open())
-        return failed(kFailed.arg(QStringLiteral("le dossier « %1 » n'accepte pas de nouveau fichier.")
+    // renamed over the target once complete. The name is short whatever the
+    // target's: a file name has at most 255 bytes.
+    m_temporary
+        = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QStringLiteral(".orvo.XXXXXX")));
+    if (!m_temporary->open()) {
+        finish(failed(kFailed.arg(QStringLiteral("le dossier « %1 » n'accepte pas de nouveau fichier.")
                                       .arg(QDir::toNativeSeparators(info.absolutePath()))),
-            temporary.errorString());
-    temporary.close();
-
-    BackupOutcome outcome = m_dataModule.Backend() == DatabaseBackend::SQLite
-        ? backupSqlite(temporary.fileName())
-        : backupPostgres(temporary.fileName());
-    if (!outcome.done)
-        return outcome;  // the temporary file goes with its object
-
-    // rename() replaces the target in one step: a reader sees the former
-    // backup or the new one, never a part.
-    if (std::rename(
-            QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData())
-        != 0) {
-        const int error = errno;
-        return failed(kFailed.arg(QStringLiteral("le fichier « %1 » n'a pas pu être remplacé.")
-                                      .arg(QDir::toNativeSeparators(target))),
-            QString::fromLocal8Bit(std::strerror(error)));
+            m_temporary->errorString()));
+        return;
     }
-    temporary.setAutoRemove(false);
-    return {true,
-        QStringLiteral("La sauvegarde de la base de données est terminée : %1")
-            .arg(QDir::toNativeSeparators(target)),
-        {}};
+    m_temporary->close();
+    if (m_dataModule.Backend() == DatabaseBackend::SQLite) {
+        finish(backupSqlite());
+        return;
+    }
+    BackupOutcome outcome;
+    if (!startPgDump(outcome))
+        finish(outcome);
 }
 
-BackupOutcome TDatabaseBackup::backupSqlite(const QString& temporary)
+bool TDatabaseBackup::Running() const
+{
+    return m_dump.state() != QProcess::NotRunning;
+}
+
+void TDatabaseBackup::Cancel()
+{
+    if (!Running())
+        return;
+    m_cancelled = true;
+    // pg_dump ends on SIGTERM once it has sent the server a cancel request.
+    m_dump.terminate();
+    QTimer::singleShot(kKillAfterMilliseconds, &m_dump, [this] {
+        if (Running())
+            m_dump.kill();
+    });
+}
+
+void TDatabaseBackup::finish(BackupOutcome outcome)
+{
+    // rename() replaces the target in one step: a reader sees the former
+    // backup or the new one, never a part.
+    if (outcome.done) {
+        if (std::rename(QFile::encodeName(m_temporary->fileName()).constData(),
+                QFile::encodeName(m_target).constData())
+            == 0) {
+            m_temporary->setAutoRemove(false);
+            outcome.message = QStringLiteral("La sauvegarde de la base de données est terminée : %1")
+                                  .arg(QDir::toNativeSeparators(m_target));
+        } else {
+            const int error = errno;
+            outcome = failed(kFailed.arg(QStringLiteral("le fichier « %1 » n'a pas pu être remplacé.")
+                                             .arg(QDir::toNativeSeparators(m_target))),
+                QString::fromLocal8Bit(std::strerror(error)));
+        }
+    }
+    m_temporary.reset();
+    emit Finished(outcome);
+}
+
+BackupOutcome TDatabaseBackup::backupSqlite()
 {
     const QString name = QStringLiteral("orvo-backup-%1").arg(backupConnections.fetchAndAddRelaxed(1));
     BackupOutcome outcome;
@@ -95,7 +142,7 @@ BackupOutcome TDatabaseBackup::backupSqlite(const QString& temporary)
             RegisterFrenchCollation(db);
             QSqlQuery query(db);
             query.prepare(QStringLiteral("VACUUM INTO ?"));
-            query.addBindValue(temporary);
+            query.addBindValue(m_temporary->fileName());
             if (query.exec())
                 outcome.done = true;
             else
@@ -120,7 +167,7 @@ QString TDatabaseBackup::findPgDump(int serverMajor) const
     return QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
 }
 
-BackupOutcome TDatabaseBackup::backupPostgres(const QString& temporary)
+bool TDatabaseBackup::startPgDump(BackupOutcome& outcome)
 {
     int serverMajor = 0;
     {
@@ -129,22 +176,27 @@ BackupOutcome TDatabaseBackup::backupPostgres(const QString& temporary)
             serverMajor = query.value(0).toInt() / 10000;
     }
     const QString program = findPgDump(serverMajor);
-    if (program.isEmpty() || !QFileInfo(program).isExecutable())
-        return failed(kFailed.arg(QStringLiteral("le programme pg_dump est introuvable. Installez les outils "
-                                                 "clients de PostgreSQL %1 sur ce poste.")
-                                      .arg(serverMajor)));
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        outcome
+            = failed(kFailed.arg(QStringLiteral("le programme pg_dump est introuvable. Installez les outils "
+                                                "clients de PostgreSQL %1 sur ce poste.")
+                                     .arg(serverMajor)));
+        return false;
+    }
 
     // An older pg_dump refuses a newer server: say it with both versions.
     QProcess version;
     version.start(program, {QStringLiteral("--version")});
     version.waitForFinished(-1);
     const int dumpMajor = majorOfVersionText(QString::fromLocal8Bit(version.readAllStandardOutput()));
-    if (dumpMajor > 0 && serverMajor > 0 && dumpMajor < serverMajor)
-        return failed(
-            kFailed.arg(QStringLiteral("pg_dump est de la version %1, plus ancienne que celle du "
-                                       "serveur PostgreSQL (%2). Installez pg_dump %2 sur ce poste.")
-                            .arg(dumpMajor)
-                            .arg(serverMajor)));
+    if (dumpMajor > 0 && serverMajor > 0 && dumpMajor < serverMajor) {
+        outcome
+            = failed(kFailed.arg(QStringLiteral("pg_dump est de la version %1, plus ancienne que celle du "
+                                                "serveur PostgreSQL (%2). Installez pg_dump %2 sur ce poste.")
+                                     .arg(dumpMajor)
+                                     .arg(serverMajor)));
+        return false;
+    }
 
     const ConnectionTarget& target = m_dataModule.Target();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -154,22 +206,32 @@ BackupOutcome TDatabaseBackup::backupPostgres(const QString& temporary)
         environment.insert(QStringLiteral("PGSSLROOTCERT"), target.sslRootCert);
     environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
 
-    QProcess dump;
-    dump.setProcessEnvironment(environment);
-    dump.setProcessChannelMode(QProcess::SeparateChannels);
-    dump.setStandardOutputFile(QProcess::nullDevice());
-    dump.start(program,
-        {QStringLiteral("--format=custom"), QStringLiteral("--file"), temporary, QStringLiteral("--host"),
-            target.host.isEmpty() ? QStringLiteral("localhost") : target.host, QStringLiteral("--port"),
-            QString::number(target.port), QStringLiteral("--username"), target.user,
+    m_dump.setProcessEnvironment(environment);
+    m_dump.setProcessChannelMode(QProcess::SeparateChannels);
+    m_dump.setStandardOutputFile(QProcess::nullDevice());
+    m_dump.start(program,
+        {QStringLiteral("--format=custom"), QStringLiteral("--file"), m_temporary->fileName(),
+            QStringLiteral("--host"), target.host.isEmpty() ? QStringLiteral("localhost") : target.host,
+            QStringLiteral("--port"), QString::number(target.port), QStringLiteral("--username"), target.user,
             QStringLiteral("--dbname"), target.databaseName, QStringLiteral("--no-password")});
-    if (!dump.waitForStarted(-1))
-        return failed(
-            kFailed.arg(QStringLiteral("le programme pg_dump n'a pas pu être lancé.")), dump.errorString());
-    // As long as it takes: a large school takes minutes.
-    dump.waitForFinished(-1);
-    const QString output = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-        return failed(kFailed.arg(QStringLiteral("pg_dump s'est arrêté sur une erreur.")), output);
-    return {true, {}, {}};
+    // Only the start is waited for: the dump itself may take minutes.
+    if (!m_dump.waitForStarted(-1)) {
+        outcome = failed(
+            kFailed.arg(QStringLiteral("le programme pg_dump n'a pas pu être lancé.")), m_dump.errorString());
+        return false;
+    }
+    return true;
+}
+
+void TDatabaseBackup::dumpEnded()
+{
+    if (m_cancelled) {
+        finish({false, {}, {}, true});
+        return;
+    }
+    const QString output = QString::fromLocal8Bit(m_dump.readAllStandardError()).trimmed();
+    if (m_dump.exitStatus() != QProcess::NormalExit || m_dump.exitCode() != 0)
+        finish(failed(kFailed.arg(QStringLiteral("pg_dump s'est arrêté sur une erreur.")), output));
+    else
+        finish({true, {}, {}});
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -109,12 +110,30 @@ void TFrmTechnique::AdvGlowButton2Click()
     const QString path = Dialogs().saveFileName(options);
     if (path.isEmpty())
         return;
-    const BackupOutcome outcome = TDatabaseBackup(FDataModule, FPgDump).BackupTo(path);
-    if (outcome.done)
-        ShowInformation(outcome.message);
-    else
-        ShowTaskDialog(TaskDialogIcon::Error, QStringLiteral("Sauvegarde de la base de données"),
-            outcome.message, {QStringLiteral("Ok")}, {}, outcome.detail);
+    auto* backup = new TDatabaseBackup(FDataModule, FPgDump, this);
+    // Shown while pg_dump works, for as long as another workstation's lock
+    // may hold it: the program goes on painting, and the user may stop it.
+    auto* progress = new QProgressDialog(QStringLiteral("Sauvegarde de la base de données en cours..."),
+        QStringLiteral("Annuler"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("BackupProgress"));
+    progress->setWindowTitle(QStringLiteral("Sauvegarde de la base de données"));
+    progress->setWindowModality(Qt::ApplicationModal);
+    connect(progress, &QProgressDialog::canceled, backup, &TDatabaseBackup::Cancel);
+    connect(backup, &TDatabaseBackup::Finished, this, [backup, progress](const BackupOutcome& outcome) {
+        // Gone before the message, and before its timer could show it.
+        delete progress;
+        backup->deleteLater();
+        if (outcome.cancelled)
+            return;
+        if (outcome.done)
+            ShowInformation(outcome.message);
+        else
+            ShowTaskDialog(TaskDialogIcon::Error, QStringLiteral("Sauvegarde de la base de données"),
+                outcome.message, {QStringLiteral("Ok")}, {}, outcome.detail);
+    });
+    backup->Start(path);
+    if (backup->Running())
+        progress->show();
 }
 
 void TFrmTechnique::EditParametre()

@@ -2,6 +2,7 @@
 #include "ScopedFileSizeLimit.h"
 #include "TestDatabase.h"
 #include "core/DataModule.h"
+#include "core/DatabaseBackup.h"
 #include "core/Exceptions.h"
 #include "model/Parametres.h"
 
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -71,10 +74,18 @@ protected:
 
     bool isPostgres() const { return GetParam() == DatabaseBackend::PostgreSQL; }
     void upgrade() { QTest::mouseClick(m_page->btnEtape1, Qt::LeftButton); }
+    // Clicks the backup button and waits for the end of the pg_dump it may
+    // leave running.
     void backupTo(const QString& path)
     {
         m_dialogs.chooseNextFile(path);
         QTest::mouseClick(m_page->AdvGlowButton2, Qt::LeftButton);
+        for (TDatabaseBackup* backup : m_page->findChildren<TDatabaseBackup*>()) {
+            if (backup->Running()) {
+                QSignalSpy ended(backup, &TDatabaseBackup::Finished);
+                EXPECT_TRUE(ended.wait(120000));
+            }
+        }
     }
     QString text(const QString& sql)
     {
@@ -241,6 +252,75 @@ TEST_P(FrmTechniqueTest, ABackupThatCannotBeWrittenSaysSoAndLeavesTheFormerFileI
         QStringLiteral("La sauvegarde de la base de données a échoué : le dossier « %1 » n'accepte pas de "
                        "nouveau fichier.")
             .arg(QDir::toNativeSeparators(m_folder.filePath(QStringLiteral("fichier")))));
+}
+
+TEST_P(FrmTechniqueTest, TheLongestFileNameTakesTheBackup)
+{
+    // 250 characters, 255 bytes: as long as a file name may be.
+    const QString name = QString(240, u'a') + QStringLiteral("ééééé.orvo");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = m_folder.filePath(name);
+    Write(path, "ancienne sauvegarde");
+    backupTo(path);
+
+    EXPECT_EQ(m_dialogs.last().text,
+        QStringLiteral("La sauvegarde de la base de données est terminée : ")
+            + QDir::toNativeSeparators(path))
+        << m_dialogs.last().detail.toStdString();
+    EXPECT_TRUE(Content(path).startsWith(isPostgres() ? "PGDMP" : "SQLite format 3"));
+    EXPECT_EQ(folderFiles(), QStringList{name});
+}
+
+// Another workstation holds a table: pg_dump waits behind its lock while the
+// page goes on, and the real "Annuler" stops it, on the server too.
+TEST_P(FrmTechniqueTest, ABackupWaitingBehindALockIsCancelledAndTheFormerFileStays)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "pg_dump serves PostgreSQL only";
+    const QString path = m_folder.filePath(QStringLiteral("ecole.orvo"));
+    Write(path, "ancienne sauvegarde");
+    TDataModule1 workstation(m_settings);
+    workstation.Connect(target());
+    QSqlQuery lock(workstation.Database());
+    // Were the page to wait for pg_dump, the server would end the lock
+    // after two minutes, and the backup with it.
+    ASSERT_TRUE(lock.exec(QStringLiteral("SET idle_in_transaction_session_timeout = '120s'")));
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE ELEVES IN ACCESS EXCLUSIVE MODE")));
+
+    m_dialogs.chooseNextFile(path);
+    QTest::mouseClick(m_page->AdvGlowButton2, Qt::LeftButton);
+
+    auto* progress = m_page->findChild<QProgressDialog*>(QStringLiteral("BackupProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("Sauvegarde de la base de données"));
+    // The sessions of pg_dump on this database, those waiting for a lock.
+    const auto dumps = [this](const QString& waiting) {
+        return text(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'pg_dump' "
+                                   "AND datname = current_database()")
+            + waiting)
+            .toInt();
+    };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dumps(QStringLiteral(" AND wait_event_type = 'Lock'")) == 1; }, 60000));
+    auto* backup = m_page->findChild<TDatabaseBackup*>();
+    ASSERT_NE(backup, nullptr);
+    QSignalSpy ended(backup, &TDatabaseBackup::Finished);
+    auto* annuler = progress->findChild<QPushButton*>();
+    ASSERT_NE(annuler, nullptr);
+    EXPECT_EQ(annuler->text(), QStringLiteral("Annuler"));
+    QTest::mouseClick(annuler, Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(60000));
+
+    EXPECT_EQ(Content(path), QByteArray("ancienne sauvegarde"));
+    EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("ecole.orvo")});
+    // No message after a cancel; the dialog is gone.
+    EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(m_page->findChild<QProgressDialog*>(), nullptr);
+    // pg_dump's session ends on the server too, the lock still held.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dumps({}) == 0; }, 60000));
+    EXPECT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
 }
 
 TEST_P(FrmTechniqueTest, AnotherWorkstationIsToldTheServersMachineAndNothingIsAsked)
