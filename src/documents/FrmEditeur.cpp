@@ -55,6 +55,8 @@ const QString NotOpenableMessage
 
 constexpr int DefaultFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
+const QString TemplateQuestion
+    = QStringLiteral("Voulez-vous sauvegarder les modifications apportées à ce document ?");
 }  // namespace
 
 int MargeTwips(double cm)
@@ -351,6 +353,7 @@ void TFrmEditeur::openState()
     WPRichText1->show();
     selectionFormatChanged(WPRichText1->currentCharFormat());
     WPRichText1->setFocus();
+    FOpened = typed();
     emit GroupsChanged();
 }
 
@@ -420,12 +423,16 @@ void TFrmEditeur::WMEdit()
 
 void TFrmEditeur::WMSave()
 {
-    if (!reachable())
-        return;
+    if (reachable())
+        save();
+}
+
+bool TFrmEditeur::save()
+{
     if (edNomDoc->text().trimmed().isEmpty()) {
         setNameError(true);
         edNomDoc->setFocus();
-        return;
+        return false;
     }
     TDocument* document = FCurrent ? FCurrent : new TDocument;
     document->Nom = edNomDoc->text();
@@ -453,6 +460,32 @@ void TFrmEditeur::WMSave()
     FCurrent = document;
     closedState();
     fillDocumentsMenu();
+    return true;
+}
+
+TFrmEditeur::TTyped TFrmEditeur::typed() const
+{
+    return {
+        edNomDoc->text(), cmbModule->currentIndex(), cbSaveDoc->isChecked(), FMarges, WPRichText1->Content()};
+}
+
+bool TFrmEditeur::HasTypedChanges() const
+{
+    return FOpen && typed() != FOpened;
+}
+
+bool TFrmEditeur::QueryLeave()
+{
+    if (!HasTypedChanges())
+        return true;
+    switch (Dialogs().questionBox(TemplateQuestion, QuestionButtons::YesNoCancel)) {
+    case mrYes:
+        return save();
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TFrmEditeur::WMDelete()

@@ -49,6 +49,13 @@ public:
 
     // The documents menu's entry: opens the template for reading.
     void OpenDocument(TDocument* document);
+    // Whether a template open for editing holds typed changes that are not
+    // stored: its text, name, module, memorising or margins.
+    bool HasTypedChanges() const;
+    // Before the program ends: a template with typed changes is saved
+    // ("Oui"), left ("Non") or kept open ("Annuler", or a save that failed:
+    // false).
+    bool QueryLeave() override;
     // A node of cmbCode chosen: its field inserted at the cursor; a heading
     // inserts nothing.
     void cmbCodeChange(TCodeDocument* code);
@@ -97,6 +104,19 @@ private:
     void PopLoadDocPopup();
     // Whether the editor answers the ribbon now: shown in its window.
     bool reachable() const;
+    // Stores the open template; false when it was not stored (no name).
+    bool save();
+
+    // What Save stores of the open template, to tell typed changes.
+    struct TTyped {
+        QString Nom;
+        int Module = 0;
+        bool Memorise = false;
+        TLetterMargins Marges;
+        QByteArray Content;
+        bool operator==(const TTyped&) const = default;
+    };
+    TTyped typed() const;
 
     TDocuments& FDocuments;
     TCodesDocuments& FCodes;
@@ -106,6 +126,7 @@ private:
     TDocument* FCurrent = nullptr;
     TLetterMargins FMarges;
     bool FOpen = false;
+    TTyped FOpened;     // the template as it was opened for editing
     QString FFontSize;  // the size shown before the last typing
     QAction* FBold = nullptr;
     QAction* FItalic = nullptr;

@@ -113,6 +113,20 @@ void EndApplication(int code)
         QCoreApplication::exit(code);
 }
 
+// The template editor's typed template is settled before the program ends;
+// false when the user stays.
+bool EditorLetsGo(QWidget* editorPanel, TMainRibbon& ribbon)
+{
+    auto* editor = qobject_cast<TFrmEditeur*>(HostedForm(editorPanel));
+    if (!editor || !editor->HasTypedChanges())
+        return true;
+    // The question is about the template in front of the user.
+    ribbon.SetActivePage(P::Editeur);
+    bool letsGo = false;
+    ShowingErrors([editor, &letsGo] { letsGo = editor->QueryLeave(); });
+    return letsGo;
+}
+
 // Where the window's place and the tree's width are kept, for the user.
 const QString GeometryKey = QStringLiteral("FrmMain/Geometry");
 const QString SplitterKey = QStringLiteral("FrmMain/Splitter");
@@ -546,9 +560,9 @@ void TFrmMain::fillSchoolYearMenu()
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
     SendControlExit(this);
-    // Typed work is settled before the program ends; a session that failed
-    // to open holds none.
-    if (!FOpenFailed && !hostedPageLetsGo()) {
+    // Typed work is settled before the program ends, the hosted page's and
+    // the template editor's; a session that failed to open holds none.
+    if (!FOpenFailed && !(hostedPageLetsGo() && EditorLetsGo(PanEditeur, *AdvToolBar))) {
         event->ignore();
         return;
     }

@@ -2,20 +2,28 @@
 #include "SchoolFixture.h"
 #include "ScriptedDialogs.h"
 #include "core/Exceptions.h"
+#include "core/GlobalParams.h"
 #include "documents/FrmEditeur.h"
 #include "documents/PageEdit.h"
 #include "model/Documents.h"
 #include "widgets/FormHosting.h"
+#include "widgets/QtDialogService.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace FrmMainTesting;
@@ -126,6 +134,88 @@ TEST_P(FrmMainEditorTest, ASecondSaveAfterAnotherWorkstationShowsTheMessageAndKe
     EXPECT_EQ(dialogs.last().text, EConcurrentChange::Message());
     EXPECT_EQ(editor->WPRichText1->toPlainText(), u"Premier second"_s);
     EXPECT_TRUE(editor->IsOpen());
+}
+
+// Quitting with a typed template asks first, from whatever ribbon page, and
+// shows the editor: "Annuler" keeps the program and the text, "Non" leaves
+// the text unsaved, "Oui" stores it, unless it has no name.
+TEST_P(FrmMainEditorTest, QuittingWithATypedTemplateAsksWhetherToSaveIt)
+{
+    const auto stored
+        = [this] { return Scalar(dataModule().Database(), u"SELECT COUNT(*) FROM DOCUMENTS"_s).toInt(); };
+    const struct {
+        const char* text;
+        QMessageBox::StandardButton button;
+        const char16_t* name;
+        bool closed;
+        int stored;  // templates stored afterwards
+    } cases[] = {
+        {"Annuler", QMessageBox::Cancel, u"Convocation", false, 0},
+        {"Non", QMessageBox::No, u"Convocation", true, 0},
+        {"Oui", QMessageBox::Yes, u"Convocation", true, 1},
+        {"Oui", QMessageBox::Yes, u"", false, 1},
+    };
+    QtDialogService shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (*c.name ? "" : ", no name"));
+        window->show();
+        showRibbonPage(u"PgEditor"_s);
+        click(u"btnNew"_s);
+        QTest::keyClicks(editor->edNomDoc, QString::fromUtf16(c.name));
+        QTest::keyClicks(editor->WPRichText1, u"Madame, Monsieur,"_s);
+        showRibbonPage(u"PgParametre"_s);
+        SetDialogService(&shown);
+        QString question;
+        bool editorShown = false;
+        // Goes with the case, so that an answer no box took cannot reach the next.
+        const QObject answering;
+        QTimer::singleShot(0, &answering, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            editorShown = editor->isVisible();
+            QAbstractButton* button = box->button(c.button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        trigger(u"Quitter"_s);
+        SetDialogService(&dialogs);
+        EXPECT_EQ(question, u"Voulez-vous sauvegarder les modifications apportées à ce document ?"_s);
+        EXPECT_TRUE(editorShown);
+        EXPECT_EQ(window->isVisible(), !c.closed);
+        EXPECT_EQ(stored(), c.stored);
+        if (!c.closed) {
+            EXPECT_TRUE(editor->IsOpen());
+            EXPECT_EQ(editor->WPRichText1->toPlainText(), u"Madame, Monsieur,"_s);
+        }
+    }
+}
+
+// A template read, or opened and left as it was, asks nothing.
+TEST_P(FrmMainEditorTest, QuittingWithAnUnchangedTemplateAsksNothing)
+{
+    const std::function<void()> opens[] = {
+        [] {},
+        [this] { click(u"btnEdit"_s); },
+        [this] { click(u"btnNew"_s); },
+    };
+    showRibbonPage(u"PgEditor"_s);
+    click(u"btnNew"_s);
+    QTest::keyClicks(editor->edNomDoc, u"Convocation"_s);
+    QTest::keyClicks(editor->WPRichText1, u"Madame, Monsieur,"_s);
+    click(u"btnSave"_s);
+    ASSERT_EQ(GlobalParams.Documents->Total(), 1);
+    for (const auto& open : opens) {
+        window->show();
+        showRibbonPage(u"PgEditor"_s);
+        editor->OpenDocument(GlobalParams.Documents->GetItem(0));
+        open();
+        dialogs.clear();
+        trigger(u"Quitter"_s);
+        EXPECT_TRUE(dialogs.calls().isEmpty());
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 TEST_P(FrmMainEditorTest, AUsersWindowHasNoEditor)
