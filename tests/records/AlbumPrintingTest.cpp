@@ -209,6 +209,19 @@ TEST_P(AlbumPrintingTest, ThePdfHoldsEveryNameAndOnePicturePerPupilWithAPhoto)
     EXPECT_EQ(list.size() - 2, DecodablePhotos(eleves)) << list.join(u'\n').toStdString();
 }
 
+// A double surname with a double first name prints whole under its photo:
+// three lines of the name box.
+TEST_P(AlbumPrintingTest, ALongDoubleNamePrintsWhole)
+{
+    TEleve* alice = eleve(Alice);
+    ASSERT_NE(alice, nullptr);
+    alice->NOM = u"VANDERSCHUEREN-DELACROIX"_s;
+    alice->PRENOM = u"Marie-Christine"_s;
+    const report::Document document = prepare(job(), TAlbumGrouping::ParClasse);
+    EXPECT_TRUE(Texts(document).contains(u"VANDERSCHUEREN-DELACROIX Marie-Christine"_s))
+        << Texts(document).join(u'|').toStdString();
+}
+
 TEST_P(AlbumPrintingTest, ThePageSaysSoForAJobWithoutPupilsAndPreviewsTheAlbumByClassOrByYear)
 {
     ScriptedDialogs dialogs;
