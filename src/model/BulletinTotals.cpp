@@ -97,26 +97,30 @@ void TBulletinEleveMatiere::SetCote(const QString& text)
         COTE.clear();
         return;
     }
-    // The bounds read the number typed, not the grade it counts as; a
-    // number past the digits a decimal keeps is taken at its upper bound,
-    // so nothing above a maximum slips in.
-    if (const std::optional<TDecimal> typed = TypedValue(text, TRounding::Up)) {
+    // A number is stored in its normal form: the cards, the prints and the
+    // totals never meet "1E1" or "-0". The bounds read the number typed,
+    // not the grade it counts as; a number past the digits a decimal keeps
+    // is taken at its upper bound, so nothing above a maximum slips in.
+    if (const std::optional<QString> grade = NormalGrade(text)) {
+        const std::optional<TDecimal> typed = TypedValue(*grade, TRounding::Up);
+        if (!typed)
+            throw EIncorrectValue::Incorrecte();
         const TDecimal value = *typed;
-        bool accepted = !value.IsNegative();
+        bool accepted = false;
         const int kind = typeTotal();
         const TMatiereClasse* matiere = MatiereClasse();
         if (kind >= 5 && kind <= 7)
-            accepted = accepted && value <= Exact(MaxPeriode());
+            accepted = value <= Exact(MaxPeriode());
         else if (!matiere || matiere->SEUIL == 0)
-            accepted = accepted && value <= Exact(Periode ? Periode->CoteTotal() : 0);
+            accepted = value <= Exact(Periode ? Periode->CoteTotal() : 0);
         else {
             // The annual cap, the row's own former grade set aside.
             const TDecimal former = CoteValue(COTE).value_or(TDecimal());
-            accepted = accepted && TDecimal(matiere->SEUIL) >= value + TotalAnnuel() - former;
+            accepted = TDecimal(matiere->SEUIL) >= value + TotalAnnuel() - former;
         }
         if (!accepted)
             throw EIncorrectValue::Incorrecte();
-        COTE = text;
+        COTE = *grade;
         return;
     }
     if (!IsCodeNonCote(text))
@@ -133,10 +137,11 @@ void TBulletinEleveMatiere::SetCoteComportement(const QString& text)
     const QString upper = UpperAZ(text);
     switch (Periode ? Periode->TypeCoteComport() : 0) {
     case 1:
-        if (const std::optional<TDecimal> typed = TypedValue(upper, TRounding::Up)) {
-            if (typed->IsNegative() || *typed > Exact(Periode->CoteCompor()))
+        if (const std::optional<QString> grade = NormalGrade(upper)) {
+            const std::optional<TDecimal> typed = TypedValue(*grade, TRounding::Up);
+            if (!typed || *typed > Exact(Periode->CoteCompor()))
                 throw EIncorrectValue::Incorrecte();
-            COTE_COMPORTEMENT = upper;
+            COTE_COMPORTEMENT = *grade;
         } else if (IsCodeNonCote(upper)) {
             COTE_COMPORTEMENT = CodeNonCote;
         } else {

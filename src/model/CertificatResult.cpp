@@ -1,5 +1,6 @@
 #include "model/CertificatResult.h"
 
+#include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/QueryInternal.h"
@@ -9,19 +10,17 @@
 
 namespace {
 
-int SessionResult(const TDiplome* diplome, int session)
+// Whether the study record is still stored. On PostgreSQL its row is held
+// until the transaction ends, so that no workstation deletes it meanwhile;
+// SQLite's writer already holds the whole database.
+bool EtudeStillStored(TDataModule1& dm, int etudeId)
 {
-    if (!diplome)
-        return 0;
-    return session == 2 ? diplome->TYPE_RESULTAT_SESSION2 : diplome->TYPE_RESULTAT_SESSION1;
-}
-
-void SetSessionResult(TDiplome* diplome, int session, int result)
-{
-    if (session == 1)
-        diplome->TYPE_RESULTAT_SESSION1 = result;
-    else
-        diplome->TYPE_RESULTAT_SESSION2 = result;
+    const QString sql = dm.Backend() == DatabaseBackend::PostgreSQL
+        ? QStringLiteral("SELECT ETUDE_ID FROM ETUDES WHERE ETUDE_ID = ? FOR SHARE")
+        : QStringLiteral("SELECT ETUDE_ID FROM ETUDES WHERE ETUDE_ID = ?");
+    TQueryInternal query(dm);
+    query.Run(sql, {etudeId});
+    return query.next();
 }
 
 }  // namespace
@@ -38,52 +37,40 @@ bool RecordCertificat(TEleve* eleve, int typeCertificat, int session, int result
         return false;
     // The diploma takes its class and grid from the record: without a
     // stored one it would hang on nothing.
-    if (eleve->Etude()->State() == osNew) {
+    TEtude* etude = eleve->Etude();
+    if (etude->State() == osNew) {
         ShowTaskDialog(TaskDialogIcon::Information, QString(), SansInscriptionText());
         return false;
     }
     TDiplomes* diplomes = eleve->Diplomes();
-    TDiplome* diplome = eleve->FindDiplome(typeCertificat);
-    const int read = SessionResult(diplome, session);
-    const auto record = [&](TDiplome* into) {
-        if (!into)
-            return eleve->AddDiplome(typeCertificat, result, session);
-        SetSessionResult(into, session, result);
-        return diplomes->AddOrMerge(into);
-    };
-    diplome = record(diplome);
+    TDataModule1& dm = diplomes->DataModule();
+    TDiplome* diplome = nullptr;
+    dm.BeginTransaction();
     try {
-        diplomes->Save();
-        return true;
-    } catch (const EConcurrentChange& change) {
-        // The diplomas were read again. A row of this certificate recorded
-        // elsewhere meanwhile is listed next to ours, never stored: ours
-        // goes, and the result is written into the stored row only when
-        // its session result is still what this workstation read.
-        TDiplome* stored = nullptr;
-        if (diplome->State() == osNew) {
-            for (int i = 0; i < diplomes->Total(); ++i) {
-                TDiplome* listed = diplomes->GetItem(i);
-                if (listed != diplome && listed->TYPE_CERTIFICAT == typeCertificat
-                    && listed->ANNEE_SCOLAIRE == diplome->ANNEE_SCOLAIRE
-                    && listed->CLASSE_CODE == diplome->CLASSE_CODE
-                    && listed->GRILLE_CODE == diplome->GRILLE_CODE)
-                    stored = listed;
-            }
-            diplomes->Remove(diplome);
-            delete diplome;
-        } else if (diplomes->IndexOf(diplome) >= 0) {
-            // (A row deleted elsewhere is no longer listed: nothing to
-            // write into.)
-            stored = diplome;
-        }
-        if (!stored || SessionResult(stored, session) != read) {
-            ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
+        if (!EtudeStillStored(dm, etude->Id)) {
+            dm.Rollback();
+            ShowTaskDialog(TaskDialogIcon::Information, QString(), SansInscriptionText());
             return false;
         }
-        record(stored);
+        // The whole row is written only where it still holds both sessions
+        // as read, and a new one only where none was stored meanwhile.
+        diplome = eleve->AddDiplome(typeCertificat, result, session);
         diplomes->Save();
+        dm.Commit();
         return true;
+    } catch (const EConcurrentChange& change) {
+        dm.Rollback();
+        // The diplomas were read again: the row stored elsewhere stands.
+        if (diplome && diplome->State() == osNew) {
+            diplomes->Remove(diplome);
+            delete diplome;
+        }
+        ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
+        return false;
+    } catch (...) {
+        if (dm.InTransaction())
+            dm.Rollback();
+        throw;
     }
 }
 

@@ -15,12 +15,13 @@ QString SansInscriptionText();
 // current study record, made when missing, and writes it at once. The
 // report-card page and the certificate wizard both record through here.
 //
-// A pupil without a stored study record of the year is refused with
-// SansInscriptionText(), nothing written. When another workstation changed
-// the pupil's diplomas since they were read, the result is written into the
-// stored row of that certificate only while its session result is still
-// what this workstation read; otherwise the change elsewhere stands and the
-// concurrent-change message is shown. Answers whether the result is stored.
+// A pupil without a stored study record of the year, or whose record was
+// deleted elsewhere since it was read, is refused with
+// SansInscriptionText(), nothing written. The diploma's row is written only
+// while it still holds both session results as this workstation read them
+// (or, when none was read, while none is stored); otherwise nothing is
+// written, the pupil's diplomas are read again and the concurrent-change
+// message is shown. Answers whether the result is stored.
 bool RecordCertificat(TEleve* eleve, int typeCertificat, int session, int result);
 
 // A diploma's two session results as stored.

@@ -57,6 +57,28 @@ bool IsCodeNonCote(const QString& text)
         && std::find(CodesNonCote.begin(), CodesNonCote.end(), upper) != CodesNonCote.end();
 }
 
+std::optional<QString> NormalGrade(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype comma = trimmed.indexOf(u',');
+    QStringView whole = QStringView(trimmed).left(comma < 0 ? trimmed.size() : comma);
+    QStringView decimals = comma < 0 ? QStringView() : QStringView(trimmed).mid(comma + 1);
+    const auto digitsOnly = [](QStringView part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!digitsOnly(whole) || !digitsOnly(decimals) || (comma >= 0 && decimals.isEmpty())
+        || whole.size() + decimals.size() == 0)
+        return std::nullopt;
+    while (!whole.isEmpty() && whole.front() == u'0')
+        whole = whole.mid(1);
+    while (!decimals.isEmpty() && decimals.back() == u'0')
+        decimals.chop(1);
+    QString normal = whole.isEmpty() ? QStringLiteral("0") : whole.toString();
+    if (!decimals.isEmpty())
+        normal += u',' + decimals.toString();
+    return normal;
+}
+
 QString FormatCote(TDecimal value)
 {
     return value.ToGeneral(3, 2);

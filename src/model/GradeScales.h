@@ -44,6 +44,13 @@ TAppreciationScale AppreciationScale(int typeTotal, bool listeEtendue);
 // Whether the upper-cased text is one of the language's not-graded forms.
 bool IsCodeNonCote(const QString& text);
 
+// A numeric grade as grade entry takes it, in its normal form: digits with
+// at most one decimal comma, blanks around them ignored, without the
+// leading zeros of the whole part nor the trailing ones of the decimals
+// (" 012,50" is "12,5", ",5" is "0,5"). None for any other text: a sign, an
+// exponent, a point, a blank or thousands separator inside, a comma with no
+// digit after it.
+std::optional<QString> NormalGrade(const QString& text);
 // A grade as the totals count it: a number in the user's notation, rounded
 // half up to three significant digits on the digits typed (12,35 counts as
 // 12,4). Empty for the not-graded code, an empty text or anything else that

@@ -180,7 +180,7 @@ TCarnetImport::TOutcome TCarnetImport::step(const TCoteCarnet& record, TEleve* e
     row->SetCote(record.Cote);
     row->SetCoteComportement(record.Comportement);
     row->REMARQUES = record.Remarques;
-    // A grade stored as written ("12,50") reads back as "12,5": what the
+    // A grade is stored in its normal form ("12,50" as "12,5"): what the
     // setters store decides then.
     if (stored() == before)
         return TOutcome::Inchange;

@@ -153,8 +153,21 @@ void TFrmCertificat::fillClassTree()
                     classTree, niveau, SetOf(FParamDiplomes->TypesEnseignementOf(FType, niveau)));
         }
     }
-    grdCertificat->setVisible(classTree->topLevelItemCount() > 0);
+    // No pupil to record a result for: say so rather than show an empty box.
+    const bool eleves = treeHasEleves();
+    classTree->setVisible(eleves);
+    grdCertificat->setVisible(eleves);
+    lblAucunEleve->setVisible(!eleves);
     resetGrid();
+}
+
+bool TFrmCertificat::treeHasEleves() const
+{
+    for (QTreeWidgetItemIterator it(classTree); *it; ++it) {
+        if (NodeEleve(*it))
+            return true;
+    }
+    return false;
 }
 
 void TFrmCertificat::fillDocuments()
@@ -201,12 +214,12 @@ void TFrmCertificat::activePageChanged(TWizardPage* page)
 
 void TFrmCertificat::wpResultatPage()
 {
-    const bool hasNodes = classTree->topLevelItemCount() > 0;
-    if (hasNodes && !classTree->currentItem())
+    const bool eleves = treeHasEleves();
+    if (eleves && !classTree->currentItem())
         classTree->setCurrentItem(classTree->topLevelItem(0));
     if (classTree->currentItem())
         cxTreeView1Click();
-    wpResultat->SetButtonEnabled(TWizardButton::Next, hasNodes);
+    wpResultat->SetButtonEnabled(TWizardButton::Next, eleves);
 }
 
 void TFrmCertificat::cxTreeView1Click()
@@ -308,9 +321,19 @@ void TFrmCertificat::grdCertificatMouseDown(int col, int row)
                 col, row, grdCertificat->Column(col).Title + QStringLiteral("(%1)").arg(FSession));
         }
     }
-    // Refused: the row shows what is stored.
+    // Refused: the grid shows what is stored now.
     if (!stored)
-        showMark(row, eleve);
+        rereadGrid();
+}
+
+void TFrmCertificat::rereadGrid()
+{
+    for (int row = 1; row < grdCertificat->RowCount(); ++row) {
+        if (auto* eleve = static_cast<TEleve*>(grdCertificat->CellObject(0, row))) {
+            eleve->Diplomes()->Reread();
+            showMark(row, eleve);
+        }
+    }
 }
 
 void TFrmCertificat::colorCell(int col, int row, TGridCellAttributes& attributes) const

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QLabel;
 class QRadioButton;
 class QScrollArea;
 class QToolButton;
@@ -71,6 +72,7 @@ public:
     QRadioButton* RadioButton2 = nullptr;
     QTreeWidget* classTree = nullptr;  // cxTreeView1
     THyperGrid* grdCertificat = nullptr;
+    QLabel* lblAucunEleve = nullptr;
     QWidget* sbDocument = nullptr;
     QRadioButton* rbToutEleve = nullptr;
     QRadioButton* rbReussi = nullptr;
@@ -98,10 +100,13 @@ private:
     void resetGrid();
     void fillGrid();
     void showMark(int row, TEleve* eleve);
+    // Every pupil's diplomas read again and their marks shown.
+    void rereadGrid();
     void colorCell(int col, int row, TGridCellAttributes& attributes) const;
     void checkNode(QTreeWidgetItem* node);
     void setAllChecked(bool checked);
     QList<TClasse*> treeClasses() const;
+    bool treeHasEleves() const;
 
     TEcole* FEcole = nullptr;
     std::unique_ptr<TParamDiplomes> FParamDiplomes;

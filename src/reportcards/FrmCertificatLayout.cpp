@@ -121,6 +121,14 @@ void TFrmCertificat::buildResultat()
             RunGuarded([&] { grdCertificatMouseDown(col, row); });
     });
     layout->addWidget(grdCertificat, 1);
+    // In place of the tree and the grid when no pupil is in them.
+    lblAucunEleve = new QLabel(
+        QStringLiteral("Aucun élève n'est concerné par ce certificat pour cette session."), wpResultat);
+    lblAucunEleve->setObjectName(QStringLiteral("lblAucunEleve"));
+    lblAucunEleve->setWordWrap(true);
+    lblAucunEleve->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblAucunEleve->hide();
+    layout->addWidget(lblAucunEleve, 1);
 }
 
 void TFrmCertificat::buildChoixDocument()

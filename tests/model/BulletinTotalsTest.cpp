@@ -198,6 +198,46 @@ TEST_P(BulletinTotalsTest, AGermanSchoolTakesItsOwnNotGradedForms)
     EXPECT_EQ(math->COTE, QStringLiteral("NB"));
 }
 
+TEST_P(BulletinTotalsTest, ANumericGradeIsStoredInItsNormalFormAndAnyOtherNumberTextIsRefused)
+{
+    TBulletinEleve* bulletin = card(1, {{1, 20}});
+    ASSERT_NE(bulletin, nullptr);
+    TBulletinEleveMatiere* math = row(bulletin, 0, Math);
+    const struct {
+        const char* typed;
+        QString result;
+    } cases[] = {
+        {" 12", QStringLiteral("12")},
+        {"12\t", QStringLiteral("12")},
+        {"012", QStringLiteral("12")},
+        {"12,50", QStringLiteral("12,5")},
+        {"12,0", QStringLiteral("12")},
+        {"020,000", QStringLiteral("20")},
+        {",5", QStringLiteral("0,5")},
+        {"00", QStringLiteral("0")},
+        {"0,0", QStringLiteral("0")},
+        {"12,35", QStringLiteral("12,35")},  // counts as 12,4
+        {"1E1", Incorrecte},
+        {"1,5e1", Incorrecte},
+        {"-0", Incorrecte},
+        {"+5", Incorrecte},
+        {"12,", Incorrecte},
+        {",", Incorrecte},
+        {"1,2,3", Incorrecte},
+        {"1 2", Incorrecte},
+        {"1.000", Incorrecte},
+        {"\xef\xbc\x91\xef\xbc\x92", Incorrecte},  // full-width digits
+        {"25", Incorrecte},
+    };
+    for (const auto& c : cases) {
+        math->COTE = QStringLiteral("7");
+        EXPECT_EQ(TypedCote(math, QString::fromUtf8(c.typed)), c.result) << c.typed;
+    }
+    // The normal form counts as the number typed.
+    EXPECT_EQ(TypedCote(math, QStringLiteral("12,35")), QStringLiteral("12,35"));
+    EXPECT_EQ(math->CoteText(), QStringLiteral("12,4"));
+}
+
 TEST_P(BulletinTotalsTest, AnAnnualCapBoundsTheSumOfTheSubjectsGrades)
 {
     TBulletinEleve* bulletin = card(1, {{1, 20}, {1, 20}, {1, 20}}, MatiereSpec{100});
@@ -264,6 +304,8 @@ TEST_P(BulletinTotalsTest, BehaviourAndAttitudeGradesFollowThePeriodKindAndTheCa
         {1, false, 1, "10", QStringLiteral("10"), Inconnue}, {1, false, 1, "10,5", Incorrecte, Inconnue},
         {1, false, 1, "-1", Incorrecte, Inconnue}, {1, false, 1, "B", Incorrecte, QStringLiteral("B")},
         {1, false, 1, "nc", QStringLiteral("NC"), QStringLiteral("NC")},
+        {1, false, 1, " 08,0", QStringLiteral("8"), Inconnue}, {1, false, 1, "1E1", Incorrecte, Inconnue},
+        {1, false, 1, "-0", Incorrecte, Inconnue}, {1, false, 1, "8,", Incorrecte, Inconnue},
         {1, false, 0, "B", QStringLiteral("old"), QStringLiteral("B")},  // no behaviour grade: nothing stored
     };
     for (const Case& c : cases) {

@@ -79,20 +79,35 @@ TEST_P(CertificatResultTest, AClickStoresTheSessionsResultInOneRowAndZeroClearsI
 
 TEST_P(CertificatResultTest, APupilWithoutAStoredRecordOfTheYearIsRefusedAndNothingIsWritten)
 {
-    TEcole ecole(dataModule(), Year2);
-    // The school lists Alice; her record of the year is gone before it is
-    // read.
-    Exec(db(), QStringLiteral("DELETE FROM ETUDES WHERE ETUDE_ID = ?"), {int(Alice2012)});
-    m_dialogs.answerNext(mrOk);
-    EXPECT_FALSE(RecordCertificat(ecole.FindEleve(Alice), 4, 1, 1));
-    ASSERT_EQ(m_dialogs.calls().size(), 1);
-    EXPECT_EQ(m_dialogs.last().text,
-        QStringLiteral("Cet élève n'a pas d'inscription enregistrée pour l'année "
-                       "scolaire affichée : la modification n'a pas été enregistrée."));
-    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DIPLOME")).toInt(), 0);
+    const struct {
+        const char* name;
+        int eleve;
+        int etude;
+        bool readFirst;
+    } cases[] = {
+        {"gone before it is read", Alice, Alice2012, false},
+        {"deleted elsewhere after it was read", Emma, Emma2012, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEcole ecole(dataModule(), Year2);
+        TEleve* eleve = ecole.FindEleve(c.eleve);
+        // The school lists the pupil; his record of the year goes.
+        if (c.readFirst)
+            ASSERT_EQ(eleve->FindDiplome(4), nullptr);
+        Exec(db(), QStringLiteral("DELETE FROM ETUDES WHERE ETUDE_ID = ?"), {c.etude});
+        m_dialogs.clear();
+        m_dialogs.answerNext(mrOk);
+        EXPECT_FALSE(RecordCertificat(eleve, 4, 1, 1));
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text,
+            QStringLiteral("Cet élève n'a pas d'inscription enregistrée pour l'année "
+                           "scolaire affichée : la modification n'a pas été enregistrée."));
+        EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DIPLOME")).toInt(), 0);
+    }
 }
 
-TEST_P(CertificatResultTest, TwoWorkstationsClickingForOnePupilMergeOnlyWhereTheSessionIsStillAsRead)
+TEST_P(CertificatResultTest, TwoWorkstationsClickingForOnePupilWriteOnlyOverTheWholeRowAsRead)
 {
     struct Case {
         const char* name;
@@ -103,11 +118,13 @@ TEST_P(CertificatResultTest, TwoWorkstationsClickingForOnePupilMergeOnlyWhereThe
         QList<int> after;
     };
     const Case cases[] = {
-        {"both new, other sessions", {}, 1, 1, 2, 4, true, {1, 4}},
+        {"both new, other sessions", {}, 1, 1, 2, 4, false, {1, 0}},
         {"both new, same session", {}, 1, 4, 1, 1, false, {4, 0}},
         {"same row, same session changed", {1, 0}, 1, 4, 1, 3, false, {4, 0}},
-        {"same row, other session changed", {3, 0}, 2, 1, 1, 4, true, {4, 1}},
-        {"same row, cleared elsewhere", {3, 0}, 1, 0, 2, 1, true, {0, 1}},
+        {"same row, other session changed", {3, 0}, 2, 1, 1, 4, false, {3, 1}},
+        {"same row, cleared elsewhere", {3, 0}, 1, 0, 2, 1, false, {0, 0}},
+        {"a success refused elsewhere, postponed here", {1, 0}, 1, 4, 2, 3, false, {4, 0}},
+        {"same row, written again as it was", {1, 0}, 1, 1, 2, 3, true, {1, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,7 +157,7 @@ TEST_P(CarnetImportTest, EachRecordGoesIntoTheOpenPeriodOrIsCountedAsSkipped)
         "Ignorés (autre période que la période ouverte) : 1\n"
         "Ignorés (matière absente du bulletin) : 1"_s);
     EXPECT_EQ(m_dialogs.last().icon, TaskDialogIcon::Information);
-    EXPECT_EQ(stored(Alice, Math), u"12,50"_s);
+    EXPECT_EQ(stored(Alice, Math), u"12,5"_s);
     EXPECT_EQ(stored(Alice, Math, "COTE_COMPORTEMENT"), u"8"_s);
     EXPECT_EQ(stored(Alice, Math, "REMARQUES"), u"Bien"_s);
     EXPECT_EQ(stored(Emma, Francais), u"15,5"_s);
@@ -317,6 +317,47 @@ TEST_P(CarnetImportTest, EachFailureSaysWhyAndLeavesThePanelReadyForTheNextImpor
             u"Enregistrements traités : 1 sur 1\nNotes enregistrées : 1\nDéjà à jour : 0"_s);
         EXPECT_EQ(stored(Alice, Math), cote);
         SetStoredRow(db(), Alice, 1, Math, "COTE", u"3"_s);
+    }
+}
+
+TEST_P(CarnetImportTest, AGradeIsStoredInItsNormalFormAndAnOddNumberTextStopsTheImport)
+{
+    const struct {
+        QString cote;
+        QString comportement;
+        QString stored;  // the grade and behaviour grade stored; empty: refused
+        QString storedComportement;
+    } cases[] = {
+        {u" 12"_s, u"8"_s, u"12"_s, u"8"_s},
+        {u"012,50"_s, u"07,0"_s, u"12,5"_s, u"7"_s},
+        {u"1E1"_s, u"8"_s, {}, {}},
+        {u"1,5e1"_s, u"8"_s, {}, {}},
+        {u"-0"_s, u"8"_s, {}, {}},
+        {u"12,"_s, u"8"_s, {}, {}},
+        {u"10"_s, u"1E1"_s, {}, {}},
+    };
+    openCarnet();
+    QString cote = stored(Alice, Math);
+    QString comportement = stored(Alice, Math, "COTE_COMPORTEMENT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cote.toStdString() + " / " + c.comportement.toStdString());
+        const QString summary = import({{Alice, 1, CatMath, c.cote, c.comportement}});
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(summary,
+                u"La récupération s'est arrêtée à l'enregistrement n°1 (%1) : La valeur introduite est "
+                "incorrecte (cote « %2 », comportement « %3 »)\n"
+                "Les enregistrements précédents restent enregistrés.\n\n"
+                "Enregistrements traités : 1 sur 1\nNotes enregistrées : 0\nDéjà à jour : 0"_s.arg(
+                    Alice2A, c.cote, c.comportement));
+        } else {
+            EXPECT_EQ(
+                summary, u"Enregistrements traités : 1 sur 1\nNotes enregistrées : 1\nDéjà à jour : 0"_s);
+            cote = c.stored;
+            comportement = c.storedComportement;
+        }
+        EXPECT_EQ(stored(Alice, Math), cote);
+        EXPECT_EQ(stored(Alice, Math, "COTE_COMPORTEMENT"), comportement);
+        expectUsable();
     }
 }
 

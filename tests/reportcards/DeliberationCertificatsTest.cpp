@@ -175,7 +175,7 @@ TEST_P(CertificatTest, AResultIsStoredForTheSessionAndAFinalFirstSessionResultLo
     EXPECT_EQ(stored(6), (QList<QList<int>>{{3, 1}}));
 }
 
-TEST_P(CertificatTest, ACertificateRecordedOnTwoWorkstationsMergesOnlyWhereNothingWasDecidedMeanwhile)
+TEST_P(CertificatTest, ACertificateRecordedElsewhereMeanwhileIsNeverWrittenOver)
 {
     struct Case {
         const char* name;
@@ -187,7 +187,7 @@ TEST_P(CertificatTest, ACertificateRecordedOnTwoWorkstationsMergesOnlyWhereNothi
         QList<int> storedRow;
     };
     const Case cases[] = {
-        {"the other session recorded elsewhere", 2, 3, 0, 1, false, {3, 1}},
+        {"the other session recorded elsewhere", 2, 3, 0, 1, true, {3, 0}},
         {"the same session recorded elsewhere", 1, 4, 0, 1, true, {4, 0}},
     };
     for (const Case& c : cases) {

@@ -4,13 +4,18 @@
 // the documents offered and what Finish prints.
 #include "reportcards/FrmCertificat.h"
 
+#include "MemorySettings.h"
 #include "SchoolFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "core/DataModule.h"
 #include "core/GlobalParams.h"
 #include "documents/ReportPreviewSeam.h"
+#include "model/CertificatResult.h"
 #include "model/Classe.h"
 #include "model/Diplomes.h"
+#include "model/Ecole.h"
+#include "model/Eleve.h"
 #include "model/Globals.h"
 #include "model/Utilisateurs.h"
 #include "shell/FrmMain.h"
@@ -20,6 +25,7 @@
 #include "widgets/WizardFrame.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -280,7 +286,14 @@ TEST_P(FrmCertificatTest, TheClassTreeHoldsTheClassesTheRulesLeadTo)
         toResults(c.type, 1);
         EXPECT_EQ(topTexts(m_page->classTree), c.classes);
         EXPECT_EQ(m_page->grdCertificat->isVisible(), !c.classes.isEmpty());
+        EXPECT_EQ(m_page->classTree->isVisible(), !c.classes.isEmpty());
         EXPECT_EQ(offered(TWizardButton::Next), !c.classes.isEmpty());
+        EXPECT_FALSE(offered(TWizardButton::Finish));
+        // No pupil: one line says so in place of the empty tree.
+        auto* aucun = child<QLabel>(u"lblAucunEleve"_s);
+        ASSERT_NE(aucun, nullptr);
+        EXPECT_EQ(aucun->isVisible(), c.classes.isEmpty());
+        EXPECT_EQ(aucun->text(), u"Aucun élève n'est concerné par ce certificat pour cette session."_s);
         if (!c.classes.isEmpty()) {
             // The first class is shown: its pupils, one row each.
             EXPECT_EQ(m_page->ChosenClasse(),
@@ -342,6 +355,62 @@ TEST_P(FrmCertificatTest, TheStoredMarksShowTheSecondSessionOverTheFirst)
         toResults(1, session);
         EXPECT_EQ(marks(u"DUBOIS Alice"_s), (QStringList{u"Réussite(2)"_s, {}, {}}));
         EXPECT_EQ(marks(u"MARTIN Emma"_s).value(2), u"Refusé(1)"_s);
+    }
+}
+
+TEST_P(FrmCertificatTest, AResultClickedOverAChangeMadeElsewhereWritesNothingAndTheGridIsReadAgain)
+{
+    const QString alice = u"DUBOIS Alice"_s;
+    const QString emma = u"MARTIN Emma"_s;
+    const QString modifiees = u"Ces données ont été modifiées sur un autre poste depuis leur lecture. Elles "
+                              "ont été relues : vérifiez-les puis recommencez la modification."_s;
+    const QString sansInscription = u"Cet élève n'a pas d'inscription enregistrée pour l'année scolaire "
+                                    "affichée : la modification n'a pas été enregistrée."_s;
+    const struct {
+        const char* name;
+        QList<int> before;  // Alice's stored row of type 1 when the grid is shown; empty: none
+        int session;
+        int thereSession, thereResult;  // recorded for Alice on the other workstation; 0: none
+        bool etudeDeleted;              // Alice's record of the year deleted there
+        int col;                        // clicked here
+        QString message;
+        QList<QList<int>> after;
+        QStringList marks;
+    } cases[] = {
+        {"a stale success, refused there, postponed here in September", {1, 0}, 2, 1, 4, false, 2, modifiees,
+            {{4, 0}}, {{}, {}, u"Refusé(1)"_s}},
+        {"two new results for one pupil", {}, 1, 1, 1, false, 3, modifiees, {{1, 0}},
+            {u"Réussite(1)"_s, {}, {}}},
+        {"the pupil's record deleted there", {}, 1, 0, 0, true, 1, sansInscription, {}, {{}, {}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(db(), u"DELETE FROM DIPLOME"_s);
+        if (!c.before.isEmpty())
+            insertDiplome(90, Alice, u"2A"_s, u"GEN"_s, 1, c.before[0], c.before[1]);
+        reopen();
+        toResults(1, c.session);
+
+        MemorySettings otherSettings;
+        TDataModule1 other(otherSettings);
+        other.Connect(target());
+        TEcole there(other, Year2);
+        if (c.thereResult != 0) {
+            ASSERT_TRUE(RecordCertificat(there.FindEleve(Alice), 1, c.thereSession, c.thereResult));
+        }
+        if (c.etudeDeleted)
+            Exec(other.Database(), u"DELETE FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2012)});
+        // Emma's result, recorded there too, shows once the grid is read again.
+        ASSERT_TRUE(RecordCertificat(there.FindEleve(Emma), 1, 1, 4));
+
+        m_dialogs.clear();
+        m_dialogs.answerNext(mrOk);
+        clickCell(alice, c.col);
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text, c.message);
+        EXPECT_EQ(stored(Alice, 1), c.after);
+        EXPECT_EQ(marks(alice), c.marks);
+        EXPECT_EQ(marks(emma), (QStringList{{}, {}, u"Refusé(1)"_s}));
     }
 }
 

@@ -132,6 +132,39 @@ TEST_P(ProfPageEditTest, EachGradeTypedGoesThroughTheGradeRules)
     }
 }
 
+TEST_P(ProfPageEditTest, ANumberIsStoredInItsNormalFormAndAnOddNumberTextIsRefused)
+{
+    start();
+    const struct {
+        QString typed;
+        QString stored;  // empty: refused, the grade before kept
+    } cases[] = {
+        {u" 12"_s, u"12"_s},
+        {u"09,50"_s, u"9,5"_s},
+        {u"1E1"_s, QString()},
+        {u"1,5e1"_s, QString()},
+        {u"-0"_s, QString()},
+        {u"12,"_s, QString()},
+    };
+    const int col = column(u"COTATION_MATIERE"_s);
+    const int row = rowOf(Alice2A);
+    QString current = stored(Math, "COTE");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_dialogs.clear();
+        type(col, row, c.typed);
+        if (c.stored.isEmpty()) {
+            ASSERT_EQ(m_dialogs.calls().size(), 1);
+            EXPECT_EQ(m_dialogs.last().text, Incorrecte + periodHint(false));
+        } else {
+            EXPECT_TRUE(m_dialogs.calls().isEmpty());
+            current = c.stored;
+        }
+        EXPECT_EQ(stored(Math, "COTE"), current);
+        EXPECT_EQ(grid().Cell(col, row), current);
+    }
+}
+
 TEST_P(ProfPageEditTest, RefusedGradesOfAThresholdOrAMaximaModelSayWhatTheGradeMustBe)
 {
     struct Case {
