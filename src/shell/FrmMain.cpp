@@ -318,13 +318,22 @@ void TFrmMain::restoreLayout()
     const SettingsStore& settings = FDataModule.Settings();
     const QByteArray geometry
         = QByteArray::fromBase64(settings.value(SettingsScope::User, GeometryKey).toLatin1());
-    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        // The first time, a window that the user can work in at once, even
-        // where no window manager maximises it.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), DefaultWindowSize);
-        resize(DefaultWindowSize.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint()));
-        move(available.center() - rect().center());
+    // The place is kept per account of the workstation, shared by every
+    // login on it. The login maximises the window; its normal size (what
+    // shows where no window manager maximises it, and what un-maximising
+    // gives) is one the user can work in at once, whatever an earlier
+    // session left.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), DefaultWindowSize);
+    const QSize least = DefaultWindowSize.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint());
+    QRect normal;
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        normal = normalGeometry();
+    if (normal.width() < least.width() || normal.height() < least.height()) {
+        normal.setSize(normal.size().expandedTo(least));
+        normal.moveCenter(available.center());
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setGeometry(normal);
     }
     const QByteArray splitter
         = QByteArray::fromBase64(settings.value(SettingsScope::User, SplitterKey).toLatin1());
@@ -513,28 +522,14 @@ void TFrmMain::hostEditor()
 
 void TFrmMain::showRibbonOfRole()
 {
-    QList<P> pages;
-    P active = P::Eleve;
-    switch (FRole) {
-    case TSessionRole::Administrateur:
-        pages = {P::Parametre, P::Editeur};
-        active = P::Parametre;
-        break;
-    case TSessionRole::Utilisateur:
-        pages = {P::Eleve, P::Absence, P::Bulletin, P::Discipline, P::Etablissement, P::Certificat};
-        active = P::Eleve;
-        break;
-    case TSessionRole::Professeur:
-        pages = {P::Professeur};
-        active = P::Professeur;
+    const QList<P>& pages = RolePages(FRole);
+    AdvToolBar->KeepPages(pages);
+    if (FRole == TSessionRole::Professeur) {
         if (QGroupBox* absences = AdvToolBar->Group(QStringLiteral("atbAbsence")))
             absences->setVisible(Parametres->Find(18)->IsTrue());
-        break;
     }
-    for (const TRibbonPage& page : RibbonPages())
-        AdvToolBar->SetPageVisible(page.id, pages.contains(page.id));
     PanTree->setVisible(FRole == TSessionRole::Utilisateur);
-    AdvToolBar->SetActivePage(active);
+    AdvToolBar->SetActivePage(pages.first());
     AdvToolBarChange();
 }
 
@@ -601,7 +596,9 @@ TOrvoForm* TFrmMain::ActivePage() const
 
 void TFrmMain::RunCommand(const TRibbonCommand& command)
 {
-    if (!command.open)
+    // The ribbon holds the role's pages alone; a command of another page
+    // that comes some other way is refused all the same.
+    if (!command.open || !FOpened || !RolePages(FRole).contains(command.page))
         return;
     FPageKept = false;
     command.open(*this, command);

@@ -25,9 +25,6 @@ class TEleve;
 class TKeyForwarder;
 class TTreeSearchEdit;
 
-// Who logged in; decides the ribbon pages of the session.
-enum class TSessionRole { Utilisateur, Administrateur, Professeur };
-
 // The role of the session: a teacher's when a teacher logged in and no
 // user, the administrator's when the user's code upper-cased (a-z) is the
 // administrator code, else an ordinary user's.
@@ -59,7 +56,8 @@ public:
     TSessionRole Role() const { return FRole; }
 
     // Runs a ribbon command: hosts its page, then broadcasts its message.
-    // Nothing for a command whose page the program does not have yet.
+    // Nothing for a command of a ribbon page outside the session's role
+    // (whoever asks), nor for one whose page the program does not have yet.
     void RunCommand(const TRibbonCommand& command);
     // Hosts a page of class T for the command (its tree and banner rules)
     // and answers it.

@@ -122,6 +122,11 @@ const QList<TRibbonCommand> Commands{
         Hidden, Option, 0, &OpenRibbonPage<TFrmCertificat>},
 };
 
+const QList<TRibbonPageId> UtilisateurPages{
+    P::Eleve, P::Absence, P::Bulletin, P::Discipline, P::Etablissement, P::Certificat};
+const QList<TRibbonPageId> AdministrateurPages{P::Parametre, P::Editeur};
+const QList<TRibbonPageId> ProfesseurPages{P::Professeur};
+
 QString Text(const char16_t* text)
 {
     return QString::fromUtf16(text);
@@ -142,6 +147,19 @@ const std::array<TRibbonPage, 9>& RibbonPages()
 const TRibbonPage& RibbonPage(TRibbonPageId id)
 {
     return Pages[static_cast<std::size_t>(id)];
+}
+
+const QList<TRibbonPageId>& RolePages(TSessionRole role)
+{
+    switch (role) {
+    case TSessionRole::Administrateur:
+        return AdministrateurPages;
+    case TSessionRole::Professeur:
+        return ProfesseurPages;
+    case TSessionRole::Utilisateur:
+        break;
+    }
+    return UtilisateurPages;
 }
 
 const QList<TRibbonCommand>& RibbonCommands()
@@ -171,6 +189,7 @@ TMainRibbon::TMainRibbon(QWidget* parent)
         layout->setContentsMargins(4, 2, 4, 2);
         layout->addStretch();
         addTab(widget, Text(page.caption));
+        FPageWidgets[static_cast<std::size_t>(page.id)] = widget;
     }
     for (const TRibbonCommand& command : Commands)
         addCommand(widget(IndexOf(command.page)), command);
@@ -184,27 +203,35 @@ TMainRibbon::TMainRibbon(QWidget* parent)
 
 int TMainRibbon::IndexOf(TRibbonPageId page) const
 {
-    return static_cast<int>(page);
+    const QWidget* widget = FPageWidgets[static_cast<std::size_t>(page)];
+    return widget ? indexOf(widget) : -1;
 }
 
 TRibbonPageId TMainRibbon::ActivePage() const
 {
-    return static_cast<TRibbonPageId>(currentIndex());
+    const QWidget* current = currentWidget();
+    for (const TRibbonPage& page : Pages) {
+        if (current && FPageWidgets[static_cast<std::size_t>(page.id)] == current)
+            return page.id;
+    }
+    return Pages.front().id;
 }
 
-void TMainRibbon::SetPageVisible(TRibbonPageId page, bool visible)
+void TMainRibbon::KeepPages(const QList<TRibbonPageId>& pages)
 {
-    setTabVisible(IndexOf(page), visible);
-}
-
-bool TMainRibbon::IsPageVisible(TRibbonPageId page) const
-{
-    return isTabVisible(IndexOf(page));
+    // A hidden tab is still selected by the wheel, Ctrl+Tab or the arrow
+    // keys, its buttons enabled: the page goes altogether.
+    for (const TRibbonPage& page : Pages) {
+        if (!pages.contains(page.id))
+            delete FPageWidgets[static_cast<std::size_t>(page.id)];
+    }
 }
 
 void TMainRibbon::SetActivePage(TRibbonPageId page)
 {
-    setCurrentIndex(IndexOf(page));
+    const int index = IndexOf(page);
+    if (index >= 0)
+        setCurrentIndex(index);
 }
 
 QGroupBox* TMainRibbon::Group(const QString& name) const

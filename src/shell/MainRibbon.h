@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTabWidget>
 
@@ -37,6 +38,14 @@ struct TRibbonPage {
 const std::array<TRibbonPage, 9>& RibbonPages();
 const TRibbonPage& RibbonPage(TRibbonPageId id);
 
+// Who logged in; decides the ribbon pages of the session.
+enum class TSessionRole { Utilisateur, Administrateur, Professeur };
+
+// The pages of the role's sessions, in the ribbon's order; a session starts
+// on the first. The session's ribbon holds these alone, and the main window
+// runs no command of another page.
+const QList<TRibbonPageId>& RolePages(TSessionRole role);
+
 // Hosts the command's page in the main window and prepares it (its Setup
 // and the like); the main window then broadcasts the command's message.
 using TRibbonOpener = void (*)(TFrmMain& main, const TRibbonCommand& command);
@@ -70,10 +79,13 @@ class TMainRibbon : public QTabWidget {
 public:
     explicit TMainRibbon(QWidget* parent = nullptr);
 
+    // -1 for a page the ribbon no longer holds.
     int IndexOf(TRibbonPageId page) const;
     TRibbonPageId ActivePage() const;
-    void SetPageVisible(TRibbonPageId page, bool visible);
-    bool IsPageVisible(TRibbonPageId page) const;
+    // Removes every other page with its buttons, for good: neither an input
+    // nor the code can select it again.
+    void KeepPages(const QList<TRibbonPageId>& pages);
+    // Nothing for a page the ribbon no longer holds.
     void SetActivePage(TRibbonPageId page);
     QGroupBox* Group(const QString& name) const;
     // The group of that object name on the page (the page's widget), made
@@ -91,6 +103,7 @@ private:
     void addCommand(QWidget* page, const TRibbonCommand& command);
     QGroupBox* groupOf(QWidget* page, const TRibbonCommand& command);
 
+    std::array<QPointer<QWidget>, 9> FPageWidgets;
     QToolButton* FUpDown;
     bool FFolded = false;
 };

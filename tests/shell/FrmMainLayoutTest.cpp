@@ -1,6 +1,7 @@
 // The main window as a desktop window: its size at the first opening, the
-// place and the tree's width it keeps for the user, and the translation of
-// every caption it holds, the pupil banner's included.
+// place and the tree's width it keeps for the user, a normal size to work in
+// at every login, and the translation of every caption it holds, the pupil
+// banner's included.
 #include "FrmMainFixture.h"
 #include "model/Globals.h"
 #include "widgets/FormTranslation.h"
@@ -43,8 +44,9 @@ TEST_P(FrmMainLayoutTest, OpensAtAUsableSizeTheFirstTime)
     TFrmMain& main = showWindow();
     EXPECT_GE(main.width(), available.width() * 8 / 10);
     EXPECT_GE(main.height(), available.height() * 8 / 10);
-    // No larger than the screen, unless the window cannot be narrower.
-    const QSize bound = available.size().expandedTo(main.minimumSizeHint());
+    // No larger than the screen, unless the window cannot be narrower: it
+    // is sized when made, its ribbon still holding every page.
+    const QSize bound = available.size().expandedTo(TFrmMain(dataModule()).minimumSizeHint());
     EXPECT_LE(main.width(), bound.width());
     EXPECT_LE(main.height(), bound.height());
     EXPECT_GE(child<QWidget>(QStringLiteral("PanTree"))->width(), 200);
@@ -52,8 +54,9 @@ TEST_P(FrmMainLayoutTest, OpensAtAUsableSizeTheFirstTime)
 
 TEST_P(FrmMainLayoutTest, ASecondWindowOpensAsTheUserLeftTheFirst)
 {
-    showWindow();
-    window->setGeometry(QRect(30, 20, 640, 480));
+    // No smaller than the first time's size.
+    const QSize first = showWindow().size();
+    window->setGeometry(QRect(QPoint(30, 20), first + QSize(20, 20)));
     splitter()->setSizes({330, 310});
     const QRect geometry = window->geometry();
     const QList<int> sizes = splitter()->sizes();
@@ -76,6 +79,29 @@ TEST_P(FrmMainLayoutTest, ASecondWindowOpensAsTheUserLeftTheFirst)
     loginAsUser(QStringLiteral("SECRETARIAT"));
     showWindow();
     EXPECT_EQ(splitter()->sizes(), sizes);
+}
+
+TEST_P(FrmMainLayoutTest, EveryLoginGetsANormalSizeToWorkInAndIsMaximised)
+{
+    // The place is kept for the workstation's account, which every login
+    // shares: a teacher's session left the window small.
+    loginAsTeacher();
+    showWindow();
+    window->setGeometry(QRect(40, 30, 818, 338));
+    ASSERT_EQ(window->geometry().size(), QSize(818, 338));
+    closeWindow();
+
+    // The next login, as the login window does it.
+    loginAsUser(QStringLiteral("SECRETARIAT"));
+    window = std::make_unique<TFrmMain>(dataModule());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize least = QSize(1280, 860).boundedTo(available.size() * 9 / 10);
+    const QRect normal = window->geometry();
+    EXPECT_GE(normal.width(), least.width());
+    EXPECT_GE(normal.height(), least.height());
+    EXPECT_LE((normal.center() - available.center()).manhattanLength(), 2) << "centred";
+    window->showMaximized();
+    EXPECT_TRUE(window->isMaximized());
 }
 
 TEST_P(FrmMainLayoutTest, TheTreeAndThePagesAreSplitByABorderTheUserMoves)

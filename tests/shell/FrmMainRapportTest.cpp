@@ -108,17 +108,25 @@ protected:
 
     QSqlDatabase db() { return dataModule().Database(); }
 
-    TFrmRapport2* open(const QString& pageName, const QString& button)
+    // In the session of the role whose ribbon holds the page.
+    TFrmRapport2* open(const QString& code, const QString& pageName, const QString& button)
     {
+        if (user.CODE_UTILISATEUR != code) {
+            window.reset();
+            loginAsUser(code);
+            openWindow();
+        }
         child<QTabWidget>(u"AdvToolBar"_s)->setCurrentWidget(child<QWidget>(pageName));
         auto* glow = child<QToolButton>(button);
         EXPECT_TRUE(glow && glow->isEnabled());
+        if (!glow)
+            return nullptr;
         glow->click();
         page = qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel()));
         return page;
     }
-    TFrmRapport2* openManagement() { return open(u"PgParametre"_s, u"AdvGlowButton26"_s); }
-    TFrmRapport2* openFree() { return open(u"AdvPage3"_s, u"AdvGlowButton19"_s); }
+    TFrmRapport2* openManagement() { return open(u"VEDEDURAV"_s, u"PgParametre"_s, u"AdvGlowButton26"_s); }
+    TFrmRapport2* openFree() { return open(u"SECRETARIAT"_s, u"AdvPage3"_s, u"AdvGlowButton19"_s); }
 
     QTreeWidgetItem* field(int id) const { return page->NodeOf(CodesRapports->FindById(id)); }
     void tick(int id, bool checked = true)
@@ -656,8 +664,9 @@ TEST_P(FrmMainRapportTest, ThePageReplacedLeavesNoDesignOnTheCatalogue)
     choose(page->cmbGroupe, u"Classe"_s);
     ASSERT_EQ(CodesRapports->FindById(Classe)->Title, u"Cl."_s);
 
-    child<QTabWidget>(u"AdvToolBar"_s)->setCurrentWidget(child<QWidget>(u"PgParametre"_s));
-    child<QToolButton>(u"AdvGlowButton38"_s)->click();
+    // Another page of the same session's ribbon: Elève > Inscription.
+    child<QTabWidget>(u"AdvToolBar"_s)->setCurrentWidget(child<QWidget>(u"PgEleve"_s));
+    child<QToolButton>(u"AdvGlowButton7"_s)->click();
     ASSERT_EQ(qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel())), nullptr);
     const TCodeDocument* classe = CodesRapports->FindById(Classe);
     EXPECT_TRUE(classe->Title.isEmpty());
