@@ -15,9 +15,11 @@
 #include "model/CodesDocuments.h"
 #include "model/ReportTable.h"
 #include "model/Repports.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/FileOpener.h"
 #include "widgets/QtDialogService.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -557,6 +559,38 @@ TEST_P(FrmMainRapportTest, TheTwoExportsWriteTheSheetOfOneColumnToo)
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_TRUE(opener.opened.first().endsWith(u".xlsx"_s));
     EXPECT_GT(QFileInfo(opener.opened.first()).size(), 0);
+}
+
+// The result table cannot be filled (its addresses cannot be read): the
+// failure is said, and the name box stays usable, in both modes, to choose
+// a saved report or type a name.
+TEST_P(FrmMainRapportTest, AFailedFillLeavesTheReportNameUsable)
+{
+    Exec(db(),
+        u"INSERT INTO REPPORT (REPPORT_ID, NOM, FLG_PRINT_TOTAL_GRP, FLG_PRINT_GRP_PAGE, "
+        "ORIENTATION_PAPIER) VALUES (900, 'Liste des classes', 0, 0, 1)"_s);
+    Exec(db(), u"ALTER TABLE ADRESSE RENAME TO ADRESSE_ABSENTE"_s);
+    const std::pair<const char16_t*, const char16_t*> buttons[]
+        = {{u"PgParametre", u"AdvGlowButton26"}, {u"AdvPage3", u"AdvGlowButton19"}};
+    for (const auto& [pageName, button] : buttons) {
+        SCOPED_TRACE(QString::fromUtf16(button).toStdString());
+        dialogs.clear();
+        RunGuarded([&] { open(QString::fromUtf16(pageName), QString::fromUtf16(button)); });
+        page = qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel()));
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_TRUE(page->cmbRapport->isEnabled());
+        const int saved = page->cmbRapport->findText(u"Liste des classes"_s);
+        ASSERT_GE(saved, 0);
+        QTest::mouseClick(page->cmbRapport, Qt::LeftButton);
+        EXPECT_TRUE(page->cmbRapport->view()->isVisible());
+        page->cmbRapport->hidePopup();
+        if (page->cmbRapport->isEditable()) {
+            page->cmbRapport->lineEdit()->clear();
+            QTest::keyClicks(page->cmbRapport, u"Nouvelle liste"_s);
+            EXPECT_EQ(page->cmbRapport->currentText(), u"Nouvelle liste"_s);
+        }
+    }
 }
 
 // A report renamed on another workstation while edited here: the save is
