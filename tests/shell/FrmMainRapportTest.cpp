@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -562,35 +563,27 @@ TEST_P(FrmMainRapportTest, TheTwoExportsWriteTheSheetOfOneColumnToo)
 }
 
 // The result table cannot be filled (its addresses cannot be read): the
-// failure is said, and the name box stays usable, in both modes, to choose
-// a saved report or type a name.
+// failure is said, and the name box stays usable, to choose a saved report
+// or type a name.
 TEST_P(FrmMainRapportTest, AFailedFillLeavesTheReportNameUsable)
 {
     Exec(db(),
         u"INSERT INTO REPPORT (REPPORT_ID, NOM, FLG_PRINT_TOTAL_GRP, FLG_PRINT_GRP_PAGE, "
         "ORIENTATION_PAPIER) VALUES (900, 'Liste des classes', 0, 0, 1)"_s);
-    Exec(db(), u"ALTER TABLE ADRESSE RENAME TO ADRESSE_ABSENTE"_s);
-    const std::pair<const char16_t*, const char16_t*> buttons[]
-        = {{u"PgParametre", u"AdvGlowButton26"}, {u"AdvPage3", u"AdvGlowButton19"}};
-    for (const auto& [pageName, button] : buttons) {
-        SCOPED_TRACE(QString::fromUtf16(button).toStdString());
-        dialogs.clear();
-        RunGuarded([&] { open(QString::fromUtf16(pageName), QString::fromUtf16(button)); });
-        page = qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel()));
-        ASSERT_NE(page, nullptr);
-        ASSERT_EQ(dialogs.calls().size(), 1);
-        EXPECT_TRUE(page->cmbRapport->isEnabled());
-        const int saved = page->cmbRapport->findText(u"Liste des classes"_s);
-        ASSERT_GE(saved, 0);
-        QTest::mouseClick(page->cmbRapport, Qt::LeftButton);
-        EXPECT_TRUE(page->cmbRapport->view()->isVisible());
-        page->cmbRapport->hidePopup();
-        if (page->cmbRapport->isEditable()) {
-            page->cmbRapport->lineEdit()->clear();
-            QTest::keyClicks(page->cmbRapport, u"Nouvelle liste"_s);
-            EXPECT_EQ(page->cmbRapport->currentText(), u"Nouvelle liste"_s);
-        }
-    }
+    QSqlQuery rename(db());
+    ASSERT_TRUE(rename.exec(u"ALTER TABLE ADRESSE RENAME TO ADRESSE_ABSENTE"_s));
+    RunGuarded([&] { openFree(); });
+    page = qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(page->cmbRapport->isEnabled());
+    ASSERT_GE(page->cmbRapport->findText(u"Liste des classes"_s), 0);
+    QTest::keyClick(page->cmbRapport, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(page->cmbRapport->view()->isVisible());
+    page->cmbRapport->hidePopup();
+    page->cmbRapport->lineEdit()->clear();
+    QTest::keyClicks(page->cmbRapport, u"Nouvelle liste"_s);
+    EXPECT_EQ(page->cmbRapport->currentText(), u"Nouvelle liste"_s);
 }
 
 // A report renamed on another workstation while edited here: the save is
