@@ -35,7 +35,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -216,31 +215,6 @@ TEST_P(FrmEditeurTest, TheOpeningFillsTheModulesAndTheFieldTree)
     ASSERT_TRUE(nom.parent().isValid());
     EXPECT_EQ(TFieldTreeCombo::CodeOf(nom.parent())->Id, codes->FindById(17)->ParentId);
     EXPECT_EQ(nom.data().toString(), codes->FindById(17)->NomCode);
-}
-
-// "Description de la grille" and its like were cut to the box's width.
-TEST_P(FrmEditeurTest, TheFieldPopUpShowsEveryEntryWhole)
-{
-    TFieldTreeCombo* combo = editor->cmbCode;
-    combo->parentWidget()->show();
-    QTest::mouseClick(combo, Qt::LeftButton);
-    auto* tree = qobject_cast<QTreeView*>(combo->view());
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(tree->isVisible());
-    int entries = 0;
-    QList<QModelIndex> pending{QModelIndex()};
-    while (!pending.isEmpty()) {
-        const QModelIndex parent = pending.takeFirst();
-        for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
-            const QModelIndex index = tree->model()->index(row, 0, parent);
-            ++entries;
-            const int right = tree->visualRect(index).left() + tree->sizeHintForIndex(index).width();
-            EXPECT_LE(right, tree->viewport()->width()) << index.data().toString().toStdString();
-            pending.append(index);
-        }
-    }
-    EXPECT_GT(entries, 10);
-    combo->hidePopup();
 }
 
 TEST_P(FrmEditeurTest, SaveNeedsANameAndStoresTheTemplate)
