@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 
 Q_DECLARE_METATYPE(TCodeDocument*)
@@ -75,7 +76,12 @@ void TFieldTreeCombo::showPopup()
 {
     FPressed = QPersistentModelIndex();
     setRootModelIndex({});
-    static_cast<QTreeView*>(view())->expandAll();
+    auto* tree = static_cast<QTreeView*>(view());
+    tree->expandAll();
+    // The pop-up is as wide as its longest entry, indented as the tree
+    // shows it, not only as wide as the box.
+    tree->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * tree->frameWidth()
+        + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree));
     QComboBox::showPopup();
 }
 

@@ -385,7 +385,16 @@ void TFrmEditeur::fillDocumentsMenu()
 void TFrmEditeur::OpenDocument(TDocument* document)
 {
     FCurrent = document;
-    const bool ours = WPRichText1->LoadContent(document->Content);
+    bool ours = true;
+    QString refused;
+    try {
+        ours = WPRichText1->LoadContent(document->Content);
+    } catch (const ELetterBeyondBounds& beyond) {
+        // Nothing of it is shown: it opens empty, to be deleted or replaced.
+        WPRichText1->ClearContent();
+        refused = QStringLiteral("Le modèle de lettre « %1 » %2 : il ne peut pas être ouvert.")
+                      .arg(document->Nom, beyond.Why());
+    }
     edNomDoc->setText(document->Nom);
     setNameError(false);
     cbSaveDoc->setChecked(document->Memorise);
@@ -396,6 +405,8 @@ void TFrmEditeur::OpenDocument(TDocument* document)
     WPRichText1->show();
     if (!ours)
         Dialogs().messageBox(NotOpenableMessage);
+    else if (!refused.isEmpty())
+        Dialogs().messageBox(refused);
 }
 
 // ---------------------------------------------------------------- commands
@@ -614,7 +625,13 @@ void TFrmEditeur::mnuImporterClick()
         Dialogs().messageBox(refused);
         return;
     }
-    WPRichText1->LoadContent(document.Content);
+    try {
+        WPRichText1->LoadContent(document.Content);
+    } catch (const ELetterBeyondBounds& beyond) {
+        Dialogs().messageBox(QStringLiteral("Le fichier « %1 » %2 : il ne peut pas être importé.")
+                                 .arg(fileName, beyond.Why()));
+        return;
+    }
     edNomDoc->setText(document.Nom);
     setNameError(false);
     cmbModule->setCurrentIndex(document.Module);

@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -549,8 +550,10 @@ void TFrmRapport2::Setup(int flag)
     enableDesign(Flag == 0);
     setNameEditable(Flag == 0);
     cmbRapport->setEnabled(false);
+    // The name box comes back however the fill ends: a failed fill leaves
+    // a page on which a saved report can still be chosen or a name typed.
+    const auto enable = qScopeGuard([this] { cmbRapport->setEnabled(true); });
     loadData();
-    cmbRapport->setEnabled(true);
 }
 
 void TFrmRapport2::fillRapports(TRepport* shown)

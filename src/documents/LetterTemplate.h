@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Exceptions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTextDocument>
@@ -43,9 +45,33 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
+// The bounds of a template, so that opening, importing or merging one,
+// however written, ends in bounded work. Laying out nested tables costs
+// about twice as much with each level, and the rich-text parser itself
+// slows down with the depth of what it reads, so the tables are counted on
+// the raw text, before anything parses it. A paragraph is laid out whole,
+// at a cost that grows faster than its length.
+inline constexpr int MaxLetterNesting = 8;              // tables in one another
+inline constexpr int MaxLetterTables = 64;              // tables in all
+inline constexpr qsizetype MaxLetterSize = 512 * 1024;  // bytes of content, pictures included
+inline constexpr int MaxLetterParagraph = 20000;        // characters of one paragraph
+
+// Content beyond those bounds. Why() says which, as the end of a sentence
+// naming the template or its file: "contient des tableaux imbriqués sur
+// plus de 8 niveaux".
+class ELetterBeyondBounds : public EOrvoError {
+public:
+    explicit ELetterBeyondBounds(const QString& why);
+    const QString& Why() const { return FWhy; }
+
+private:
+    QString FWhy;
+};
+
 // Whether the content is a letter template of ours: rich text as the
 // template editor writes it (docs/letter-templates.md says how it is told
-// apart). Empty content is not one.
+// apart), its tags such that the nesting of its tables can be counted
+// before it is parsed. Empty content is not one.
 bool IsLetterTemplate(const QByteArray& content);
 
 // The message shown when content is not a letter template.
@@ -53,5 +79,8 @@ QString NotALetterTemplateMessage();
 
 // Loads the template's content into the document, replacing what it held.
 // False, leaving the document empty, when the content is not a letter
-// template.
+// template. Content beyond the bounds throws ELetterBeyondBounds, leaving
+// the document empty: its size and nesting before it is parsed, its
+// paragraphs before anything lays them out (the document must not be
+// shown while it loads).
 bool LoadLetterTemplate(const QByteArray& content, TLetterDocument& document);

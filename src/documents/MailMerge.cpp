@@ -88,34 +88,6 @@ QString TemplateCalled(const QString& nom)
                          : QStringLiteral("Le modèle de lettre « %1 »").arg(nom);
 }
 
-// How deep the frames (tables) nest below the document's own frame; a
-// walk without recursion, however deep they go.
-int NestingDepth(const QTextDocument& document)
-{
-    int deepest = 0;
-    QList<std::pair<const QTextFrame*, int>> pending{{document.rootFrame(), 0}};
-    while (!pending.isEmpty()) {
-        const auto [frame, depth] = pending.takeLast();
-        deepest = std::max(deepest, depth);
-        for (const QTextFrame* child : frame->childFrames())
-            pending.append({child, depth + 1});
-    }
-    return deepest;
-}
-
-// Refuses a template whose tables nest beyond any letter's needs, before
-// anything lays it out: laying out nested tables costs about twice as much
-// with each level.
-void CheckNesting(const QTextDocument& document, const QString& nom)
-{
-    if (NestingDepth(document) > MaxLetterNesting) {
-        throw ELetterRefused(QStringLiteral("%1 contient des tableaux imbriqués sur plus de %2 niveaux : "
-                                            "il ne peut pas être imprimé.")
-                                 .arg(TemplateCalled(nom))
-                                 .arg(MaxLetterNesting));
-    }
-}
-
 // A picture larger than the page's text area is drawn the size of that
 // area at most, its proportions kept.
 void FitPictures(QTextDocument& document, const QSizeF& page)
@@ -244,8 +216,12 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
             // its fields.
             TLetterDocument editor;
             editor.setUndoRedoEnabled(false);
-            LoadLetterTemplate(letter.Content, editor);
-            CheckNesting(editor, letter.Nom);
+            try {
+                LoadLetterTemplate(letter.Content, editor);
+            } catch (const ELetterBeyondBounds& beyond) {
+                throw ELetterRefused(QStringLiteral("%1 %2 : il ne peut pas être imprimé.")
+                                         .arg(TemplateCalled(letter.Nom), beyond.Why()));
+            }
             FitPictures(editor, page);
             FitTables(editor, page);
             MergeFieldsOf(

@@ -22,10 +22,10 @@ inline constexpr QLatin1StringView MergeFieldScheme("field:");
 void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QString& name)>& value);
 
 // The bounds of a letter, so that no template, however written, keeps the
-// workstation busy without end: tables nested deeper than a letter ever
-// needs are refused, a picture and the spacing of a table are at most the
-// size of the page, and a letter longer than a page limit is refused.
-inline constexpr int MaxLetterNesting = 8;
+// workstation busy without end: beyond the template's own bounds
+// (LetterTemplate.h: size, paragraphs, nested tables), a picture and the
+// spacing of a table are at most the size of the page, and a letter longer
+// than a page limit is refused.
 inline constexpr int MaxLetterPages = 50;
 
 // A template the merge refuses for going beyond those bounds; the message

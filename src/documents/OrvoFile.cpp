@@ -92,6 +92,12 @@ QString ReadOrvoDocument(const QByteArray& bytes, TOrvoDocument& document)
     read.Content = contenu.toString().toUtf8();
     if (!MargesFitThePage(read.Marges))
         return Refused(QStringLiteral("Les marges de ce document ne tiennent pas dans la page"));
+    // A negative margin is refused as the margins dialog refuses a margin
+    // off the page, with its message.
+    for (const double marge : {haut, bas, gauche, droite}) {
+        if (marge < 0)
+            return MargeRefusedMessage(MargeText(float(marge)));
+    }
     if (!IsLetterTemplate(read.Content))
         return Refused(QStringLiteral("Ce fichier ne contient pas un modèle de lettre"));
     document = read;

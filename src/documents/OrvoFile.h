@@ -23,8 +23,8 @@ QByteArray WriteOrvoDocument(const TOrvoDocument& document);
 
 // Reads a whole file's bytes. An empty text and the document when they are
 // one of ours; otherwise the message saying why it is refused (not ours,
-// damaged or cut short, of a newer version, a database backup, content that
-// is not a letter template).
+// damaged or cut short, of a newer version, a database backup, margins off
+// the page or negative, content that is not a letter template).
 QString ReadOrvoDocument(const QByteArray& bytes, TOrvoDocument& document);
 
 // The largest file an import reads.

@@ -15,6 +15,8 @@
 #include <QTextFrame>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -122,14 +124,17 @@ QByteArray TPageEdit::Content() const
 
 bool TPageEdit::LoadContent(const QByteArray& content)
 {
-    bool loaded = true;
-    if (content.isEmpty())
-        FLetter->clear();
-    else
-        loaded = LoadLetterTemplate(content, *FLetter);
+    // Loaded into a document of its own, which the page takes once it is
+    // loaded: the page lays out what its document holds, and a template
+    // refused for its paragraphs must not be laid out, nor change the page.
+    auto loaded = std::make_unique<TLetterDocument>(this);
+    const bool ours = content.isEmpty() || LoadLetterTemplate(content, *loaded);
+    loaded->setDefaultTextOption(FLetter->defaultTextOption());
+    const std::unique_ptr<TLetterDocument> previous(std::exchange(FLetter, loaded.release()));
+    setDocument(FLetter);
     applyPage();
     FLastPosition = 0;
-    return loaded;
+    return ours;
 }
 
 void TPageEdit::ClearContent()

@@ -44,6 +44,8 @@ public:
     QByteArray Content() const;
     // Replaces the document by the content; false, leaving it empty, when
     // the content is not a letter template. Empty content opens empty.
+    // Content beyond a template's bounds throws ELetterBeyondBounds and
+    // leaves the page as it was.
     bool LoadContent(const QByteArray& content);
     void ClearContent();
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -123,30 +124,52 @@ bool ExportReportToFile(const TReportOutput& output)
     return false;
 }
 
-bool ExportReportToExcel(const TReportOutput& output, TFileOpener& opener)
+TExportFolder::~TExportFolder() = default;
+
+QString TExportFolder::Path()
 {
-    // The file stays for the spreadsheet program, which the user leaves
-    // with the workbook unsaved.
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Rapport-XXXXXX.xlsx")));
+    if (!FDir)
+        FDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("ORVO-XXXXXX")));
+    return FDir->isValid() ? FDir->path() : QString();
+}
+
+TExportFolder& SessionExportFolder()
+{
+    static TExportFolder folder;
+    return folder;
+}
+
+bool ExportReportToExcel(const TReportOutput& output, TFileOpener& opener, TExportFolder& folder)
+{
+    // A private file (0600) in a private folder: the spreadsheet program
+    // reads it, no other account of the workstation can. The file stays for
+    // the program, which the user leaves with the workbook unsaved; the
+    // folder takes it away.
+    const QString where = folder.Path();
+    QTemporaryFile file(
+        QDir(where.isEmpty() ? QDir::tempPath() : where).filePath(QStringLiteral("Rapport-XXXXXX.xlsx")));
     file.setAutoRemove(false);
-    QString reason;
-    if (!file.open()) {
+    if (where.isEmpty() || !file.open()) {
         ShowTaskDialog(TaskDialogIcon::Error, QString(),
             CannotWrite(file.fileTemplate(), Why(errno ? errno : EACCES)).toHtmlEscaped());
         return false;
     }
     const QString path = file.fileName();
     file.close();
-    if (!WriteReportXlsx(output, path, &reason)) {
+    // Written into the file just made, which keeps its private permissions.
+    if (!WriteWorkbook(output, path)) {
+        const int error = errno;
         QFile::remove(path);
-        ShowTaskDialog(TaskDialogIcon::Error, QString(), reason.toHtmlEscaped());
+        ShowTaskDialog(TaskDialogIcon::Error, QString(), CannotWrite(path, Why(error)).toHtmlEscaped());
         return false;
     }
     if (opener.Open(path))
         return true;
-    ShowTaskDialog(TaskDialogIcon::Error, QString(),
-        QStringLiteral("Aucun tableur n'a pu ouvrir le fichier « %1 ».")
-            .arg(QDir::toNativeSeparators(path))
-            .toHtmlEscaped());
-    return false;
+    // No program took it: the user may keep it where he can find it.
+    QFile::remove(path);
+    if (ShowConfirmation(QStringLiteral("Aucun tableur n'a pu ouvrir le classeur. Souhaitez-vous "
+                                        "l'enregistrer dans un dossier de votre choix ?"))
+        != mrCustom1)
+        return false;
+    return ExportReportToFile(output);
 }

@@ -20,8 +20,14 @@ void PreviewInscriptionDocuments(const QList<const TDocument*>& documents, TElev
     for (const TDocument* document : documents) {
         const TLetterTemplate letter = TLetterTemplate::FromDocument(*document);
         TLetterDocument part;
-        if (!LoadLetterTemplate(letter.Content, part)) {
-            ShowInformation(NotALetterTemplateMessage());
+        try {
+            if (!LoadLetterTemplate(letter.Content, part)) {
+                ShowInformation(NotALetterTemplateMessage());
+                continue;
+            }
+        } catch (const ELetterBeyondBounds& beyond) {
+            ShowInformation(QStringLiteral("Le modèle de lettre « %1 » %2 : il ne peut pas être imprimé.")
+                                .arg(letter.Nom, beyond.Why()));
             continue;
         }
         if (first) {
@@ -39,6 +45,6 @@ void PreviewInscriptionDocuments(const QList<const TDocument*>& documents, TElev
     if (first)
         return;
     TFrmApercu apercu(owner);
-    if (apercu.PreviewMerge(TLetterTemplate{combined.toHtml().toUtf8(), marges}, {eleve}))
+    if (apercu.PreviewMerge(TLetterTemplate{combined.toHtml().toUtf8(), marges, QString()}, {eleve}))
         apercu.ShowModal();
 }

@@ -484,7 +484,7 @@ TEST_P(FrmEditeurTest, AnImportReplacesTheWholeTemplate)
     TOrvoDocument file;
     file.Nom = u"Importé"_s;
     file.Module = 4;
-    file.Marges = {1, 2, 3, -0.5};
+    file.Marges = {1, 2, 3, 0.5};
     file.Content = LetterContent(u"<p>Texte importé %1</p>"_s.arg(Field(18, u"Prénom"_s)));
     writeFile(u"import.orvo"_s, WriteOrvoDocument(file));
 
@@ -495,7 +495,7 @@ TEST_P(FrmEditeurTest, AnImportReplacesTheWholeTemplate)
     EXPECT_EQ(editor->edNomDoc->text(), u"Importé"_s);
     EXPECT_EQ(editor->cmbModule->currentIndex(), 4);
     EXPECT_EQ(editor->Marges(), file.Marges);
-    EXPECT_EQ(page().MarginsTwips(), QMargins(1701, 567, -283, 1134));
+    EXPECT_EQ(page().MarginsTwips(), QMargins(1701, 567, 283, 1134));
 
     // Export writes what the page holds now.
     editor->edNomDoc->setText(u"Renommé"_s);
@@ -555,6 +555,126 @@ TEST_P(FrmEditeurTest, FilesNotOursAreRefusedAndTheEditorStaysAsItWas)
         importFrom(u"sauvegarde.orvo"_s);
         EXPECT_EQ(dialogs.last().text, cases[3].message);
         EXPECT_EQ(page().Content(), content);
+    }
+}
+
+// A file whose tables nest too deep (22 levels kept the layout busy for
+// minutes, 3,000 overflowed the stack), whose content or one paragraph is
+// too long, or with a negative margin: the message names the file or the
+// margin, and the editor stays as it was.
+TEST_P(FrmEditeurTest, FilesBeyondATemplatesBoundsOrWithANegativeMarginAreRefused)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("<table><tr><td>").repeated(depth) + "x"
+            + QByteArray("</td></tr></table>").repeated(depth);
+    };
+    const auto raw = [](const QByteArray& body) {
+        return R"(<html><head><meta name="qrichtext" content="1" /></head><body>)" + body + "</body></html>";
+    };
+    const auto file = [](const QByteArray& content, TLetterMargins marges = {2, 2, 2, 2}) {
+        TOrvoDocument document;
+        document.Nom = u"Hostile"_s;
+        document.Marges = marges;
+        document.Content = content;
+        return WriteOrvoDocument(document);
+    };
+    const QString named = u"Le fichier « %1 » "_s.arg(path(u"hostile.orvo"_s));
+    const QString refused = u" : il ne peut pas être importé."_s;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"22 levels of tables", file(raw(nested(22))),
+            named + u"contient des tableaux imbriqués sur plus de 8 niveaux"_s + refused},
+        {"3,000 levels of tables", file(raw(nested(3000))),
+            named + u"contient des tableaux imbriqués sur plus de 8 niveaux"_s + refused},
+        {"content beyond the size", file(raw("<p>x</p>" + QByteArray(MaxLetterSize, ' '))),
+            named + u"dépasse 512 Ko"_s + refused},
+        {"a paragraph beyond its length", file(raw("<p>" + QByteArray(MaxLetterParagraph + 1, 'a') + "</p>")),
+            named + u"contient un paragraphe de plus de 20\u00a0000 caractères"_s + refused},
+        {"a negative margin", file(LetterContent(u"<p>x</p>"_s), {2, 2, 2, -0.5}),
+            MargeRefusedMessage(u"-0,5 cm"_s)},
+    };
+    send(WM_ORVO_NEW);
+    editor->edNomDoc->setText(u"Le mien"_s);
+    type(u"Mon texte"_s);
+    const QByteArray content = page().Content();
+    const TLetterMargins marges = editor->Marges();
+    const QMargins twips = page().MarginsTwips();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        writeFile(u"hostile.orvo"_s, c.bytes);
+        importFrom(u"hostile.orvo"_s);
+        ASSERT_EQ(dialogs.calls().size(), 2);
+        EXPECT_EQ(dialogs.last().text, c.message);
+        EXPECT_EQ(page().Content(), content);
+        EXPECT_EQ(editor->edNomDoc->text(), u"Le mien"_s);
+        EXPECT_EQ(editor->Marges(), marges);
+        EXPECT_EQ(page().MarginsTwips(), twips);
+    }
+
+    // At the bounds, a file imports.
+    writeFile(u"hostile.orvo"_s,
+        file(LetterContent(QString::fromLatin1(
+                 nested(MaxLetterNesting) + "<p>" + QByteArray(MaxLetterParagraph, 'a') + "</p>")),
+            {2, 2, 2, 0}));
+    importFrom(u"hostile.orvo"_s);
+    EXPECT_EQ(editor->edNomDoc->text(), u"Hostile"_s);
+    EXPECT_TRUE(page().toPlainText().contains(QString(MaxLetterParagraph, u'a')));
+}
+
+// A stored template beyond the bounds (written by another program, or
+// before they held) opens empty with a message naming it, and is neither
+// shown nor printed.
+TEST_P(FrmEditeurTest, AStoredTemplateBeyondTheBoundsOpensEmptyAndPrintsNothing)
+{
+    const QByteArray deep = LetterContent(
+        QString::fromLatin1(QByteArray("<table><tr><td>").repeated(MaxLetterNesting + 1) + "x"));
+    const QByteArray longParagraph = LetterContent(u"<p>%1</p>"_s.arg(QString(MaxLetterParagraph + 1, u'a')));
+    Exec(db(), u"INSERT INTO DOCUMENTS (DOCUMENT_ID, NOM, TYPE_DOC, IMAGE_DOC) VALUES (?, ?, ?, ?)"_s,
+        {903, u"Tableaux"_s, 1, deep});
+    Exec(db(), u"INSERT INTO DOCUMENTS (DOCUMENT_ID, NOM, TYPE_DOC, IMAGE_DOC) VALUES (?, ?, ?, ?)"_s,
+        {904, u"Paragraphe"_s, 1, longParagraph});
+    documents = std::make_unique<TDocuments>(dataModule());
+    makeEditor();
+    saveNew(u"Bon"_s, u"Texte bon"_s);
+
+    const struct {
+        const char* name;
+        QString message;
+    } cases[] = {
+        {"Tableaux",
+            u"Le modèle de lettre « Tableaux » contient des tableaux imbriqués sur plus de 8 niveaux : il ne "
+            u"peut pas être ouvert."_s},
+        {"Paragraphe",
+            u"Le modèle de lettre « Paragraphe » contient un paragraphe de plus de 20\u00a0000 caractères : "
+            u"il ne "
+            u"peut pas être ouvert."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menuItem(u"Bon"_s)->trigger();
+        ASSERT_EQ(page().toPlainText(), u"Texte bon"_s);
+        dialogs.clear();
+        menuItem(QString::fromLatin1(c.name))->trigger();
+        ASSERT_EQ(dialogs.calls().size(), 1);
+        EXPECT_EQ(dialogs.last().text, c.message);
+        EXPECT_TRUE(page().toPlainText().isEmpty());
+        EXPECT_EQ(editor->edNomDoc->text(), QString::fromLatin1(c.name));
+
+        // Merged from the database as the pages print it: refused, nothing
+        // merged.
+        TLetterDocument merged;
+        const TMergeFields fields({TMergeMode::Plain, eleves({Alice}), 0, 0, {}});
+        try {
+            MergeAll(TLetterTemplate::FromDocument(*editor->CurrentDocument()), fields, merged);
+            ADD_FAILURE() << "merged";
+        } catch (const ELetterRefused& e) {
+            EXPECT_EQ(e.message(), QString(c.message).replace(u"ouvert"_s, u"imprimé"_s));
+        }
+        EXPECT_TRUE(merged.isEmpty());
     }
 }
 

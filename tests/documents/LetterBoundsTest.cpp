@@ -118,7 +118,7 @@ TEST_P(LetterBoundsTest, TablesNestedBeyondAnyLettersNeedsAreRefusedWithAMessage
     ASSERT_TRUE(apercu.PreviewMerge({NestedTables(MaxLetterNesting), {}, u"Tableaux"_s}, eleves({Alice})));
     EXPECT_EQ(apercu.MergedDocument().toPlainText().trimmed(), u"x"_s);
 
-    for (const int depth : {MaxLetterNesting + 1, 300}) {
+    for (const int depth : {MaxLetterNesting + 1, 300, 3000}) {
         SCOPED_TRACE(depth);
         try {
             apercu.PreviewMerge({NestedTables(depth), {}, u"Tableaux"_s}, eleves({Alice, Bob}));

@@ -96,6 +96,103 @@ TEST(LetterTemplateTest, ContentIsALetterTemplateOnlyAsTheEditorWritesIt)
     }
 }
 
+// Raw content under the editor's head, its body as given.
+QByteArray RawTemplate(const QByteArray& body)
+{
+    return R"(<html><head><meta name="qrichtext" content="1" /></head><body>)" + body + "</body></html>";
+}
+
+// How a load ends: "loaded", "not a template" or the reason of a refusal.
+QString LoadOutcome(const QByteArray& content, TLetterDocument& document)
+{
+    try {
+        return LoadLetterTemplate(content, document) ? u"loaded"_s : u"not a template"_s;
+    } catch (const ELetterBeyondBounds& beyond) {
+        return beyond.Why();
+    }
+}
+
+// The tables are counted on the raw text, before the parser reads it:
+// 3,000 levels would already overflow its stack. Text the parser would
+// repair (adding tables of its own, moving elements) or whose tags the count
+// could not follow is not a template of ours.
+TEST(LetterTemplateTest, TablesBeyondTheBoundsAreRefusedBeforeTheyAreParsed)
+{
+    const QString deep = u"contient des tableaux imbriqués sur plus de 8 niveaux"_s;
+    const auto nested = [](int depth, const QByteArray& open = "<table><tr><td>",
+                            const QByteArray& close = "</td></tr></table>") {
+        return open.repeated(depth) + "x" + close.repeated(depth);
+    };
+    const struct {
+        const char* name;
+        QByteArray content;
+        QString outcome;
+    } cases[] = {
+        {"8 levels written by the editor", LetterContent(QString::fromLatin1(nested(MaxLetterNesting))),
+            u"loaded"_s},
+        {"9 levels written by the editor", LetterContent(QString::fromLatin1(nested(MaxLetterNesting + 1))),
+            deep},
+        {"3,000 levels", RawTemplate(nested(3000)), deep},
+        {"capitals and blanks in the tags",
+            RawTemplate(nested(9, "< TABLE border=\"1\" ><TR><Td >", "</td ></tr></TABLE >")), deep},
+        {"tables after tables, 8 deep each", RawTemplate(nested(8).repeated(3)), u"loaded"_s},
+        {"64 tables", RawTemplate(nested(1).repeated(MaxLetterTables)), u"loaded"_s},
+        {"65 tables", RawTemplate(nested(1).repeated(MaxLetterTables + 1)),
+            u"contient plus de 64 tableaux"_s},
+        {"closing tags hidden in comments",
+            RawTemplate(nested(9, "<table><tr><td><!--</td></tr></table>-->", "")), deep},
+        {"closing tags in attributes", RawTemplate(nested(9, "<table title=\"</table>\"><tr><td>", "")),
+            deep},
+        {"cells without rows", RawTemplate(nested(9, "<table><td>", "</td></table>")), u"not a template"_s},
+        {"rows without tables", RawTemplate("<tr><td>x</td></tr>"), u"not a template"_s},
+        {"a name with an entity", RawTemplate(nested(9, "<t&#97;ble><tr><td>", "")), u"not a template"_s},
+        {"a quoted name", RawTemplate(nested(9, "<\"table\"><tr><td>", "")), u"not a template"_s},
+        {"an attribute in single quotes", RawTemplate("<p title='</p>'>x</p>"), u"not a template"_s},
+        {"a paragraph in a paragraph", RawTemplate("<p><b>x<p>y</p></b></p>"), u"not a template"_s},
+        {"3,000 spans in one another", RawTemplate(nested(3000, "<span>", "</span>")), u"not a template"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsLetterTemplate(c.content), c.outcome != u"not a template"_s);
+        TLetterDocument document;
+        document.setPlainText(u"left over"_s);
+        EXPECT_EQ(LoadOutcome(c.content, document), c.outcome);
+        EXPECT_EQ(document.isEmpty(), c.outcome != u"loaded"_s);
+    }
+}
+
+TEST(LetterTemplateTest, ContentOrAParagraphBeyondItsBoundIsRefused)
+{
+    const auto paragraph = [](qsizetype length) { return "<p>" + QByteArray(length, 'a') + "</p>"; };
+    const QString longParagraph = u"contient un paragraphe de plus de 20\u00a0000 caractères"_s;
+    const QByteArray atTheLimit = RawTemplate(paragraph(MaxLetterParagraph));
+    const struct {
+        const char* name;
+        QByteArray content;
+        QString outcome;
+    } cases[] = {
+        {"a paragraph at the limit", atTheLimit, u"loaded"_s},
+        {"one character more", RawTemplate(paragraph(MaxLetterParagraph + 1)), longParagraph},
+        {"a long line broken only by line breaks",
+            RawTemplate("<p>" + QByteArray(MaxLetterParagraph / 2, 'a') + "<br />"
+                + QByteArray(MaxLetterParagraph / 2 + 1, 'b') + "</p>"),
+            longParagraph},
+        {"paragraphs up to the size limit",
+            RawTemplate(
+                paragraph(MaxLetterParagraph).repeated((MaxLetterSize - 200) / (MaxLetterParagraph + 7))),
+            u"loaded"_s},
+        {"one byte beyond the size limit",
+            atTheLimit + QByteArray(MaxLetterSize + 1 - atTheLimit.size(), ' '), u"dépasse 512 Ko"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLetterDocument document;
+        document.setPlainText(u"left over"_s);
+        EXPECT_EQ(LoadOutcome(c.content, document), c.outcome);
+        EXPECT_EQ(document.isEmpty(), c.outcome != u"loaded"_s);
+    }
+}
+
 TEST(LetterTemplateTest, NothingOutsideTheTemplateIsLoaded)
 {
     QTemporaryDir dir;

@@ -5,14 +5,28 @@
 #include "ScriptedDialogs.h"
 #include "documents/ReportOutput.h"
 #include "widgets/FileOpener.h"
+#include "widgets/QtDialogService.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <unzip.h>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -178,8 +192,8 @@ TEST_F(ReportExportTest, ToAFileChosenInTheSaveDialog)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
-// Records the files it is asked to open; answers as a desktop with (or
-// without) a spreadsheet program would.
+// Records the files it is asked to open, and their permissions then;
+// answers as a desktop with (or without) a spreadsheet program would.
 class RecordingOpener : public TFileOpener {
 public:
     explicit RecordingOpener(bool opens)
@@ -189,33 +203,107 @@ public:
     bool Open(const QString& path) override
     {
         opened.append(path);
+        permissions.append(QFileInfo(path).permissions());
         sheets.append(ReadSheet(path));
         return m_opens;
     }
     QStringList opened;
+    QList<QFileDevice::Permissions> permissions;
     QList<QList<QStringList>> sheets;
 
 private:
     bool m_opens;
 };
 
-TEST_F(ReportExportTest, ToTheSpreadsheetProgramThroughATemporaryWorkbook)
+// Runs `act` on the file dialog once it is the modal window shown.
+void OnNextFileDialog(const std::function<void(QFileDialog*)>& act)
 {
+    QTimer::singleShot(0, [act] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            act(dialog);
+        else
+            OnNextFileDialog(act);
+    });
+}
+
+constexpr QFileDevice::Permissions OwnerOnly
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions Others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The workbook is private from its making to the end of the session, and
+// goes with the session's folder even while a spreadsheet has it open.
+TEST_F(ReportExportTest, ToTheSpreadsheetProgramThroughAPrivateWorkbookRemovedAtTheSessionsEnd)
+{
+    auto folder = std::make_unique<TExportFolder>();
     RecordingOpener opener(true);
-    EXPECT_TRUE(ExportReportToExcel(Sample(), opener));
+    EXPECT_TRUE(ExportReportToExcel(Sample(), opener, *folder));
     ASSERT_EQ(opener.opened.size(), 1);
-    EXPECT_TRUE(opener.opened.first().endsWith(u".xlsx"_s));
+    const QString path = opener.opened.first();
+    EXPECT_TRUE(path.endsWith(u".xlsx"_s));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), folder->Path());
+    EXPECT_EQ(opener.permissions.first(), OwnerOnly);
     EXPECT_EQ(opener.sheets.first().size(), 4);
     EXPECT_EQ(opener.sheets.first().at(1).at(1), u"O'Brien & <Fils>"_s);
     EXPECT_TRUE(dialogs.calls().isEmpty());
-    QFile::remove(opener.opened.first());
+    EXPECT_EQ(QFileInfo(path).permissions(), OwnerOnly);
+    EXPECT_EQ(QFileInfo(folder->Path()).permissions() & Others, QFileDevice::Permissions());
 
-    // No program to open it: a message.
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    const QString where = folder->Path();
+    folder.reset();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(where));
+}
+
+// No program opens the workbook: it goes, and the save dialog of
+// "Exportation vers un Fichier" offers to keep the sheet; "Non" keeps
+// nothing.
+TEST_F(ReportExportTest, WithoutASpreadsheetProgramTheSheetIsOfferedToBeSaved)
+{
+    TExportFolder folder;
+    const QString target = dir.filePath(u"rapport.xlsx"_s);
+    {
+        QtDialogService real;
+        SetDialogService(&real);
+        QString asked;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(question, nullptr);
+            asked = question->findChild<QLabel*>(u"taskText"_s)->text();
+            auto* oui = question->findChild<QPushButton*>(u"taskButton0"_s);
+            ASSERT_NE(oui, nullptr);
+            EXPECT_EQ(oui->text(), u"Oui"_s);
+            OnNextFileDialog([&](QFileDialog* save) {
+                caption = save->windowTitle();
+                auto* name = save->findChild<QLineEdit*>(u"fileNameEdit"_s);
+                ASSERT_NE(name, nullptr);
+                name->setText(target);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::mouseClick(oui, Qt::LeftButton);
+        });
+        RecordingOpener none(false);
+        EXPECT_TRUE(ExportReportToExcel(Sample(), none, folder));
+        SetDialogService(&dialogs);
+        ASSERT_EQ(none.opened.size(), 1);
+        EXPECT_FALSE(QFile::exists(none.opened.first()));
+        EXPECT_EQ(asked,
+            u"Aucun tableur n'a pu ouvrir le classeur. Souhaitez-vous l'enregistrer dans un dossier de votre "
+            u"choix ?"_s);
+        EXPECT_EQ(caption, u"Exportation vers un Fichier"_s);
+        EXPECT_EQ(ReadSheet(target), none.sheets.first());
+    }
+
     RecordingOpener none(false);
-    EXPECT_FALSE(ExportReportToExcel(Sample(), none));
+    dialogs.answerNext(mrCustom2);
+    EXPECT_FALSE(ExportReportToExcel(Sample(), none, folder));
     ASSERT_EQ(dialogs.calls().size(), 1);
-    EXPECT_TRUE(dialogs.last().text.startsWith(u"Aucun tableur n'a pu ouvrir le fichier"_s));
-    QFile::remove(none.opened.first());
+    EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::Task);
+    EXPECT_FALSE(QFile::exists(none.opened.first()));
+    EXPECT_TRUE(QDir(folder.Path()).isEmpty());
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "model/CodesDocuments.h"
 #include "model/ReportTable.h"
 #include "model/Repports.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/FileOpener.h"
 #include "widgets/QtDialogService.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -565,6 +568,30 @@ TEST_P(FrmMainRapportTest, TheTwoExportsWriteTheSheetOfOneColumnToo)
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_TRUE(opener.opened.first().endsWith(u".xlsx"_s));
     EXPECT_GT(QFileInfo(opener.opened.first()).size(), 0);
+}
+
+// The result table cannot be filled (its addresses cannot be read): the
+// failure is said, and the name box stays usable, to choose a saved report
+// or type a name.
+TEST_P(FrmMainRapportTest, AFailedFillLeavesTheReportNameUsable)
+{
+    Exec(db(),
+        u"INSERT INTO REPPORT (REPPORT_ID, NOM, FLG_PRINT_TOTAL_GRP, FLG_PRINT_GRP_PAGE, "
+        "ORIENTATION_PAPIER) VALUES (900, 'Liste des classes', 0, 0, 1)"_s);
+    QSqlQuery rename(db());
+    ASSERT_TRUE(rename.exec(u"ALTER TABLE ADRESSE RENAME TO ADRESSE_ABSENTE"_s));
+    RunGuarded([&] { openFree(); });
+    page = qobject_cast<TFrmRapport2*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(page->cmbRapport->isEnabled());
+    ASSERT_GE(page->cmbRapport->findText(u"Liste des classes"_s), 0);
+    QTest::keyClick(page->cmbRapport, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(page->cmbRapport->view()->isVisible());
+    page->cmbRapport->hidePopup();
+    page->cmbRapport->lineEdit()->clear();
+    QTest::keyClicks(page->cmbRapport, u"Nouvelle liste"_s);
+    EXPECT_EQ(page->cmbRapport->currentText(), u"Nouvelle liste"_s);
 }
 
 // A report renamed on another workstation while edited here: the save is
