@@ -12,7 +12,6 @@
 #include "core/DateParts.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
-#include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/Messages.h"
@@ -578,10 +577,6 @@ QList<TEleve*> TFrmAbsence::shownEleves() const
         if (!eleve->IsSorti())
             eleves.append(eleve);
     }
-    // The class lists its pupils in the order they joined it, a pupil
-    // enrolled during the session last: the rows follow the tree's order.
-    std::stable_sort(eleves.begin(), eleves.end(),
-        [](const TEleve* a, const TEleve* b) { return FrenchLess(RowText(*a), RowText(*b)); });
     return eleves;
 }
 

@@ -1,6 +1,7 @@
 #include "model/Classe.h"
 
 #include "core/Constants.h"
+#include "core/FrenchCollation.h"
 #include "model/BulletinEleve.h"
 #include "model/ClassesBulletins.h"
 #include "model/Ecole.h"
@@ -8,6 +9,8 @@
 #include "model/Grilles.h"
 #include "model/MatieresClasse.h"
 #include "model/MetaClasses.h"
+
+#include <algorithm>
 
 TClasse* CurrentClasse = nullptr;
 
@@ -31,11 +34,24 @@ int TElevesListe::RemoveEleve(const TEleve* eleve)
     return index;
 }
 
+namespace {
+bool ListedBefore(const TEleve* a, const TEleve* b)
+{
+    if (const int order = CompareFrench(a->NomPrenom(), b->NomPrenom()))
+        return order < 0;
+    return a->Id < b->Id;
+}
+}  // namespace
+
 bool TElevesListe::append(TEleve* eleve)
 {
     if (Contains(eleve))
         return false;
-    FEleves.append(eleve);
+    // The school reads its pupils in this order: most land at the end.
+    if (FEleves.isEmpty() || !ListedBefore(eleve, FEleves.constLast()))
+        FEleves.append(eleve);
+    else
+        FEleves.insert(std::upper_bound(FEleves.begin(), FEleves.end(), eleve, ListedBefore), eleve);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "reportcards/AttributionCours.h"
 #include "reportcards/AttributionGrilles.h"
 #include "widgets/EcoleTree.h"
+#include "widgets/EmptyListNote.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 
@@ -80,6 +81,7 @@ TAttributionGrillePage::TAttributionGrillePage(QWidget* parent)
     cxTreeView1->setObjectName(QStringLiteral("cxTreeView1"));
     cxTreeView1->setHeaderHidden(true);
     cxTreeView1->setMaximumWidth(220);
+    SetEmptyListNote(cxTreeView1, NoGrilleNote());
     cxTreeView1->installEventFilter(new TKeyUpFilter(this, [this](int key) { cxTreeView1KeyUp(key); }));
 
     grdAttribution = new THyperGrid(this);

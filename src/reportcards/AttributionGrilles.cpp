@@ -7,6 +7,11 @@
 #include "model/MatieresClasse.h"
 #include "model/Professeurs.h"
 
+QString NoGrilleNote()
+{
+    return QStringLiteral("Une grille de classe apparaît ici dès que des élèves y sont inscrits.");
+}
+
 TAttributionGrilles::TAttributionGrilles(TEcole& ecole, TMatieres& matieres, TProfesseurs& professeurs)
     : FEcole(ecole)
     , FMatieres(matieres)

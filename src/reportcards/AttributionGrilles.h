@@ -16,6 +16,10 @@ class TMatieresClasse;
 class TProfesseur;
 class TProfesseurs;
 
+// What a list of the year's class grids says while it is empty: a school
+// year has a grid only once pupils are enrolled in it.
+QString NoGrilleNote();
+
 // The subject lists of the class grids the subject-attribution wizard
 // edits: one per grid of the displayed school, over the wizard's
 // catalogues, made on first use and kept for the wizard's life. They are

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFontMetrics>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -24,6 +26,30 @@ QString ColumnLabel(int col)
     default:
         return QStringLiteral("La cote maximale de discipline");
     }
+}
+
+// The grid's text margins, left and right.
+constexpr int TitleMargins = 6;
+constexpr int SmallestTitleSize = 6;
+// The maxima columns keep this width, however long their titles.
+constexpr int CoteWidth = 60;
+
+// The point size at which every word of the titles fits the column, so
+// that each title wraps between its words inside the title row; 0 when the
+// grid's own font does.
+int FittingTitleSize(const QFont& font, int width, const QStringList& titles)
+{
+    const QStringList words = titles.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont shown = font;
+    for (int size = font.pointSize(); size >= SmallestTitleSize; --size) {
+        shown.setPointSize(size);
+        const QFontMetrics metrics(shown);
+        const bool fits = std::all_of(words.cbegin(), words.cend(),
+            [&](const QString& word) { return metrics.horizontalAdvance(word) <= width - TitleMargins; });
+        if (fits)
+            return size == font.pointSize() ? 0 : size;
+    }
+    return font.pointSize() > 0 ? SmallestTitleSize : 0;
 }
 
 QString Refusal(const THyperGrid& grid, int col, int row, const QString& what)
@@ -60,13 +86,16 @@ void SetUpPeriodeGrid(THyperGrid& grid, const QString& heading, int typeTotal, b
         grid.AddColumn(date);
     }
     if (HasMaximaColumns(typeTotal)) {
-        for (const QString& title :
-            {QStringLiteral("Cote Max Matière"), QStringLiteral("Cote Max Discipline")}) {
+        const QStringList titles{QStringLiteral("Cote Max Matière"), QStringLiteral("Cote Max Discipline")};
+        // Both titles in one size.
+        const int titleSize = FittingTitleSize(grid.font(), CoteWidth, titles);
+        for (const QString& title : titles) {
             TGridColumn cote;
             cote.Name = title == QStringLiteral("Cote Max Matière") ? QStringLiteral("CoteTotal")
                                                                     : QStringLiteral("CoteCompor");
             cote.Title = title;
-            cote.Width = 60;
+            cote.Width = CoteWidth;
+            cote.TitleFontSize = titleSize;
             cote.Alignment = Qt::AlignCenter;
             cote.MaxLength = 9;
             grid.AddColumn(cote);

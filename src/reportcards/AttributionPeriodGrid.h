@@ -17,6 +17,7 @@ struct TPeriodeValues {
     double CoteTotal = 0;
     double CoteCompor = 0;
     int TypeCoteComport = 0;  // 1 numeric behaviour grade, 2 letter scale
+    bool operator==(const TPeriodeValues&) const = default;
 };
 
 template <class TPeriode> TPeriodeValues PeriodeValuesOf(const TPeriode& periode)

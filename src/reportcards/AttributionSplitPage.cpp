@@ -7,7 +7,9 @@
 #include "model/Matieres.h"
 #include "model/MatieresClasse.h"
 #include "model/Professeurs.h"
+#include "reportcards/AttributionGrilles.h"
 #include "widgets/EcoleTree.h"
+#include "widgets/EmptyListNote.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/ItemListWidgets.h"
 
@@ -90,6 +92,7 @@ void TAttributionSplitPage::buildLayout()
     treeGrilleMatiere->setColumnCount(1);
     treeGrilleMatiere->setHeaderHidden(true);
     treeGrilleMatiere->setMinimumWidth(220);
+    SetEmptyListNote(treeGrilleMatiere, NoGrilleNote());
 
     TabProf = new QTabWidget(this);
     TabProf->setObjectName(QStringLiteral("TabProf"));

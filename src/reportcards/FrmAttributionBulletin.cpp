@@ -390,15 +390,28 @@ void TFrmAttributionBulletin::CancelButtonClick()
 
 bool TFrmAttributionBulletin::finishAttribution()
 {
-    try {
-        SaveModelesEtClasses(*FDataModule, *FModeles, *FClasses);
-    } catch (const EConcurrentChange& error) {
-        ShowInformation(error.message());
-        takeStoredClasses();
-        return false;
-    } catch (const EOrvoError& error) {
-        ShowInformation(error.message());
-        return false;
+    // A grid given a class card on another workstation since the wizard
+    // read them takes that card: the key allows one per year, class and grid.
+    FClasses->Reread();
+    takeStoredClasses();
+    const QList<TModeleValues> wanted = modelesToWrite();
+    for (bool retried = false;; retried = true) {
+        try {
+            SaveModelesEtClasses(*FDataModule, *FModeles, *FClasses);
+            break;
+        } catch (const EConcurrentChange& error) {
+            // Read again by the save. When another workstation stored
+            // exactly what this one was writing (the same model moved into
+            // the year), nothing of the user's is lost: the save goes on.
+            takeStoredClasses();
+            if (retried || !storedAsWanted(wanted)) {
+                ShowInformation(error.message());
+                return false;
+            }
+        } catch (const EOrvoError& error) {
+            ShowInformation(error.message());
+            return false;
+        }
     }
     QList<TGrilleAttribuee> grilles;
     for (TGrilleClasse* grille : std::as_const(FAttribuees))
@@ -446,6 +459,37 @@ void TFrmAttributionBulletin::takeStoredClasses()
         FClasseOf.insert(grille, stored);
         showModeleOf(item, stored);
     }
+}
+
+QList<TFrmAttributionBulletin::TModeleValues> TFrmAttributionBulletin::modelesToWrite() const
+{
+    QList<TModeleValues> values;
+    for (int i = 0; i < FModeles->Total(); ++i) {
+        TModeleBulletin* modele = FModeles->GetItem(i);
+        bool changed = modele->State() != osNoChange;
+        for (int p = 0; !changed && modele->Periodes && p < modele->Periodes->Total(); ++p)
+            changed = modele->Periodes->GetItem(p)->State() != osNoChange;
+        if (changed)
+            values.append(valuesOf(*modele));
+    }
+    return values;
+}
+
+TFrmAttributionBulletin::TModeleValues TFrmAttributionBulletin::valuesOf(const TModeleBulletin& modele)
+{
+    TModeleValues values{&modele, modele.LIBELLE, modele.Layout(), {}};
+    for (int p = 0; modele.Periodes && p < modele.Periodes->Total(); ++p)
+        values.Periodes.append(PeriodeValuesOf(*modele.Periodes->GetItem(p)));
+    return values;
+}
+
+bool TFrmAttributionBulletin::storedAsWanted(const QList<TModeleValues>& wanted) const
+{
+    for (const TModeleValues& values : wanted) {
+        if (FModeles->IndexOf(values.Modele) < 0 || !(valuesOf(*values.Modele) == values))
+            return false;
+    }
+    return true;
 }
 
 bool TFrmAttributionBulletin::finishCorrection()

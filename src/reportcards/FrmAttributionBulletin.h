@@ -1,7 +1,9 @@
 #pragma once
 
+#include "reportcards/AttributionPeriodGrid.h"
 #include "widgets/OrvoForm.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -109,9 +111,22 @@ private:
     void grdPeriodeAModifierCellEdited(int col, int row);
     void updateModeleNextButton();
     void showModeleOf(QTreeWidgetItem* item, const TClasseBulletin* classe);
-    // After a save refused because a grid was given a class card elsewhere:
-    // the grid takes the stored card.
+    // A grid whose new class card another workstation stored first takes
+    // the stored card.
     void takeStoredClasses();
+    // What the wizard writes of a model: label, template and periods.
+    struct TModeleValues {
+        const TModeleBulletin* Modele = nullptr;
+        QString Libelle;
+        QByteArray Layout;
+        QList<TPeriodeValues> Periodes;
+        bool operator==(const TModeleValues&) const = default;
+    };
+    // The models (and periods) this wizard changed.
+    QList<TModeleValues> modelesToWrite() const;
+    static TModeleValues valuesOf(const TModeleBulletin& modele);
+    // True when each model, read again, holds what this wizard would write.
+    bool storedAsWanted(const QList<TModeleValues>& wanted) const;
     bool finishAttribution();
     bool finishCorrection();
     // The school is read again, once, whichever way the wizard ends.

@@ -1,5 +1,7 @@
+#include "reportcards/AttributionGrilles.h"
 #include "reportcards/AttributionPeriodGrid.h"
 #include "reportcards/FrmAttributionBulletin.h"
+#include "widgets/EmptyListNote.h"
 #include "widgets/HyperGrid.h"
 #include "widgets/ReportPageView.h"
 #include "widgets/WizardFrame.h"
@@ -26,6 +28,7 @@ QTreeWidget* GrillesList(QWidget* parent, const char* name, int grilleWidth, int
     list->setHeaderLabels({QStringLiteral("Grille"), QStringLiteral("Modèle Attribué")});
     list->setColumnWidth(0, grilleWidth);
     list->setColumnWidth(1, modeleWidth);
+    SetEmptyListNote(list, NoGrilleNote());
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include "model/Eleve.h"
 #include "model/Globals.h"
 #include "widgets/ControlHelpers.h"
+#include "widgets/EmptyListNote.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/FrmState.h"
 
@@ -186,6 +187,9 @@ void TFrmBulletinStatisque::BitBtn1Click()
         eleve->FreeBulletins();
     }
     delete progress.data();
+    // Said only once a whole check found nothing: the list before a check
+    // is empty too.
+    SetEmptyListNote(ListView1, QStringLiteral("Aucune cote ne manque."));
     setFocus();
 }
 

@@ -325,6 +325,53 @@ TEST_P(EcoleTest, EnrolCopiesThePupilAndWritesOnlyHisStudyRecord)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ELEVES")), 5);
 }
 
+TEST_P(EcoleTest, APupilEnrolledOrMovedDuringTheSessionTakesHisPlaceInHisClassAndGrid)
+{
+    TEcole previous(dataModule(), Year1);
+    TEcole ecole(dataModule(), Year2);
+    TClasse* classe = ecole.FindOrAddClasse(QStringLiteral("2A"), QString());
+    TGrilleClasse* grille = ecole.FindGrille(QStringLiteral("2A"), QStringLiteral("GEN"));
+    ASSERT_NE(grille, nullptr);
+    const auto expectOrder = [&](const QStringList& names) {
+        EXPECT_EQ(namesOf(classe), names);
+        EXPECT_EQ(namesOf(grille), names);
+    };
+    expectOrder({QStringLiteral("Alice"), QStringLiteral("Emma")});
+
+    // Enrolled from the former year: LEROY between DUBOIS and MARTIN.
+    ASSERT_NE(ecole.InscrireEleve(
+                  previous.FindEleve(Chloe), QStringLiteral("2A"), QStringLiteral("GEN"), QString()),
+        nullptr);
+    expectOrder({QStringLiteral("Alice"), QStringLiteral("Chloé"), QStringLiteral("Emma")});
+
+    // A new pupil, as the enrolment wizard stores him.
+    auto* lucas = new TEleve(&ecole);
+    lucas->NOM = QStringLiteral("Lambert");
+    lucas->PRENOM = QStringLiteral("Lucas");
+    ecole.AddEleve(lucas);
+    ecole.Save();
+    auto* etude = new TEtude;
+    etude->CLASSE_CODE = QStringLiteral("2A");
+    etude->GRILLE_CODE = QStringLiteral("GEN");
+    etude->DATE_INSCRIPTION = EncodeDate(2012, 10, 1);
+    lucas->SetEtude(etude);
+    expectOrder(
+        {QStringLiteral("Alice"), QStringLiteral("Lucas"), QStringLiteral("Chloé"), QStringLiteral("Emma")});
+
+    // Moved from 2B: MARTIN Bob before MARTIN Emma.
+    TEleve* bob = ecole.FindEleve(Bob);
+    TEtude* moved = bob->Etude();
+    moved->CLASSE_CODE = QStringLiteral("2A");
+    moved->GRILLE_CODE = QStringLiteral("GEN");
+    bob->SetEtude(moved);
+    expectOrder({QStringLiteral("Alice"), QStringLiteral("Lucas"), QStringLiteral("Chloé"),
+        QStringLiteral("Bob"), QStringLiteral("Emma")});
+
+    // The school read again lists them the same way.
+    TEcole reread(dataModule(), Year2);
+    EXPECT_EQ(namesOf(reread.FindOrAddClasse(QStringLiteral("2A"), QString())), namesOf(classe));
+}
+
 TEST_P(EcoleTest, UnenrolledPupilLeavesHisClassAndGrid)
 {
     TEcole ecole(dataModule(), Year2);

@@ -1,6 +1,9 @@
 // The wizard of report-card models: both paths, the template and cell
 // refusals, and what "&Terminer" and "Annuler" leave in the database.
+#include "ListNotes.h"
+#include "MemorySettings.h"
 #include "ReportCardSchool.h"
+#include "core/DataModule.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
@@ -190,6 +193,21 @@ TEST_P(AttributionBulletinTest, PeriodColumnsFollowTheModelsKind)
                     Qt::AlignCenter | Qt::TextWordWrap, grid.Cell(col, 0));
                 EXPECT_LE(title.height() + metrics.height() + 6, grid.RowHeight(0))
                     << grid.Cell(col, 0).toStdString();
+                // Wrapped between its words in the fixed column: no word
+                // wider than the column's text ("Discipline").
+                QFont font = grid.font();
+                if (grid.Column(col).TitleFontSize > 0)
+                    font.setPointSize(grid.Column(col).TitleFontSize);
+                const QFontMetrics shown(font);
+                EXPECT_EQ(grid.ColWidth(col), 60);
+                for (const QString& word : grid.Cell(col, 0).split(QLatin1Char(' ')))
+                    EXPECT_LE(shown.horizontalAdvance(word), grid.ColWidth(col) - 6) << word.toStdString();
+                EXPECT_LE(
+                    shown.boundingRect(QRect(0, 0, grid.ColWidth(col) - 6, 1000),
+                             Qt::AlignCenter | Qt::TextWordWrap, grid.Cell(col, 0))
+                            .height()
+                        + metrics.height() + 6,
+                    grid.RowHeight(0));
             }
         }
         delete m_page.data();
@@ -208,6 +226,29 @@ TEST_P(AttributionBulletinTest, TheObsoleteModelIsNotOfferedAndNextWaitsForAChoi
     page().tvModeleBulletinClick(page().tvModeleBulletin->topLevelItem(0));
     EXPECT_TRUE(page().wmWizard1->Button(TWizardButton::Next)->isEnabled());
     EXPECT_TRUE(page().frxPreview1->isHidden());
+}
+
+// A year has a grid only once pupils are enrolled in it: until then both
+// paths' grid lists say so.
+TEST_P(AttributionBulletinTest, TheGridListsOfAYearWithoutPupilsSayWhyTheyAreEmpty)
+{
+    const QString note
+        = QStringLiteral("Une grille de classe apparaît ici dès que des élèves y sont inscrits.");
+    buildSchool(1);
+    TEcole empty(dataModule(), Year2 + 5);
+    ASSERT_EQ(empty.GrilleCount(), 0);
+    for (TEcole* school : {&ecole(), &empty}) {
+        SCOPED_TRACE(school == &empty ? "no pupil" : "pupils");
+        CurrentEcole = school;
+        const QStringList expected = school == &empty ? QStringList{note} : QStringList();
+        open();
+        EXPECT_EQ(ShownNotes(*page().lstBulletinClasse), expected);
+        page().rbModifPeriode->setChecked(true);
+        next();
+        ASSERT_EQ(active(), page().wpModifBulletin);
+        EXPECT_EQ(ShownNotes(*page().LstBulletinAModifier), expected);
+        delete m_page.data();
+    }
 }
 
 TEST_P(AttributionBulletinTest, ATickedGridGetsItsCardAndStaysTicked)
@@ -387,6 +428,88 @@ TEST_P(AttributionBulletinTest, FinishWritesClassCardsAndPupilsCardsThenTheSchoo
     ASSERT_NE(bulletin, nullptr);
     ASSERT_EQ(bulletin->Periodes->Total(), 2);
     EXPECT_EQ(bulletin->Periodes->GetItem(1)->Matieres->Total(), 2);
+}
+
+TEST_P(AttributionBulletinTest, AGridAttributedOnAnotherWorkstationMeanwhileTakesTheStoredCards)
+{
+    struct Case {
+        const char* name;
+        bool periodsInTheYear;  // else both workstations move them into it
+    };
+    for (const Case c : {Case{"periods moved by both", false}, Case{"periods already in the year", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        buildSchool(1);
+        if (c.periodsInTheYear)
+            Exec(db(),
+                QStringLiteral(
+                    "UPDATE BULLETIN_MODELE_PERIODE SET DATE_DEBUT = ?, DATE_FIN = ? WHERE MODELEID = ?"),
+                {DateTimeToSql(EncodeDate(2012, 9, 1)), DateTimeToSql(EncodeDate(2013, 6, 28)), int(Modele)});
+        toPeriodes();
+        next();
+        ASSERT_EQ(active(), page().wpBulletinClasse);
+        grilleItem(QStringLiteral("2BLAT"))->setCheckState(0, Qt::Checked);
+        next();
+        ASSERT_EQ(active(), page().wpEnd);
+
+        // Meanwhile another workstation gives 2B/LAT the same model through
+        // its own wizard, class card and pupils' cards.
+        MemorySettings otherSettings;
+        TDataModule1 otherModule(otherSettings);
+        otherModule.Connect(target());
+        {
+            TEcole otherEcole(otherModule, Year2);
+            TEcole* shown = CurrentEcole;
+            CurrentEcole = &otherEcole;
+            QPointer<TFrmAttributionBulletin> other = new TFrmAttributionBulletin;
+            other->show();
+            CurrentEcole = shown;
+            const auto click = [&](TWizardButton button) { other->wmWizard1->Button(button)->click(); };
+            click(TWizardButton::Next);
+            other->tvModeleBulletinClick(other->tvModeleBulletin->topLevelItem(0));
+            click(TWizardButton::Next);
+            click(TWizardButton::Next);
+            ASSERT_EQ(other->wmWizard1->ActivePage(), other->wpBulletinClasse);
+            other->lstBulletinClasse->findItems(QStringLiteral("2BLAT"), Qt::MatchExactly)
+                .first()
+                ->setCheckState(0, Qt::Checked);
+            click(TWizardButton::Next);
+            click(TWizardButton::Finish);
+            settle();
+            ASSERT_TRUE(other.isNull());
+        }
+        const QString storedCard = QStringLiteral(
+            "SELECT BULLETINCLASSEID FROM BULLETIN_CLASSE WHERE ANNEESCOLAIRE = ? AND CODEETUDE = '2B' AND "
+            "CODEGRILLE = 'LAT'");
+        const int card = Scalar(db(), storedCard, {Year2}).toInt();
+        ASSERT_GT(card, 0);
+        ASSERT_EQ(CardCount(db(), Bob), 1);
+        m_dialogs.clear();
+
+        // One "&Terminer" goes on with the stored class card: no message.
+        finish();
+        settle();
+        EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.last().text.toStdString();
+        EXPECT_TRUE(m_page.isNull());
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_CLASSE WHERE ANNEESCOLAIRE = ? AND "
+                                      "CODEETUDE = '2B' AND CODEGRILLE = 'LAT'"),
+                      {Year2}),
+            1);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_CLASSE_PERIODE WHERE BULLETINCLASSEID = ?"),
+                {card}),
+            2);
+        EXPECT_EQ(CardCount(db(), Bob), 1);
+        const int bob = CardId(db(), Bob, card);
+        ASSERT_GT(bob, 0);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE_PERIODE WHERE BULLETINID = ?"), {bob}),
+            2);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT COUNT(*) FROM BULLETIN_ELEVE_MATIERE WHERE BULLETINID = ?"), {bob}),
+            4);
+    }
 }
 
 TEST_P(AttributionBulletinTest, AnnulerWritesNothingAndTheSchoolIsReadAgain)

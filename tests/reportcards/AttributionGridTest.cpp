@@ -1,4 +1,5 @@
 #include "AttributionFixture.h"
+#include "ListNotes.h"
 #include "ScriptedDialogs.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
@@ -120,6 +121,40 @@ TEST_P(AttributionGridTest, TheGridShowsItsSubjectsWithTheCoursesBelowTheirGroup
     goToPage(4);
     EXPECT_TRUE(wizard->wmWizard1->Button(TWizardButton::Finish)->isEnabled());
     EXPECT_FALSE(wizard->wmWizard1->Button(TWizardButton::Next)->isEnabled());
+}
+
+// A year has a grid only once pupils are enrolled in it: until then the
+// grid lists of both pages say so.
+TEST_P(AttributionGridTest, TheGridListsOfAYearWithoutPupilsSayWhyTheyAreEmpty)
+{
+    const QString note = u"Une grille de classe apparaît ici dès que des élèves y sont inscrits."_s;
+    const auto trees = [this] {
+        return std::pair{
+            page()->cxTreeView1, wizard->wpAttribClasse->findChild<QTreeWidget*>(u"treeGrilleMatiere"_s)};
+    };
+    openWizard();
+    goToPage(3);
+    EXPECT_GT(trees().first->topLevelItemCount(), 0);
+    EXPECT_EQ(ShownNotes(*trees().first), QStringList());
+    EXPECT_EQ(ShownNotes(*trees().second), QStringList());
+    delete wizard.data();
+
+    TEcole empty(dataModule(), Year2 + 5);
+    ASSERT_EQ(empty.GrilleCount(), 0);
+    CurrentEcole = &empty;
+    openWizard();
+    for (int page = 2; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        QPushButton* next = wizard->wmWizard1->Button(TWizardButton::Next);
+        while (wizard->wmWizard1->ActivePage() != wizard->wmWizard1->Page(page) && next->isEnabled())
+            next->click();
+        ASSERT_EQ(wizard->wmWizard1->ActivePage(), wizard->wmWizard1->Page(page));
+        QTreeWidget* tree = page == 2 ? trees().first : trees().second;
+        EXPECT_EQ(tree->topLevelItemCount(), 0);
+        EXPECT_EQ(ShownNotes(*tree), QStringList{note});
+    }
+    delete wizard.data();
+    CurrentEcole = nullptr;
 }
 
 // What is typed in a cell, the answer to the question it may ask, and what

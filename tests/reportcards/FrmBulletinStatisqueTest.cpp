@@ -3,6 +3,7 @@
 // again from inside its own loop), the sorting and the printed list.
 #include "reportcards/FrmBulletinStatisque.h"
 #include "../documents/ReportTestSupport.h"
+#include "ListNotes.h"
 #include "ReportCardSchool.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
@@ -220,6 +221,28 @@ TEST_P(FrmBulletinStatisqueTest, ChecksTheLastOpenPeriodAndPassesOverPupilsWitho
         page().BitBtn1Click();
         EXPECT_EQ(Items(page()), c.items);
     }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+// The list says so once a check found nothing, never before a check, and
+// not while it lists something.
+TEST_P(FrmBulletinStatisqueTest, ACheckFindingNothingSaysThatNoGradeIsMissing)
+{
+    buildSchool({});
+    makeCard(Alice);
+    reloadSchool();
+    page().resize(700, 400);
+    page().show();
+    EXPECT_EQ(ShownNotes(*page().ListView1), QStringList());
+    page().BitBtn1->click();
+    EXPECT_EQ(Items(page()), Rows());
+    EXPECT_EQ(ShownNotes(*page().ListView1), QStringList{QStringLiteral("Aucune cote ne manque.")});
+
+    setOpen({1});
+    reloadSchool();
+    page().BitBtn1->click();
+    EXPECT_FALSE(Items(page()).isEmpty());
+    EXPECT_EQ(ShownNotes(*page().ListView1), QStringList());
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
