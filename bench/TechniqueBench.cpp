@@ -67,7 +67,12 @@ static void BM_SqliteBackup(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ecole.orvo"));
     for (auto _ : state) {
-        const BackupOutcome outcome = TDatabaseBackup(dataModule).BackupTo(path);
+        // A SQLite backup ends within Start.
+        TDatabaseBackup backup(dataModule);
+        BackupOutcome outcome;
+        QObject::connect(
+            &backup, &TDatabaseBackup::Finished, [&](const BackupOutcome& ended) { outcome = ended; });
+        backup.Start(path);
         if (!outcome.done)
             state.SkipWithError(outcome.message.toStdString().c_str());
     }

@@ -12,6 +12,7 @@
 #include "core/DateParts.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
+#include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
 #include "core/Holidays.h"
 #include "core/Messages.h"
@@ -577,6 +578,10 @@ QList<TEleve*> TFrmAbsence::shownEleves() const
         if (!eleve->IsSorti())
             eleves.append(eleve);
     }
+    // The class lists its pupils by surname, then first name; the rows
+    // follow the tree's order, which sorts the whole names.
+    std::stable_sort(eleves.begin(), eleves.end(),
+        [](const TEleve* a, const TEleve* b) { return FrenchLess(RowText(*a), RowText(*b)); });
     return eleves;
 }
 

@@ -35,9 +35,13 @@ int TElevesListe::RemoveEleve(const TEleve* eleve)
 }
 
 namespace {
+// The order in which the school reads a class: surname, then first name,
+// then key.
 bool ListedBefore(const TEleve* a, const TEleve* b)
 {
-    if (const int order = CompareFrench(a->NomPrenom(), b->NomPrenom()))
+    if (const int order = CompareFrench(a->NOM, b->NOM))
+        return order < 0;
+    if (const int order = CompareFrench(a->PRENOM, b->PRENOM))
         return order < 0;
     return a->Id < b->Id;
 }

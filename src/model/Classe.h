@@ -11,10 +11,9 @@ class TClasseBulletin;
 class TMatieresClasse;
 enum class TCardReading;
 
-// The pupils of one class or grid of a school year, by surname and first
-// name in French order as the tree shows them ("NOM Prénom"), equal names
-// by id: a pupil enrolled or moved during the session takes his place at
-// once. The pupil object, not his surname, identifies an entry.
+// The pupils of one class or grid of a school year, by surname, first name
+// (French order) and id, as the school reads them: a pupil enrolled or
+// moved during the session takes his place at once. The pupil object, not his surname, identifies an entry.
 class TElevesListe {
 public:
     int EleveCount() const { return static_cast<int>(FEleves.size()); }

@@ -93,8 +93,9 @@ TEST_P(CertificatResultTest, APupilWithoutAStoredRecordOfTheYearIsRefusedAndNoth
         TEcole ecole(dataModule(), Year2);
         TEleve* eleve = ecole.FindEleve(c.eleve);
         // The school lists the pupil; his record of the year goes.
-        if (c.readFirst)
+        if (c.readFirst) {
             ASSERT_EQ(eleve->FindDiplome(4), nullptr);
+        }
         Exec(db(), QStringLiteral("DELETE FROM ETUDES WHERE ETUDE_ID = ?"), {c.etude});
         m_dialogs.clear();
         m_dialogs.answerNext(mrOk);

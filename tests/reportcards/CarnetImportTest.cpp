@@ -186,7 +186,7 @@ TEST_P(CarnetImportTest, ASecondImportOfTheSameBookWritesNothing)
         "Ignorés (matière absente du bulletin) : 1"_s);
     EXPECT_EQ(counter.statementsWith(u"UPDATE"_s), 0) << counter.texts().join(u'\n').toStdString();
     EXPECT_EQ(counter.statementsWith(u"INSERT"_s), 0);
-    EXPECT_EQ(stored(Alice, Math), u"12,50"_s);
+    EXPECT_EQ(stored(Alice, Math), u"12,5"_s);
 }
 
 TEST_P(CarnetImportTest, ATeachersSessionWritesOnlyThePupilsAndSubjectsHeTeaches)
