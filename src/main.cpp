@@ -65,8 +65,10 @@ int runProgram(TDataModule1& dataModule)
             login.show();
             result = QApplication::exec();
         }
-        // The pages go before the shared lists they point into.
+        // The pages go before the shared lists they point into; the
+        // connection closes with them, before anything else is freed.
         delete mainWindow.data();
+        dataModule.Disconnect();
         FrmLogin = nullptr;
     }
     SetDialogService(nullptr);

@@ -570,31 +570,41 @@ void TFrmDiscipline2::PgDisciplineChange(int)
     SetMoveButtons();
 }
 
-bool TFrmDiscipline2::AskPendingChanges(const QWidget* activeTab)
+bool TFrmDiscipline2::AskPendingChanges(const QWidget* activeTab, QuestionButtons buttons)
 {
+    // Without "Annuler", any answer but "Oui" declines the typed changes.
+    const auto ask = [buttons](const QString& question) {
+        const int answer = Dialogs().questionBox(question, buttons);
+        return buttons == QuestionButtons::YesNoCancel || answer == mrYes ? answer : int(mrNo);
+    };
     bool kept = true;
     if (FAddingFait || (activeTab == TabFaits && FFaitsModified)) {
-        if (Dialogs().questionBox(
-                QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?"),
-                QuestionButtons::YesNo)
-            == mrYes) {
+        switch (ask(QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?"))) {
+        case mrYes:
             kept = SaveFait() && kept;
-        } else {
+            break;
+        case mrNo:
             FAddingFait = false;
             FFaitsModified = false;
             ShowStoredFait();
+            break;
+        default:
+            return false;
         }
     }
     if (FAddingSanction || (activeTab == TabSanction && FSanctionModified)) {
-        if (Dialogs().questionBox(
-                QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à cette sanction ?"),
-                QuestionButtons::YesNo)
-            == mrYes) {
+        switch (
+            ask(QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à cette sanction ?"))) {
+        case mrYes:
             kept = SaveSanction() && kept;
-        } else {
+            break;
+        case mrNo:
             FAddingSanction = false;
             FSanctionModified = false;
             ShowStoredSanction();
+            break;
+        default:
+            return false;
         }
     }
     return kept;

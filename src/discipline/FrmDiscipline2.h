@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "core/Dialogs.h"
 #include "widgets/OrvoForm.h"
 
 #include <QStringList>
@@ -63,6 +64,8 @@ public:
     void btnMoinsClick();
     // Asks about typed changes; false when the page must stay as it is.
     bool AskPendingChanges() { return AskPendingChanges(FActiveTab); }
+    // Before the program ends: the same questions, with "Annuler" to stay.
+    bool QueryLeave() override { return AskPendingChanges(FActiveTab, QuestionButtons::YesNoCancel); }
 
     QWidget* PanToolBar = nullptr;
     QToolButton* btnAjoutFait = nullptr;
@@ -107,7 +110,7 @@ private:
     // or an aggravation acts on; null when there is none or (said so) when
     // the sanction is done.
     THoraireSanction* OpenEntry() const;
-    bool AskPendingChanges(const QWidget* activeTab);
+    bool AskPendingChanges(const QWidget* activeTab, QuestionButtons buttons = QuestionButtons::YesNo);
     // Shows the current fact and its sanction as stored, once their typed
     // changes were declined.
     void ShowStoredFait();

@@ -106,13 +106,6 @@ bool IsBannerlessPage(const TOrvoForm* page)
     return name == u"TFrmInscription" || name == u"TFrmPhotos" || name == u"TFrmPhotoClasse";
 }
 
-// Ends the program's event loop, when one runs.
-void EndApplication(int code)
-{
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(code);
-}
-
 // The template editor's typed template is settled before the program ends;
 // false when the user stays.
 bool EditorLetsGo(QWidget* editorPanel, TMainRibbon& ribbon)
@@ -564,7 +557,15 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     if (isVisible())
         saveLayout();
     TOrvoForm::closeEvent(event);
-    EndApplication(FOpenFailed ? 1 : 0);
+    if (QThread::currentThread()->loopLevel() == 0)
+        return;  // no loop to end
+    // The program ends. The pages go first, while the loop still runs: once
+    // it has ended, whatever they asked or waited for would keep the
+    // program alive with no window left. Hidden, they know it is ending.
+    hide();
+    FreeHostedForm(PanMain);
+    FreeHostedForm(PanEditeur);
+    QCoreApplication::exit(FOpenFailed ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- ribbon

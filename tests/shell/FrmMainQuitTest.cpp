@@ -4,6 +4,7 @@
 #include "FrmMainFixture.h"
 #include "SchoolFixture.h"
 #include "core/GlobalParams.h"
+#include "discipline/FrmDiscipline2.h"
 #include "documents/FrmEditeur.h"
 #include "documents/PageEdit.h"
 #include "model/Documents.h"
@@ -14,10 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,34 @@ TEST_P(FrmMainQuitTest, TheEditorsQuestionIsAnsweredBeforeTheLoopEnds)
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.teardownWaits, 0);
     EXPECT_EQ(m_dialogs.calls().size(), 2);
+}
+
+// The register's typed fact is asked about inside the loop, "Annuler" keeping
+// the program; nothing of the page asks once the loop has ended.
+TEST_P(FrmMainQuitTest, TheDisciplinePagesQuestionIsAnsweredBeforeTheLoopEnds)
+{
+    loginAsUser(QStringLiteral("SECRETARIAT"));
+    openWindow();
+    tree()->setCurrentItem(node(QStringLiteral("DUBOIS Alice")));
+    window->RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton31")));
+    auto* page = qobject_cast<TFrmDiscipline2*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    page->btnAjoutFaitClick();
+    page->Memo1->setPlainText(QStringLiteral("Retard répété"));
+    bool keptOpen = false;
+    const Outcome outcome = quitInsideTheLoop([this, &keptOpen] {
+        m_dialogs.answerNext(mrCancel);
+        triggerQuitter();
+        keptOpen = window->isVisible();
+        m_dialogs.answerNext(mrNo);
+        triggerQuitter();
+    });
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.teardownWaits, 0);
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    EXPECT_EQ(m_dialogs.last().text,
+        QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?"));
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainQuitTest);
