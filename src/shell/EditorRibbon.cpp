@@ -33,9 +33,9 @@ void FillEditorRibbon(TMainRibbon& ribbon, TFrmEditeur& editor)
             command.widget->show();
         }
     }
-    const auto showGroups = [&editor, page] {
+    const auto showGroups = [&editor, &ribbon] {
         for (const TEditorGroup& group : editor.Ribbon().groups) {
-            if (auto* box = page->findChild<QGroupBox*>(group.name, Qt::FindDirectChildrenOnly))
+            if (QGroupBox* box = ribbon.Group(group.name))
                 box->setVisible(editor.GroupShown(group.name));
         }
     };

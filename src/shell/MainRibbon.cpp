@@ -31,6 +31,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
@@ -176,6 +179,58 @@ const TRibbonCommand* FindRibbonCommand(const QString& name)
     return nullptr;
 }
 
+namespace {
+// A ribbon page: its groups scroll sideways in a window narrower than they
+// are, rather than widening the window past the screen.
+class TRibbonPageArea final : public QScrollArea {
+public:
+    explicit TRibbonPageArea(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(new QWidget(this));
+        widget()->installEventFilter(this);
+    }
+
+    QSize minimumSizeHint() const override { return {0, groupsHeight()}; }
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), groupsHeight()}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Groups shown or hidden: the page's height follows theirs.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // The scroll bar comes or goes with the width: so does its height.
+        if (scrolls(event->size().width()) != scrolls(event->oldSize().width()))
+            updateGeometry();
+    }
+
+private:
+    bool scrolls(int width) const { return width >= 0 && widget()->minimumSizeHint().width() > width; }
+    int groupsHeight() const
+    {
+        return widget()->sizeHint().height()
+            + (scrolls(width()) ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
+
+// Where a page's groups go.
+QWidget* GroupsOf(QWidget* page)
+{
+    auto* area = qobject_cast<QScrollArea*>(page);
+    return area ? area->widget() : page;
+}
+}  // namespace
+
 TMainRibbon::TMainRibbon(QWidget* parent)
     : QTabWidget(parent)
     , FUpDown(new QToolButton(this))
@@ -183,9 +238,9 @@ TMainRibbon::TMainRibbon(QWidget* parent)
     setObjectName(QStringLiteral("AdvToolBar"));
     setDocumentMode(true);
     for (const TRibbonPage& page : Pages) {
-        auto* widget = new QWidget(this);
+        auto* widget = new TRibbonPageArea(this);
         widget->setObjectName(Text(page.name));
-        auto* layout = new QHBoxLayout(widget);
+        auto* layout = new QHBoxLayout(GroupsOf(widget));
         layout->setContentsMargins(4, 2, 4, 2);
         layout->addStretch();
         addTab(widget, Text(page.caption));
@@ -259,14 +314,15 @@ QGroupBox* TMainRibbon::groupOf(QWidget* page, const TRibbonCommand& command)
 
 QGroupBox* TMainRibbon::AddGroup(QWidget* page, const QString& name, const QString& caption)
 {
-    if (auto* group = page->findChild<QGroupBox*>(name, Qt::FindDirectChildrenOnly))
+    QWidget* groups = GroupsOf(page);
+    if (auto* group = groups->findChild<QGroupBox*>(name, Qt::FindDirectChildrenOnly))
         return group;
-    auto* group = new QGroupBox(caption, page);
+    auto* group = new QGroupBox(caption, groups);
     group->setObjectName(name);
     group->setAlignment(Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout(group);
     buttons->setContentsMargins(2, 2, 2, 2);
-    auto* pageLayout = static_cast<QHBoxLayout*>(page->layout());
+    auto* pageLayout = static_cast<QHBoxLayout*>(groups->layout());
     pageLayout->insertWidget(pageLayout->count() - 1, group);  // before the stretch
     return group;
 }

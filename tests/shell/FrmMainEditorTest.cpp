@@ -57,7 +57,7 @@ protected:
     {
         QStringList captions;
         QWidget* page = child<QWidget>(u"PgEditor"_s);
-        for (QGroupBox* group : page->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QGroupBox* group : page->findChildren<QGroupBox*>())
             if (!shownOnly || group->isVisibleTo(page))
                 captions << group->title();
         return captions;
@@ -66,6 +66,21 @@ protected:
     ScriptedDialogs dialogs;
     TFrmEditeur* editor = nullptr;
 };
+
+// The editor's groups, wider together than a window of the screen, scroll
+// sideways on their page rather than widen the window.
+TEST_P(FrmMainEditorTest, TheEditorsGroupsScrollRatherThanWidenTheWindow)
+{
+    showRibbonPage(u"PgEditor"_s);
+    click(u"btnNew"_s);
+    int groupsWidth = 0;
+    QWidget* page = child<QWidget>(u"PgEditor"_s);
+    for (QGroupBox* group : page->findChildren<QGroupBox*>())
+        if (group->isVisibleTo(page))
+            groupsWidth += group->minimumSizeHint().width();
+    EXPECT_LT(child<QTabWidget>(u"AdvToolBar"_s)->minimumSizeHint().width(), groupsWidth);
+    EXPECT_LT(window->minimumSizeHint().width(), groupsWidth);
+}
 
 TEST_P(FrmMainEditorTest, TheEditeurPageHoldsTheEditorsGroupsShownByItsState)
 {
