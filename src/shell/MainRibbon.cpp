@@ -216,10 +216,13 @@ protected:
 
 private:
     bool scrolls(int width) const { return width >= 0 && widget()->minimumSizeHint().width() > width; }
+    // A page not shown yet has no width of its own: the ribbon's is its.
     int groupsHeight() const
     {
         return widget()->sizeHint().height()
-            + (scrolls(width()) ? horizontalScrollBar()->sizeHint().height() : 0);
+            + (scrolls(parentWidget() ? parentWidget()->width() : width())
+                    ? horizontalScrollBar()->sizeHint().height()
+                    : 0);
     }
 };
 
