@@ -17,7 +17,14 @@ set(ORVO_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvoGTestSuites.cmake)
 # program's files in batches, each batch one compilation. A file that cannot
 # share a batch (a helper of the same name as a neighbour's, in an anonymous
 # namespace) is named after ALONE and compiled on its own.
-option(ORVO_UNITY_TESTS "Compile each test program's files in batches (unity build)" ON)
+#
+# Off by default: a batch does not only fail on a clash, it can also change a
+# test silently. A name of a file's anonymous namespace hides, for the files
+# after it in the batch, the fixture's name of the same spelling that they
+# reach through a using-directive (EcoleDiplomesTest's Emma2012 turned
+# EcoleTest's and EleveTest's pupil into another). The batches are safe
+# only once no test file declares such a name.
+option(ORVO_UNITY_TESTS "Compile each test program's files in batches (unity build)" OFF)
 set(ORVO_UNITY_TESTS_BATCH 8 CACHE STRING "Files per batch of a test program's unity build")
 
 function(orvo_add_gtest name)
