@@ -9,7 +9,7 @@ root=$(pwd)
 ./scripts/install-deps.sh
 
 build=build-tests
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_TESTS=ON -DORVO_BUILD_BENCHMARKS=ON \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORVO_BUILD_TESTS=ON -DORVO_BUILD_BENCHMARKS=ON -DORVO_BENCHMARKS_COMPILE_ONLY=ON \
     -DORVO_SANITIZE=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 

@@ -6,12 +6,12 @@
 #include "BenchDatabase.h"
 #include "ClassCardsGenerator.h"
 #include "KeptForRun.h"
+#include "attribution/AttributionFinish.h"
+#include "attribution/AttributionGrilles.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Matieres.h"
 #include "model/Professeurs.h"
-#include "reportcards/AttributionFinish.h"
-#include "reportcards/AttributionGrilles.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -9,6 +9,7 @@
 #include "BenchDatabase.h"
 #include "KeptForRun.h"
 #include "SchoolGenerator.h"
+#include "attribution/BulletinsAttribution.h"
 #include "core/DateTime.h"
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
@@ -18,7 +19,6 @@
 #include "model/MatieresClasse.h"
 #include "model/ModelesBulletins.h"
 #include "model/Professeurs.h"
-#include "reportcards/BulletinsAttribution.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -6,12 +6,12 @@
 // the same pupil, study and diploma rows and reads every value.
 #include "BenchDatabase.h"
 #include "SchoolGenerator.h"
+#include "deliberation/CertificatPrinting.h"
 #include "model/CertificatResult.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Grilles.h"
 #include "model/MetaClasses.h"
-#include "reportcards/CertificatPrinting.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -12,12 +12,12 @@
 #include "RawValueReads.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
+#include "deliberation/DeliberationPV.h"
 #include "documents/Rapport.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/MetaClasses.h"
 #include "model/ParamDiplomes.h"
-#include "reportcards/DeliberationPV.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

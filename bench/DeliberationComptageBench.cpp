@@ -10,9 +10,9 @@
 #include "KeptForRun.h"
 #include "SchoolGenerator.h"
 #include "core/GlobalParams.h"
+#include "deliberation/DeliberationDocumentsDE.h"
 #include "model/Ecole.h"
 #include "model/MetaClasses.h"
-#include "reportcards/DeliberationDocumentsDE.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -15,6 +15,7 @@
 #include "core/StandardReportCardModel.h"
 #include "documents/Form2.h"
 #include "model/BulletinEleve.h"
+#include "model/BulletinRunData.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
@@ -23,7 +24,6 @@
 #include "report/PdfExport.h"
 #include "reportcards/BulletinRecordWriter.h"
 #include "reportcards/BulletinRecords.h"
-#include "reportcards/BulletinRunData.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

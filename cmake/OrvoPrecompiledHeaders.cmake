@@ -1,8 +1,8 @@
 # Precompiled headers for the three libraries: the Qt and standard headers
 # that most of their files include, parsed once per library instead of once
-# per file. The test programs have none: their files spend their time in
-# code generation, and loading a header that large costs them more than it
-# saves. ORVO_PRECOMPILED_HEADERS=OFF builds without them.
+# per file. The test programs have none: their files share their parsing
+# in unity batches instead (cmake/OrvoTesting.cmake). ORVO_PRECOMPILED_HEADERS=OFF
+# builds without them.
 
 option(ORVO_PRECOMPILED_HEADERS "Precompile the common Qt and standard headers" ON)
 

@@ -5,8 +5,15 @@
 #
 # core includes only core; model and report include core and themselves;
 # widgets include the libraries below them; a page folder includes anything
-# but shell; shell is included by main.cpp alone. Prints each offending
-# line with the rule it breaks.
+# but shell; shell is included by main.cpp alone. Among the page folders,
+# the report-card ones keep an order of their own:
+#
+#   documents  <-  deliberation  <-  reportcards
+#   documents  <-  attribution
+#
+# attribution and deliberation include no page folder but documents, and
+# documents includes none of the three. Prints each offending line with the
+# rule it breaks.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -19,14 +26,21 @@ git ls-files --cached --others --exclude-standard -- 'src/*.cpp' 'src/*.h' |
         if (from == "model" || from == "report") return to == "core"
         if (from == "widgets") return to == "core" || to == "model" || to == "report"
         if (to == "shell") return from == "main"
+        if (from == "attribution" || from == "deliberation") return !page(to) || to == "documents"
+        if (from == "documents") return to != "deliberation" && to != "reportcards" && to != "attribution"
         return 1
     }
-    function rule(from) {
+    function page(folder) {
+        return folder != "core" && folder != "model" && folder != "report" && folder != "widgets"
+    }
+    function rule(from, to) {
         if (from == "core") return "core includes only core"
         if (from == "model") return "model includes only core and model"
         if (from == "report") return "report includes only core and report"
         if (from == "widgets") return "widgets include only core, model, report and widgets"
-        return "shell is included by main.cpp alone"
+        if (to == "shell") return "shell is included by main.cpp alone"
+        if (from == "attribution" || from == "deliberation") return from " includes no page folder but documents"
+        return "documents includes none of deliberation, reportcards and attribution"
     }
     {
         # src/<folder>/<file>:<line>:<text>, or src/main.cpp:<line>:<text>
@@ -39,7 +53,7 @@ git ls-files --cached --others --exclude-standard -- 'src/*.cpp' 'src/*.h' |
         sub(/.*"/, "", included)
         sub(/\/$/, "", included)
         if (!allowed(from, included)) {
-            print $0 "    <- " rule(from)
+            print $0 "    <- " rule(from, included)
             bad = 1
         }
     }

@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake pkg-config git
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
 libsodium-dev libxlsxwriter-dev libminizip-dev mdbtools-dev
-libgtest-dev libgmock-dev libbenchmark-dev
+libgtest-dev libgmock-dev libbenchmark-dev mold
 postgresql iso-codes clang-format fonts-dejavu-core poppler-utils libsqlite3-dev libpq-dev libjpeg-dev
 "
 

@@ -5,15 +5,16 @@
 #include "core/PrintProtocol.h"
 #include "documents/Form2.h"
 #include "model/BulletinEleve.h"
+#include "model/BulletinRunData.h"
 #include "model/Classe.h"
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/ModelesBulletins.h"
 #include "model/Parametres.h"
+#include "model/PrintedPupils.h"
 #include "report/TemplateParser.h"
 #include "reportcards/BulletinProgress.h"
 #include "reportcards/BulletinRecordWriter.h"
-#include "reportcards/BulletinRunData.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,21 +56,6 @@ QStringList TBulletinPrinting::TitresDelibe(const QString& langue)
         QStringLiteral("Protokoll der Versetzungskonferenz"), QStringLiteral("Versetzungskonferenz"),
         QStringLiteral("Orientierungsbescheinigung"), QStringLiteral("Liste des Professeurs"),
         QStringLiteral("Verliehene Studiennachweise")};
-}
-
-QList<TEleve*> TBulletinPrinting::ElevesOf(const TPrintReply& reply)
-{
-    QList<TEleve*> eleves;
-    if (reply.Eleves)
-        eleves = *reply.Eleves;
-    for (const TClasse* classe : reply.Classes ? *reply.Classes : QList<TClasse*>()) {
-        for (int i = 0; classe && i < classe->EleveCount(); ++i) {
-            TEleve* eleve = classe->GetEleve(i);
-            if (!eleve->IsSorti())
-                eleves.append(eleve);
-        }
-    }
-    return eleves;
 }
 
 void TBulletinPrinting::PrintReply(const TPrintReply& reply, const QString& langue)

@@ -29,10 +29,6 @@ public:
     static QStringList TitresBulletins(const QString& langue);
     static QStringList TitresDelibe(const QString& langue);
 
-    // The reply's pupils, then, class after class, every pupil of the class
-    // who has not left. A pupil chosen twice is listed twice.
-    static QList<TEleve*> ElevesOf(const TPrintReply& reply);
-
     // Grade entry: the run the chosen title stands for.
     void PrintReply(const TPrintReply& reply, const QString& langue);
 

@@ -7,6 +7,8 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/SchoolYear.h"
+#include "deliberation/DeliberationDocumentsDE.h"
+#include "deliberation/DeliberationPrinting.h"
 #include "model/BulletinEleve.h"
 #include "model/Classe.h"
 #include "model/ClassesBulletins.h"
@@ -22,8 +24,6 @@
 #include "reportcards/BulletinMessages.h"
 #include "reportcards/BulletinPrinting.h"
 #include "reportcards/DecisionButton.h"
-#include "reportcards/DeliberationDocumentsDE.h"
-#include "reportcards/DeliberationPrinting.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
 

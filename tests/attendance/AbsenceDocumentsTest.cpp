@@ -3,9 +3,9 @@
 // wizard and what a reply prints. The shipped templates' page models are
 // compared with golden files (ORVO_UPDATE_GOLDEN=1 rewrites them: review
 // every change by eye).
-#include "../documents/ReportTestSupport.h"
 #include "AbsenceFixture.h"
 #include "PrintRequestListener.h"
+#include "ReportTestSupport.h"
 #include "RunTool.h"
 #include "ScriptedDialogs.h"
 #include "StatementCounter.h"

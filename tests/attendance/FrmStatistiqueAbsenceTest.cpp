@@ -3,9 +3,9 @@
 // its printing. The printed lists are compared with golden page models
 // (ORVO_UPDATE_GOLDEN=1 rewrites them: review every change by eye).
 #include "attendance/FrmStatistiqueAbsence.h"
-#include "../documents/ReportTestSupport.h"
 #include "AbsenceFixture.h"
 #include "PrintRequestListener.h"
+#include "ReportTestSupport.h"
 #include "RunTool.h"
 #include "StatementCounter.h"
 #include "core/Clock.h"

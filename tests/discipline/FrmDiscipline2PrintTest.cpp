@@ -2,9 +2,9 @@
 // and the register printed from the wizard's reply. The page model is
 // compared with a golden file (ORVO_UPDATE_GOLDEN=1 rewrites it: review
 // every change by eye) and read back from a PDF.
-#include "../documents/PrintWizardDriver.h"
-#include "../documents/ReportTestSupport.h"
 #include "PrintRequestListener.h"
+#include "PrintWizardDriver.h"
+#include "ReportTestSupport.h"
 #include "RunTool.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"

@@ -2,10 +2,10 @@
 // the discipline letters of the checked rows. The planning's page model is
 // compared with a golden file (ORVO_UPDATE_GOLDEN=1 rewrites it: review
 // every change by eye) and read back from a PDF.
-#include "../documents/PrintWizardDriver.h"
-#include "../documents/ReportTestSupport.h"
 #include "PlannerFixture.h"
 #include "PrintRequestListener.h"
+#include "PrintWizardDriver.h"
+#include "ReportTestSupport.h"
 #include "RunTool.h"
 #include "documents/FrmApercu.h"
 #include "documents/PrinterSeam.h"

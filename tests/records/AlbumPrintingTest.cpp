@@ -3,8 +3,8 @@
 // its pages, compared with golden files (ORVO_UPDATE_GOLDEN=1 rewrites
 // them: review every change by eye) and read back from a PDF.
 #include "records/AlbumPrinting.h"
-#include "../documents/ReportTestSupport.h"
 #include "AlbumFixture.h"
+#include "ReportTestSupport.h"
 #include "RunTool.h"
 #include "ScriptedDialogs.h"
 #include "StatementCounter.h"

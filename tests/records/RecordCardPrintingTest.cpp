@@ -4,8 +4,8 @@
 // are compared with golden files (ORVO_UPDATE_GOLDEN=1 rewrites them:
 // review every change by eye) and read back from a PDF.
 #include "records/RecordCardPrinting.h"
-#include "../documents/ReportTestSupport.h"
 #include "PrintRequestListener.h"
+#include "ReportTestSupport.h"
 #include "RunTool.h"
 #include "SchoolFixture.h"
 #include "TestDatabase.h"

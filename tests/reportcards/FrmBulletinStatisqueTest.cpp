@@ -2,9 +2,9 @@
 // check, the progress window (also when the check fails or is asked for
 // again from inside its own loop), the sorting and the printed list.
 #include "reportcards/FrmBulletinStatisque.h"
-#include "../documents/ReportTestSupport.h"
 #include "ListNotes.h"
 #include "ReportCardSchool.h"
+#include "ReportTestSupport.h"
 #include "core/GlobalParams.h"
 #include "core/Messages.h"
 #include "model/Ecole.h"

@@ -1,8 +1,8 @@
 // The print wizard of a session: made hidden when the window opens, the one
 // form that answers print requests, reached from the ribbon's print command,
 // and its lists following the school year on display.
-#include "../documents/PrintWizardDriver.h"
 #include "FrmMainFixture.h"
+#include "PrintWizardDriver.h"
 #include "model/Ecole.h"
 #include "model/Globals.h"
 

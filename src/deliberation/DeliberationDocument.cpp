@@ -1,0 +1,21 @@
+#include "deliberation/DeliberationDocument.h"
+
+#include "documents/Rapport.h"
+
+#include <QFile>
+
+TDeliberationDocument::TDeliberationDocument() = default;
+TDeliberationDocument::~TDeliberationDocument() = default;
+TDeliberationDocument::TDeliberationDocument(TDeliberationDocument&&) noexcept = default;
+TDeliberationDocument& TDeliberationDocument::operator=(TDeliberationDocument&&) noexcept = default;
+
+QByteArray DeliberationTemplate(const QString& name)
+{
+    QFile file(QStringLiteral(":/reports/%1.xml").arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString AnneeScolaireCompacte(int annee)
+{
+    return QStringLiteral("%1-%2").arg(annee).arg(annee + 1);
+}
