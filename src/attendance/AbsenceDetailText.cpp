@@ -3,6 +3,7 @@
 #include "attendance/AbsenceMarkup.h"
 #include "core/DateNames.h"
 #include "core/DateParts.h"
+#include "core/DateTime.h"
 #include "core/GlobalParams.h"
 #include "model/Absences.h"
 #include "model/ModeleJustificatifs.h"
@@ -158,9 +159,11 @@ QStringList DetailAbsencesItems(TAbsences& absences, TDateTime first, TDateTime 
                 + QStringLiteral("<BR><IMG src=\"BlueBar\"><BR>");
             previousMonth = day.month();
         }
+        // The link names the day for the page, not for the reader: one form
+        // in every school.
         head += QStringLiteral("<A href=\"%1\">%2 %3 </A>: ")
-                    .arg(day.toString(QStringLiteral("dd/MM/yyyy")),
-                        Esc(LongDayName(day.dayOfWeek(), GlobalParams.Langue)), QString::number(day.day()));
+                    .arg(FormatDate(date, u'/'), Esc(LongDayName(day.dayOfWeek(), GlobalParams.Langue)),
+                        QString::number(day.day()));
         items.append(FontColor(head, Red) + Ind(78) + dayText
             + FontColor(endsWithPeriod ? QStringLiteral(" heure") : QString(), Black)
             + QStringLiteral("<BR>"));

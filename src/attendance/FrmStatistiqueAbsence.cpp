@@ -246,7 +246,7 @@ QWidget* TFrmStatistiqueAbsence::buildStatistique()
     const auto datePicker = [periode](const QString& name) {
         auto* picker = new QDateEdit(periode);
         picker->setObjectName(name);
-        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        SetDatePickerFormat(picker);
         picker->setCalendarPopup(true);
         return picker;
     };

@@ -1,10 +1,10 @@
 #include "attribution/AttributionPeriodGrid.h"
 
+#include "core/DateText.h"
 #include "core/NumberText.h"
 #include "widgets/HyperGrid.h"
 
 #include <QColor>
-#include <QDate>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -116,10 +116,7 @@ void SetUpPeriodeGrid(THyperGrid& grid, const QString& heading, int typeTotal, b
 
 QString PeriodeDateText(TDateTime date)
 {
-    if (date == 0)
-        return QString();
-    const QDate day = DateFromDateTime(date);
-    return day.isValid() ? day.toString(QStringLiteral("d/M/yyyy")) : QString();
+    return FormatShortDateOrEmpty(date);
 }
 
 void AddPeriodeRow(THyperGrid& grid, const TPeriodeValues& periode)
@@ -150,7 +147,7 @@ std::optional<QString> ReadPeriodeCell(const THyperGrid& grid, int col, int row,
             bool ok = false;
             date = ParseDate(text, &ok);
             if (!ok)
-                return Refusal(grid, col, row, QStringLiteral("une date valide (jj/mm/aaaa)"));
+                return Refusal(grid, col, row, QStringLiteral("une date valide (%1)").arg(DateInputForm()));
         }
         (col == pcDebut ? into.DateDebut : into.DateFin) = date;
         return std::nullopt;

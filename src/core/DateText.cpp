@@ -4,6 +4,7 @@
 #include "core/DateParts.h"
 #include "core/Exceptions.h"
 #include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
 
 #include <QDate>
 
@@ -50,7 +51,23 @@ QString FormatDayDateOrEmpty(TDateTime date, QStringView langue)
     const QDate day = date == 0 ? QDate() : CalendarDate(date);
     if (!day.isValid())
         return {};
-    return ShortDayName(day.dayOfWeek(), langue) + u' ' + FormatDate(date);
+    return ShortDayName(day.dayOfWeek(), langue) + u' ' + FormatDate(date, DateSeparator(langue));
+}
+
+QString FormatShortDateOrEmpty(TDateTime date)
+{
+    const QDate day = date == 0 ? QDate() : CalendarDate(date);
+    if (!day.isValid())
+        return {};
+    const QChar separator = DateSeparator(GlobalParams.Langue);
+    return QString::number(day.day()) + separator + QString::number(day.month()) + separator
+        + QString::number(day.year());
+}
+
+QString DateInputForm()
+{
+    return IsGermanLanguage(GlobalParams.Langue) ? QStringLiteral("TT.MM.JJJJ")
+                                                 : QStringLiteral("jj/mm/aaaa");
 }
 
 QString FormatTimeOrEmpty(TDateTime value)
@@ -93,8 +110,11 @@ QString EncodeDateToStr(int day, int month, int year)
     const QDate date(year, month, day);
     // FormatDate is empty for a day beyond the range of day numbers.
     const QString text = date.isValid() ? FormatDate(DateTimeFromQDate(date)) : QString();
-    if (text.isEmpty())
-        throw EOrvoError(QStringLiteral("Date incorrecte : %1/%2/%3").arg(day).arg(month).arg(year));
+    if (text.isEmpty()) {
+        const QChar separator = DateSeparator(GlobalParams.Langue);
+        throw EOrvoError(QStringLiteral("Date incorrecte : ") + QString::number(day) + separator
+            + QString::number(month) + separator + QString::number(year));
+    }
     return text;
 }
 

@@ -246,7 +246,17 @@ TDateTime DateTimeFromSql(const QVariant& value)
     }
 }
 
+QChar DateSeparator(QStringView langue)
+{
+    return IsGermanLanguage(langue) ? u'.' : u'/';
+}
+
 QString FormatDate(TDateTime value)
+{
+    return FormatDate(value, DateSeparator(GlobalParams.Langue));
+}
+
+QString FormatDate(TDateTime value, QChar separator)
 {
     const auto parts = Decompose(value);
     if (!parts)
@@ -255,9 +265,9 @@ QString FormatDate(TDateTime value)
     QString text;
     text.reserve(10);
     Pad(text, date.day(), 2);
-    text += u'/';
+    text += separator;
     Pad(text, date.month(), 2);
-    text += u'/';
+    text += separator;
     Pad(text, date.year(), 4);
     return text;
 }
@@ -265,8 +275,8 @@ QString FormatDate(TDateTime value)
 TDateTime ParseDate(const QString& text, bool* ok)
 {
     const QStringView trimmed = QStringView(text).trimmed();
-    // A German school types its dates with points.
-    const char16_t separator = IsGermanLanguage(GlobalParams.Langue) && !trimmed.contains(u'/') ? u'.' : u'/';
+    // A German school types its dates with points; the slash is read in any school.
+    const QChar separator = trimmed.contains(u'/') ? QChar(u'/') : DateSeparator(GlobalParams.Langue);
     const QList<QStringView> parts = trimmed.split(separator);
     QDate date;
     if (parts.size() == 3 && parts[2].size() == 4) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QTime>
 #include <QVariant>
 
@@ -54,8 +55,16 @@ QVariant DateTimeToSql(TDateTime value);
 TDateTime DateTimeFromSql(const QVariant& value);
 
 // The fixed display formats, never taken from the workstation's locale.
-// "dd/mm/yyyy"; 0 gives "30/12/1899" (callers that show 0 as empty test it).
+// The date separator of a school's language: the point in a German-speaking
+// school ("D"), the slash in any other.
+QChar DateSeparator(QStringView langue);
+// "dd/mm/yyyy" with the separator of the school's language
+// (GlobalParams.Langue): "dd.mm.yyyy" in a German school. 0 gives
+// "30/12/1899" (callers that show 0 as empty test it).
 QString FormatDate(TDateTime value);
+// "dd/mm/yyyy" with the given separator whatever the school's language, for
+// the texts that are exchanged rather than shown.
+QString FormatDate(TDateTime value, QChar separator);
 // Accepts "d/m/yyyy" with one or two digits for the day and the month and
 // four for the year, blanks around it ignored; in a German school
 // (GlobalParams.Langue "D") "d.m.yyyy" too. On failure answers 0 and sets

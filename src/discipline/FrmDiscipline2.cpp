@@ -22,6 +22,7 @@
 #include "model/Eleve.h"
 #include "model/TypeSanctions.h"
 #include "model/Utilisateurs.h"
+#include "widgets/ControlHelpers.h"
 #include "widgets/TextLimits.h"
 
 #include <QApplication>
@@ -227,7 +228,7 @@ QWidget* TFrmDiscipline2::buildFaitsTab()
     dtDateFait = new QDateEdit(tab);
     dtDateFait->setObjectName(QStringLiteral("dtDateFait"));
     dtDateFait->setCalendarPopup(true);
-    dtDateFait->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    SetDatePickerFormat(dtDateFait);
     AcceptTypingOverSelection(dtDateFait);
     dtHeureFait = new QTimeEdit(tab);
     dtHeureFait->setObjectName(QStringLiteral("dtHeureFait"));

@@ -17,6 +17,7 @@
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Utilisateurs.h"
+#include "widgets/ControlHelpers.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -61,7 +62,7 @@ QDateEdit* DatePicker(QWidget* parent, const char* name)
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    SetDatePickerFormat(picker);
     AcceptTypingOverSelection(picker);
     return picker;
 }

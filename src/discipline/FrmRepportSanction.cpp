@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
+#include "widgets/ControlHelpers.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/ValidateButtons.h"
 
@@ -61,7 +62,7 @@ TFrmRepportSanction::TFrmRepportSanction(QWidget* parent)
     dtDateRepportSanction = new QDateEdit(this);
     dtDateRepportSanction->setObjectName(QStringLiteral("dtDateRepportSanction"));
     dtDateRepportSanction->setCalendarPopup(true);
-    dtDateRepportSanction->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    SetDatePickerFormat(dtDateRepportSanction);
     AcceptTypingOverSelection(dtDateRepportSanction);
     form->addRow(QStringLiteral("Date du Repport:"), dtDateRepportSanction);
     MaskEdit1 = TimeEdit(this, "MaskEdit1");

@@ -343,10 +343,9 @@ QWidget* TFrmInscription::refusedField(TWizardPage* page, QString& message) cons
     if (birth >= EncodeDate(FirstBirthYear, 1, 1) && birth <= today)
         return nullptr;
     message = QStringLiteral("La date de naissance %1 n'est pas plausible pour un élève : "
-                             "elle doit être comprise entre le 01/01/%2 et aujourd'hui (%3).")
-                  .arg(edDateNaissance->text().trimmed())
-                  .arg(FirstBirthYear)
-                  .arg(DateToStrOrEmpty(today));
+                             "elle doit être comprise entre le %2 et aujourd'hui (%3).")
+                  .arg(edDateNaissance->text().trimmed(), DateToStrOrEmpty(EncodeDate(FirstBirthYear, 1, 1)),
+                      DateToStrOrEmpty(today));
     return edDateNaissance;
 }
 

@@ -1,4 +1,5 @@
 // The pages of the enrolment wizard and their controls.
+#include "core/DateText.h"
 #include "enrolment/FrmInscription.h"
 #include "enrolment/InscriptionFields.h"
 #include "enrolment/PassageClasse.h"
@@ -44,7 +45,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
 QLineEdit* dateEdit(QWidget* parent, const char* name)
 {
     QLineEdit* edit = lineEdit(parent, name, 10);
-    edit->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
+    edit->setPlaceholderText(DateInputForm());
     MarkDateField(edit);
     return edit;
 }

@@ -1,6 +1,7 @@
 #include "model/ReportTable.h"
 
 #include "core/Constants.h"
+#include "core/DateText.h"
 #include "core/DateTime.h"
 #include "core/Exceptions.h"
 #include "core/FrenchCollation.h"
@@ -581,7 +582,7 @@ QString TReportTable::SourceText(int sourceRow, int field) const
     }
     case T::Date: {
         const QDate& value = dateAt(sourceRow, field);
-        return value.isValid() ? value.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        return FormatDateOrEmpty(DateTimeFromQDate(value));
     }
     case T::Text:
         break;

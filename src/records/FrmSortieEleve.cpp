@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 
+#include "widgets/ControlHelpers.h"
 #include "widgets/ValidateButtons.h"
 
 #include <QDateEdit>
@@ -24,7 +25,7 @@ TFrmSortieEleve::TFrmSortieEleve(const QString& nomPrenom, QWidget* parent)
     dtpDateSortie = new QDateEdit(this);
     dtpDateSortie->setObjectName(QStringLiteral("dtpDateSortie"));
     dtpDateSortie->setCalendarPopup(true);
-    dtpDateSortie->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    SetDatePickerFormat(dtpDateSortie);
     form->addRow(QStringLiteral("Date de Sortie:"), dtpDateSortie);
     layout->addLayout(form);
 

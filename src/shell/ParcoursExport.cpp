@@ -1,7 +1,7 @@
 #include "shell/ParcoursExport.h"
 
 #include "core/Constants.h"
-#include "core/DateText.h"
+#include "core/DateTime.h"
 #include "core/FileWriting.h"
 #include "model/Diplomes.h"
 #include "model/Ecole.h"
@@ -56,6 +56,13 @@ QString CodeEnseignement(int type)
     return CodesEnseignement.at(static_cast<std::size_t>(type)).toString();
 }
 
+// The file is read by other programs: its dates keep the slash in a German
+// school too; empty for no date.
+QString ExportedDate(TDateTime date)
+{
+    return date == 0 ? QString() : FormatDate(date, u'/');
+}
+
 }  // namespace
 
 QList<QStringList> ParcoursLines(TEcole* ecole)
@@ -82,7 +89,7 @@ QList<QStringList> ParcoursLines(TEcole* ecole)
             const int type = meta ? meta->TYPE_ENSEIGNEMENT : 0;
 
             QStringList fields{QString::number(etude->ANNEE), QString::number(etude->ANNEE + 1), eleve->NOM,
-                eleve->PRENOM, eleve->NISS, eleve->SEXE_TYPE, FormatDateOrEmpty(eleve->DATE_NAISSANCE),
+                eleve->PRENOM, eleve->NISS, eleve->SEXE_TYPE, ExportedDate(eleve->DATE_NAISSANCE),
                 QString::number(niveau), CodeEnseignement(type), FiliereLetter(type),
                 etude->CLASSE_CODE + QLatin1Char(' ') + etude->SOUS_CLASSE,
                 ResultatLetter(etude->RESULTAT_SESSION1), ResultatLetter(etude->RESULTAT_SESSION2)};

@@ -1,6 +1,8 @@
 #include "widgets/ControlHelpers.h"
 
+#include "core/DateTime.h"
 #include "core/FrenchCollation.h"
+#include "core/GlobalParams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,6 +216,13 @@ QTreeWidgetItem* FindNodeByData(QTreeWidget* tree, const QVariant& object)
             return *it;
     }
     return nullptr;
+}
+
+void SetDatePickerFormat(QDateTimeEdit* picker)
+{
+    const QChar separator = DateSeparator(GlobalParams.Langue);
+    picker->setDisplayFormat(
+        QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy"));
 }
 
 void SetTimePickerFormat(QDateTimeEdit* picker)

@@ -60,6 +60,9 @@ void DeleteEmptyNodes(QTreeWidget* tree, int level);
 // when none.
 QTreeWidgetItem* FindNodeByData(QTreeWidget* tree, const QVariant& object);
 
+// Makes the picker show and accept "dd/MM/yyyy" with the separator of the
+// school's language ("dd.MM.yyyy" in a German school).
+void SetDatePickerFormat(QDateTimeEdit* picker);
 // Makes the picker show and accept "H:mm".
 void SetTimePickerFormat(QDateTimeEdit* picker);
 

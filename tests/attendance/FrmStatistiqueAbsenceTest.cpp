@@ -7,6 +7,7 @@
 #include "PrintRequestListener.h"
 #include "ReportTestSupport.h"
 #include "RunTool.h"
+#include "ScopedLanguage.h"
 #include "StatementCounter.h"
 #include "core/Clock.h"
 #include "core/GlobalParams.h"
@@ -535,6 +536,30 @@ TEST_P(FrmStatistiqueAbsenceTest, TheStatisticsTitleNamesItsCriterionAndTheDaysI
         ASSERT_EQ(preview.shown.size(), 1);
         const QStringList texts = Texts(preview.shown.first());
         EXPECT_TRUE(texts.contains(c.title)) << texts.join(u'|').toStdString();
+    }
+}
+
+// The period's pickers and the printed title write the days with the
+// school's separator; the title's words stay French.
+TEST_P(FrmStatistiqueAbsenceTest, ThePickersAndTheTitleTakeTheSchoolsSeparator)
+{
+    const struct {
+        const char* langue;
+        const char* picker;
+        const char* title;
+    } cases[] = {{"F", "03/10/2011", "Récapitulatif des absences injustifiées du 03/10/2011 au 31/10/2011"},
+        {"D", "03.10.2011", "Récapitulatif des absences injustifiées du 03.10.2011 au 31.10.2011"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const ScopedLanguage school{QLatin1String(c.langue)};
+        openPage();
+        refresh(page->RbAOA, Start, EncodeDate(2011, 10, 31), u">="_s, u"1"_s);
+        EXPECT_EQ(page->dtDate1->text(), QLatin1String(c.picker));
+        RecordingPreview preview;
+        reply(0);
+        ASSERT_EQ(preview.shown.size(), 1);
+        const QStringList texts = Texts(preview.shown.first());
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.title))) << texts.join(u'|').toStdString();
     }
 }
 

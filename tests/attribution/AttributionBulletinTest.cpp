@@ -3,6 +3,7 @@
 #include "ListNotes.h"
 #include "MemorySettings.h"
 #include "ReportCardSchool.h"
+#include "ScopedLanguage.h"
 #include "attribution/FrmAttributionBulletin.h"
 #include "core/DataModule.h"
 #include "model/BulletinEleve.h"
@@ -374,6 +375,40 @@ TEST_P(AttributionBulletinTest, AnUnreadablePeriodCellKeepsThePeriodPage)
     const TModeleBulletinPeriode* first = page().ChosenModele()->Periodes->GetItem(0);
     EXPECT_EQ(first->DATE_FIN, EncodeDate(2013, 1, 5));
     EXPECT_EQ(first->COTE_TOTAL, 50);
+}
+
+// The period grid's days and the refusal of an unreadable one show the
+// school's form of a date; the words stay French.
+TEST_P(AttributionBulletinTest, ThePeriodDatesTakeTheSchoolsSeparator)
+{
+    buildSchool(1);
+    const struct {
+        const char* langue;
+        const char* debut;
+        const char* fin;
+        const char* typed;
+        const char* message;
+    } cases[] = {{"F", "1/9/2012", "28/6/2013", "31/02/2013",
+                     "La date de début « 31/02/2013 » de la période « Période 1 » n'est pas une date valide "
+                     "(jj/mm/aaaa)."},
+        {"D", "1.9.2012", "28.6.2013", "31.02.2013",
+            "La date de début « 31.02.2013 » de la période « Période 1 » n'est pas une date valide "
+            "(TT.MM.JJJJ)."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const ScopedLanguage school{QLatin1String(c.langue)};
+        toPeriodes();
+        THyperGrid& grid = *page().grdPeriode;
+        EXPECT_EQ(grid.Cell(1, 1), QLatin1String(c.debut));
+        EXPECT_EQ(grid.Cell(2, 2), QLatin1String(c.fin));
+        typeIn(grid, 1, 1, QLatin1String(c.typed));
+        m_dialogs.clear();
+        m_dialogs.answerNext(mrCustom1);
+        next();
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text, QString::fromUtf8(c.message).toHtmlEscaped());
+        delete m_page.data();
+    }
 }
 
 TEST_P(AttributionBulletinTest, FinishWritesClassCardsAndPupilsCardsThenTheSchoolIsReadAgain)

@@ -4,11 +4,13 @@
 #include "core/GlobalParams.h"
 
 #include "MonthFirstLocale.h"
+#include "ScopedLanguage.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -103,7 +105,7 @@ const NamedCase namedCases[] = {
     {"French", At(2011, 9, 1), QStringLiteral("F"), QStringLiteral("jeu. 01/09/2011"),
         QStringLiteral("1 septembre 2011"), QStringLiteral("jeudi 1 septembre 2011"),
         QStringLiteral("jeudi 1 septembre")},
-    {"German", At(2011, 9, 1), QStringLiteral("D"), QStringLiteral("Do 01/09/2011"),
+    {"German", At(2011, 9, 1), QStringLiteral("D"), QStringLiteral("Do 01.09.2011"),
         QStringLiteral("1 September 2011"), QStringLiteral("Donnerstag 1 September 2011"),
         QStringLiteral("Donnerstag 1 September")},
     {"OtherLanguageIsFrench", At(2012, 2, 28, 18, 0), QStringLiteral("N"), QStringLiteral("mar. 28/02/2012"),
@@ -112,7 +114,7 @@ const NamedCase namedCases[] = {
     {"LowerCaseDIsFrench", At(2012, 8, 15), QStringLiteral("d"), QStringLiteral("mer. 15/08/2012"),
         QStringLiteral("15 août 2012"), QStringLiteral("mercredi 15 août 2012"),
         QStringLiteral("mercredi 15 août")},
-    {"TimeOfDayIsIgnored", At(2011, 12, 31, 23, 59, 59), QStringLiteral("D"), QStringLiteral("Sa 31/12/2011"),
+    {"TimeOfDayIsIgnored", At(2011, 12, 31, 23, 59, 59), QStringLiteral("D"), QStringLiteral("Sa 31.12.2011"),
         QStringLiteral("31 Dezember 2011"), QStringLiteral("Samstag 31 Dezember 2011"),
         QStringLiteral("Samstag 31 Dezember")},
     {"ZeroIsEmptyOrTheDayZero", 0, QStringLiteral("F"), QString(), QStringLiteral("30 décembre 1899"),
@@ -153,8 +155,8 @@ TEST(DateNames, EveryDayAndMonthInBothLanguages)
         const TDateTime day = At(2011, 9, 5 + i);
         EXPECT_EQ(FormatDayMonth(day, french), daysFR[i] + QStringLiteral(" %1 septembre").arg(5 + i));
         EXPECT_EQ(FormatDayMonth(day, german), daysDE[i] + QStringLiteral(" %1 September").arg(5 + i));
-        EXPECT_EQ(FormatDayDateOrEmpty(day, french), shortDaysFR[i] + u' ' + FormatDate(day));
-        EXPECT_EQ(FormatDayDateOrEmpty(day, german), shortDaysDE[i] + u' ' + FormatDate(day));
+        EXPECT_EQ(FormatDayDateOrEmpty(day, french), shortDaysFR[i] + u' ' + FormatDate(day, u'/'));
+        EXPECT_EQ(FormatDayDateOrEmpty(day, german), shortDaysDE[i] + u' ' + FormatDate(day, u'.'));
     }
     for (int month = 1; month <= 12; ++month) {
         const TDateTime day = At(2012, month, 1);
@@ -178,7 +180,7 @@ TEST(DateNames, DefaultLanguageIsTheSchools)
     const QString saved = GlobalParams.Langue;
     const TDateTime day = At(2011, 9, 1);
     GlobalParams.Langue = QStringLiteral("D");
-    EXPECT_EQ(FormatDayDateOrEmpty(day), QStringLiteral("Do 01/09/2011"));
+    EXPECT_EQ(FormatDayDateOrEmpty(day), QStringLiteral("Do 01.09.2011"));
     EXPECT_EQ(FormatLongDate(day), QStringLiteral("1 September 2011"));
     EXPECT_EQ(FormatFullDate(day), QStringLiteral("Donnerstag 1 September 2011"));
     EXPECT_EQ(FormatDayMonth(day), QStringLiteral("Donnerstag 1 September"));
@@ -270,6 +272,79 @@ const StrToDateCase strToDateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToDateOrZeroCases, ::testing::ValuesIn(strToDateCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the school's date separator ----------------------------------------------
+
+// Each helper that writes a date, in a French-speaking and a German-speaking
+// school: the slash stands for the school's separator; the names and the
+// exchanged form do not change.
+struct SeparatorCase {
+    const char* name;
+    std::function<QString()> text;
+    QString french;
+    QString german;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SeparatorCases : public ::testing::TestWithParam<SeparatorCase> { };
+
+TEST_P(SeparatorCases, FollowTheSchoolsLanguage)
+{
+    const SeparatorCase& c = GetParam();
+    for (const auto& [langue, expected] :
+        {std::pair{QStringLiteral("F"), c.french}, {QStringLiteral("D"), c.german}}) {
+        SCOPED_TRACE(langue.toStdString());
+        const ScopedLanguage school{langue};
+        InEachLocale([&] { EXPECT_EQ(c.text(), expected); });
+    }
+}
+
+QString EncodeError(int day, int month, int year)
+{
+    try {
+        EncodeDateToStr(day, month, year);
+    } catch (const EOrvoError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+const SeparatorCase separatorCases[] = {
+    {"FormatDate", [] { return FormatDate(At(2013, 3, 14, 10, 30)); }, QStringLiteral("14/03/2013"),
+        QStringLiteral("14.03.2013")},
+    {"DateToStrOrEmpty", [] { return DateToStrOrEmpty(At(2012, 11, 2)); }, QStringLiteral("02/11/2012"),
+        QStringLiteral("02.11.2012")},
+    {"FormatDateOrEmpty", [] { return FormatDateOrEmpty(-1.25); }, QStringLiteral("29/12/1899"),
+        QStringLiteral("29.12.1899")},
+    {"FormatDayDateOrEmpty", [] { return FormatDayDateOrEmpty(At(2026, 12, 15)); },
+        QStringLiteral("mar. 15/12/2026"), QStringLiteral("Di 15.12.2026")},
+    {"FormatShortDateOrEmpty", [] { return FormatShortDateOrEmpty(At(2026, 9, 1)); },
+        QStringLiteral("1/9/2026"), QStringLiteral("1.9.2026")},
+    {"FormatShortDateOrEmptyTwoDigits", [] { return FormatShortDateOrEmpty(At(2026, 11, 30)); },
+        QStringLiteral("30/11/2026"), QStringLiteral("30.11.2026")},
+    {"FormatShortDateOrEmptyOfNoDate", [] { return FormatShortDateOrEmpty(0); }, QString(), QString()},
+    {"EncodeDateToStr", [] { return EncodeDateToStr(30, 6, 2013); }, QStringLiteral("30/06/2013"),
+        QStringLiteral("30.06.2013")},
+    {"EncodeDateToStrRefusal", [] { return EncodeError(29, 2, 2011); },
+        QStringLiteral("Date incorrecte : 29/2/2011"), QStringLiteral("Date incorrecte : 29.2.2011")},
+    {"DateInputForm", [] { return DateInputForm(); }, QStringLiteral("jj/mm/aaaa"),
+        QStringLiteral("TT.MM.JJJJ")},
+    {"LongDateKeepsItsForm", [] { return FormatLongDate(At(2013, 3, 14)); }, QStringLiteral("14 mars 2013"),
+        QStringLiteral("14 März 2013")},
+    {"ExchangedFormKeepsTheSlash", [] { return FormatDate(At(2013, 3, 14), u'/'); },
+        QStringLiteral("14/03/2013"), QStringLiteral("14/03/2013")},
+    {"ReadsBackWhatItShows", [] { return FormatDate(StrToDateOrZero(DateToStrOrEmpty(At(2013, 3, 14)))); },
+        QStringLiteral("14/03/2013"), QStringLiteral("14.03.2013")},
+    {"ReadsTheSlashInBothSchools", [] { return FormatDate(StrToDateOrZero(QStringLiteral("14/03/2013"))); },
+        QStringLiteral("14/03/2013"), QStringLiteral("14.03.2013")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeparatorCases, ::testing::ValuesIn(separatorCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What one helper shows, the other reads back.

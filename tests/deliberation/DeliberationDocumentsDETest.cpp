@@ -326,7 +326,7 @@ TEST_P(DeliberationDocumentsDETest, TheMinutesGroupEveryPupilOfTheClassBySession
         (QStringList{u"NomEcole=Königliches Athenäum"_s, u"AdresseEcole=Hauptstraße 4"_s, u"CPEcole=4700"_s,
             u"LocaliteEcole=Eupen"_s, u"TelEcole=087 00 00 00"_s, u"MailEcole=schule@example.be"_s,
             u"AnneeScolaire=2012 - 2013"_s, u"Session=1"_s, u"NomSession=Erste Sitzung"_s,
-            u"DATEFINANNEE1=30/06/2013"_s, u"DATEFINANNEE2=15/09/2013"_s}));
+            u"DATEFINANNEE1=30.06.2013"_s, u"DATEFINANNEE2=15.09.2013"_s}));
 
     // Second session: no postponed group, a result 3 goes nowhere.
     setEtude(Alice2012, 3, 3);
@@ -390,12 +390,12 @@ TEST_P(DeliberationDocumentsDETest, TheOrientationCertificatesLeaveOutPostponedP
         {u"LEROY"_s,
             {u"NomEleve=LEROY"_s, u"PrenomEleve=Chloé"_s, u"NomTypeEnseignement=gemeinsame Ausbildung"_s,
                 u"Section=/"_s, u"NomNiveau=zweites Jahr"_s, u"Option=Allgemein"_s,
-                u"DateNaissanceEleve=20/11/2000"_s, u"TypeResultat=1"_s},
+                u"DateNaissanceEleve=20.11.2000"_s, u"TypeResultat=1"_s},
             {}},
     };
     EXPECT_EQ(Roots(document.Tree), expected);
-    for (const char* name : {"NOMDIR=KRAUS", "PRENOMDIR=Hanna", "Session=1", "DATEFINANNEE1=30/06/2013",
-             "DATEFINANNEE2=15/09/2013", "AnneeScolaire=2012 - 2013"})
+    for (const char* name : {"NOMDIR=KRAUS", "PRENOMDIR=Hanna", "Session=1", "DATEFINANNEE1=30.06.2013",
+             "DATEFINANNEE2=15.09.2013", "AnneeScolaire=2012 - 2013"})
         EXPECT_TRUE(document.Variables.Lines().contains(QString::fromUtf8(name))) << name;
 }
 
@@ -423,7 +423,7 @@ TEST_P(DeliberationDocumentsDETest, TheDecisionRecordsListThePostponedAndDeferre
     ASSERT_EQ(records.size(), 3);
     const TNameValues& alice = records[0];
     EXPECT_EQ(alice.Value(u"NOMELEVE"_s), u"DUBOIS"_s);
-    EXPECT_EQ(alice.Value(u"DATENAISSANCE"_s), u"15/05/2000"_s);
+    EXPECT_EQ(alice.Value(u"DATENAISSANCE"_s), u"15.05.2000"_s);
     EXPECT_EQ(alice.Value(u"ANNEESCOLAIRE"_s), u"2012 - 2013"_s);
     EXPECT_EQ(alice.Value(u"CLASSE"_s), u"2A"_s);
     EXPECT_EQ(alice.Value(u"TYPERESULTAT"_s), u"3"_s);

@@ -2,6 +2,7 @@
 #include "MemorySettings.h"
 #include "ScheduleTyping.h"
 #include "SchoolFixture.h"
+#include "ScopedLanguage.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"
@@ -193,6 +194,31 @@ TEST_P(FrmDiscipline2Test, ListsThePupilsFactsNewestFirstWithTheirSanctionsAndSt
     EXPECT_EQ(page->LstRegistre->topLevelItemCount(), 0);
     EXPECT_FALSE(tabShown(page->TabFaits));
     EXPECT_EQ(enabledButtons(), (QStringList{u"btnAjoutFait"_s, u"btnSave"_s}));
+}
+
+// The register, the fact's day and the schedule write the days with the
+// school's separator.
+TEST_P(FrmDiscipline2Test, TheDaysTakeTheSchoolsSeparator)
+{
+    const struct {
+        const char* langue;
+        QStringList days;  // the fact, its next entry, the fact's picker, the schedule's two entries
+    } cases[] = {{"F", {u"10/10/2011"_s, u"19/10/2011"_s, u"10/10/2011"_s, u"12/10/2011"_s, u"19/10/2011"_s}},
+        {"D", {u"10.10.2011"_s, u"19.10.2011"_s, u"10.10.2011"_s, u"12.10.2011"_s, u"19.10.2011"_s}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const ScopedLanguage school{QLatin1String(c.langue)};
+        page.reset();
+        page = std::make_unique<TFrmDiscipline2>();
+        page->show();
+        showPupil(Alice);
+        const QTreeWidgetItem* newest = page->LstRegistre->topLevelItem(0);
+        ASSERT_NE(newest, nullptr);
+        EXPECT_EQ(QStringList({newest->text(0), newest->text(3), page->dtDateFait->text(),
+                      page->HyperGrid2->Cell(TScheduleGrid::ColDate, 1),
+                      page->HyperGrid2->Cell(TScheduleGrid::ColDate, 2)}),
+            c.days);
+    }
 }
 
 TEST_P(FrmDiscipline2Test, AddingAFactStoresItAndADayOutsideTheYearKeepsTheDetailOpen)

@@ -7,6 +7,7 @@
 #include "PrintWizardDriver.h"
 #include "ReportTestSupport.h"
 #include "RunTool.h"
+#include "ScopedLanguage.h"
 #include "documents/FrmApercu.h"
 #include "documents/PrinterSeam.h"
 #include "model/Documents.h"
@@ -212,6 +213,32 @@ TEST_P(FrmGestionSanction3PrintTest, ThePlanningPrintsTheVisibleColumnsWithAMark
     for (const QString& expected : {u"Planning des sanctions"_s, u"Schuljahr 2011 - 2012"_s,
              u"O'Brien & <Fils> Bob"_s, u"Retenue 1H (2/3)"_s, u"14:30"_s})
         EXPECT_TRUE(read.contains(expected)) << expected.toStdString() << "\n" << read.toStdString();
+}
+
+// The printed planning writes its rows' days and the printing day with the
+// school's separator.
+TEST_P(FrmGestionSanction3PrintTest, ThePlanningsDaysTakeTheSchoolsSeparator)
+{
+    for (const auto& [langue, row, printed] : {std::tuple{"F", u"14/11/2011"_s, u"08/11/2011 09:36"_s},
+             {"D", u"14.11.2011"_s, u"08.11.2011 09:36"_s}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        showRange(QDate(2011, 11, 7), QDate(2011, 11, 14));
+        RecordingPreview preview;
+        TFrmPrintWizard wizard;
+        wizard.ShowModal = [&](TFrmPrintWizard& shown) {
+            shown.show();
+            shown.ReportButtons().at(Planning)->click();
+            ClickWizardButton(shown, TWizardButton::Finish);
+            ClickWizardButton(shown, TWizardButton::Cancel);
+        };
+        BroadcastMessage(WM_ORVO_PRINT);
+        ASSERT_EQ(preview.shown.size(), 1);
+        const QStringList texts = Texts(preview.shown.first());
+        for (const QString& expected : {row, printed})
+            EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n"
+                                                  << texts.join(u'|').toStdString();
+    }
 }
 
 TEST_P(FrmGestionSanction3PrintTest, AnEmptyPlanningSaysSoAndOpensNoPreview)

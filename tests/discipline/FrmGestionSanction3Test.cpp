@@ -3,6 +3,7 @@
 #include "discipline/FrmGestionSanction3.h"
 #include "PlannerFixture.h"
 #include "SchoolFixture.h"
+#include "ScopedLanguage.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"
@@ -68,6 +69,23 @@ TEST_P(FrmGestionSanction3Test, OpensOnTodaysRetenuesWithTheirImagesAndTheirCoun
     // Checking a row checks that row only.
     alice->treeWidget()->topLevelItem(0)->setCheckState(Col::ColNom, Qt::Checked);
     EXPECT_EQ(bob->checkState(Col::ColNom), Qt::Unchecked);
+}
+
+// The range's pickers and the rows write the days with the school's
+// separator.
+TEST_P(FrmGestionSanction3Test, TheDaysTakeTheSchoolsSeparator)
+{
+    for (const auto& [langue, day] : {std::pair{"F", u"08/11/2011"_s}, {"D", u"08.11.2011"_s}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        page.reset();
+        page = std::make_unique<TFrmGestionSanction3>();
+        page->show();
+        EXPECT_EQ(page->DateTimePicker1->text(), day);
+        EXPECT_EQ(page->DateTimePicker2->text(), day);
+        ASSERT_EQ(page->DCTreeGrid1->topLevelItemCount(), 2);
+        EXPECT_EQ(page->DCTreeGrid1->topLevelItem(1)->text(Col::ColDate), day);
+    }
 }
 
 TEST_P(FrmGestionSanction3Test, TheRangeAndTheFamilyChooseTheRows)

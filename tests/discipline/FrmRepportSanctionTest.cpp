@@ -1,4 +1,5 @@
 #include "discipline/FrmRepportSanction.h"
+#include "ScopedLanguage.h"
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
@@ -49,6 +50,22 @@ TEST_F(FrmRepportSanctionTest, ShowsTheEntryWithAnEmptyMaskForNoTimeAndStartsOnT
         || QApplication::focusWidget() == dialog.dtDateRepportSanction);
     EXPECT_EQ(dialog.HeureDebut(), EncodeTime(12, 30));
     EXPECT_EQ(dialog.HeureFin(), 0);
+}
+
+// The day shows, and a typed day reads, with the school's separator.
+TEST(FrmRepportSanctionDate, TakesTheSchoolsSeparator)
+{
+    for (const auto& [langue, shown, typed] :
+        {std::tuple{"F", "03/10/2011", "10/10/2011"}, {"D", "03.10.2011", "10.10.2011"}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        TFrmRepportSanction dialog;
+        dialog.Prepare(EncodeDate(2011, 10, 3), EncodeTime(12, 30), 0);
+        EXPECT_EQ(dialog.dtDateRepportSanction->text(), QLatin1String(shown));
+        dialog.dtDateRepportSanction->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(dialog.dtDateRepportSanction, QLatin1String(typed));
+        EXPECT_EQ(dialog.dtDateRepportSanction->date(), QDate(2011, 10, 10));
+    }
 }
 
 TEST_F(FrmRepportSanctionTest, LeavingATimeChecksItCompletesBlankMinutesAndKeepsTheFocusOnAFault)

@@ -3,6 +3,7 @@
 // discipline fields of the discipline merge, each only in its own mode.
 #include "documents/MergeFields.h"
 #include "MergeFixture.h"
+#include "ScopedLanguage.h"
 #include "model/DisciplineFait.h"
 #include "model/DisciplineRegistre.h"
 #include "model/Ecole.h"
@@ -211,6 +212,31 @@ TEST_P(MergeFieldsTest, AbsenceFieldsInTheAbsencesMergeOnly)
     for (const Case& c : cases) {
         const TMergeFields fields({c.mode, eleves({Alice}), c.debut, c.fin, {}});
         EXPECT_EQ(fields.Value(0, c.id), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+// The dates merged into a letter take the school's separator.
+TEST_P(MergeFieldsTest, DatesTakeTheSchoolsSeparator)
+{
+    insertAbsence(Alice, EncodeDate(2011, 10, 3), 1, 1);
+    insertAbsence(Alice, EncodeDate(2011, 10, 18), 6, 1);
+    const struct {
+        int id;
+        const char* french;
+        const char* german;
+    } cases[] = {
+        {14, "01/09/2011", "01.09.2011"},                           // enrolment
+        {39, "15/05/2000", "15.05.2000"},                           // birth
+        {251, "07/11/2011", "07.11.2011"},                          // today
+        {201, "03/10/2011, 18/10/2011", "03.10.2011, 18.10.2011"},  // unjustified days
+    };
+    for (const auto& [langue, german] : {std::pair{"F", false}, {"D", true}}) {
+        const ScopedLanguage school{QLatin1String(langue)};
+        const TMergeFields fields(
+            {TMergeMode::Absences, eleves({Alice}), EncodeDate(2011, 10, 1), EncodeDate(2011, 10, 31), {}});
+        for (const auto& c : cases)
+            EXPECT_EQ(fields.Value(0, c.id), QLatin1String(german ? c.german : c.french))
+                << langue << " " << c.id;
     }
 }
 

@@ -739,6 +739,49 @@ TEST_P(FrmInscriptionTest, AStoredBirthDateShowsAgainAndAFinishKeepsItUntouched)
 
 // A birth date typed outside 1900 to today is refused on the step, with the
 // field flashed and a message; inside, the step goes on.
+// The placeholders, today's enrolment date and the refusal of an
+// implausible birth date show the school's form of a date; the words stay
+// French.
+TEST_P(FrmInscriptionTest, TheDatesTakeTheSchoolsSeparator)
+{
+    const ManualClock clock(EncodeDate(2011, 10, 3));
+    SetCurrentClock(&clock);
+    const struct {
+        const char* langue;
+        const char* placeholder;
+        const char* today;
+        const char* typed;
+        const char* message;
+    } cases[]
+        = {{"F", "jj/mm/aaaa", "03/10/2011", "01/05/1850",
+               "La date de naissance 01/05/1850 n'est pas plausible pour un élève : elle doit être comprise "
+               "entre le 01/01/1900 et aujourd'hui (03/10/2011)."},
+            {"D", "TT.MM.JJJJ", "03.10.2011", "01.05.1850",
+                "La date de naissance 01.05.1850 n'est pas plausible pour un élève : elle doit être comprise "
+                "entre "
+                "le 01.01.1900 et aujourd'hui (03.10.2011)."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        GlobalParams.Langue = QLatin1String(c.langue);
+        m_dialogs.clear();
+        m_flashed.clear();
+        openPage();
+        choose(page->rbNew);
+        EXPECT_EQ(page->edDateNaissance->placeholderText(), QLatin1String(c.placeholder));
+        EXPECT_EQ(page->dtInscription->placeholderText(), QLatin1String(c.placeholder));
+        EXPECT_EQ(page->dtInscription->text(), QLatin1String(c.today));
+        page->edNom->setText(u"ZOLA"_s);
+        page->edDateNaissance->setFocus();
+        QTest::keyClicks(page->edDateNaissance, QLatin1String(c.typed));
+        m_dialogs.answerNext(mrCustom1);  // "Ok"
+        next();
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text, QString::fromUtf8(c.message));
+        delete page.data();
+    }
+    SetCurrentClock(nullptr);
+}
+
 TEST_P(FrmInscriptionTest, ATypedBirthDateOutsideThePlausibleRangeIsRefusedWithAMessage)
 {
     const ManualClock clock(EncodeDate(2011, 10, 3));

@@ -3,6 +3,7 @@
 #include "model/ReportTable.h"
 
 #include "ReportFixture.h"
+#include "ScopedLanguage.h"
 #include "StatementCounter.h"
 #include "TestDatabase.h"
 #include "core/Exceptions.h"
@@ -339,6 +340,27 @@ TEST_F(ReportTableRows, DistinctTextsOfTheRowsAsFiltered)
     EXPECT_EQ(table.DistinctTexts(annee), (QStringList{QString(), u"2"_s, u"9"_s, u"10"_s}));
     table.SetFilter({{classe, TReportOperator::Equal, {u"1B"_s}}});
     EXPECT_EQ(table.DistinctTexts(annee), (QStringList{u"2"_s, u"10"_s}));
+}
+
+// A date cell's text, which the grid, the print and the workbooks show,
+// takes the school's separator; a condition reads either form.
+TEST_F(ReportTableRows, DatesShowWithTheSchoolsSeparator)
+{
+    const struct {
+        const char* langue;
+        QStringList dates;
+        QString typed;
+    } cases[] = {{"F", {QString(), u"31/12/2011"_s, u"01/03/2012"_s, u"15/01/2013"_s}, u"01/03/2012"_s},
+        {"D", {QString(), u"31.12.2011"_s, u"01.03.2012"_s, u"15.01.2013"_s}, u"01.03.2012"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const ScopedLanguage school{QLatin1String(c.langue)};
+        table.SetFilter({});
+        EXPECT_EQ(table.DistinctTexts(naissance), c.dates);
+        EXPECT_EQ(table.SourceText(1, naissance), c.dates.at(1));
+        table.SetFilter({{naissance, TReportOperator::Equal, {c.typed}}});
+        EXPECT_EQ(noms(), (QStringList{u"Zimmer"_s, u"de Smet"_s}));
+    }
 }
 
 TEST_F(ReportTableRows, FieldsMoveAndShowInTheirPlaces)

@@ -371,6 +371,28 @@ TEST_P(FrmSignaletiqueTest, GeneralInformationShowsThePupilsOwnColumns)
     }
 }
 
+// The birth, enrolment and leaving dates take the school's separator.
+TEST_P(FrmSignaletiqueTest, TheDateFieldsTakeTheSchoolsSeparator)
+{
+    const struct {
+        const char* langue;
+        QStringList dates;  // Bob's birth, Chloé's enrolment and leaving
+    } cases[] = {{"F", {u"03/02/1999"_s, u"01/09/2011"_s, u"10/03/2012"_s}},
+        {"D", {u"03.02.1999"_s, u"01.09.2011"_s, u"10.03.2012"_s}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        GlobalParams.Langue = QLatin1String(c.langue);
+        openPage();
+        showTab(page->TabInfoGenerale);
+        showPupil(Bob);
+        QStringList shown{page->edDateNais->text()};
+        showTab(page->TabEtudeEnCours);
+        showPupil(Chloe);
+        shown << page->edDateInscription->text() << page->edDateSortie->text();
+        EXPECT_EQ(shown, c.dates);
+    }
+}
+
 TEST_P(FrmSignaletiqueTest, OnlyTheActiveTabIsFilledAndNothingWithoutAPupil)
 {
     openPage();
@@ -402,17 +424,24 @@ TEST_P(FrmSignaletiqueTest, CurrentStudyShowsTheRecordOfTheYear)
         QString titulaire;
         int histoire, geo, section;
     };
-    const Case cases[] = {
-        {Alice,
-            {u"01/09/2011"_s, {}, u"1A"_s, u"GEN"_s, u"a"_s, u"Générale"_s, u"Religion catholique"_s,
-                u"Néerlandais"_s, u"Anglais"_s, u"Allemand"_s},
-            u"BERT Julie"_s, 1, 0, 1},
-        {Chloe, {u"01/09/2011"_s, u"10/03/2012"_s, u"1B"_s, u"GEN"_s, {}, {}, {}, {}, {}, {}}, {}, -1, -1,
-            -1},
-        {David, {{}, {}, {}, {}, {}, {}, {}, {}, {}, {}}, {}, -1, -1, -1},
+    // A German school writes its dates with points.
+    const std::pair<QString, Case> cases[] = {
+        {u"F"_s,
+            {Alice,
+                {u"01/09/2011"_s, {}, u"1A"_s, u"GEN"_s, u"a"_s, u"Générale"_s, u"Religion catholique"_s,
+                    u"Néerlandais"_s, u"Anglais"_s, u"Allemand"_s},
+                u"BERT Julie"_s, 1, 0, 1}},
+        {u"D"_s,
+            {Alice,
+                {u"01.09.2011"_s, {}, u"1A"_s, u"GEN"_s, u"a"_s, u"Générale"_s, u"Religion catholique"_s,
+                    u"Néerlandais"_s, u"Anglais"_s, u"Allemand"_s},
+                u"BERT Julie"_s, 1, 0, 1}},
+        {u"D"_s,
+            {Chloe, {u"01.09.2011"_s, u"10.03.2012"_s, u"1B"_s, u"GEN"_s, {}, {}, {}, {}, {}, {}}, {}, -1, -1,
+                -1}},
+        {u"D"_s, {David, {{}, {}, {}, {}, {}, {}, {}, {}, {}, {}}, {}, -1, -1, -1}},
     };
-    for (const auto& [langue, c] : {std::pair{u"F"_s, cases[0]}, std::pair{u"D"_s, cases[0]},
-             std::pair{u"D"_s, cases[1]}, std::pair{u"D"_s, cases[2]}}) {
+    for (const auto& [langue, c] : cases) {
         SCOPED_TRACE(langue.toStdString() + " " + std::to_string(c.eleve));
         if (!page || GlobalParams.Langue != langue) {
             GlobalParams.Langue = langue;

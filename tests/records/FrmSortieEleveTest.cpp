@@ -1,4 +1,5 @@
 #include "records/FrmSortieEleve.h"
+#include "ScopedLanguage.h"
 #include "ScriptedDialogs.h"
 #include "core/Clock.h"
 #include "widgets/QtDialogService.h"
@@ -49,6 +50,22 @@ TEST_F(FrmSortieEleveTest, OpensOnTodayAsAToolWindow)
     EXPECT_EQ(dialog.DateSortie(), EncodeDate(2012, 2, 14));
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(dialog.AdvGlowButton1->isDefault());
+}
+
+// Today's date, shown with the school's separator.
+TEST(FrmSortieEleveDate, TakesTheSchoolsSeparator)
+{
+    ManualClock clock;
+    clock.SetNow(EncodeDate(2012, 2, 14) + 0.4);
+    SetCurrentClock(&clock);
+    for (const auto& [langue, shown] : {std::pair{"F", "14/02/2012"}, {"D", "14.02.2012"}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        TFrmSortieEleve dialog(u"DUBOIS Alice"_s);
+        dialog.show();
+        EXPECT_EQ(dialog.dtpDateSortie->text(), QLatin1String(shown));
+    }
+    SetCurrentClock(nullptr);
 }
 
 TEST_F(FrmSortieEleveTest, ValiderAsksForConfirmationAndOnlyOuiCloses)

@@ -376,16 +376,16 @@ TEST_P(RecordCardPrintingTest, CertificateDatesFollowTheExitTheYearAndTheFirstOf
         QString debut;
     } cases[] = {
         {"enrolled at the start, year under way", EncodeDate(2011, 9, 1), 0, 2011, QString(),
-            u"01/09/2011"_s},
-        {"enrolled on 30 September", EncodeDate(2011, 9, 30), 0, 2011, QString(), u"01/09/2011"_s},
-        {"enrolled on 1 October", EncodeDate(2011, 10, 1), 0, 2011, QString(), u"01/10/2011"_s},
-        {"enrolled later in the year", EncodeDate(2012, 2, 6), 0, 2011, QString(), u"01/10/2011"_s},
-        {"no enrolment date", 0, 0, 2011, QString(), u"01/09/2011"_s},
-        {"left during the year", EncodeDate(2011, 9, 1), EncodeDate(2012, 3, 10), 2011, u"10/03/2012"_s,
-            u"01/09/2011"_s},
-        {"past year, still enrolled", EncodeDate(2011, 9, 1), 0, 2012, u"30/06/2012"_s, u"01/09/2011"_s},
-        {"past year, left", EncodeDate(2011, 9, 1), EncodeDate(2012, 3, 10), 2012, u"10/03/2012"_s,
-            u"01/09/2011"_s},
+            u"01.09.2011"_s},
+        {"enrolled on 30 September", EncodeDate(2011, 9, 30), 0, 2011, QString(), u"01.09.2011"_s},
+        {"enrolled on 1 October", EncodeDate(2011, 10, 1), 0, 2011, QString(), u"01.10.2011"_s},
+        {"enrolled later in the year", EncodeDate(2012, 2, 6), 0, 2011, QString(), u"01.10.2011"_s},
+        {"no enrolment date", 0, 0, 2011, QString(), u"01.09.2011"_s},
+        {"left during the year", EncodeDate(2011, 9, 1), EncodeDate(2012, 3, 10), 2011, u"10.03.2012"_s,
+            u"01.09.2011"_s},
+        {"past year, still enrolled", EncodeDate(2011, 9, 1), 0, 2012, u"30.06.2012"_s, u"01.09.2011"_s},
+        {"past year, left", EncodeDate(2011, 9, 1), EncodeDate(2012, 3, 10), 2012, u"10.03.2012"_s,
+            u"01.09.2011"_s},
     };
     TEleve* bob = eleve(Bob);
     for (const auto& c : cases) {
@@ -404,13 +404,22 @@ TEST_P(RecordCardPrintingTest, ACertificateRecordHoldsThePupilHisClassAndTheScho
     TNameValues record;
     FillAttestation(*eleve(Bob), record, EncodeDate(2011, 11, 7), Year1);
     EXPECT_EQ(record.Lines(),
-        QStringList({u"NOMELEVE=MARTIN"_s, u"PRENOMELEVE=Bob"_s, u"DATENAISSANCEELEVE=03/02/1999"_s,
+        QStringList({u"NOMELEVE=MARTIN"_s, u"PRENOMELEVE=Bob"_s, u"DATENAISSANCEELEVE=03.02.1999"_s,
             u"LIEUNAISSANCEELEVE=Eupen"_s, u"NOMTYPEENSEIGNEMENT=allgemeinbildender Unterricht"_s,
             u"TYPEENSEIGNEMENT=1"_s, u"NIVEAU=1"_s, u"OPTION=Allgemeinbildend"_s, u"SECTION=/"_s,
             u"NomNiveau=erstes Beobachtungsjahr"_s, u"NOMDIR=KRAUSE"_s, u"PRENOMDIR=Anna"_s,
-            u"ANNEESCOLAIRE=2011 - 2012"_s, u"DateSortie="_s, u"DATEDEBUTANNEE=01/09/2011"_s, u"CLASSE=1A"_s,
+            u"ANNEESCOLAIRE=2011 - 2012"_s, u"DateSortie="_s, u"DATEDEBUTANNEE=01.09.2011"_s, u"CLASSE=1A"_s,
             u"NOMECOLE=Königliches Athenäum Eupen"_s, u"ADRESSEECOLE=Rotenbergplatz 7"_s, u"CPECOLE=4700"_s,
-            u"LOCALITEECOLE=Eupen"_s, u"DateJour=07/11/2011"_s}));
+            u"LOCALITEECOLE=Eupen"_s, u"DateJour=07.11.2011"_s}));
+
+    // A French school keeps the slash.
+    GlobalParams.Langue = u"F"_s;
+    TNameValues french;
+    FillAttestation(*eleve(Bob), french, EncodeDate(2011, 11, 7), Year1);
+    for (const auto& [name, date] : {std::pair{u"DATENAISSANCEELEVE"_s, u"03/02/1999"_s},
+             {u"DATEDEBUTANNEE"_s, u"01/09/2011"_s}, {u"DateJour"_s, u"07/11/2011"_s}})
+        EXPECT_EQ(french.Value(name), date) << name.toStdString();
+    GlobalParams.Langue = u"D"_s;
 
     // No birth date, a class of no level and a grid without description:
     // empty fields, never a failure.
@@ -590,10 +599,11 @@ TEST_P(RecordCardLetterTest, MergesThePupilsWithTheAbsencesFromTheFirstOfSeptemb
     ASSERT_EQ(merged.size(), 1);
     const QStringList letters = merged.first().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(letters.size(), 3) << merged.first().toStdString();
+    // A German school: the days with points.
     EXPECT_TRUE(letters.at(0).startsWith(u"Bob MARTIN : "_s)) << letters.at(0).toStdString();
-    EXPECT_TRUE(letters.at(0).contains(u"05/09/2011"_s)) << letters.at(0).toStdString();
-    EXPECT_FALSE(letters.at(0).contains(u"31/08/2011"_s)) << "before the school year";
-    EXPECT_FALSE(letters.at(0).contains(u"10/11/2011"_s)) << "after today";
+    EXPECT_TRUE(letters.at(0).contains(u"05.09.2011"_s)) << letters.at(0).toStdString();
+    EXPECT_FALSE(letters.at(0).contains(u"31.08.2011"_s)) << "before the school year";
+    EXPECT_FALSE(letters.at(0).contains(u"10.11.2011"_s)) << "after today";
     EXPECT_TRUE(merged.first().contains(u"Chloé LEROY"_s));
     EXPECT_TRUE(merged.first().contains(u"Emma MARTIN"_s));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";

@@ -4,6 +4,7 @@
 // card keep their page model; the PDF of a card reads back.
 #include "BulletinRecordsFixture.h"
 #include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
 #include "core/StandardReportCardModel.h"
 #include "documents/ReportPreviewSeam.h"
 #include "model/Ecole.h"
@@ -230,6 +231,35 @@ TEST_P(BulletinTemplatesTest, APrintedCardKeepsItsPageModelAndReadsBackFromThePd
     for (const char* part : {"DUBOIS Alice", "Religion catholique", "Fin de la période", "21/12/2012",
              "Le conseil de classe décide que DUBOIS Alice est ajourné(e)", "Français (seuil 60)"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+// A German school's card writes its dates with points: the birth date, the
+// periods' ends and the printing day.
+TEST_P(BulletinTemplatesTest, AGermanCardKeepsItsPageModelWithDottedDates)
+{
+    GlobalParams.Langue = QStringLiteral("D");
+    FillLanguageGlobals(GlobalParams.Langue);
+    buildFull(1);
+    useStandardTemplate(QStringLiteral("D"));
+    const report::Document document = print(0);
+    ASSERT_EQ(document.pages.size(), 1);
+    expectGolden(QStringLiteral("bulletin_standard_D"), document);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zeugnis.pdf"));
+    QString error;
+    ASSERT_TRUE(report::ExportPdf(document, path, &error)) << error.toStdString();
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished());
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* part :
+        {"geboren am 15.05.2000", "Ende der Periode", "21.12.2012", "28.06.2013", "Gedruckt am 30.06.2013"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("/2013"))) << text.toStdString();
 }
 
 TEST_P(BulletinTemplatesTest, APrintedComplementaryCardKeepsItsPageModel)

@@ -1,6 +1,7 @@
 #include "shell/ParcoursExport.h"
 #include "SchoolFixture.h"
 #include "ScopedFileSizeLimit.h"
+#include "ScopedLanguage.h"
 #include "TestDatabase.h"
 #include "core/DateTime.h"
 #include "model/Ecole.h"
@@ -133,6 +134,23 @@ TEST_P(ParcoursExportTest, WritesOneLinePerStudyRecordInTheSchoolsOrder)
           "2012;2013;DUBOIS;Alice;00051512345;W;15/05/2000;0;; ;9Z ;X;B; ; ; ;certificat de qualification;"
           "certificat de qualification; ; ; \r\n";
     EXPECT_EQ(readAll(fileName), expected);
+}
+
+// The file is exchanged: a German-speaking school writes its birth dates
+// with the slash too, though its pages show them with points.
+TEST_P(ParcoursExportTest, AGermanSchoolKeepsTheSlashInTheFile)
+{
+    const ScopedLanguage school{QStringLiteral("D")};
+    const QString fileName = m_dir.filePath(QStringLiteral("parcours.csv"));
+    ASSERT_EQ(ExportParcours(m_ecole.get(), fileName), QString());
+    const QList<QByteArray> lines = readAll(fileName).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.at(0).startsWith("2012;2013;MARTIN;\"Bob; Jr\";;M;;3;")) << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).contains(";99;M;31/12/1999;4;")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith("2011;2012;DUBOIS;Alice;00051512345;W;15/05/2000;1;"))
+        << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(3).startsWith("2012;2013;DUBOIS;Alice;00051512345;W;15/05/2000;0;"))
+        << lines.at(3).toStdString();
 }
 
 TEST_P(ParcoursExportTest, LinesHoldTwentyFieldsUnlessTwoCertificatesShareATypeAndYear)

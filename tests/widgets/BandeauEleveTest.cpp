@@ -1,5 +1,6 @@
 #include "widgets/BandeauEleve.h"
 #include "SchoolFixture.h"
+#include "ScopedLanguage.h"
 #include "TestDatabase.h"
 #include "core/Clock.h"
 #include "core/DateTime.h"
@@ -166,6 +167,17 @@ TEST_P(BandeauEleveTest, FillsEachPupilAndEmptiesWhatHeLacks)
         EXPECT_EQ(text("lblAge"), QString::fromUtf8(c.age));
         EXPECT_EQ(text("lblPourcentage"), QString::fromUtf8(c.pourcentage));
         EXPECT_EQ(text("lblTitulaire"), QString::fromUtf8(c.titulaire));
+    }
+}
+
+// The birth date takes the school's separator; the caption stays French.
+TEST_P(BandeauEleveTest, TheBirthDateTakesTheSchoolsSeparator)
+{
+    for (const auto& [langue, age] : {std::pair{"F", "11 ans (15/05/2000)"}, {"D", "11 ans (15.05.2000)"}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        m_bandeau.Fill(m_ecole->FindEleve(Alice));
+        EXPECT_EQ(text("lblAge"), QLatin1String(age));
     }
 }
 

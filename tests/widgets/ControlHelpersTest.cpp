@@ -1,4 +1,5 @@
 #include "widgets/ControlHelpers.h"
+#include "ScopedLanguage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -425,6 +426,27 @@ TEST(TreeGrids, FindNodeByData)
 }
 
 // --- pickers and drawing -------------------------------------------------------------
+
+// A date picker shows and reads the day with the school's separator.
+TEST(DatePicker, ShowsAndAcceptsTheSchoolsSeparator)
+{
+    const struct {
+        const char* langue;
+        const char* shown;
+        const char* typed;  // a one-digit day ends with the separator
+    } cases[] = {{"F", "14/03/2013", "2/112012"}, {"D", "14.03.2013", "2.112012"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const ScopedLanguage school{QLatin1String(c.langue)};
+        QDateEdit picker;
+        SetDatePickerFormat(&picker);
+        picker.setDate(QDate(2013, 3, 14));
+        EXPECT_EQ(picker.text(), QLatin1String(c.shown));
+        picker.setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(&picker, QLatin1String(c.typed));
+        EXPECT_EQ(picker.date(), QDate(2012, 11, 2));
+    }
+}
 
 TEST(TimePicker, ShowsAndAcceptsHoursWithoutLeadingZero)
 {
