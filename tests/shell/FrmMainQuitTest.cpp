@@ -90,6 +90,19 @@ protected:
     }
 
     void triggerQuitter() { trigger(QStringLiteral("Quitter")); }
+
+    // "Quitter" answered "Annuler" (whether the window stayed is told in
+    // `keptOpen`), then "Quitter" answered "Non".
+    Outcome quitAnsweringCancelThenNo(bool& keptOpen)
+    {
+        return quitInsideTheLoop([this, &keptOpen] {
+            m_dialogs.answerNext(mrCancel);
+            triggerQuitter();
+            keptOpen = window->isVisible();
+            m_dialogs.answerNext(mrNo);
+            triggerQuitter();
+        });
+    }
 };
 
 struct RoleCase {
@@ -166,13 +179,7 @@ TEST_P(FrmMainQuitTest, TheEditorsQuestionIsAnsweredBeforeTheLoopEnds)
     editor->edNomDoc->setText(QStringLiteral("Convocation"));
     editor->WPRichText1->insertPlainText(QStringLiteral("Madame, Monsieur,"));
     bool keptOpen = false;
-    const Outcome outcome = quitInsideTheLoop([this, &keptOpen] {
-        m_dialogs.answerNext(mrCancel);
-        triggerQuitter();
-        keptOpen = window->isVisible();
-        m_dialogs.answerNext(mrNo);
-        triggerQuitter();
-    });
+    const Outcome outcome = quitAnsweringCancelThenNo(keptOpen);
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.teardownWaits, 0);
@@ -192,13 +199,7 @@ TEST_P(FrmMainQuitTest, TheDisciplinePagesQuestionIsAnsweredBeforeTheLoopEnds)
     page->btnAjoutFaitClick();
     page->Memo1->setPlainText(QStringLiteral("Retard répété"));
     bool keptOpen = false;
-    const Outcome outcome = quitInsideTheLoop([this, &keptOpen] {
-        m_dialogs.answerNext(mrCancel);
-        triggerQuitter();
-        keptOpen = window->isVisible();
-        m_dialogs.answerNext(mrNo);
-        triggerQuitter();
-    });
+    const Outcome outcome = quitAnsweringCancelThenNo(keptOpen);
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.teardownWaits, 0);
