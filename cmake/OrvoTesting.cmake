@@ -1,4 +1,4 @@
-# orvo_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ALONE <files...>])
+# orvo_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 #
 # Builds one GoogleTest executable with the shared test main and registers
 # its suites with CTest: one test per suite, and per backend for the suites
@@ -14,21 +14,20 @@ set(ORVO_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvoGTestSuites.cmake)
 
 # A test file spends much of its compilation parsing the same Qt, GoogleTest
 # and project headers as its neighbours: a unity build compiles a test
-# program's files in batches, each batch one compilation. A file that cannot
-# share a batch (a helper of the same name as a neighbour's, in an anonymous
-# namespace) is named after ALONE and compiled on its own.
+# program's files in batches, each batch one compilation.
 #
-# Off by default: a batch does not only fail on a clash, it can also change a
-# test silently. A name of a file's anonymous namespace hides, for the files
-# after it in the batch, the fixture's name of the same spelling that they
-# reach through a using-directive (EcoleDiplomesTest's Emma2012 turned
-# EcoleTest's and EleveTest's pupil into another). The batches are safe
-# only once no test file declares such a name.
-option(ORVO_UNITY_TESTS "Compile each test program's files in batches (unity build)" OFF)
+# In a batch, whatever a file declares at namespace scope is seen by the files
+# after it, and a helper of theirs could silently take the place of a
+# fixture's of the same name. So each test file keeps everything it declares
+# in a namespace named after the file (DatePartsTest.cpp in
+# DatePartsTestFile), which scripts/check-test-files.sh enforces; the other
+# files of a test folder (fixtures defining a shared namespace's functions)
+# are compiled on their own.
+option(ORVO_UNITY_TESTS "Compile each test program's files in batches (unity build)" ON)
 set(ORVO_UNITY_TESTS_BATCH 8 CACHE STRING "Files per batch of a test program's unity build")
 
 function(orvo_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ALONE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE orvo_test_support ${ARG_LIBS} orvo_compiler_options)
     # As a position-independent executable, a test program of this size
@@ -38,11 +37,12 @@ function(orvo_add_gtest name)
     if(ORVO_UNITY_TESTS)
         set_target_properties(${name} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVO_UNITY_TESTS_BATCH})
-        list(TRANSFORM ARG_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-        set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        set(alone ${ARG_SOURCES})
+        list(FILTER alone EXCLUDE REGEX "Test\\.cpp$")
+        set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         # In a batch each test file is an included one, and GCC takes a test
-        # (global) deriving from its file's fixture (anonymous namespace) for
-        # a header's mistake: the warning holds for headers alone.
+        # deriving from a fixture of its file's anonymous namespace for a
+        # header's mistake: the warning holds for headers alone.
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
 

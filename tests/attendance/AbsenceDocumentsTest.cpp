@@ -40,6 +40,8 @@
 
 #include <memory>
 
+namespace AbsenceDocumentsTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -660,3 +662,5 @@ INSTANTIATE_TEST_SUITE_P(Backends, AbsenceDocumentsTest,
 
 INSTANTIATE_TEST_SUITE_P(Backends, AbsenceLetterTemplateTest,
     ::testing::Values(DatabaseBackend::SQLite, DatabaseBackend::PostgreSQL), BackendName);
+
+}  // namespace AbsenceDocumentsTestFile

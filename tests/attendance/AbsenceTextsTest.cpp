@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace AbsenceTextsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(AbsenceRecapTextTest, ThePanelOfAJustificationEscapesItsValuesOnce)
     };
     EXPECT_EQ(JustificatifPanelItems(days.valide), expected);
 }
+
+}  // namespace AbsenceTextsTestFile

@@ -42,6 +42,8 @@
 #include <memory>
 #include <optional>
 
+namespace FrmAbsenceTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -1139,3 +1141,5 @@ TEST_P(FrmAbsenceTest, TheDetailPanelShowsALongRemarkWholeOverSeveralLines)
     }
     EXPECT_TRUE(found);
 }
+
+}  // namespace FrmAbsenceTestFile

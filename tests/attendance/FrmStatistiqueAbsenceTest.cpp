@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmStatistiqueAbsenceTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -728,3 +730,5 @@ TEST_P(FrmStatistiqueAbsenceLetterTest, WithoutAPupilSaysSoAndMergesNothing)
 
 ORVO_INSTANTIATE_BACKENDS(FrmStatistiqueAbsenceLetterTest);
 ORVO_INSTANTIATE_BACKENDS(FrmStatistiqueAbsenceTest);
+
+}  // namespace FrmStatistiqueAbsenceTestFile

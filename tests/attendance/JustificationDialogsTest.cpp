@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace JustificationDialogsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(FrmInfoAbsenceTest, TheFocusStartsOnTheFirstDateElseOnTheRemarks)
         EXPECT_EQ(focused->objectName(), QLatin1String(c.focused));
     }
 }
+
+}  // namespace JustificationDialogsTestFile

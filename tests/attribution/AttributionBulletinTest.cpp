@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace AttributionBulletinTestFile {
+
 using namespace ReportCardSchool;
 
 namespace {
@@ -622,3 +624,5 @@ TEST_P(AttributionBulletinTest, TheCorrectionPathRefusesAnUnreadableCellAndWrite
 ORVO_INSTANTIATE_BACKENDS(AttributionBulletinTest);
 
 }  // namespace
+
+}  // namespace AttributionBulletinTestFile

@@ -17,9 +17,12 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace AttributionCatalogueTestFile {
+
 using namespace Qt::StringLiterals;
 
-namespace AttributionSchool {
+using namespace AttributionSchool;
+
 namespace {
 
 class AttributionCatalogueTest : public AttributionTest {
@@ -259,4 +262,5 @@ TEST_P(AttributionCatalogueTest, TeachersAreAddedWithAHashedPasswordAndModifiedW
 ORVO_INSTANTIATE_BACKENDS(AttributionCatalogueTest);
 
 }  // namespace
-}  // namespace AttributionSchool
+
+}  // namespace AttributionCatalogueTestFile

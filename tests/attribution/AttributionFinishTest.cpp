@@ -19,9 +19,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+namespace AttributionFinishTestFile {
+
 using namespace Qt::StringLiterals;
 
-namespace AttributionSchool {
+using namespace AttributionSchool;
+
 namespace {
 
 class AttributionFinishTest : public AttributionTest {
@@ -217,4 +220,5 @@ TEST_P(AttributionFinishTest, ADuplicateStoredElsewhereRefusesTheWholeSave)
 ORVO_INSTANTIATE_BACKENDS(AttributionFinishTest);
 
 }  // namespace
-}  // namespace AttributionSchool
+
+}  // namespace AttributionFinishTestFile

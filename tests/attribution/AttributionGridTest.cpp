@@ -27,9 +27,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace AttributionGridTestFile {
+
 using namespace Qt::StringLiterals;
 
-namespace AttributionSchool {
+using namespace AttributionSchool;
+
 namespace {
 
 class AttributionGridTest : public AttributionTest {
@@ -388,4 +391,5 @@ TEST_P(AttributionGridTest, ASubjectNewOnTheFirstPageIsOfferedInTheGrid)
 ORVO_INSTANTIATE_BACKENDS(AttributionGridTest);
 
 }  // namespace
-}  // namespace AttributionSchool
+
+}  // namespace AttributionGridTestFile

@@ -22,6 +22,8 @@
 #include <memory>
 #include <ostream>
 
+namespace AttributionSplitPageTestFile {
+
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
 
@@ -603,3 +605,5 @@ TEST_P(AttributionSplitPageTest, TeachersNotStoredYetAreToldApart)
 ORVO_INSTANTIATE_BACKENDS(AttributionSplitPageTest);
 
 }  // namespace
+
+}  // namespace AttributionSplitPageTestFile

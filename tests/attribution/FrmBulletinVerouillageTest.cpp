@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace FrmBulletinVerouillageTestFile {
+
 using namespace ReportCardSchool;
 
 namespace {
@@ -286,3 +288,5 @@ TEST_P(FrmBulletinVerouillageTest, ADateChangedElsewhereFailsTheLockingAndIsNeve
 
 ORVO_INSTANTIATE_BACKENDS(FrmBulletinVerouillageTest);
 }  // namespace
+
+}  // namespace FrmBulletinVerouillageTestFile

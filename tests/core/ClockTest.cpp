@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ClockTestFile {
+
 namespace {
 class ClockTest : public ::testing::Test {
 protected:
@@ -38,3 +40,5 @@ TEST_F(ClockTest, WithoutAnInstalledClockTheSystemClockAnswers)
     EXPECT_LE(now, after);
 }
 }  // namespace
+
+}  // namespace ClockTestFile

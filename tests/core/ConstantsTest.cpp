@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace ConstantsTestFile {
+
 // Accented letters are written as escapes here, so a fault in the encoding
 // of the tables' source cannot hide behind the same fault in the test.
 namespace {
@@ -68,3 +70,5 @@ TEST(Constants, LanguageTables)
     EXPECT_EQ(CodesNonCoteDE[2], u"N.B.");
 }
 }  // namespace
+
+}  // namespace ConstantsTestFile

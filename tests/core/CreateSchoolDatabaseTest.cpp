@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CreateSchoolDatabaseTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(CreateSchoolDatabaseFile, AnExistingFileIsFilledInPlaceOrLeftAsItWas)
 }
 
 }  // namespace
+
+}  // namespace CreateSchoolDatabaseTestFile

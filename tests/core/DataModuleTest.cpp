@@ -25,6 +25,8 @@
 
 #include <unistd.h>
 
+namespace DataModuleTestFile {
+
 namespace {
 
 // ---- The meaning of the "Serveur" setting -------------------------------
@@ -760,3 +762,5 @@ TEST_P(DataModuleOnBackend, ServerMachineOfALocalDatabaseIsThisWorkstation)
 ORVO_INSTANTIATE_BACKENDS(DataModuleOnBackend);
 
 }  // namespace
+
+}  // namespace DataModuleTestFile

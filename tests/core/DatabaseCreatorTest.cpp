@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DatabaseCreatorTestFile {
+
 namespace {
 
 class DatabaseCreatorTest : public BackendTest {
@@ -200,3 +202,5 @@ TEST_P(DatabaseCreatorTest, RefusesAnEmptyPasswordAndAnUnknownLanguage)
 ORVO_INSTANTIATE_BACKENDS(DatabaseCreatorTest);
 
 }  // namespace
+
+}  // namespace DatabaseCreatorTestFile

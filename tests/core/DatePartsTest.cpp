@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace DatePartsTestFile {
+
 namespace {
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0)
 {
@@ -62,3 +64,5 @@ TEST(DateParts, CalendarDateCountsZeroAsADay)
     EXPECT_FALSE(CalendarDate(1e300).isValid());
 }
 }  // namespace
+
+}  // namespace DatePartsTestFile

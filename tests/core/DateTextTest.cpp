@@ -13,6 +13,8 @@
 #include <functional>
 #include <ostream>
 
+namespace DateTextTestFile {
+
 namespace {
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0)
 {
@@ -355,3 +357,5 @@ TEST(DateText, ShortDateReadsBack)
         EXPECT_EQ(StrToDateOrZero(DateToStrOrEmpty(day)), day);
 }
 }  // namespace
+
+}  // namespace DateTextTestFile

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <utility>
 
+namespace DateTimeTestFile {
+
 namespace {
 // Runs a test in a zone with day-saving changes, whatever the machine's.
 class ScopedTimeZone {
@@ -424,3 +426,5 @@ TEST_P(DateTimeRoundTrip, BoundDatesCompareInSql)
 
 ORVO_INSTANTIATE_BACKENDS(DateTimeRoundTrip);
 }  // namespace
+
+}  // namespace DateTimeTestFile

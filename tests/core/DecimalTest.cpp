@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace DecimalTestFile {
+
 namespace {
 
 // The value's digits, as the general format writes them with every digit it
@@ -127,3 +129,5 @@ TEST(DecimalTest, ConversionsAndTheGeneralFormat)
 }
 
 }  // namespace
+
+}  // namespace DecimalTestFile

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace DistributorTestFile {
+
 namespace {
 
 // ---- A small test-only table with its collection, and a master with details.
@@ -994,3 +996,5 @@ TEST_P(DistributorTest, ALostCommitAnswerReadsTheRowsAgain)
 ORVO_INSTANTIATE_BACKENDS(DistributorTest);
 
 }  // namespace
+
+}  // namespace DistributorTestFile

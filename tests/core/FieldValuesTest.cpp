@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FieldValuesTestFile {
+
 namespace {
 const TDateTime FifteenSeconds = EncodeTime(0, 0, 15);
 
@@ -160,3 +162,5 @@ TEST(FieldValues, FieldIsTrueOnlyForTheTextOne)
         EXPECT_EQ(FieldIsTrue(value), expected) << value.toString().toStdString();
 }
 }  // namespace
+
+}  // namespace FieldValuesTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrenchCollationTestFile {
+
 namespace {
 
 int Sign(int value)
@@ -186,3 +188,5 @@ TEST_P(FrenchCollationSql, TheDataModulesConnectionKnowsTheCollation)
 ORVO_INSTANTIATE_BACKENDS(FrenchCollationSql);
 
 }  // namespace
+
+}  // namespace FrenchCollationTestFile

@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace GlobalParamsTestFile {
+
 namespace {
 TORVOGlobalParams Filled(const std::map<int, QString>& stored)
 {
@@ -268,3 +270,5 @@ TEST_F(LanguageGlobalsTest, FreeGlobalsReturnsEveryGlobalToItsStartValue)
     EXPECT_EQ(JoursConge, (std::array<TDateTime, 37>{}));
 }
 }  // namespace
+
+}  // namespace GlobalParamsTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HolidaysTestFile {
+
 namespace {
 // The holidays of the French-speaking schools, in the order of the table.
 const QStringList frenchHolidays = {
@@ -106,3 +108,5 @@ TEST_F(Holidays, AnyLanguageButGermanIsFrench)
     }
 }
 }  // namespace
+
+}  // namespace HolidaysTestFile

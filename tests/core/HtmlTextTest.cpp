@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace HtmlTextTestFile {
+
 namespace {
 struct HtmlCase {
     const char* name;
@@ -49,3 +51,5 @@ const HtmlCase htmlCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlFragments, ::testing::ValuesIn(htmlCases),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+}  // namespace HtmlTextTestFile

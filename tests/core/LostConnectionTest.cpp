@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace LostConnectionTestFile {
+
 namespace {
 
 // Ends every session of the database but the caller's, as a restart of the
@@ -279,3 +281,5 @@ TEST_P(LostConnectionTest, ACommitWhoseAnswerIsLostHasAnUnknownOutcome)
 ORVO_INSTANTIATE_BACKENDS(LostConnectionTest);
 
 }  // namespace
+
+}  // namespace LostConnectionTestFile

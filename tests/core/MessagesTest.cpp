@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MessagesTestFile {
+
 TEST(MessagesTest, NumbersRunFromWmUserPlus5000InOrderWithTheirNames)
 {
     const struct {
@@ -39,3 +41,5 @@ TEST(MessagesTest, NumbersRunFromWmUserPlus5000InOrderWithTheirNames)
         EXPECT_TRUE(MessageName(outside).isEmpty()) << outside;
     }
 }
+
+}  // namespace MessagesTestFile

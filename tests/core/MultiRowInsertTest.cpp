@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MultiRowInsertTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_P(MultiRowInsertTest, AfterAScriptAltersTheTableTheRowsHandedBackHoldItsNew
 ORVO_INSTANTIATE_BACKENDS(MultiRowInsertTest);
 
 }  // namespace
+
+}  // namespace MultiRowInsertTestFile

@@ -7,6 +7,8 @@
 #include <climits>
 #include <ostream>
 
+namespace NumberFormatTestFile {
+
 namespace {
 TEST(NumberFormat, IntToStrOrEmpty)
 {
@@ -104,3 +106,5 @@ const GeneralCase generalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, FormatGeneralCases, ::testing::ValuesIn(generalCases),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+}  // namespace NumberFormatTestFile

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace NumberTextTestFile {
+
 namespace {
 struct IntegerCase {
     const char* name;
@@ -122,3 +124,5 @@ const DecimalCase floatCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ParseFloatCases, ::testing::ValuesIn(floatCases),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+}  // namespace NumberTextTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PostgresSettingsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(PostgresSettings, AnSslModeTheServerRefusesSaysSoInFrench)
 }
 
 }  // namespace
+
+}  // namespace PostgresSettingsTestFile

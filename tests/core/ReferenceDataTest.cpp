@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace ReferenceDataTestFile {
+
 namespace {
 
 // What each language's reference data must say in its own words.
@@ -310,3 +312,5 @@ TEST_P(ReferenceData, NewIdsContinueAboveTheSeededOnes)
 ORVO_INSTANTIATE_BACKENDS(ReferenceData);
 
 }  // namespace
+
+}  // namespace ReferenceDataTestFile

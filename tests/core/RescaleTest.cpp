@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace RescaleTestFile {
+
 namespace {
 // An image whose row y holds the grey levels of rows[y].
 QImage GreyImage(const std::vector<std::vector<int>>& rows, QImage::Format format)
@@ -311,3 +313,5 @@ TEST(ResampleTest, PictureColumnsAgreeWithTheLineResamplerWithinOneLevel)
         }
     }
 }
+
+}  // namespace RescaleTestFile

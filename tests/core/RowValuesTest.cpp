@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RowValuesTestFile {
+
 namespace {
 
 struct StoredRow {
@@ -197,3 +199,5 @@ TEST(RowSnapshotTest, AColumnIsFoundByItsNameInAnyCase)
 }
 
 }  // namespace
+
+}  // namespace RowValuesTestFile

@@ -17,6 +17,8 @@
 #include <functional>
 #include <ostream>
 
+namespace SaveRefusalTestFile {
+
 namespace {
 
 class TNote : public TBaseObject {
@@ -330,3 +332,5 @@ TEST_P(SaveRefusalTest, AFullDiskIsToldInFrenchAndStoresNothing)
 ORVO_INSTANTIATE_BACKENDS(SaveRefusalTest);
 
 }  // namespace
+
+}  // namespace SaveRefusalTestFile

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace SchemaTestFile {
+
 namespace {
 
 // One column of a test row; a date is bound and read back through the
@@ -394,3 +396,5 @@ TEST_P(SchemaTest, CatalogueEntriesGoOnlyWithTheGridRowsThatNameThem)
 ORVO_INSTANTIATE_BACKENDS(SchemaTest);
 
 }  // namespace
+
+}  // namespace SchemaTestFile

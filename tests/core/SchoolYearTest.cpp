@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+namespace SchoolYearTestFile {
+
 namespace {
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -109,3 +111,5 @@ TEST(SchoolYear, LabelNamesBothYears)
     });
 }
 }  // namespace
+
+}  // namespace SchoolYearTestFile

@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace ScriptedDialogsTestFile {
+
 namespace {
 
 struct AnswerCase {
@@ -113,3 +115,5 @@ TEST(ScriptedInput, AnswersATextPossiblyEmptyOrCancelAndNoLineBreak)
     // The dialog's one-line edit never answers a line break.
     EXPECT_THROW(dialogs.answerNextInput(QStringLiteral("a\nb")), std::logic_error);
 }
+
+}  // namespace ScriptedDialogsTestFile

@@ -12,6 +12,8 @@
 #include <climits>
 #include <vector>
 
+namespace SelectRowsTestFile {
+
 namespace {
 
 class SelectRowsTest : public BackendTest {
@@ -181,3 +183,5 @@ TEST_P(SelectRowsTest, RepeatedAndDistinctTextsEachReadAsStored)
 ORVO_INSTANTIATE_BACKENDS(SelectRowsTest);
 
 }  // namespace
+
+}  // namespace SelectRowsTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SettingsStoreTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_F(SettingsStoreFiles, AValueIsWrittenToTheCurrentFileOnly)
 }
 
 }  // namespace
+
+}  // namespace SettingsStoreTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SqlScriptTestFile {
+
 namespace {
 struct SplitCase {
     const char* name;
@@ -50,3 +52,5 @@ const SplitCase splitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SqlScriptSplit, ::testing::ValuesIn(splitCases),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+}  // namespace SqlScriptTestFile

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StandardReportCardModelTestFile {
+
 namespace {
 
 struct ExpectedPeriod {
@@ -301,3 +303,5 @@ TEST(StandardReportCardTemplate, EachLanguageHasItsOwnTemplate)
 ORVO_INSTANTIATE_BACKENDS(StandardReportCardModelTest);
 
 }  // namespace
+
+}  // namespace StandardReportCardModelTestFile

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TableColumnsTestFile {
+
 namespace {
 
 class TableColumnsTest : public BackendTest {
@@ -50,3 +52,5 @@ TEST_P(TableColumnsTest, AColumnIsFoundByItsNameInAnyCase)
 ORVO_INSTANTIATE_BACKENDS(TableColumnsTest);
 
 }  // namespace
+
+}  // namespace TableColumnsTestFile

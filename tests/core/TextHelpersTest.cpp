@@ -7,6 +7,8 @@
 #include <array>
 #include <ostream>
 
+namespace TextHelpersTestFile {
+
 namespace {
 struct IndexCase {
     const char* name;
@@ -165,3 +167,5 @@ const CRLFCase crlfCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CRLFToSpaceCases, ::testing::ValuesIn(crlfCases),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+}  // namespace TextHelpersTestFile

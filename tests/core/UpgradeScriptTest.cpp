@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace UpgradeScriptTestFile {
+
 namespace {
 QStringList resourceLines(const QString& resource)
 {
@@ -737,3 +739,5 @@ TEST_P(UpgradeScriptTest, ReportFilterValuesTakeALongList)
 
 ORVO_INSTANTIATE_BACKENDS(UpgradeScriptTest);
 }  // namespace
+
+}  // namespace UpgradeScriptTestFile

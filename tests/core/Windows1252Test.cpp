@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace Windows1252TestFile {
+
 namespace {
 
 TEST(ToWindows1252Test, MapsTheCodePageAndReplacesTheRest)
@@ -45,3 +47,5 @@ TEST(FromWindows1252Test, ReadsTheCodePageAndItsGapsAsControls)
 }
 
 }  // namespace
+
+}  // namespace Windows1252TestFile

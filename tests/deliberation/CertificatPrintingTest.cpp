@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace CertificatPrintingTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -197,3 +199,5 @@ TEST_P(CertificatPrintingTest, ACertificateRecordCarriesThePupilsClassGridAndFir
 ORVO_INSTANTIATE_BACKENDS(CertificatPrintingTest);
 
 }  // namespace
+
+}  // namespace CertificatPrintingTestFile

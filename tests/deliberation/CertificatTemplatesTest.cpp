@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CertificatTemplatesTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(CertificatTemplatesTest, ThePdfOfTheMinutesHoldsThePupilAsTyped)
 }
 
 }  // namespace
+
+}  // namespace CertificatTemplatesTestFile

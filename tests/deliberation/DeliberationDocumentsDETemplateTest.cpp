@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationDocumentsDETemplateTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -245,3 +247,5 @@ TEST_F(DeliberationDocumentsDETemplateTest, TheCountsPdfHoldsTheTableAndTheTyped
 }
 
 }  // namespace
+
+}  // namespace DeliberationDocumentsDETemplateTestFile

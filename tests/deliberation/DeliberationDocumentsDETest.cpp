@@ -26,9 +26,12 @@
 #include <memory>
 #include <vector>
 
+namespace DeliberationDocumentsDETestFile {
+
 using namespace Qt::StringLiterals;
 
-namespace ReportCardSchool {
+using namespace ReportCardSchool;
+
 namespace {
 
 enum ProfId { Zimmer = 70, Etienne = 71, Blank = 72, Adam = 73 };
@@ -612,4 +615,5 @@ TEST_P(DeliberationDocumentsDETest, APupilWithoutTheCardADocumentReadsStopsItWit
 ORVO_INSTANTIATE_BACKENDS(DeliberationDocumentsDETest);
 
 }  // namespace
-}  // namespace ReportCardSchool
+
+}  // namespace DeliberationDocumentsDETestFile

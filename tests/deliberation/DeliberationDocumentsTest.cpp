@@ -26,6 +26,8 @@
 
 #include <functional>
 
+namespace DeliberationDocumentsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -503,3 +505,5 @@ TEST_P(DeliberationDocumentsTest, APupilWithoutCardStopsTheDocument)
 ORVO_INSTANTIATE_BACKENDS(DeliberationDocumentsTest);
 
 }  // namespace
+
+}  // namespace DeliberationDocumentsTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationTemplatesTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -186,3 +188,5 @@ TEST_F(DeliberationTemplatesTest, TheMinutesPdfHoldsTheGroupsAndTheRemarks)
 }
 
 }  // namespace
+
+}  // namespace DeliberationTemplatesTestFile

@@ -40,6 +40,8 @@
 
 #include <memory>
 
+namespace FrmCertificatTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -581,3 +583,5 @@ TEST_P(FrmCertificatTest, AFrenchDocumentPrintsNothing)
 ORVO_INSTANTIATE_BACKENDS(FrmCertificatTest);
 
 }  // namespace
+
+}  // namespace FrmCertificatTestFile

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmAgravationSanctionTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_P(FrmAgravationSanctionTest, ValidatingGivesTheNewFactAndSanctionToTheCalle
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmAgravationSanctionTest);
+
+}  // namespace FrmAgravationSanctionTestFile

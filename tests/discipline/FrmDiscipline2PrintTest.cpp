@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmDiscipline2PrintTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -446,3 +448,5 @@ TEST_P(FrmDiscipline2LetterTest, ALetterChosenInTheWizardIsPrintedAndLogged)
 
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2PrintTest);
 ORVO_INSTANTIATE_BACKENDS(FrmDiscipline2LetterTest);
+
+}  // namespace FrmDiscipline2PrintTestFile

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmDiscipline2TestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -958,3 +960,5 @@ TEST_P(FrmDiscipline2Test, TheButtonsOfTheShownQuestionsDoWhatTheySay)
             u"Désirez-vous supprimer ce fait ?"_s}));
     SetDialogService(&m_dialogs);
 }
+
+}  // namespace FrmDiscipline2TestFile

@@ -24,6 +24,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+namespace FrmGestionSanction3PrintTestFile {
+
 using namespace PlannerFixture;
 
 namespace {
@@ -287,3 +289,5 @@ TEST_P(FrmGestionSanction3PrintTest, ALetterWithoutACheckedRowSaysNoPupilWasSele
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmGestionSanction3PrintTest);
+
+}  // namespace FrmGestionSanction3PrintTestFile

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmGestionSanction3TestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -257,3 +259,5 @@ TEST_P(FrmGestionSanction3Test, WithoutASelectedRowNoDialogOpens)
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmGestionSanction3Test);
+
+}  // namespace FrmGestionSanction3TestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmRepportSanctionTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,3 +140,5 @@ TEST_F(FrmRepportSanctionTest, CancellingAsksNothingAboutABadTime)
     EXPECT_TRUE(dialogs.calls().isEmpty());
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
 }
+
+}  // namespace FrmRepportSanctionTestFile

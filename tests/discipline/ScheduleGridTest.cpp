@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ScheduleGridTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(ScheduleGridTest, TheCalendarShowsItsWholeMonth)
     EXPECT_GE(shown.width(), needed.width());
     EXPECT_GE(shown.height(), needed.height());
 }
+
+}  // namespace ScheduleGridTestFile

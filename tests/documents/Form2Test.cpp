@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace Form2TestFile {
+
 namespace {
 
 // A one-page document per record, naming its template.
@@ -227,3 +229,5 @@ TEST(Form2, ATooComplexTemplateStopsTheBatchWithItsName)
     }
     EXPECT_TRUE(preview.shown.isEmpty());
 }
+
+}  // namespace Form2TestFile

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmApercuTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -414,3 +416,5 @@ TEST_P(FrmApercuTest, ViewsAndZoom)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FrmApercuTest);
+
+}  // namespace FrmApercuTestFile

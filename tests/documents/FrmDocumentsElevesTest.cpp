@@ -26,6 +26,8 @@
 
 #include <tuple>
 
+namespace FrmDocumentsElevesTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -322,3 +324,5 @@ TEST_P(FrmDocumentsElevesTest, AClassChangeForgetsThePupilAndKeepsTheItems)
 ORVO_INSTANTIATE_BACKENDS(FrmDocumentsElevesTest);
 
 }  // namespace
+
+}  // namespace FrmDocumentsElevesTestFile

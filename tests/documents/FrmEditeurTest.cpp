@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmEditeurTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -800,3 +802,5 @@ TEST_P(FrmEditeurTest, PrintPreviewsTheFirstPupilOrSaysThereIsNothing)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FrmEditeurTest);
+
+}  // namespace FrmEditeurTestFile

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace FrmMargeTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -318,3 +320,5 @@ TEST_P(EditMargesTest, OkTakesTheMarginsBackAndMakesThemDefaultsOnlyWhenAskedCan
 ORVO_INSTANTIATE_BACKENDS(EditMargesTest);
 
 }  // namespace
+
+}  // namespace FrmMargeTestFile

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace FrmPrintWizardTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -684,3 +686,5 @@ TEST_P(FrmPrintWizardTest, WithoutADriverTheWizardShowsModallyUntilItIsHidden)
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmPrintWizardTest);
+
+}  // namespace FrmPrintWizardTestFile

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace LetterBoundsTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -217,3 +219,5 @@ TEST_P(LetterBoundsTest, ARefusedTemplateIsNeitherShownNorPrintedNorLogged)
 ORVO_INSTANTIATE_BACKENDS(LetterBoundsTest);
 
 }  // namespace
+
+}  // namespace LetterBoundsTestFile

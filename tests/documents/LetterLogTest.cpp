@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace LetterLogTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -115,3 +117,5 @@ TEST_P(LetterLogTest, ALetterPrintedTheSameDayOnAnotherWorkstationIsLoggedOnce)
 ORVO_INSTANTIATE_BACKENDS(LetterLogTest);
 
 }  // namespace
+
+}  // namespace LetterLogTestFile

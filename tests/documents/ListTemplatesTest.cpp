@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ListTemplatesTestFile {
+
 namespace {
 
 QByteArray Resource(const QString& name)
@@ -326,3 +328,5 @@ TEST_P(ListTemplates, AGroupedNumberedUserReport)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ListTemplates,
     ::testing::Values("RepDynamicFromListviewPortrait", "RepDynamicFromListviewPaysage"));
+
+}  // namespace ListTemplatesTestFile

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MailMergeTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -473,3 +475,5 @@ TEST_P(MailMergeDatabaseTest, StatementsDoNotGrowWithThePupils)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(MailMergeDatabaseTest);
+
+}  // namespace MailMergeTestFile

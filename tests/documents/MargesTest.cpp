@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MargesTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -107,3 +109,5 @@ TEST_P(StoreDefaultMargesTest, TheLaterChoiceWinsWholeOverAnotherWorkstations)
 ORVO_INSTANTIATE_BACKENDS(StoreDefaultMargesTest);
 
 }  // namespace
+
+}  // namespace MargesTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MergeFieldsTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -335,3 +337,5 @@ TEST_P(MergeFieldsTest, DisciplineFieldsFromTheFactOfTheSameIndex)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(MergeFieldsTest);
+
+}  // namespace MergeFieldsTestFile

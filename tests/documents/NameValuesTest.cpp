@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NameValuesTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(NameValues, AReportPrintsRowsMadeApartAsTheirLines)
     EXPECT_EQ(print(true), QStringList({u"Dupont|1A|x=y"_s, u"Martin||2B"_s}));
     EXPECT_EQ(print(true), print(false));
 }
+
+}  // namespace NameValuesTestFile

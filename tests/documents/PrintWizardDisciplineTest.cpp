@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PrintWizardDisciplineTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -109,3 +111,5 @@ TEST_P(PrintWizardDisciplineTest, ThePrintCommandReachesTheWizardAndImprimerPrin
 }
 
 ORVO_INSTANTIATE_BACKENDS(PrintWizardDisciplineTest);
+
+}  // namespace PrintWizardDisciplineTestFile

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace RapportTestFile {
+
 namespace {
 
 // One line per record of each level, with the record's NOM and CLASSE.
@@ -390,3 +392,5 @@ TEST(RapportPictures, LogoAndPhotosComeFromTheCaller)
     rapport.Prepare();
     EXPECT_EQ(asked, QStringList({QStringLiteral("5"), QStringLiteral("5")}));
 }
+
+}  // namespace RapportTestFile

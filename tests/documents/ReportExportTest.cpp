@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+namespace ReportExportTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -307,3 +309,5 @@ TEST_F(ReportExportTest, WithoutASpreadsheetProgramTheSheetIsOfferedToBeSaved)
 }
 
 }  // namespace
+
+}  // namespace ReportExportTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportOutputTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -187,3 +189,5 @@ TEST_F(ReportOutputTest, TheGridModelNumbersTheRowsAndLeavesTheSquareEmpty)
 }
 
 }  // namespace
+
+}  // namespace ReportOutputTestFile

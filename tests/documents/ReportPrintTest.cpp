@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportPrintTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_F(ReportPrintTest, TheTemplateOfTheOrientationWithTheSchoolAndTheName)
 }
 
 }  // namespace
+
+}  // namespace ReportPrintTestFile

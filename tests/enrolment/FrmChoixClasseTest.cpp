@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace FrmChoixClasseTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -189,3 +191,5 @@ TEST_P(FrmChoixClasseTest, AnnulerClosesWithNothingChosen)
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmChoixClasseTest);
+
+}  // namespace FrmChoixClasseTestFile

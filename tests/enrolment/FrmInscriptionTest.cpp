@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace FrmInscriptionTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -1036,3 +1038,5 @@ ORVO_INSTANTIATE_BACKENDS(FrmInscriptionDocumentsTest);
 ORVO_INSTANTIATE_BACKENDS(FrmInscriptionStepTest);
 
 }  // namespace
+
+}  // namespace FrmInscriptionTestFile

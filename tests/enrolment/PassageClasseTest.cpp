@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+namespace PassageClasseTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -294,3 +296,5 @@ TEST_P(PassageClasseTest, ThePassageFollowsAYearSwitchedFromTheMenu)
 ORVO_INSTANTIATE_BACKENDS(PassageClasseTest);
 
 }  // namespace
+
+}  // namespace PassageClasseTestFile

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace AbsenceCountingTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -279,3 +281,5 @@ TEST_P(AbsenceCountingTest, OneCalendarServesTheCardsOfManyPupils)
 ORVO_INSTANTIATE_BACKENDS(AbsenceCountingTest);
 
 }  // namespace
+
+}  // namespace AbsenceCountingTestFile

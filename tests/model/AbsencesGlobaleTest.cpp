@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace AbsencesGlobaleTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -148,3 +150,5 @@ TEST_P(AbsencesGlobaleTest, TheSchoolMakesItOnceForItsYear)
 ORVO_INSTANTIATE_BACKENDS(AbsencesGlobaleTest);
 
 }  // namespace
+
+}  // namespace AbsencesGlobaleTestFile

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+namespace AbsencesTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -602,3 +604,5 @@ TEST_P(AbsencesTest, ManyDaysWithTheirJustificationsAreFoundAgain)
 ORVO_INSTANTIATE_BACKENDS(AbsencesTest);
 
 }  // namespace
+
+}  // namespace AbsencesTestFile

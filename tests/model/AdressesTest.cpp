@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AdressesTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -113,3 +115,5 @@ TEST_P(AdressesTest, ChangesAndDeletionsTouchOnlyThePupilsRows)
 ORVO_INSTANTIATE_BACKENDS(AdressesTest);
 
 }  // namespace
+
+}  // namespace AdressesTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinEleveTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -649,3 +651,5 @@ ORVO_INSTANTIATE_BACKENDS(BulletinEleveTest);
 ORVO_INSTANTIATE_BACKENDS(PreviousBulletinTest);
 
 }  // namespace
+
+}  // namespace BulletinEleveTestFile

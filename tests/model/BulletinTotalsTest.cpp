@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinTotalsTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -616,3 +618,5 @@ TEST_P(BulletinTotalsTest, TheLastGradedPeriodIsTheLastWithAnyGrade)
 ORVO_INSTANTIATE_BACKENDS(BulletinTotalsTest);
 
 }  // namespace
+
+}  // namespace BulletinTotalsTestFile

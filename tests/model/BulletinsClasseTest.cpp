@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinsClasseTestFile {
+
 namespace {
 
 using SchoolFixture::Exec;
@@ -482,3 +484,5 @@ TEST_P(BulletinsClasseTest, CardsReadForOnePeriodHoldTheRowsOfThePeriodAtThatPos
 ORVO_INSTANTIATE_BACKENDS(BulletinsClasseTest);
 
 }  // namespace
+
+}  // namespace BulletinsClasseTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CarnetCotesTestFile {
+
 namespace {
 
 using CarnetWriter::Pack;
@@ -127,3 +129,5 @@ TEST_F(CarnetCotesTest, AFolderWithoutAGradeBookOrMissingIsRefusedInFrench)
 }
 
 }  // namespace
+
+}  // namespace CarnetCotesTestFile

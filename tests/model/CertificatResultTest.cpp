@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CertificatResultTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -188,3 +190,5 @@ TEST_P(CertificatResultTest, AYearsResultsOfATypeAreReadByPupilClassAndGrid)
 ORVO_INSTANTIATE_BACKENDS(CertificatResultTest);
 
 }  // namespace
+
+}  // namespace CertificatResultTestFile

@@ -9,6 +9,8 @@
 
 #include <initializer_list>
 
+namespace CertificatsTestFile {
+
 namespace {
 
 template <std::size_t N> std::bitset<N> Set(std::initializer_list<int> values)
@@ -207,3 +209,5 @@ TEST_P(CertificatsTest, AttestationsAreReadOnly)
 ORVO_INSTANTIATE_BACKENDS(CertificatsTest);
 
 }  // namespace
+
+}  // namespace CertificatsTestFile

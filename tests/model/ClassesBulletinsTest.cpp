@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ClassesBulletinsTestFile {
+
 namespace {
 
 using SchoolFixture::Exec;
@@ -244,3 +246,5 @@ TEST(ClassesBulletinsMessages, NoModelAssigned)
 ORVO_INSTANTIATE_BACKENDS(ClassesBulletinsTest);
 
 }  // namespace
+
+}  // namespace ClassesBulletinsTestFile

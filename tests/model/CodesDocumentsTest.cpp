@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace CodesDocumentsTestFile {
+
 namespace {
 
 QList<int> Ids(const QList<TCodeDocument*>& codes)
@@ -220,3 +222,5 @@ ORVO_INSTANTIATE_BACKENDS(CodesDocumentsTest);
 ORVO_INSTANTIATE_BACKENDS(CodesDocumentsSortTest);
 
 }  // namespace
+
+}  // namespace CodesDocumentsTestFile

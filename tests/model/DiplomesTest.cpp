@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DiplomesTestFile {
+
 namespace {
 
 TDiplome* NewDiplome(
@@ -190,3 +192,5 @@ TEST(CertificatNameTest, NamesFollowTheSchoolLanguage)
 }
 
 }  // namespace
+
+}  // namespace DiplomesTestFile

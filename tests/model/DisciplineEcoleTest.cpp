@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DisciplineEcoleTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -158,3 +160,5 @@ TEST_P(DisciplineEcoleTest, APupilsFullRegisterCoversHisSchoolsYear)
 ORVO_INSTANTIATE_BACKENDS(DisciplineEcoleTest);
 
 }  // namespace
+
+}  // namespace DisciplineEcoleTestFile

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DisciplineOperationsTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -197,3 +199,5 @@ TEST_P(DisciplineOperationsTest, TwoWorkstationsOnOneEntryNeverBothLand)
 ORVO_INSTANTIATE_BACKENDS(DisciplineOperationsTest);
 
 }  // namespace
+
+}  // namespace DisciplineOperationsTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DisciplineRegistreTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -342,3 +344,5 @@ TEST_P(DisciplineRegistreTest, ScheduleEntryOfAnUnstoredSanctionFailsTheWholeSav
 ORVO_INSTANTIATE_BACKENDS(DisciplineRegistreTest);
 
 }  // namespace
+
+}  // namespace DisciplineRegistreTestFile

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DocumentsEleveTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -166,3 +168,5 @@ TEST_P(DocumentsEleveTest, TheUpgradeKeepsTheFirstOfEntriesLoggedTwiceAndCanRunA
 ORVO_INSTANTIATE_BACKENDS(DocumentsEleveTest);
 
 }  // namespace
+
+}  // namespace DocumentsEleveTestFile

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DocumentsTestFile {
+
 namespace {
 
 class DocumentsTest : public SchoolDatabaseTest {
@@ -180,3 +182,5 @@ TEST_P(OlderDocumentsTest, MissingMarginColumnsGiveTheDefaultMargins)
 ORVO_INSTANTIATE_BACKENDS(OlderDocumentsTest);
 
 }  // namespace
+
+}  // namespace DocumentsTestFile

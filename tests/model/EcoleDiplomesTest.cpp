@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EcoleDiplomesTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -271,3 +273,5 @@ TEST_P(EcoleDiplomesTest, PupilDiplomaSavedThroughThePupilRoundTrips)
 ORVO_INSTANTIATE_BACKENDS(EcoleDiplomesTest);
 
 }  // namespace
+
+}  // namespace EcoleDiplomesTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EcoleInscrireElevesTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -254,3 +256,5 @@ TEST_P(EcoleInscrireElevesTest, AnOuterRollbackTakesTheSentPupilsOutOfTheYear)
 ORVO_INSTANTIATE_BACKENDS(EcoleInscrireElevesTest);
 
 }  // namespace
+
+}  // namespace EcoleInscrireElevesTestFile

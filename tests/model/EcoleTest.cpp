@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EcoleTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -550,3 +552,5 @@ TEST_P(EcoleTest, TheYearClosingMovesTheUserCountersForGood)
 ORVO_INSTANTIATE_BACKENDS(EcoleTest);
 
 }  // namespace
+
+}  // namespace EcoleTestFile

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EleveAdressesTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -130,3 +132,5 @@ TEST_P(EleveAdressesTest, ReadTogetherTheySaveAlone)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(EleveAdressesTest);
+
+}  // namespace EleveAdressesTestFile

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EleveTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -353,3 +355,5 @@ TEST_P(EleveTest, PhotoRoundTripAndUnreadablePhotos)
 ORVO_INSTANTIATE_BACKENDS(EleveTest);
 
 }  // namespace
+
+}  // namespace EleveTestFile

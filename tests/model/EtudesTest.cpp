@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EtudesTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -220,3 +222,5 @@ TEST(EtudeColumns, ARowWithoutACommonColumnIsRefused)
 }
 
 }  // namespace
+
+}  // namespace EtudesTestFile

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace FrenchOrderTestFile {
+
 namespace {
 
 using namespace SchoolFixture;
@@ -304,3 +306,5 @@ TEST(FrenchOrder, TheComparatorAgreesWithTheDatabases)
 }
 
 }  // namespace
+
+}  // namespace FrenchOrderTestFile

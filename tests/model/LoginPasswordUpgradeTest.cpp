@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace LoginPasswordUpgradeTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -104,3 +106,5 @@ TEST_P(LoginPasswordUpgradeTest, ATeacherLogsInWhenTheHashCannotBeStored)
 ORVO_INSTANTIATE_BACKENDS(LoginPasswordUpgradeTest);
 
 }  // namespace
+
+}  // namespace LoginPasswordUpgradeTestFile

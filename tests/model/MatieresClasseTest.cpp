@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace MatieresClasseTestFile {
+
 namespace {
 
 using SchoolFixture::Exec;
@@ -637,3 +639,5 @@ TEST_P(MatieresClasseTest, AGridReachesItsSubjectsOverTheSchoolsLists)
 ORVO_INSTANTIATE_BACKENDS(MatieresClasseTest);
 
 }  // namespace
+
+}  // namespace MatieresClasseTestFile

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MatieresTestFile {
+
 namespace {
 
 class MatieresTest : public BackendTest {
@@ -279,3 +281,5 @@ TEST(MatiereTest, IsLienEmpty)
 ORVO_INSTANTIATE_BACKENDS(MatieresTest);
 
 }  // namespace
+
+}  // namespace MatieresTestFile

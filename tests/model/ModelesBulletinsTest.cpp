@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ModelesBulletinsTestFile {
+
 namespace {
 
 using SchoolFixture::Exec;
@@ -341,3 +343,5 @@ TEST_P(ModelesBulletinsTest, AdaptPeriodsToYearFailureChangesNothing)
 ORVO_INSTANTIATE_BACKENDS(ModelesBulletinsTest);
 
 }  // namespace
+
+}  // namespace ModelesBulletinsTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ParametresTestFile {
+
 namespace {
 
 class ParametresTest : public BackendTest {
@@ -118,3 +120,5 @@ TEST_P(ParametresTest, LoadLogoWithoutTheTableRaises)
 ORVO_INSTANTIATE_BACKENDS(ParametresTest);
 
 }  // namespace
+
+}  // namespace ParametresTestFile

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+namespace ProfesseursEffectifsTestFile {
+
 namespace {
 
 using namespace TeacherFixture;
@@ -301,3 +303,5 @@ TEST_P(ProfesseursEffectifsTest, ThePupilsCardsAreReadGridByGrid)
 ORVO_INSTANTIATE_BACKENDS(ProfesseursEffectifsTest);
 
 }  // namespace
+
+}  // namespace ProfesseursEffectifsTestFile

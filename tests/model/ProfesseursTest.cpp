@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ProfesseursTestFile {
+
 namespace {
 
 class ProfesseursTest : public BackendTest {
@@ -304,3 +306,5 @@ TEST(ProfesseurTest, TitledNameAndCodeTitre)
 ORVO_INSTANTIATE_BACKENDS(ProfesseursTest);
 
 }  // namespace
+
+}  // namespace ProfesseursTestFile

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace ReferenceListsTestFile {
+
 namespace {
 
 const QVariant NullInt = QVariant(QMetaType::fromType<int>());
@@ -682,3 +684,5 @@ TEST_P(ReferenceListsTest, FreeGlobalsDeletesTheSharedLists)
 ORVO_INSTANTIATE_BACKENDS(ReferenceListsTest);
 
 }  // namespace
+
+}  // namespace ReferenceListsTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportConditionsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_P(ReportSortFieldsTest, TheGroupFirstThenTheKeys)
 ORVO_INSTANTIATE_BACKENDS(ReportSortFieldsTest);
 
 }  // namespace
+
+}  // namespace ReportConditionsTestFile

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportTableTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -386,3 +388,5 @@ TEST(ReportOperators, TheListAndItsTexts)
 }
 
 }  // namespace
+
+}  // namespace ReportTableTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RepportsTestFile {
+
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
 using SchoolFixture::Scalar;
@@ -359,3 +361,5 @@ TEST_P(RepportsTest, TheReportNameAndTitleKeepTheirLengths)
 ORVO_INSTANTIATE_BACKENDS(RepportsTest);
 
 }  // namespace
+
+}  // namespace RepportsTestFile

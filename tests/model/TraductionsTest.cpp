@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+namespace TraductionsTestFile {
+
 namespace {
 
 struct Row {
@@ -232,3 +234,5 @@ TEST_P(TraductionsTest, AddWritesBothTextsOnSave)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(TraductionsTest);
+
+}  // namespace TraductionsTestFile

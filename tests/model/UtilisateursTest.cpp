@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace UtilisateursTestFile {
+
 namespace {
 
 class UtilisateursTest : public BackendTest {
@@ -191,3 +193,5 @@ TEST_P(UtilisateursTest, AClearPasswordReplacedAtLoginDoesNotStopTheNextSave)
 ORVO_INSTANTIATE_BACKENDS(UtilisateursTest);
 
 }  // namespace
+
+}  // namespace UtilisateursTestFile

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace AlbumPrintingTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -265,3 +267,5 @@ TEST_P(AlbumPrintingTest, ThePageSaysSoForAJobWithoutPupilsAndPreviewsTheAlbumBy
 }
 
 ORVO_INSTANTIATE_BACKENDS(AlbumPrintingTest);
+
+}  // namespace AlbumPrintingTestFile

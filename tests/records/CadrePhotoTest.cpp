@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CadrePhotoTestFile {
+
 using namespace Qt::StringLiterals;
 
 TEST(CadrePhotoTest, PartsHaveTheirPlacesFontsAndColours)
@@ -124,3 +126,5 @@ TEST(CadrePhotoTest, PressesOfEveryPartAndClicksOfThePhotoReachTheFrame)
         EXPECT_EQ(clicked.count(), clicks ? 1 : 0);
     }
 }
+
+}  // namespace CadrePhotoTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmPhotoClasseTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -177,3 +179,5 @@ TEST_P(FrmPhotoClasseTest, PrintAsksForPupilsOrClassesWithTheTitlesOfTheLanguage
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmPhotoClasseTest);
+
+}  // namespace FrmPhotoClasseTestFile

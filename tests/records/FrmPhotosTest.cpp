@@ -32,6 +32,8 @@
 
 #include <memory>
 
+namespace FrmPhotosTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -395,3 +397,5 @@ TEST(FrmPhotosRibbon, PhotosOfThePupilPageHostsThePhotoPage)
 }
 
 }  // namespace
+
+}  // namespace FrmPhotosTestFile

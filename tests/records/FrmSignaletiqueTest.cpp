@@ -37,6 +37,8 @@
 
 #include <memory>
 
+namespace FrmSignaletiqueTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -937,3 +939,5 @@ TEST(FrmSignaletiqueRibbon, SignaletiqueOfThePupilPageHostsTheRecordCard)
     EXPECT_EQ(command->open, &OpenRibbonPage<TFrmSignaletique>);
     EXPECT_EQ(command->then, WM_ORVO_ELEVE_CHANGED);
 }
+
+}  // namespace FrmSignaletiqueTestFile

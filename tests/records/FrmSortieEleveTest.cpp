@@ -16,6 +16,8 @@
 
 #include <utility>
 
+namespace FrmSortieEleveTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -139,3 +141,5 @@ TEST_F(FrmSortieEleveTest, OpensCentredOnTheScreenRatherThanOnItsPage)
     // Centred within the window frame's few pixels.
     EXPECT_LE((child.frameGeometry().center() - centre).manhattanLength(), 4);
 }
+
+}  // namespace FrmSortieEleveTestFile

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace HistoriqueRowsTestFile {
+
 using namespace Qt::StringLiterals;
 
 TEST(HistoriqueRows, SchoolYearIsTheTwoCalendarYearsWithoutBlanks)
@@ -71,3 +73,5 @@ TEST(HistoriqueRows, DiplomasOfTheYearPassedInEitherSessionInListOrder)
     EXPECT_EQ(DiplomesText(list, 2010), QString());
     GlobalParams.Langue.clear();
 }
+
+}  // namespace HistoriqueRowsTestFile

@@ -44,6 +44,8 @@
 
 #include <memory>
 
+namespace RecordCardPrintingTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace SchoolFixture;
 
@@ -648,3 +650,5 @@ TEST_P(RecordCardLetterTest, ATemplateThatDoesNotReadMergesAndLogsNothing)
 
 ORVO_INSTANTIATE_BACKENDS(RecordCardPrintingTest);
 ORVO_INSTANTIATE_BACKENDS(RecordCardLetterTest);
+
+}  // namespace RecordCardPrintingTestFile

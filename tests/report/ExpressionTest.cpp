@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ExpressionTestFile {
+
 using report::EExpressionError;
 using report::EvalContext;
 using report::Expression;
@@ -195,3 +197,5 @@ TEST(Expression, ParseColorTextReadsWindowsValues)
 }
 
 }  // namespace
+
+}  // namespace ExpressionTestFile

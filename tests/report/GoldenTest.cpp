@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace GoldenTestFile {
+
 namespace {
 
 QStringList GoldenCases()
@@ -58,3 +60,5 @@ TEST(GoldenCases, ThereAreCasesToWalk)
 }
 
 }  // namespace
+
+}  // namespace GoldenTestFile

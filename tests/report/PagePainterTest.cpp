@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PagePainterTestFile {
+
 using report::FillStyle;
 using report::Page;
 using report::Primitive;
@@ -445,3 +447,5 @@ TEST(PagePainterText, SizeDependsOnTheTargetNotOnTheDeviceResolution)
         EXPECT_NEAR(ink.width(), inks.first().width(), 3);
     }
 }
+
+}  // namespace PagePainterTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PdfExportTestFile {
+
 using report::Document;
 using report::Page;
 using report::Primitive;
@@ -310,7 +312,8 @@ TEST(PdfExport, WritesTheAuthorIntoTheMetadata)
         QString error;
         ASSERT_TRUE(report::ExportPdf(document, path, &error)) << error.toStdString();
         EXPECT_EQ(Field(Info(path), QStringLiteral("Title")), QStringLiteral("Bulletins 1re A"));
-        const QString meta = ::Run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
+        const QString meta
+            = PdfExportTestFile::Run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path});
         if (c.creator.isEmpty())
             EXPECT_FALSE(meta.contains(QStringLiteral("dc:creator"))) << meta.toStdString();
         else
@@ -326,3 +329,5 @@ TEST(AppendPages, KeepsTheFirstAuthor)
     report::AppendPages(batch, Document{QStringLiteral("Attestations"), {}, QStringLiteral("École B")});
     EXPECT_EQ(batch.author, QStringLiteral("École A"));
 }
+
+}  // namespace PdfExportTestFile

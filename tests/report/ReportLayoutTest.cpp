@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportLayoutTestFile {
+
 using namespace Qt::StringLiterals;
 using report::DataCursor;
 using report::DataNode;
@@ -429,3 +431,5 @@ TEST(BandsAcrossPages, AGroupOnANewPageHeadsAndFootsItsOwnPagesAndIsLaidOutOnce)
     // turns (rendered anew on its new page).
     EXPECT_EQ(asked, 2 + 14 + 1 + 2);
 }
+
+}  // namespace ReportLayoutTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ShippedTemplatesTestFile {
+
 using report::Band;
 using report::ReportObject;
 using report::TextMeasure;
@@ -72,3 +74,5 @@ TEST(ShippedTemplates, PrintTheirCaptionsWhole)
 }
 
 }  // namespace
+
+}  // namespace ShippedTemplatesTestFile

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StandardReportCardTemplateTestFile {
+
 namespace {
 
 using report::DataNode;
@@ -348,3 +350,5 @@ TEST_P(StandardReportCardInDatabaseTest, AGermanDatabasePrintsItsPeriods)
 ORVO_INSTANTIATE_BACKENDS(StandardReportCardInDatabaseTest);
 
 }  // namespace
+
+}  // namespace StandardReportCardTemplateTestFile

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TemplateParserTestFile {
+
 using report::BandType;
 using report::ETemplateError;
 using report::ParseTemplate;
@@ -200,3 +202,5 @@ TEST(TemplateParser, TheGuidesExamplesParse)
 }
 
 }  // namespace
+
+}  // namespace TemplateParserTestFile

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TextMeasureTestFile {
+
 using report::FittedText;
 using report::TextMeasure;
 using report::TextRun;
@@ -65,3 +67,5 @@ TEST(TextMeasure, ACutTextKeepsTheLinesThatFit)
 }
 
 }  // namespace
+
+}  // namespace TextMeasureTestFile

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinCellColorsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(BulletinLockColors, EmbeddedHaveTheirOwn)
 }
 
 }  // namespace
+
+}  // namespace BulletinCellColorsTestFile

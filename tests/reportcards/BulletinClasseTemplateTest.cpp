@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinClasseTemplateTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(BulletinClasseTemplateTest, ThePdfHoldsTheTurnedTitles)
              "BulletinClasse-2A", "DUBOISAlice"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
+
+}  // namespace BulletinClasseTemplateTestFile

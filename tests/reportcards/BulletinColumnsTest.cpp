@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinColumnsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(IsPeriodRunning, TakesBothEnds)
 }
 
 }  // namespace
+
+}  // namespace BulletinColumnsTestFile

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinMessagesTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(BulletinMessages, RecapColoursEachCategoryByItsPercentage)
 }
 
 }  // namespace
+
+}  // namespace BulletinMessagesTestFile

@@ -19,6 +19,8 @@
 
 #include <optional>
 
+namespace BulletinPrintingTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -390,5 +392,7 @@ TEST_P(BulletinPrintingTest, TheProgressWindowShowsOnlyForSeveralPupilsAndGoesAt
 ORVO_INSTANTIATE_BACKENDS(BulletinPrintingTest);
 
 }  // namespace
+
+}  // namespace BulletinPrintingTestFile
 
 #include "BulletinPrintingTest.moc"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinProfColumnsTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(MentionNeedsCommentTest, TheSecondMentionAndTheThirdWithTheAlternativeList)
 }
 
 }  // namespace
+
+}  // namespace BulletinProfColumnsTestFile

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinRecordsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -480,3 +482,5 @@ TEST_P(BulletinRecordsTest, ACardWithoutPeriodsPrintsThePupilAlone)
 ORVO_INSTANTIATE_BACKENDS(BulletinRecordsTest);
 
 }  // namespace
+
+}  // namespace BulletinRecordsTestFile

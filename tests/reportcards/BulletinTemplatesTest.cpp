@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BulletinTemplatesTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -279,3 +281,5 @@ TEST_P(BulletinTemplatesTest, APrintedComplementaryCardKeepsItsPageModel)
 ORVO_INSTANTIATE_BACKENDS(BulletinTemplatesTest);
 
 }  // namespace
+
+}  // namespace BulletinTemplatesTestFile

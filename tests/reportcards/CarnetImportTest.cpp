@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CarnetImportTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -462,3 +464,5 @@ TEST_P(CarnetImportTest, TheSummarysOkButtonClosesIt)
 ORVO_INSTANTIATE_BACKENDS(CarnetImportTest);
 
 }  // namespace
+
+}  // namespace CarnetImportTestFile

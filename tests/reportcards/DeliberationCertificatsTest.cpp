@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationCertificatsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -222,3 +224,5 @@ TEST_P(CertificatTest, APupilWithoutAStoredRecordOfTheYearGetsNoCertificate)
 ORVO_INSTANTIATE_BACKENDS(CertificatTest);
 
 }  // namespace
+
+}  // namespace DeliberationCertificatsTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationDecisionTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -360,3 +362,5 @@ ORVO_INSTANTIATE_BACKENDS(DeliberationDecisionTest);
 ORVO_INSTANTIATE_BACKENDS(GermanDeliberationTest);
 
 }  // namespace
+
+}  // namespace DeliberationDecisionTestFile

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationGeometryTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -162,3 +164,5 @@ TEST_P(DeliberationGeometryTest, TheDecisionsAndTheirBoxesAreWholeInFrenchAndGer
 ORVO_INSTANTIATE_BACKENDS(DeliberationGeometryTest);
 
 }  // namespace
+
+}  // namespace DeliberationGeometryTestFile

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationPanelsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -400,3 +402,5 @@ ORVO_INSTANTIATE_BACKENDS(PostponementTest);
 ORVO_INSTANTIATE_BACKENDS(MotivationTest);
 
 }  // namespace
+
+}  // namespace DeliberationPanelsTestFile

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DeliberationTextsTestFile {
+
 namespace {
 
 TEST(DeliberationTexts, TheStoredFormReadsAsItsBitsAndAnythingElseAsNoForm)
@@ -58,3 +60,5 @@ TEST(DeliberationTexts, SessionsAndCaptionsFollowTheLanguage)
 }
 
 }  // namespace
+
+}  // namespace DeliberationTextsTestFile

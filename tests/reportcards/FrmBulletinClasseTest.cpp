@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmBulletinClasseTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -498,3 +500,5 @@ TEST(FormatDecimalPlaces, RoundsHalfUpToThePlacesAsked)
 }
 
 }  // namespace
+
+}  // namespace FrmBulletinClasseTestFile

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+namespace FrmBulletinStatisqueTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -391,3 +393,5 @@ TEST(FrmBulletinStatisqueSort, AColumnTitleSortsAscendingInFrenchOrderEveryTime)
 }
 
 }  // namespace
+
+}  // namespace FrmBulletinStatisqueTestFile

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ProfPageEditTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -570,3 +572,5 @@ TEST_P(ProfPageConcurrencyTest, TwoWorkstationsOnDifferentRowsOfOneCardBothKeepT
 ORVO_INSTANTIATE_BACKENDS(ProfPageConcurrencyTest);
 
 }  // namespace
+
+}  // namespace ProfPageEditTestFile

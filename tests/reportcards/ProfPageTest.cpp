@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ProfPageTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -384,3 +386,5 @@ TEST_P(ProfPageColumnsTest, ShowTheColumnsOfTheFirstPupilsCard)
 ORVO_INSTANTIATE_BACKENDS(ProfPageColumnsTest);
 
 }  // namespace
+
+}  // namespace ProfPageTestFile

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace ReportCardColoursTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -152,3 +154,5 @@ TEST_P(ReportCardColoursTest, EachRuleGivesItsColours)
 ORVO_INSTANTIATE_BACKENDS(ReportCardColoursTest);
 
 }  // namespace
+
+}  // namespace ReportCardColoursTestFile

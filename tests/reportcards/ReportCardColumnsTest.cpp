@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardColumnsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -257,3 +259,5 @@ TEST_P(ReportCardColumnsTest, ThePreviousCardTabIsOfferedExactlyWhileThePupilHas
 ORVO_INSTANTIATE_BACKENDS(ReportCardColumnsTest);
 
 }  // namespace
+
+}  // namespace ReportCardColumnsTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardCommentsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -207,3 +209,5 @@ TEST_P(ReportCardCommentsTest, TheCommentButtonsBringTheirPanelsAndSizeTheSupple
 ORVO_INSTANTIATE_BACKENDS(ReportCardCommentsTest);
 
 }  // namespace
+
+}  // namespace ReportCardCommentsTestFile

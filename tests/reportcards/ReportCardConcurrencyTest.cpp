@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardConcurrencyTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -82,3 +84,5 @@ TEST_P(ReportCardConcurrencyTest, EditsOfTwoRowsOfOneCardAreBothKept)
 ORVO_INSTANTIATE_BACKENDS(ReportCardConcurrencyTest);
 
 }  // namespace
+
+}  // namespace ReportCardConcurrencyTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardEditTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -325,3 +327,5 @@ TEST_P(ReportCardEditTest, TheControlExitStepStoresAGradeStillBeingTyped)
 ORVO_INSTANTIATE_BACKENDS(ReportCardEditTest);
 
 }  // namespace
+
+}  // namespace ReportCardEditTestFile

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardLoadTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -295,3 +297,5 @@ TEST_P(ReportCardLoadTest, TheCopyFromTheEarlierCardAsksFirstAndTheMenuFollowsTh
 ORVO_INSTANTIATE_BACKENDS(ReportCardLoadTest);
 
 }  // namespace
+
+}  // namespace ReportCardLoadTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardModesTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -173,3 +175,5 @@ TEST_P(ReportCardModesTest, ARemarkHoldsAtMostItsColumnsLength)
 ORVO_INSTANTIATE_BACKENDS(ReportCardModesTest);
 
 }  // namespace
+
+}  // namespace ReportCardModesTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardPeriodsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -143,3 +145,5 @@ TEST_P(ReportCardPeriodsTest, TheLockMenuReloadsKeepingTheCellAndLocksTheSynthes
 ORVO_INSTANTIATE_BACKENDS(ReportCardPeriodsTest);
 
 }  // namespace
+
+}  // namespace ReportCardPeriodsTestFile

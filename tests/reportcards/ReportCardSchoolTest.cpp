@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardSchoolTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -84,3 +86,5 @@ TEST_P(ReportCardSchoolTest, BobsEarlierCardIsTheOneOfHisFormerClass)
 ORVO_INSTANTIATE_BACKENDS(ReportCardSchoolTest);
 
 }  // namespace
+
+}  // namespace ReportCardSchoolTestFile

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportCardTextsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -93,3 +95,5 @@ TEST_P(ReportCardTextsTest, PeriodHeadingsAndTheSubjectColumnShowTheirTextsWhole
 ORVO_INSTANTIATE_BACKENDS(ReportCardTextsTest);
 
 }  // namespace
+
+}  // namespace ReportCardTextsTestFile

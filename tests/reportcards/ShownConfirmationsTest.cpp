@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ShownConfirmationsTestFile {
+
 namespace {
 
 using namespace ReportCardSchool;
@@ -181,3 +183,5 @@ TEST_P(ShownConfirmationsTest, OuiOfTheUpdateQuestionAddsTheMissingSubjectRows)
 ORVO_INSTANTIATE_BACKENDS(ShownConfirmationsTest);
 
 }  // namespace
+
+}  // namespace ShownConfirmationsTestFile

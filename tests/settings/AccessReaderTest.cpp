@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+namespace AccessReaderTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -354,3 +356,5 @@ TEST_F(AccessReaderTest, DamagedCopiesGiveAMessageOrWholeTablesNeverACrash)
 }
 
 }  // namespace
+
+}  // namespace AccessReaderTestFile

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace FirstSchoolRoadTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_P(FirstSchoolRoadTest, TheAdministratorKeepsAClassAGridAndAnAccountAndTheSe
 ORVO_INSTANTIATE_BACKENDS(FirstSchoolRoadTest);
 
 }  // namespace
+
+}  // namespace FirstSchoolRoadTestFile

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmImportTestFile {
+
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
 using SchoolFixture::Scalar;
@@ -463,3 +465,5 @@ ORVO_INSTANTIATE_BACKENDS(FrmImportStoredPupilTest);
 ORVO_INSTANTIATE_BACKENDS(FrmImportNumberlessSchoolTest);
 
 }  // namespace
+
+}  // namespace FrmImportTestFile

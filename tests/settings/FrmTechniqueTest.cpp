@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+namespace FrmTechniqueTestFile {
+
 namespace {
 
 const QString kTerminee = QStringLiteral("La mise à jour de la base de données est terminée.");
@@ -481,3 +483,5 @@ TEST_P(FrmTechniqueTest, ParameterEditorAsksAgainForANumberAndStoresAnyValueGive
 ORVO_INSTANTIATE_BACKENDS(FrmTechniqueTest);
 
 }  // namespace
+
+}  // namespace FrmTechniqueTestFile

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 
+namespace FrmTraductionTestFile {
+
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
 using SchoolFixture::Scalar;
@@ -222,3 +224,5 @@ TEST_P(FrmTraductionTest, ATranslationChangedElsewhereBeforeSaveIsSaidAndTheStor
 ORVO_INSTANTIATE_BACKENDS(FrmTraductionTest);
 
 }  // namespace
+
+}  // namespace FrmTraductionTestFile

@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+namespace SettingsGridPagesTestFile {
+
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
 using SchoolFixture::Scalar;
@@ -464,3 +466,5 @@ TEST_P(SettingsGridPagesTest, ARecordDeletedElsewhereBeforeSaveIsSaidAndTheGridR
 ORVO_INSTANTIATE_BACKENDS(SettingsGridPagesTest);
 
 }  // namespace
+
+}  // namespace SettingsGridPagesTestFile

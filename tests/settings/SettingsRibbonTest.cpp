@@ -34,6 +34,8 @@
 #include <functional>
 #include <memory>
 
+namespace SettingsRibbonTestFile {
+
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
 using SchoolFixture::Scalar;
@@ -305,3 +307,5 @@ ORVO_INSTANTIATE_BACKENDS(SettingsRibbonTest);
 ORVO_INSTANTIATE_BACKENDS(FrmEcoleTest);
 
 }  // namespace
+
+}  // namespace SettingsRibbonTestFile

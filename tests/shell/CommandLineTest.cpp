@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CommandLineTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(ProgramWithoutDisplay, ACreationStoppedHalfWayLeavesNoDatabaseWhereTheSet
 }
 
 }  // namespace
+
+}  // namespace CommandLineTestFile

@@ -20,6 +20,8 @@
 #include <functional>
 #include <utility>
 
+namespace ConnectionPromptTestFile {
+
 namespace {
 
 class ConnectionPrompt : public ::testing::Test {
@@ -186,3 +188,5 @@ TEST_F(ConnectionPrompt, AForeignDatabaseIsRefusedUnchanged)
 }
 
 }  // namespace
+
+}  // namespace ConnectionPromptTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FirstStartTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,3 +52,5 @@ TEST(FirstStart, TheDialogNamesTheAdministratorCode)
 }
 
 }  // namespace
+
+}  // namespace FirstStartTestFile

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace FrmLoginTestFile {
+
 namespace {
 
 class FrmLoginTest : public BackendTest {
@@ -289,3 +291,5 @@ TEST_P(FrmLoginTest, GivingUpTheConnectionLoadsNothing)
 ORVO_INSTANTIATE_BACKENDS(FrmLoginTest);
 
 }  // namespace
+
+}  // namespace FrmLoginTestFile

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainBulletinEleveTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -237,3 +239,5 @@ ORVO_INSTANTIATE_BACKENDS(FrmMainBulletinEleveTest);
 ORVO_INSTANTIATE_BACKENDS(FrmMainBulletinCardTest);
 
 }  // namespace
+
+}  // namespace FrmMainBulletinEleveTestFile

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainBulletinStatisqueTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 
@@ -99,3 +101,5 @@ TEST_P(FrmMainBulletinStatisqueTest, TheYearMenuReachedInsideTheCheckLeavesNoLoo
 ORVO_INSTANTIATE_BACKENDS(FrmMainBulletinStatisqueTest);
 
 }  // namespace
+
+}  // namespace FrmMainBulletinStatisqueTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainDocumentsElevesTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 
@@ -87,3 +89,5 @@ TEST_P(FrmMainDocumentsElevesTest, HostsTheLogOfThePupilChosenInTheTreeBesideThe
 ORVO_INSTANTIATE_BACKENDS(FrmMainDocumentsElevesTest);
 
 }  // namespace
+
+}  // namespace FrmMainDocumentsElevesTestFile

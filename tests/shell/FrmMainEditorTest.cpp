@@ -25,6 +25,8 @@
 
 #include <functional>
 
+namespace FrmMainEditorTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace FrmMainTesting;
 using SchoolFixture::Exec;
@@ -244,3 +246,5 @@ TEST_P(FrmMainEditorTest, AUsersWindowHasNoEditor)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainEditorTest);
+
+}  // namespace FrmMainEditorTestFile

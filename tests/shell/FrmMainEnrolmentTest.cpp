@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainEnrolmentTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_P(FrmMainEnrolmentTest, AfterADeletedEnrolmentTheHighlightAgreesWithTheCurr
 ORVO_INSTANTIATE_BACKENDS(FrmMainEnrolmentTest);
 
 }  // namespace
+
+}  // namespace FrmMainEnrolmentTestFile

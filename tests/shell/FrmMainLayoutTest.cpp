@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainLayoutTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_P(FrmMainLayoutTest, TheTranslationReachesTheBannersCaptions)
 ORVO_INSTANTIATE_BACKENDS(FrmMainLayoutTest);
 
 }  // namespace
+
+}  // namespace FrmMainLayoutTestFile

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace FrmMainLostConnectionTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -148,3 +150,5 @@ INSTANTIATE_TEST_SUITE_P(
     Backends, FrmMainLostConnectionTest, ::testing::Values(DatabaseBackend::PostgreSQL), BackendName);
 
 }  // namespace
+
+}  // namespace FrmMainLostConnectionTestFile

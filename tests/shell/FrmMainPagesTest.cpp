@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainPagesTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -288,3 +290,5 @@ TEST_P(FrmMainPagesTest, TheBannerStaysHiddenOverTheEnrolmentWizard)
 ORVO_INSTANTIATE_BACKENDS(FrmMainPagesTest);
 
 }  // namespace
+
+}  // namespace FrmMainPagesTestFile

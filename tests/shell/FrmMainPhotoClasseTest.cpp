@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainPhotoClasseTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 
@@ -68,3 +70,5 @@ TEST_P(FrmMainPhotoClasseTest, HostsTheWallOfTheClassChosenInTheTreeAndFollowsIt
 ORVO_INSTANTIATE_BACKENDS(FrmMainPhotoClasseTest);
 
 }  // namespace
+
+}  // namespace FrmMainPhotoClasseTestFile

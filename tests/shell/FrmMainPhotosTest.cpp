@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainPhotosTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 
@@ -88,3 +90,5 @@ TEST_P(FrmMainPhotosTest, StoresThePhotoOfThePupilChosenInTheTree)
 ORVO_INSTANTIATE_BACKENDS(FrmMainPhotosTest);
 
 }  // namespace
+
+}  // namespace FrmMainPhotosTestFile

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainPrintWizardTestFile {
+
 using namespace Qt::StringLiterals;
 using namespace FrmMainTesting;
 
@@ -124,3 +126,5 @@ TEST_P(FrmMainPrintWizardTest, TheYearMenuAndANewYearRebuildTheListsFromTheSchoo
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainPrintWizardTest);
+
+}  // namespace FrmMainPrintWizardTestFile

@@ -28,6 +28,8 @@
 #include <functional>
 #include <vector>
 
+namespace FrmMainQuitTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -211,3 +213,5 @@ TEST_P(FrmMainQuitTest, TheDisciplinePagesQuestionIsAnsweredBeforeTheLoopEnds)
 ORVO_INSTANTIATE_BACKENDS(FrmMainQuitTest);
 
 }  // namespace
+
+}  // namespace FrmMainQuitTestFile

@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainRapportTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 using SchoolFixture::Exec;
@@ -732,3 +734,5 @@ TEST_P(FrmMainRapportTest, FiftyOneColumnsAreRefusedAndFiftyPrint)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainRapportTest);
+
+}  // namespace FrmMainRapportTestFile

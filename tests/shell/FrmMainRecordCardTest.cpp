@@ -24,6 +24,8 @@
 
 #include <functional>
 
+namespace FrmMainRecordCardTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 
@@ -257,3 +259,5 @@ TEST_P(FrmMainRecordCardTest, ClosingTheMainWindowAsksAboutTheTypedNotesFirst)
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainRecordCardTest);
+
+}  // namespace FrmMainRecordCardTestFile

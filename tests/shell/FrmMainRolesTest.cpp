@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainRolesTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -158,3 +160,5 @@ TEST_P(FrmMainRolesTest, TheDispatcherRefusesEveryCommandOfAnotherRole)
 ORVO_INSTANTIATE_BACKENDS(FrmMainRolesTest);
 
 }  // namespace
+
+}  // namespace FrmMainRolesTestFile

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainTeacherPageTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_P(FrmMainTeacherPageTest, AUsersGradeBookImportKeepsTheRibbonOutWhileItRuns
 ORVO_INSTANTIATE_BACKENDS(FrmMainTeacherPageTest);
 
 }  // namespace
+
+}  // namespace FrmMainTeacherPageTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainTechniqueTestFile {
+
 using namespace FrmMainTesting;
 using namespace Qt::StringLiterals;
 
@@ -41,3 +43,5 @@ TEST_P(FrmMainTechniqueTest, TheAdministratorsButtonHostsThePageWithoutTheTreeAn
 ORVO_INSTANTIATE_BACKENDS(FrmMainTechniqueTest);
 
 }  // namespace
+
+}  // namespace FrmMainTechniqueTestFile

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -429,3 +431,5 @@ TEST_F(FrmMainRibbonTest, TheApplicationMenuHoldsTheCommandsDisplayOptionsAndQui
 }
 
 }  // namespace
+
+}  // namespace FrmMainTestFile

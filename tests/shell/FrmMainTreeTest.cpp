@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmMainTreeTestFile {
+
 using namespace FrmMainTesting;
 
 namespace {
@@ -325,3 +327,5 @@ TEST_P(FrmMainTreeTest, TheFailedExportShowsItsPathAsPlainText)
 ORVO_INSTANTIATE_BACKENDS(FrmMainTreeTest);
 
 }  // namespace
+
+}  // namespace FrmMainTreeTestFile

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace InitDatabaseCommandTestFile {
+
 namespace {
 
 class InitDatabaseCommand : public ::testing::Test {
@@ -49,3 +51,5 @@ TEST_F(InitDatabaseCommand, RefusalsLeaveNoFile)
 }
 
 }  // namespace
+
+}  // namespace InitDatabaseCommandTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NewDatabaseDialogTestFile {
+
 namespace {
 
 TEST(NewDatabaseDialog, CreatesOnlyWithTwoEqualNonEmptyPasswords)
@@ -35,3 +37,5 @@ TEST(NewDatabaseDialog, CreatesOnlyWithTwoEqualNonEmptyPasswords)
 }
 
 }  // namespace
+
+}  // namespace NewDatabaseDialogTestFile

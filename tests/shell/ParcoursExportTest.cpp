@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ParcoursExportTestFile {
+
 namespace {
 
 constexpr int Year = 2012;
@@ -262,3 +264,5 @@ TEST(ParcoursExportMessageTest, TheDoneMessage)
 }
 
 }  // namespace
+
+}  // namespace ParcoursExportTestFile

@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+namespace ProgramLanguageTestFile {
+
 namespace {
 
 // What a widget of Qt shows in the program's language.
@@ -152,3 +154,5 @@ TEST(ProgramLanguage, QtsWidgetsSpeakTheSchoolsLanguageWhateverTheWorkstationsLo
 }
 
 }  // namespace
+
+}  // namespace ProgramLanguageTestFile

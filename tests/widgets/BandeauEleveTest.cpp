@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BandeauEleveTestFile {
+
 namespace {
 
 constexpr int Year = 2011;
@@ -280,3 +282,5 @@ TEST(AgeTextTest, WholeYearsAndTheBirthDate)
 ORVO_INSTANTIATE_BACKENDS(BandeauEleveTest);
 
 }  // namespace
+
+}  // namespace BandeauEleveTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CellTextLayoutsTestFile {
+
 namespace {
 
 struct TextCase {
@@ -173,3 +175,5 @@ TEST(CellTextLayouts, FollowsThePaintersFont)
 }
 
 }  // namespace
+
+}  // namespace CellTextLayoutsTestFile

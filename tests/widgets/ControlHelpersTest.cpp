@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ControlHelpersTestFile {
+
 namespace {
 template <typename T> T* Add(QWidget* parent, const char* name)
 {
@@ -513,3 +515,5 @@ TEST(TextOutRotated, TurnsTheTextCounterClockwiseAroundItsTopLeftCorner)
     }
 }
 }  // namespace
+
+}  // namespace ControlHelpersTestFile

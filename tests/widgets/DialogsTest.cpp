@@ -23,6 +23,8 @@
 #include <optional>
 #include <utility>
 
+namespace DialogsTestFile {
+
 namespace {
 // Runs `act` on the modal dialog once its event loop runs. A dialog that the
 // actions leave open is closed with the answer -1, so a failing test never
@@ -476,3 +478,5 @@ TEST_F(QtDialogs, FolderPickerAnswersTheFolderItsButtonChooses)
     EXPECT_EQ(Dialogs().directoryName(options), QString());
 }
 }  // namespace
+
+}  // namespace DialogsTestFile

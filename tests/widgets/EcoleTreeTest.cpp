@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EcoleTreeTestFile {
+
 namespace {
 
 constexpr int Year = 2020;
@@ -567,3 +569,5 @@ TEST_P(EcoleTreeTest, LoadPhotoEleveShowsTheStoredPhotoOnly)
 ORVO_INSTANTIATE_BACKENDS(EcoleTreeTest);
 
 }  // namespace
+
+}  // namespace EcoleTreeTestFile

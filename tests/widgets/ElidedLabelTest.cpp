@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ElidedLabelTestFile {
+
 namespace {
 
 constexpr QChar Ellipsis(0x2026);
@@ -92,3 +94,5 @@ TEST(ElidedLabel, TheTooltipOfACutTextIsTheWholeText)
 }
 
 }  // namespace
+
+}  // namespace ElidedLabelTestFile

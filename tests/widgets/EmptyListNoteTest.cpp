@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EmptyListNoteTestFile {
+
 namespace {
 
 bool Shown(const QTreeWidget& list)
@@ -47,3 +49,5 @@ TEST(EmptyListNote, ShowsWhileTheListIsEmpty)
 }
 
 }  // namespace
+
+}  // namespace EmptyListNoteTestFile

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ExceptionGuardTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -193,3 +195,5 @@ TEST(KeyForwarder, AHandlersExceptionIsShownAndTheKeyGoesOn)
 }
 
 }  // namespace
+
+}  // namespace ExceptionGuardTestFile

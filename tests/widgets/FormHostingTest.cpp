@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FormHostingTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(FormHostingTest, RibbonCommandsGoToTheActivePageAlone)
     EXPECT_EQ(events.commands, QStringList{u"WMSave"_s});
 }
 }  // namespace
+
+}  // namespace FormHostingTestFile

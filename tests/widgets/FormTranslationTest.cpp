@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+namespace FormTranslationTestFile {
+
 namespace {
 
 template <typename T> T* Add(QWidget* parent, const QString& text = QString())
@@ -548,3 +550,5 @@ TEST_P(FormTranslationTest, PanelsWrittenAsSubclassesAreWalkedToo)
 }  // namespace
 
 ORVO_INSTANTIATE_BACKENDS(FormTranslationTest);
+
+}  // namespace FormTranslationTestFile

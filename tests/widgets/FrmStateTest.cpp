@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FrmStateTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(FrmStateTest, EachCallProcessesPendingEvents)
     EXPECT_EQ(delivered, 2);
 }
 }  // namespace
+
+}  // namespace FrmStateTestFile

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace HtmlListTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(HtmlListTest, WithWordWrapATextGoesOnToTheNextLinesAtItsBlanks)
     EXPECT_GT(list.ItemLines(0).size(), lines);
     EXPECT_LE(list.ItemRight(0), list.viewport()->width());
 }
+
+}  // namespace HtmlListTestFile

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace HyperGridTestFile {
+
 namespace {
 
 // Column indexes of the card built by the fixture.
@@ -1305,3 +1307,5 @@ TEST_F(HyperGridTest, AListThatTakesTypedTextWritesWhatIsTypedOrChosen)
     EXPECT_EQ(grid.Cell(Mention, 2), MentionItems().at(1));
     EXPECT_EQ(edited.count(), 2);
 }
+
+}  // namespace HyperGridTestFile

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ItemListWidgetsTestFile {
+
 namespace {
 
 class ItemListWidgetsTest : public ::testing::Test {
@@ -55,3 +57,5 @@ TEST_F(ItemListWidgetsTest, EditableBoxIsEmptiedByTheFill)
 }
 
 }  // namespace
+
+}  // namespace ItemListWidgetsTestFile

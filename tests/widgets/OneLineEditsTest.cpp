@@ -15,6 +15,8 @@
 #include <memory>
 #include <ostream>
 
+namespace OneLineEditsTestFile {
+
 namespace {
 
 class OneLineEditsTest : public ::testing::Test {
@@ -103,3 +105,5 @@ TEST_F(OneLineEditsTest, ATextTheProgramSetsIsShownOnOneLineWithoutBeingAChange)
 }
 
 }  // namespace
+
+}  // namespace OneLineEditsTestFile

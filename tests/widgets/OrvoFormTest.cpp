@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace OrvoFormTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -345,3 +347,5 @@ TEST_F(OrvoFormTest, AHandlerMayBroadcastAgainInsideTheDelivery)
         log, (QStringList{u"tree:WMEleveChanged"_s, u"page:WMClasseChanged"_s, u"album:WMClasseChanged"_s}));
 }
 }  // namespace
+
+}  // namespace OrvoFormTestFile

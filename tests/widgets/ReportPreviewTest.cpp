@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ReportPreviewTestFile {
+
 using report::Document;
 using report::Page;
 using report::Primitive;
@@ -321,3 +323,5 @@ TEST(ReportPreview, EmptyDocumentOffersNothingToPrint)
         EXPECT_FALSE(shown.enabled(name)) << name;
     EXPECT_FALSE(shown.preview.Printed());
 }
+
+}  // namespace ReportPreviewTestFile

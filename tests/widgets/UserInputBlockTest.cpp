@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace UserInputBlockTestFile {
+
 namespace {
 
 // A window that counts the close events it handles.
@@ -104,3 +106,5 @@ TEST_F(UserInputBlockTest, AModalDialogOpenedMeanwhileTakesItsOwnInput)
 }
 
 }  // namespace
+
+}  // namespace UserInputBlockTestFile

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace WizardFrameTestFile {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -171,3 +173,5 @@ TEST_F(WizardFrameTest, TheButtonCaptionsAreTheWizardsToSet)
 }
 
 }  // namespace
+
+}  // namespace WizardFrameTestFile
