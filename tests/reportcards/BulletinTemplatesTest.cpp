@@ -3,6 +3,7 @@
 // scheme and none that is never written; a printed card and complementary
 // card keep their page model; the PDF of a card reads back.
 #include "BulletinRecordsFixture.h"
+#include "RunTool.h"
 #include "core/GlobalParams.h"
 #include "core/LanguageGlobals.h"
 #include "core/StandardReportCardModel.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -211,6 +211,20 @@ TEST_P(BulletinTemplatesTest, TheComplementaryTemplatesReadOnlyNamesOfTheComplem
     }
 }
 
+// The document's text as pdftotext lays out its PDF; empty, with a test
+// failure, when it cannot be written or read.
+QString LaidOutText(const report::Document& document)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bulletin.pdf"));
+    QString error;
+    if (!report::ExportPdf(document, path, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
 TEST_P(BulletinTemplatesTest, APrintedCardKeepsItsPageModelAndReadsBackFromThePdf)
 {
     buildFull(1);
@@ -219,17 +233,9 @@ TEST_P(BulletinTemplatesTest, APrintedCardKeepsItsPageModelAndReadsBackFromThePd
     ASSERT_EQ(document.pages.size(), 1);
     expectGolden(QStringLiteral("bulletin_standard_F"), document);
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bulletin.pdf"));
-    QString error;
-    ASSERT_TRUE(report::ExportPdf(document, path, &error)) << error.toStdString();
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    ASSERT_TRUE(process.waitForFinished());
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = LaidOutText(document);
     for (const char* part : {"DUBOIS Alice", "Religion catholique", "Fin de la période", "21/12/2012",
              "Le conseil de classe décide que DUBOIS Alice est ajourné(e)", "Français (seuil 60)"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
@@ -247,17 +253,9 @@ TEST_P(BulletinTemplatesTest, AGermanCardKeepsItsPageModelWithDottedDates)
     ASSERT_EQ(document.pages.size(), 1);
     expectGolden(QStringLiteral("bulletin_standard_D"), document);
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("zeugnis.pdf"));
-    QString error;
-    ASSERT_TRUE(report::ExportPdf(document, path, &error)) << error.toStdString();
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    ASSERT_TRUE(process.waitForFinished());
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = LaidOutText(document);
     for (const char* part :
         {"geboren am 15.05.2000", "Ende der Periode", "21.12.2012", "28.06.2013", "Gedruckt am 30.06.2013"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();

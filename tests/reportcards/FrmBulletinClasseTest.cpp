@@ -3,7 +3,7 @@
 #include "reportcards/FrmBulletinClasse.h"
 
 #include "ReportCardSchool.h"
-#include "documents/ReportPreviewSeam.h"
+#include "ReportTestSupport.h"
 #include "model/Classe.h"
 #include "model/Eleve.h"
 #include "model/Globals.h"
@@ -388,37 +388,6 @@ TEST_P(FrmBulletinClasseTest, APupilWithoutCardEndsTheBuildWithTheDomainsMessage
     EXPECT_EQ(grid().Cell(0, 1), u"DUBOIS Alice"_s);
     EXPECT_EQ(grid().Column(1).Title, u"Math"_s);
     EXPECT_EQ(rowOf(u"Moyenne"_s), -1);
-}
-
-// Records what the preview was shown instead of opening it.
-class RecordingPreview {
-public:
-    RecordingPreview()
-        : m_previous(SetShowReportFunc([this](const report::Document& document, QWidget*) {
-            shown.append(document);
-            return false;
-        }))
-    {
-    }
-    ~RecordingPreview() { SetShowReportFunc(std::move(m_previous)); }
-
-private:
-    TShowReportFunc m_previous;
-
-public:
-    QList<report::Document> shown;
-};
-
-QStringList Texts(const report::Document& document)
-{
-    QStringList texts;
-    for (const report::Page& page : document.pages) {
-        for (const report::Primitive& item : page.items) {
-            if (item.kind == report::Primitive::Kind::Text)
-                texts.append(item.plainText());
-        }
-    }
-    return texts;
 }
 
 TEST_P(FrmBulletinClasseTest, TheListHandedToTheReportHoldsEveryRowAndItsTitles)

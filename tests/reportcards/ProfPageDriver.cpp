@@ -160,33 +160,12 @@ int ProfPageTest::rowOf(const QString& eleve) const
 
 QWidget* ProfPageTest::typeWithoutLeaving(int col, int row, const QString& text)
 {
-    grid().setFocus();
-    grid().FocusCell(col, row);
-    EXPECT_TRUE(grid().EditCurrentCell()) << "cell " << col << ", " << row;
-    auto* editor = qobject_cast<QLineEdit*>(grid().Editor());
-    if (!editor) {
-        ADD_FAILURE() << "no line editor on cell " << col << ", " << row;
-        return nullptr;
-    }
-    editor->selectAll();
-    bool ascii = true;
-    for (QChar ch : text)
-        ascii = ascii && ch.unicode() < 128;
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete);
-    else if (ascii)
-        QTest::keyClicks(editor, text);
-    else
-        editor->insert(text);
-    return editor;
+    return TypeInCell(grid(), col, row, text);
 }
 
 void ProfPageTest::type(int col, int row, const QString& text)
 {
-    if (QWidget* editor = typeWithoutLeaving(col, row, text)) {
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    EnterInCell(grid(), col, row, text);
 }
 
 void ProfPageTest::clickCell(int col, int row)

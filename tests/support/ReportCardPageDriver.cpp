@@ -40,6 +40,40 @@ QString PrefixOf(const QString& name)
     return name;
 }
 
+QWidget* TypeInCell(THyperGrid& grid, int col, int row, const QString& text)
+{
+    grid.setFocus();
+    grid.FocusCell(col, row);
+    EXPECT_TRUE(grid.EditCurrentCell()) << "cell " << col << ", " << row;
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    if (!editor) {
+        ADD_FAILURE() << "no line editor on cell " << col << ", " << row;
+        return nullptr;
+    }
+    editor->selectAll();
+    // QTest types ASCII only; other texts go in as one insertion, as an
+    // input method gives them.
+    bool ascii = true;
+    for (QChar ch : text)
+        ascii = ascii && ch.unicode() < 128;
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else if (ascii)
+        QTest::keyClicks(editor, text);
+    else
+        editor->insert(text);
+    return editor;
+}
+
+void EnterInCell(THyperGrid& grid, int col, int row, const QString& text)
+{
+    if (QWidget* editor = TypeInCell(grid, col, row, text)) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view closes its editor through a queued call.
+        QCoreApplication::processEvents();
+    }
+}
+
 void ReportCardPageTest::TearDown()
 {
     m_page.reset();
@@ -114,36 +148,12 @@ int ReportCardPageTest::rowOf(const QString& label) const
 
 QWidget* ReportCardPageTest::typeWithoutLeaving(int col, int row, const QString& text)
 {
-    grid().setFocus();
-    grid().FocusCell(col, row);
-    EXPECT_TRUE(grid().EditCurrentCell()) << "cell " << col << ", " << row;
-    auto* editor = qobject_cast<QLineEdit*>(grid().Editor());
-    if (!editor) {
-        ADD_FAILURE() << "no line editor on cell " << col << ", " << row;
-        return nullptr;
-    }
-    editor->selectAll();
-    // QTest types ASCII only; other texts go in as one insertion, as an
-    // input method gives them.
-    bool ascii = true;
-    for (QChar ch : text)
-        ascii = ascii && ch.unicode() < 128;
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete);
-    else if (ascii)
-        QTest::keyClicks(editor, text);
-    else
-        editor->insert(text);
-    return editor;
+    return TypeInCell(grid(), col, row, text);
 }
 
 void ReportCardPageTest::type(int col, int row, const QString& text)
 {
-    if (QWidget* editor = typeWithoutLeaving(col, row, text)) {
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view closes its editor through a queued call.
-        QCoreApplication::processEvents();
-    }
+    EnterInCell(grid(), col, row, text);
 }
 
 void ReportCardPageTest::pressKey(int col, int row, Qt::Key key)

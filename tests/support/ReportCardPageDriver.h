@@ -31,6 +31,12 @@ void PrintTo(const ShownColumn& column, std::ostream* os);
 // its whole name.
 QString PrefixOf(const QString& name);
 
+// Opens the cell's line editor and types the text without leaving the cell;
+// the editor, or null (a test failure) when the cell opens none.
+QWidget* TypeInCell(THyperGrid& grid, int col, int row, const QString& text);
+// Types the text into the cell's editor and leaves it with Enter.
+void EnterInCell(THyperGrid& grid, int col, int row, const QString& text);
+
 // A page of the broadcasts' audience that counts the pupil-banner refreshes.
 class BandeauSpy : public TOrvoForm {
     Q_OBJECT
