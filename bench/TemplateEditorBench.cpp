@@ -70,7 +70,7 @@ QByteArray TemplateAtTheBounds(int shape)
                     picture.setPixel(x, y, QRandomGenerator::global()->generate());
             QByteArray next = EditorWritten(QStringLiteral("<p>x</p>"));
             next.replace("x</p>",
-                "<img src=\"" + EmbeddedImageName(picture).toUtf8()
+                "<img src=\"" + EmbeddedPictureName(picture, QSizeF(600, 600)).toUtf8()
                     + "\" width=\"600\" height=\"600\" /></p>");
             if (next.size() > MaxLetterSize)
                 return content;

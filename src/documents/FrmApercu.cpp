@@ -126,7 +126,7 @@ bool TFrmApercu::merge(const TLetterTemplate& letter, TMergeSource source)
     }
     FPreview->updatePreview();
     if (!merged)
-        ShowTaskDialog(TaskDialogIcon::Warning, windowTitle(), NotALetterTemplateMessage());
+        ShowTaskDialog(TaskDialogIcon::Warning, windowTitle(), NotALetterTemplateMessage(letter.Nom));
     return merged;
 }
 

@@ -50,9 +50,6 @@ const QString GrpMiseEnPage = QStringLiteral("grpMiseEnPage");
 // others never.
 const QStringList OpenGroups = {GrpChamps, GrpPolice, GrpParagraphe, GrpPressePapier, GrpMiseEnPage};
 
-const QString NotOpenableMessage
-    = QStringLiteral("Ce document n'est pas un modèle de lettre : il ne peut pas être ouvert.");
-
 constexpr int DefaultFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 const QString TemplateQuestion
@@ -385,6 +382,9 @@ void TFrmEditeur::fillDocumentsMenu()
 void TFrmEditeur::OpenDocument(TDocument* document)
 {
     FCurrent = document;
+    // The margins first: the content is brought within the page they leave.
+    FMarges = {document->MargeHaut, document->MargeBas, document->MargeGauche, document->MargeDroite};
+    applyMarges();
     bool ours = true;
     QString refused;
     try {
@@ -395,17 +395,19 @@ void TFrmEditeur::OpenDocument(TDocument* document)
         refused = QStringLiteral("Le modèle de lettre « %1 » %2 : il ne peut pas être ouvert.")
                       .arg(document->Nom, beyond.Why());
     }
+    if (!ours)
+        refused
+            = QStringLiteral("Le document « %1 » n'est pas un modèle de lettre : il ne peut pas être ouvert.")
+                  .arg(document->Nom);
+    // Its empty page must not be saved over it unasked.
+    FRefused = !refused.isEmpty();
     edNomDoc->setText(document->Nom);
     setNameError(false);
     cbSaveDoc->setChecked(document->Memorise);
     cmbModule->setCurrentIndex(document->TypeDoc);
-    FMarges = {document->MargeHaut, document->MargeBas, document->MargeGauche, document->MargeDroite};
     closedState();
-    applyMarges();
     WPRichText1->show();
-    if (!ours)
-        Dialogs().messageBox(NotOpenableMessage);
-    else if (!refused.isEmpty())
+    if (FRefused)
         Dialogs().messageBox(refused);
 }
 
@@ -416,6 +418,7 @@ void TFrmEditeur::WMNew()
     if (!reachable())
         return;
     FCurrent = nullptr;
+    FRefused = false;
     FMarges = DefaultMarges(FParams);
     edNomDoc->clear();
     setNameError(false);
@@ -428,14 +431,35 @@ void TFrmEditeur::WMEdit()
 {
     if (!reachable() || !FCurrent)
         return;
+    // A template that could not be opened shows an empty page: editing it
+    // starts it again, and saving replaces what is stored.
+    if (FRefused
+        && Dialogs().questionBox(
+               QStringLiteral("Le modèle de lettre « %1 » n'a pas pu être ouvert : le modifier "
+                              "le recommence sur une page vide, qui remplacera son contenu "
+                              "à la sauvegarde. Voulez-vous le recommencer ?")
+                   .arg(FCurrent->Nom),
+               QuestionButtons::YesNo)
+            != mrYes)
+        return;
+    FRefused = false;
     FMarges = {FCurrent->MargeHaut, FCurrent->MargeBas, FCurrent->MargeGauche, FCurrent->MargeDroite};
     openState();
 }
 
 void TFrmEditeur::WMSave()
 {
-    if (reachable())
-        save();
+    if (!reachable())
+        return;
+    if (FRefused) {
+        // Its empty page is not what is stored: nothing is written over it.
+        Dialogs().messageBox(
+            QStringLiteral("Le modèle de lettre « %1 » n'a pas pu être ouvert : sa page vide "
+                           "n'est pas sauvegardée à sa place.")
+                .arg(FCurrent ? FCurrent->Nom : edNomDoc->text()));
+        return;
+    }
+    save();
 }
 
 bool TFrmEditeur::save()
@@ -443,6 +467,15 @@ bool TFrmEditeur::save()
     if (edNomDoc->text().trimmed().isEmpty()) {
         setNameError(true);
         edNomDoc->setFocus();
+        return false;
+    }
+    // What is stored must open again: the template's bounds first.
+    const QByteArray content = WPRichText1->Content();
+    try {
+        CheckLetterTemplate(content);
+    } catch (const ELetterBeyondBounds& beyond) {
+        Dialogs().messageBox(QStringLiteral("Le modèle de lettre « %1 » %2 : il n'est pas sauvegardé.")
+                                 .arg(edNomDoc->text(), beyond.Why()));
         return false;
     }
     TDocument* document = FCurrent ? FCurrent : new TDocument;
@@ -453,7 +486,7 @@ bool TFrmEditeur::save()
     document->MargeBas = float(FMarges.Bas);
     document->MargeGauche = float(FMarges.Gauche);
     document->MargeDroite = float(FMarges.Droite);
-    document->Content = WPRichText1->Content();
+    document->Content = content;
     try {
         FDocuments.Add(document);
         FDocuments.Save();
@@ -506,6 +539,7 @@ void TFrmEditeur::WMDelete()
     if (ShowConfirmation(QStringLiteral("Confirmez-vous la suppression définitive de ce document ?"))
         != mrCustom1)
         return;
+    FRefused = false;
     if (FCurrent) {
         TDocument* document = FCurrent;
         FCurrent = nullptr;
@@ -611,16 +645,22 @@ void TFrmEditeur::mnuImporterClick()
             QStringLiteral("Le fichier « %1 » ne peut pas être lu : %2.").arg(fileName, file.errorString()));
         return;
     }
+    // A file larger than any template's export is refused unread; a pipe or
+    // a device, whose size is not known beforehand, is read no further than
+    // that.
+    const QString tooLarge = QStringLiteral("est trop grand pour être un document");
     if (file.size() > MaxOrvoFileSize) {
-        Dialogs().messageBox(QStringLiteral("Le fichier « %1 » est trop grand pour être un document : il ne "
-                                            "peut pas être importé.")
-                                 .arg(fileName));
+        Dialogs().messageBox(OrvoFileRefusedMessage(fileName, tooLarge));
         return;
     }
     // The whole file is read and checked before anything changes.
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.isSequential() ? file.read(MaxOrvoFileSize + 1) : file.readAll();
+    if (bytes.size() > MaxOrvoFileSize) {
+        Dialogs().messageBox(OrvoFileRefusedMessage(fileName, tooLarge));
+        return;
+    }
     TOrvoDocument document;
-    const QString refused = ReadOrvoDocument(bytes, document);
+    const QString refused = ReadOrvoDocument(bytes, fileName, document);
     if (!refused.isEmpty()) {
         Dialogs().messageBox(refused);
         return;
@@ -628,8 +668,7 @@ void TFrmEditeur::mnuImporterClick()
     try {
         WPRichText1->LoadContent(document.Content);
     } catch (const ELetterBeyondBounds& beyond) {
-        Dialogs().messageBox(QStringLiteral("Le fichier « %1 » %2 : il ne peut pas être importé.")
-                                 .arg(fileName, beyond.Why()));
+        Dialogs().messageBox(OrvoFileRefusedMessage(fileName, beyond.Why()));
         return;
     }
     edNomDoc->setText(document.Nom);

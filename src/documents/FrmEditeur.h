@@ -126,8 +126,9 @@ private:
     TDocument* FCurrent = nullptr;
     TLetterMargins FMarges;
     bool FOpen = false;
-    TTyped FOpened;     // the template as it was opened for editing
-    QString FFontSize;  // the size shown before the last typing
+    bool FRefused = false;  // the template shown could not be opened
+    TTyped FOpened;         // the template as it was opened for editing
+    QString FFontSize;      // the size shown before the last typing
     QAction* FBold = nullptr;
     QAction* FItalic = nullptr;
     QAction* FUnderline = nullptr;

@@ -1,8 +1,11 @@
 #include "documents/LetterTemplate.h"
 
 #include "documents/EmbeddedImages.h"
+#include "documents/LetterBounds.h"
+#include "documents/LetterLayout.h"
 #include "model/Documents.h"
 
+#include <QPageSize>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QUrl>
@@ -191,21 +194,21 @@ TRawTables ReadRaw(const QByteArray& content, QString& text)
     return ReadTables(text);
 }
 
-// A count with its thousands apart: "20 000".
-QString Grouped(int count)
-{
-    QString digits = QString::number(count);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QChar::Nbsp);
-    return digits;
-}
+// Content beyond this cannot be within the bounds, whatever its pictures:
+// refused before it is decoded.
+constexpr qsizetype MaxStoredSize = MaxLetterSize + (MaxLetterPicturesSize + 2) / 3 * 4 + 64 * 1024;
 
-int LongestParagraph(const QTextDocument& document)
+// Parses rich text whose raw text is within the bounds and checks what it
+// built; the document is left empty when it is beyond them.
+void Parse(const QString& text, TLetterDocument& document, const QSizeF& page)
 {
-    int longest = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        longest = std::max(longest, block.length() - 1);
-    return longest;
+    document.setHtml(text);
+    const QString beyond = DocumentBeyondBounds(document);
+    if (!beyond.isEmpty()) {
+        document.clear();
+        throw ELetterBeyondBounds(beyond);
+    }
+    FitLetterLayout(document, page);
 }
 
 }  // namespace
@@ -234,11 +237,13 @@ QVariant TLetterDocument::loadResource(int type, const QUrl& name)
 {
     // Templates are data: nothing they name is fetched, from the disk, the
     // program's resources or the network. Only the pictures the template
-    // holds itself are shown.
+    // holds itself are shown, decoded once for the document.
     if (type == QTextDocument::ImageResource) {
         const QImage image = DecodeEmbeddedImage(name);
-        if (!image.isNull())
+        if (!image.isNull()) {
+            addResource(type, name, image);
             return image;
+        }
     }
     return {};
 }
@@ -249,16 +254,26 @@ bool IsLetterTemplate(const QByteArray& content)
     return ReadRaw(content, text).nesting >= 0;
 }
 
-QString NotALetterTemplateMessage()
+QString NotALetterTemplateMessage(const QString& nom)
 {
-    return QStringLiteral("Ce document n'est pas un modèle de lettre : il ne peut pas être imprimé.");
+    if (nom.isEmpty())
+        return QStringLiteral("Ce document n'est pas un modèle de lettre : il ne peut pas être imprimé.");
+    return QStringLiteral("Le document « %1 » n'est pas un modèle de lettre : il ne peut pas être imprimé.")
+        .arg(nom);
 }
 
-bool LoadLetterTemplate(const QByteArray& content, TLetterDocument& document)
+QSizeF LetterPaper()
+{
+    return QPageSize(QPageSize::A4).size(QPageSize::Inch) * 96;
+}
+
+bool LoadLetterTemplate(const QByteArray& content, TLetterDocument& document, const QSizeF& page)
 {
     document.clear();
-    if (content.size() > MaxLetterSize)
-        throw ELetterBeyondBounds(QStringLiteral("dépasse %1 Ko").arg(MaxLetterSize / 1024));
+    if (content.size() > MaxStoredSize)
+        throw ELetterBeyondBounds(QStringLiteral("contient plus de %1 Ko de texte ou plus de %2 Mo d'images")
+                                      .arg(MaxLetterSize / 1024)
+                                      .arg(MaxLetterPicturesSize / (1024 * 1024)));
     QString text;
     const TRawTables tables = ReadRaw(content, text);
     if (tables.nesting < 0)
@@ -268,11 +283,23 @@ bool LoadLetterTemplate(const QByteArray& content, TLetterDocument& document)
             QStringLiteral("contient des tableaux imbriqués sur plus de %1 niveaux").arg(MaxLetterNesting));
     if (tables.count > MaxLetterTables)
         throw ELetterBeyondBounds(QStringLiteral("contient plus de %1 tableaux").arg(MaxLetterTables));
-    document.setHtml(text);
-    if (LongestParagraph(document) > MaxLetterParagraph) {
-        document.clear();
-        throw ELetterBeyondBounds(QStringLiteral("contient un paragraphe de plus de %1 caractères")
-                                      .arg(Grouped(MaxLetterParagraph)));
-    }
+    if (const QString beyond = RawTextBeyondBounds(text); !beyond.isEmpty())
+        throw ELetterBeyondBounds(beyond);
+    Parse(text, document, page);
     return true;
+}
+
+bool CheckLetterTemplate(const QByteArray& content)
+{
+    TLetterDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    return LoadLetterTemplate(content, scratch);
+}
+
+void LoadForeignRichText(const QString& html, TLetterDocument& document, const QSizeF& page)
+{
+    document.clear();
+    if (const QString beyond = RawTextBeyondBounds(html); !beyond.isEmpty())
+        throw ELetterBeyondBounds(beyond);
+    Parse(html, document, page);
 }

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QTextDocument>
 
@@ -45,16 +46,33 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
-// The bounds of a template, so that opening, importing or merging one,
-// however written, ends in bounded work. Laying out nested tables costs
-// about twice as much with each level, and the rich-text parser itself
-// slows down with the depth of what it reads, so the tables are counted on
-// the raw text, before anything parses it. A paragraph is laid out whole,
-// at a cost that grows faster than its length.
+// The bounds of a template, so that opening, importing, pasting or merging
+// one, however written, ends in bounded work: any template within them opens
+// in the editor in well under 2 s and merges for a class in under 10 s
+// (bench/LetterBoundsBench.cpp). LetterBounds.h says how each is measured.
+//
+// What the rich-text parser pays for, counted on the raw text: laying out
+// nested tables costs about twice as much with each level, and the parser
+// slows down with the depth of what it reads.
 inline constexpr int MaxLetterNesting = 8;              // tables in one another
 inline constexpr int MaxLetterTables = 64;              // tables in all
-inline constexpr qsizetype MaxLetterSize = 512 * 1024;  // bytes of content, pictures included
-inline constexpr int MaxLetterParagraph = 20000;        // characters of one paragraph
+inline constexpr qsizetype MaxLetterSize = 512 * 1024;  // bytes of text, the pictures apart
+// What layout pays for, counted once parsed: a paragraph is laid out whole,
+// at a cost that grows faster than its length, its format runs and its
+// changes of writing direction; a table by its cells; floating frames each
+// against all the others.
+inline constexpr int MaxLetterParagraph = 20000;       // characters of one paragraph
+inline constexpr int MaxLetterCells = 2500;            // table cells in all (rows × columns of each table)
+inline constexpr int MaxLetterRuns = 1000;             // differently formatted runs of one paragraph
+inline constexpr int MaxLetterDirectionChanges = 500;  // changes of writing direction in one paragraph
+inline constexpr int MaxLetterMarks = 30;              // combining marks on one letter
+inline constexpr int MaxLetterFloats = 100;            // floating pictures and tables
+// Pictures cost decoding, not layout: they are bounded by their own measure.
+inline constexpr int MaxLetterPictures = 100;                        // pictures in all
+inline constexpr qsizetype MaxLetterPictureSize = 4 * 1024 * 1024;   // bytes of one picture
+inline constexpr qsizetype MaxLetterPicturesSize = 8 * 1024 * 1024;  // bytes of all the pictures
+inline constexpr qint64 MaxLetterPicturePixels = 12'000'000;         // pixels of one picture
+inline constexpr qint64 MaxLetterPicturesPixels = 24'000'000;        // pixels of all the pictures
 
 // Content beyond those bounds. Why() says which, as the end of a sentence
 // naming the template or its file: "contient des tableaux imbriqués sur
@@ -74,13 +92,33 @@ private:
 // before it is parsed. Empty content is not one.
 bool IsLetterTemplate(const QByteArray& content);
 
-// The message shown when content is not a letter template.
-QString NotALetterTemplateMessage();
+// The message shown when the content of the document named `nom` (may be
+// empty) is not a letter template and cannot be printed.
+QString NotALetterTemplateMessage(const QString& nom);
 
-// Loads the template's content into the document, replacing what it held.
-// False, leaving the document empty, when the content is not a letter
-// template. Content beyond the bounds throws ELetterBeyondBounds, leaving
-// the document empty: its size and nesting before it is parsed, its
-// paragraphs before anything lays them out (the document must not be
+// The whole A4 sheet, in CSS pixels: the page content is brought within
+// when no text area is known.
+QSizeF LetterPaper();
+
+// The one gate of template content: every way content enters a template or
+// leaves it (opening, import, paste, pictures, save, merge) goes through
+// these three, which apply the bounds above alike.
+//
+// Loads the template's content into the document, replacing what it held,
+// and brings what drives its layout within `page` (LetterLayout.h). False,
+// leaving the document empty, when the content is not a letter template.
+// Content beyond the bounds throws ELetterBeyondBounds, leaving the
+// document empty: what the parser pays for before it is parsed, what
+// layout pays for before anything lays it out (the document must not be
 // shown while it loads).
-bool LoadLetterTemplate(const QByteArray& content, TLetterDocument& document);
+bool LoadLetterTemplate(
+    const QByteArray& content, TLetterDocument& document, const QSizeF& page = LetterPaper());
+
+// Whether the content may be stored as a template: false when it is not a
+// letter template; ELetterBeyondBounds when it is beyond the bounds.
+bool CheckLetterTemplate(const QByteArray& content);
+
+// Rich text from elsewhere (pasted or dropped HTML, whatever wrote it) read
+// into the document as LoadLetterTemplate reads a template, under the same
+// bounds and brought within `page`; ELetterBeyondBounds leaves it empty.
+void LoadForeignRichText(const QString& html, TLetterDocument& document, const QSizeF& page);

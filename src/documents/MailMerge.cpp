@@ -13,6 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -88,81 +89,6 @@ QString TemplateCalled(const QString& nom)
                          : QStringLiteral("Le modèle de lettre « %1 »").arg(nom);
 }
 
-// A picture larger than the page's text area is drawn the size of that
-// area at most, its proportions kept.
-void FitPictures(QTextDocument& document, const QSizeF& page)
-{
-    QTextCursor cursor(&document);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat image = fragment.charFormat().toImageFormat();
-            const qreal width = image.width();
-            const qreal height = image.height();
-            qreal scale = 1;
-            if (width > page.width())
-                scale = page.width() / width;
-            if (height > page.height())
-                scale = std::min(scale, page.height() / height);
-            if (scale >= 1)
-                continue;
-            if (width > 0)
-                image.setWidth(width * scale);
-            if (height > 0)
-                image.setHeight(height * scale);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(image);
-        }
-    }
-}
-
-// The spacing of tables and frames (margins, padding, borders, a table's
-// cell padding and spacing) as large as the page at most: laying out a
-// table spaced far wider than any page does not end.
-void FitTables(const QTextDocument& document, const QSizeF& page)
-{
-    const qreal most = std::min(page.width(), page.height());
-    // Only what is set and larger, so that defaults stay defaults.
-    const auto fit = [most](QTextFormat& format, int property) {
-        if (format.hasProperty(property) && format.doubleProperty(property) > most) {
-            format.setProperty(property, most);
-            return true;
-        }
-        return false;
-    };
-    QList<QTextFrame*> pending{document.rootFrame()};
-    while (!pending.isEmpty()) {
-        QTextFrame* frame = pending.takeLast();
-        pending.append(frame->childFrames());
-        QTextFrameFormat format = frame->frameFormat();
-        bool changed = false;
-        for (const int property :
-            {QTextFormat::FrameBorder, QTextFormat::FrameMargin, QTextFormat::FramePadding,
-                QTextFormat::FrameTopMargin, QTextFormat::FrameBottomMargin, QTextFormat::FrameLeftMargin,
-                QTextFormat::FrameRightMargin, QTextFormat::TableCellPadding, QTextFormat::TableCellSpacing})
-            changed = fit(format, property) || changed;
-        if (changed)
-            frame->setFrameFormat(format);
-        auto* table = qobject_cast<QTextTable*>(frame);
-        for (int row = 0; table && row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                QTextCharFormat cellFormat = cell.format();
-                bool cellChanged = false;
-                for (const int property :
-                    {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
-                        QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding})
-                    cellChanged = fit(cellFormat, property) || cellChanged;
-                if (cellChanged)
-                    cell.setFormat(cellFormat);
-            }
-        }
-    }
-}
-
 // Refuses a letter longer than the page limit, laid out on the page as it
 // will be printed. A count that overflows (a page number beyond an int)
 // is beyond the limit too.
@@ -208,36 +134,40 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
     if (!IsLetterTemplate(letter.Content))
         return false;
     const QSizeF page = LetterPageLayout(letter.Marges).paintRectPixels(TemplateDpi).size();
+    // The template is read once, brought within the page; each pupil's
+    // letter is a copy of it, its fields merged.
+    TLetterDocument model;
+    model.setUndoRedoEnabled(false);
+    try {
+        LoadLetterTemplate(letter.Content, model, page);
+    } catch (const ELetterBeyondBounds& beyond) {
+        throw ELetterRefused(QStringLiteral("%1 %2 : il ne peut pas être imprimé.")
+                                 .arg(TemplateCalled(letter.Nom), beyond.Why()));
+    }
+    const QTextDocumentFragment letterModel(&model);
     try {
         QTextCursor cursor(&merged);
         const TEditBlock edit(cursor);
         for (int index = 0; index < fields.Count(); ++index) {
-            // The template is loaded afresh for each pupil: merging replaces
-            // its fields.
-            TLetterDocument editor;
-            editor.setUndoRedoEnabled(false);
-            try {
-                LoadLetterTemplate(letter.Content, editor);
-            } catch (const ELetterBeyondBounds& beyond) {
-                throw ELetterRefused(QStringLiteral("%1 %2 : il ne peut pas être imprimé.")
-                                         .arg(TemplateCalled(letter.Nom), beyond.Why()));
-            }
-            FitPictures(editor, page);
-            FitTables(editor, page);
+            // A letter document, so that it fetches nothing either.
+            const auto editor = std::make_unique<TLetterDocument>();
+            editor->setUndoRedoEnabled(false);
+            editor->setDefaultFont(model.defaultFont());
+            QTextCursor(editor.get()).insertFragment(letterModel);
             MergeFieldsOf(
-                editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
-            CheckPages(editor, page, letter.Nom);
+                *editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
+            CheckPages(*editor, page, letter.Nom);
             cursor.movePosition(QTextCursor::End);
             if (index == 0) {
-                merged.setDefaultFont(editor.defaultFont());
-                cursor.insertFragment(QTextDocumentFragment(&editor));
+                merged.setDefaultFont(editor->defaultFont());
+                cursor.insertFragment(QTextDocumentFragment(editor.get()));
             } else {
                 // Each later letter begins on a page of its own, in a
                 // paragraph formatted as the letter's first one.
-                QTextBlockFormat first = editor.begin().blockFormat();
+                QTextBlockFormat first = editor->begin().blockFormat();
                 first.setPageBreakPolicy(first.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-                cursor.insertBlock(first, editor.begin().charFormat());
-                cursor.insertFragment(QTextDocumentFragment(&editor));
+                cursor.insertBlock(first, editor->begin().charFormat());
+                cursor.insertFragment(QTextDocumentFragment(editor.get()));
             }
             if (afterEach)
                 afterEach();

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 
 #include <cmath>
 
@@ -13,9 +14,10 @@ namespace {
 
 const QString FormatName = QStringLiteral("ORVO modèle de lettre");
 
-QString Refused(const QString& why)
+// A margin as the file writes it, with the decimal comma: "-0,01".
+QString MargeAsWritten(double cm)
 {
-    return why + QStringLiteral(" : il ne peut pas être importé.");
+    return QString::number(cm, 'g', QLocale::FloatingPointShortest).replace(u'.', u',');
 }
 
 bool IsDatabaseBackup(const QByteArray& bytes)
@@ -38,6 +40,11 @@ bool ReadMarge(const QJsonObject& marges, const QString& key, double& value)
 
 }  // namespace
 
+QString OrvoFileRefusedMessage(const QString& fileName, const QString& why)
+{
+    return QStringLiteral("Le fichier « %1 » %2 : il ne peut pas être importé.").arg(fileName, why);
+}
+
 QByteArray WriteOrvoDocument(const TOrvoDocument& document)
 {
     QJsonObject marges;
@@ -55,22 +62,23 @@ QByteArray WriteOrvoDocument(const TOrvoDocument& document)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-QString ReadOrvoDocument(const QByteArray& bytes, TOrvoDocument& document)
+QString ReadOrvoDocument(const QByteArray& bytes, const QString& fileName, TOrvoDocument& document)
 {
+    const auto refused = [&fileName](const QString& why) { return OrvoFileRefusedMessage(fileName, why); };
+    const QString notOurs = QStringLiteral("n'est pas un document ORVO, ou il est incomplet");
     if (IsDatabaseBackup(bytes))
-        return Refused(
-            QStringLiteral("Ce fichier est une sauvegarde de la base de données, pas un document"));
+        return refused(QStringLiteral("est une sauvegarde de la base de données, pas un document"));
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !json.isObject()
         || json.object().value(QStringLiteral("format")).toString() != FormatName)
-        return Refused(QStringLiteral("Ce fichier n'est pas un document ORVO, ou il est incomplet"));
+        return refused(notOurs);
     const QJsonObject root = json.object();
     const QJsonValue version = root.value(QStringLiteral("version"));
     if (!version.isDouble() || version.toDouble() < 1 || version.toDouble() != std::floor(version.toDouble()))
-        return Refused(QStringLiteral("Ce fichier n'est pas un document ORVO, ou il est incomplet"));
+        return refused(notOurs);
     if (version.toDouble() > OrvoDocumentVersion)
-        return Refused(QStringLiteral("Ce document a été exporté par une version plus récente d'ORVO"));
+        return refused(QStringLiteral("a été exporté par une version plus récente d'ORVO"));
 
     TOrvoDocument read;
     const QJsonValue nom = root.value(QStringLiteral("nom"));
@@ -85,21 +93,22 @@ QString ReadOrvoDocument(const QByteArray& bytes, TOrvoDocument& document)
     const double moduleIndex = module.toDouble();
     if (!complete || moduleIndex < 0 || moduleIndex >= double(ModulesDocument.size())
         || moduleIndex != std::floor(moduleIndex))
-        return Refused(QStringLiteral("Ce fichier n'est pas un document ORVO, ou il est incomplet"));
+        return refused(notOurs);
     read.Nom = nom.toString();
     read.Module = int(moduleIndex);
     read.Marges = {haut, bas, gauche, droite};
     read.Content = contenu.toString().toUtf8();
     if (!MargesFitThePage(read.Marges))
-        return Refused(QStringLiteral("Les marges de ce document ne tiennent pas dans la page"));
-    // A negative margin is refused as the margins dialog refuses a margin
-    // off the page, with its message.
+        return refused(QStringLiteral("a des marges qui ne tiennent pas dans la page"));
+    // A negative margin is not imported. The message gives it as the file
+    // writes it, all its decimals: the margin edit's one decimal would show
+    // -0.01 as "-0,0".
     for (const double marge : {haut, bas, gauche, droite}) {
         if (marge < 0)
-            return MargeRefusedMessage(MargeText(float(marge)));
+            return refused(QStringLiteral("a une marge négative (%1 cm)").arg(MargeAsWritten(marge)));
     }
     if (!IsLetterTemplate(read.Content))
-        return Refused(QStringLiteral("Ce fichier ne contient pas un modèle de lettre"));
+        return refused(QStringLiteral("ne contient pas un modèle de lettre"));
     document = read;
     return {};
 }

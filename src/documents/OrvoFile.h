@@ -21,11 +21,25 @@ inline constexpr int OrvoDocumentVersion = 1;
 
 QByteArray WriteOrvoDocument(const TOrvoDocument& document);
 
-// Reads a whole file's bytes. An empty text and the document when they are
-// one of ours; otherwise the message saying why it is refused (not ours,
-// damaged or cut short, of a newer version, a database backup, margins off
-// the page or negative, content that is not a letter template).
-QString ReadOrvoDocument(const QByteArray& bytes, TOrvoDocument& document);
+// Reads a whole file's bytes, `fileName` being its path, for the messages.
+// An empty text and the document when they are one of ours; otherwise the
+// message saying why it is refused (not ours, damaged or cut short, of a
+// newer version, a database backup, margins off the page or negative,
+// content that is not a letter template), naming the file.
+QString ReadOrvoDocument(const QByteArray& bytes, const QString& fileName, TOrvoDocument& document);
 
-// The largest file an import reads.
-inline constexpr qint64 MaxOrvoFileSize = 64 * 1024 * 1024;
+// The message refusing the import of a file: "Le fichier « <path> » <why> :
+// il ne peut pas être importé.", `why` ending the sentence ("n'est pas un
+// document ORVO, ou il est incomplet").
+QString OrvoFileRefusedMessage(const QString& fileName, const QString& why);
+
+// The largest file an import reads; a larger one is refused unread. It is
+// the most an export of a template within its bounds can write: its text as
+// a JSON string, six bytes for a byte at worst (a control character is
+// written "\u0001", a quote or a backslash doubles, the rest stays as it
+// is); its pictures in base64, four characters for three bytes, each
+// picture rounded up to a group of four; and room for the name (200
+// characters, six bytes each at worst), the margins, the keys and the
+// indentation.
+inline constexpr qint64 MaxOrvoFileSize = 6 * qint64(MaxLetterSize) + qint64(MaxLetterPicturesSize) * 4 / 3
+    + 4 * qint64(MaxLetterPictures) + 4 * 1024;

@@ -1,5 +1,7 @@
 #include "documents/PageEdit.h"
 
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
 #include "documents/EmbeddedImages.h"
 #include "documents/LetterTemplate.h"
 #include "documents/MailMerge.h"
@@ -74,21 +76,42 @@ void TPageEdit::SetMarginsTwips(const QMargins& twips)
     applyPage();
 }
 
+QSizeF TPageEdit::TextAreaPixels() const
+{
+    const double scale = pixelsPerTwip();
+    const QSizeF page = PageSizePixels();
+    return {
+        std::max(1.0, page.width() - (std::max(0, FMargins.left()) + std::max(0, FMargins.right())) * scale),
+        std::max(
+            1.0, page.height() - (std::max(0, FMargins.top()) + std::max(0, FMargins.bottom())) * scale)};
+}
+
 void TPageEdit::applyPage()
 {
+    const int width = int(std::ceil(PageSizePixels().width()));
+    if (lineWrapColumnOrWidth() != width)
+        setLineWrapColumnOrWidth(width);
+    applyPage(*FLetter);
+    viewport()->update();
+}
+
+void TPageEdit::applyPage(TLetterDocument& letter)
+{
+    // Each change lays a paginated document out again whole: only what
+    // changed is set. The text edit lays its document out as one endless
+    // page on each resize: the page is set again after it.
     const QSizeF page = PageSizePixels();
-    setLineWrapColumnOrWidth(int(std::ceil(page.width())));
-    // The text edit lays its document out as one endless page on each
-    // resize: the page is set again after it.
-    FLetter->setPageSize(page);
-    QTextFrameFormat root = FLetter->rootFrame()->frameFormat();
+    if (letter.pageSize() != page)
+        letter.setPageSize(page);
+    QTextFrameFormat root = letter.rootFrame()->frameFormat();
     const double scale = pixelsPerTwip();
+    const QTextFrameFormat before = root;
     root.setLeftMargin(std::max(0, FMargins.left()) * scale);
     root.setTopMargin(std::max(0, FMargins.top()) * scale);
     root.setRightMargin(std::max(0, FMargins.right()) * scale);
     root.setBottomMargin(std::max(0, FMargins.bottom()) * scale);
-    FLetter->rootFrame()->setFrameFormat(root);
-    viewport()->update();
+    if (root != before)
+        letter.rootFrame()->setFrameFormat(root);
 }
 
 void TPageEdit::resizeEvent(QResizeEvent* event)
@@ -127,9 +150,11 @@ bool TPageEdit::LoadContent(const QByteArray& content)
     // Loaded into a document of its own, which the page takes once it is
     // loaded: the page lays out what its document holds, and a template
     // refused for its paragraphs must not be laid out, nor change the page.
+    // Its page is set before the page takes it, so that it is laid out once.
     auto loaded = std::make_unique<TLetterDocument>(this);
-    const bool ours = content.isEmpty() || LoadLetterTemplate(content, *loaded);
+    const bool ours = content.isEmpty() || LoadLetterTemplate(content, *loaded, TextAreaPixels());
     loaded->setDefaultTextOption(FLetter->defaultTextOption());
+    applyPage(*loaded);
     const std::unique_ptr<TLetterDocument> previous(std::exchange(FLetter, loaded.release()));
     setDocument(FLetter);
     applyPage();
@@ -314,18 +339,95 @@ bool TPageEdit::canInsertFromMimeData(const QMimeData* source) const
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
+QString TPageEdit::readPasted(const QMimeData* source, bool plain, QTextDocumentFragment& fragment) const
+{
+    const auto refused = [](const QString& why) {
+        return QStringLiteral("Le contenu à coller %1 : il n'est pas collé.").arg(why);
+    };
+    if (plain) {
+        // Each character takes a byte at least: checked before it is read.
+        const QString text = source->text();
+        if (text.size() > MaxLetterSize)
+            return refused(QStringLiteral("contient plus de %1 Ko de texte").arg(MaxLetterSize / 1024));
+        fragment = QTextDocumentFragment::fromPlainText(text);
+    } else {
+        // Read by a letter document, which fetches nothing the text names.
+        TLetterDocument pasted;
+        pasted.setUndoRedoEnabled(false);
+        try {
+            LoadForeignRichText(source->html(), pasted, TextAreaPixels());
+        } catch (const ELetterBeyondBounds& beyond) {
+            return refused(beyond.Why());
+        }
+        fragment = QTextDocumentFragment(&pasted);
+    }
+    const QString beyond = beyondWith(fragment);
+    if (!beyond.isEmpty())
+        return QStringLiteral(
+            "Avec le contenu à coller, ce modèle de lettre %1 : le contenu n'est pas collé.")
+            .arg(beyond);
+    return {};
+}
+
 void TPageEdit::insertFromMimeData(const QMimeData* source)
 {
     if (isReadOnly())
         return;
-    leaveFieldFormat();
     if (source->hasImage() && !source->hasHtml()) {
         InsertPicture(qvariant_cast<QImage>(source->imageData()));
         return;
     }
-    // Rich text is read by the letter document, which fetches nothing
-    // that the text names.
-    QTextEdit::insertFromMimeData(source);
+    // Measured apart, then with the template it would make, before anything
+    // of it reaches the page.
+    const bool rich = source->hasHtml() && acceptRichText();
+    QTextDocumentFragment fragment;
+    const QString refused = readPasted(source, !rich, fragment);
+    if (refused.isEmpty()) {
+        insertChecked(fragment);
+        return;
+    }
+    // The text alone is often what was wanted, and it may well fit.
+    if (!rich || !source->hasText()) {
+        Dialogs().messageBox(refused);
+        return;
+    }
+    if (Dialogs().questionBox(
+            refused + QStringLiteral(" Voulez-vous coller son texte seul ?"), QuestionButtons::YesNo)
+        != mrYes)
+        return;
+    const QString plainRefused = readPasted(source, true, fragment);
+    if (plainRefused.isEmpty())
+        insertChecked(fragment);
+    else
+        Dialogs().messageBox(plainRefused);
+}
+
+QString TPageEdit::beyondWith(const QTextDocumentFragment& fragment) const
+{
+    QTextCursor selection = textCursor();
+    widenToFields(selection);
+    // A copy that nothing lays out: no page, no view.
+    const std::unique_ptr<QTextDocument> copy(FLetter->clone());
+    copy->setPageSize(QSizeF());
+    QTextCursor cursor(copy.get());
+    cursor.setPosition(selection.anchor());
+    cursor.setPosition(selection.position(), QTextCursor::KeepAnchor);
+    cursor.insertFragment(fragment);
+    try {
+        CheckLetterTemplate(copy->toHtml().toUtf8());
+    } catch (const ELetterBeyondBounds& beyond) {
+        return beyond.Why();
+    }
+    return {};
+}
+
+void TPageEdit::insertChecked(const QTextDocumentFragment& fragment)
+{
+    leaveFieldFormat();
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(fragment);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void TPageEdit::InsertField(int id, const QString& label)
@@ -348,15 +450,12 @@ void TPageEdit::InsertField(int id, const QString& label)
     setCurrentCharFormat(plain);
 }
 
-void TPageEdit::InsertPicture(const QImage& image)
+bool TPageEdit::InsertPicture(const QImage& image)
 {
     if (image.isNull())
-        return;
-    const QString name = EmbeddedImageName(image);
-    FLetter->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        return false;
     // At most as wide as the text area; the merge keeps the size.
-    const double text = PageSizePixels().width()
-        - (std::max(0, FMargins.left()) + std::max(0, FMargins.right())) * pixelsPerTwip();
+    const double text = TextAreaPixels().width();
     double width = image.width();
     double height = image.height();
     if (width > text && text > 0) {
@@ -364,13 +463,22 @@ void TPageEdit::InsertPicture(const QImage& image)
         width = text;
     }
     QTextImageFormat format;
-    format.setName(name);
+    format.setName(EmbeddedPictureName(image, {width, height}));
     format.setWidth(width);
     format.setHeight(height);
+    TLetterDocument picture;
+    QTextCursor(&picture).insertImage(format);
+    const QTextDocumentFragment fragment(&picture);
+    if (const QString beyond = beyondWith(fragment); !beyond.isEmpty()) {
+        Dialogs().messageBox(
+            QStringLiteral("Avec cette image, ce modèle de lettre %1 : elle n'est pas insérée.").arg(beyond));
+        return false;
+    }
     QTextCursor cursor = textCursor();
     widenToFields(cursor);
-    cursor.insertImage(format);
+    cursor.insertFragment(fragment);
     setTextCursor(cursor);
+    return true;
 }
 
 void TPageEdit::paintEvent(QPaintEvent* event)

@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 class QImage;
+class QTextDocumentFragment;
 class TLetterDocument;
 
 // The template editor's word processor: an A4 page (11906 by 16838 twips)
@@ -16,6 +17,11 @@ class TLetterDocument;
 // Delete and Backspace remove one whole, and what is typed beside a field
 // never becomes part of it. Pictures pasted are embedded in the document
 // ("data:" addresses); pasted rich text loads nothing from outside.
+//
+// Whatever enters the page (paste, drop, a picture) is measured first, with
+// the template it would make, against a template's bounds
+// (LetterTemplate.h): content beyond them is refused with a message, and
+// the page stays as it was.
 class TPageEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -29,8 +35,10 @@ public:
     // The page's margins in twips (left, top, right, bottom).
     void SetMarginsTwips(const QMargins& twips);
     QMargins MarginsTwips() const { return FMargins; }
-    // The page's size and its text area in pixels of the screen.
+    // The page's size in pixels of the screen.
     QSizeF PageSizePixels() const;
+    // The page's text area, within its margins, in pixels of the screen.
+    QSizeF TextAreaPixels() const;
 
     // The colour of the paper: white while editing, the light 3-D colour
     // while closed.
@@ -54,8 +62,11 @@ public:
 
     // Inserts a merge field at the cursor, in place of the selection.
     void InsertField(int id, const QString& label);
-    // Inserts a picture at the cursor, embedded in the document.
-    void InsertPicture(const QImage& image);
+    // Inserts a picture at the cursor, embedded in the document at most as
+    // wide as the text area and kept at the resolution printing it needs.
+    // False, the page unchanged, when the template would go beyond its
+    // bounds with it (the user is told).
+    bool InsertPicture(const QImage& image);
 
     // The merge field whose text covers the position (start <= position <
     // end): its start and end; {-1, -1} when none.
@@ -73,6 +84,17 @@ protected:
 
 private:
     void applyPage();
+    void applyPage(TLetterDocument& letter);
+    // Why the template would be beyond its bounds with the fragment in
+    // place of the selection (widened to the fields it touches); empty
+    // when it would not be.
+    QString beyondWith(const QTextDocumentFragment& fragment) const;
+    // Inserts the fragment in place of the selection, as typing does.
+    void insertChecked(const QTextDocumentFragment& fragment);
+    // Reads what is pasted or dropped into `fragment`, as text alone when
+    // `plain`; why it or the template with it would be beyond a template's
+    // bounds (a message), or empty.
+    QString readPasted(const QMimeData* source, bool plain, QTextDocumentFragment& fragment) const;
     // Keeps the cursor and the selection out of the inside of a field.
     void keepOutOfFields();
     // Widens the cursor's selection to the whole fields it touches.

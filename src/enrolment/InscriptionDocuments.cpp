@@ -22,7 +22,7 @@ void PreviewInscriptionDocuments(const QList<const TDocument*>& documents, TElev
         TLetterDocument part;
         try {
             if (!LoadLetterTemplate(letter.Content, part)) {
-                ShowInformation(NotALetterTemplateMessage());
+                ShowInformation(NotALetterTemplateMessage(letter.Nom));
                 continue;
             }
         } catch (const ELetterBeyondBounds& beyond) {

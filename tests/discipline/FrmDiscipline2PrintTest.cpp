@@ -417,7 +417,7 @@ TEST_P(FrmDiscipline2LetterTest, ContentThatIsNotALetterIsRefusedAndNothingIsLog
     reply(LettreRetenue);
     EXPECT_TRUE(merged.isEmpty()) << "no preview";
     ASSERT_EQ(m_dialogs.calls().size(), 1);
-    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
+    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage(u"Lettre retenue"_s));
     EXPECT_TRUE(logged(Alice).isEmpty());
 }
 

@@ -234,7 +234,7 @@ TEST_P(FrmApercuTest, ContentThatIsNoTemplateIsRefusedWithAMessage)
     EXPECT_FALSE(apercu->PreviewMerge({"<p>Lettre</p>", {}}, eleves({Alice})));
     EXPECT_TRUE(apercu->MergedDocument().isEmpty());
     ASSERT_EQ(m_dialogs.calls().size(), 1);
-    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
+    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage(QString()));
     EXPECT_FALSE(apercu->Printed());
 }
 

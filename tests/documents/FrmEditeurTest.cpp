@@ -1,4 +1,5 @@
 #include "documents/FrmEditeur.h"
+#include "EditorFixture.h"
 #include "MergeFixture.h"
 #include "RunTool.h"
 #include "ScriptedDialogs.h"
@@ -45,9 +46,6 @@ using namespace SchoolFixture;
 
 namespace {
 
-const QStringList AllGroups = {u"grpPressePapier"_s, u"grpPolice"_s, u"grpTableau"_s, u"grpRechercher"_s,
-    u"grpChamps"_s, u"grpDocuments"_s, u"grpParagraphe"_s, u"grpMiseEnPage"_s};
-
 // The merge fields of a document: "<id>=<label>" in text order.
 QStringList Anchors(const QTextDocument& document)
 {
@@ -62,103 +60,7 @@ QStringList Anchors(const QTextDocument& document)
     return anchors;
 }
 
-class FrmEditeurTest : public MergeDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        MergeDatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        parametres = std::make_unique<TParametres>(dataModule());
-        documents = std::make_unique<TDocuments>(dataModule());
-        codes = std::make_unique<TCodesDocuments>(dataModule(), 1);
-        GlobalParams.MargeHaut = 2.54f;
-        GlobalParams.MargeBas = 2.0f;
-        GlobalParams.MargeGauche = 3.32f;
-        GlobalParams.MargeDroite = 1.0f;
-        CurrentEcole = &ecole();
-        ASSERT_TRUE(dir.isValid());
-        makeEditor();
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        CurrentEcole = nullptr;
-        MergeDatabaseTest::TearDown();
-    }
-
-    void makeEditor()
-    {
-        editor = std::make_unique<TFrmEditeur>(*documents, *codes, *parametres, GlobalParams);
-        editor->resize(1000, 800);
-        editor->show();
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    }
-
-    TPageEdit& page() const { return *editor->WPRichText1; }
-    void send(int message) { editor->Dispatch(message); }
-    void type(const QString& text) { QTest::keyClicks(&page(), text); }
-    void key(Qt::Key k, int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            QTest::keyClick(&page(), k);
-    }
-    void insertField(int id) { editor->cmbCode->Choose(editor->cmbCode->NodeOf(id)); }
-    QStringList shownGroups() const
-    {
-        QStringList shown;
-        for (const QString& group : AllGroups)
-            if (editor->GroupShown(group))
-                shown << group;
-        return shown;
-    }
-    // Saves a new template with that name and text.
-    TDocument* saveNew(const QString& name, const QString& text)
-    {
-        send(WM_ORVO_NEW);
-        editor->edNomDoc->setText(name);
-        type(text);
-        send(WM_ORVO_SAVE);
-        return editor->CurrentDocument();
-    }
-    QAction* menuItem(const QString& caption) const
-    {
-        for (QAction* item : editor->popRapport->actions())
-            if (item->text() == caption)
-                return item;
-        return nullptr;
-    }
-    int storedCount() { return Scalar(db(), u"SELECT COUNT(*) FROM DOCUMENTS"_s).toInt(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void writeFile(const QString& name, const QByteArray& bytes) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray exportTo(const QString& name)
-    {
-        dialogs.chooseNextFile(path(name));
-        editor->mnuExporter->trigger();
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-    void importFrom(const QString& name)
-    {
-        dialogs.chooseNextFile(path(name));
-        editor->mnuImporter->trigger();
-    }
-
-    ScriptedDialogs dialogs;
-    QTemporaryDir dir;
-    std::unique_ptr<TParametres> parametres;
-    std::unique_ptr<TDocuments> documents;
-    std::unique_ptr<TCodesDocuments> codes;
-    std::unique_ptr<TFrmEditeur> editor;
-};
+class FrmEditeurTest : public EditorDatabaseTest { };
 
 TEST_P(FrmEditeurTest, TheStatesShowTheirGroupsAndEditability)
 {
@@ -502,7 +404,7 @@ TEST_P(FrmEditeurTest, AnImportReplacesTheWholeTemplate)
     // Export writes what the page holds now.
     editor->edNomDoc->setText(u"Renommé"_s);
     TOrvoDocument back;
-    EXPECT_EQ(ReadOrvoDocument(exportTo(u"export.orvo"_s), back), QString());
+    EXPECT_EQ(ReadOrvoDocument(exportTo(u"export.orvo"_s), path(u"export.orvo"_s), back), QString());
     EXPECT_EQ(back.Nom, u"Renommé"_s);
     EXPECT_EQ(back.Module, 4);
     EXPECT_EQ(back.Marges, file.Marges);
@@ -519,23 +421,21 @@ TEST_P(FrmEditeurTest, FilesNotOursAreRefusedAndTheEditorStaysAsItWas)
     newer.replace("\"version\": 1", "\"version\": 2");
     QByteArray notATemplate = whole;
     notATemplate.replace("qrichtext", "autrechose");
+    const QString named = u"Le fichier « %1 » "_s.arg(path(u"file.orvo"_s));
+    const QString refused = u" : il ne peut pas être importé."_s;
+    const QString notOurs = named + u"n'est pas un document ORVO, ou il est incomplet"_s + refused;
+    const QString backup = u"est une sauvegarde de la base de données, pas un document"_s + refused;
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"text", "Bonjour\n",
-            u"Ce fichier n'est pas un document ORVO, ou il est incomplet : il ne peut pas être importé."_s},
-        {"truncated", whole.left(whole.size() / 2),
-            u"Ce fichier n'est pas un document ORVO, ou il est incomplet : il ne peut pas être importé."_s},
-        {"newer", newer,
-            u"Ce document a été exporté par une version plus récente d'ORVO : il ne peut pas être importé."_s},
-        {"sqlite backup", QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0'),
-            u"Ce fichier est une sauvegarde de la base de données, pas un document : il ne peut pas être importé."_s},
-        {"postgres backup", QByteArray("PGDMP\x01\x0e\x00", 8),
-            u"Ce fichier est une sauvegarde de la base de données, pas un document : il ne peut pas être importé."_s},
-        {"not a letter", notATemplate,
-            u"Ce fichier ne contient pas un modèle de lettre : il ne peut pas être importé."_s},
+        {"text", "Bonjour\n", notOurs},
+        {"truncated", whole.left(whole.size() / 2), notOurs},
+        {"newer", newer, named + u"a été exporté par une version plus récente d'ORVO"_s + refused},
+        {"sqlite backup", QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0'), named + backup},
+        {"postgres backup", QByteArray("PGDMP\x01\x0e\x00", 8), named + backup},
+        {"not a letter", notATemplate, named + u"ne contient pas un modèle de lettre"_s + refused},
     };
     send(WM_ORVO_NEW);
     editor->edNomDoc->setText(u"Le mien"_s);
@@ -555,15 +455,18 @@ TEST_P(FrmEditeurTest, FilesNotOursAreRefusedAndTheEditorStaysAsItWas)
     if (GetParam() == DatabaseBackend::SQLite) {
         Exec(db(), u"VACUUM INTO '%1'"_s.arg(path(u"sauvegarde.orvo"_s)));
         importFrom(u"sauvegarde.orvo"_s);
-        EXPECT_EQ(dialogs.last().text, cases[3].message);
+        EXPECT_EQ(dialogs.last().text, u"Le fichier « %1 » "_s.arg(path(u"sauvegarde.orvo"_s)) + backup);
         EXPECT_EQ(page().Content(), content);
+        EXPECT_EQ(editor->edNomDoc->text(), u"Le mien"_s);
+        EXPECT_EQ(editor->Marges(), marges);
     }
 }
 
 // A file whose tables nest too deep (22 levels kept the layout busy for
 // minutes, 3,000 overflowed the stack), whose content or one paragraph is
-// too long, or with a negative margin: the message names the file or the
-// margin, and the editor stays as it was.
+// too long, whose margins are off the page or negative, or larger than any
+// template's export (refused unread: 20 MB took seconds to read and parse):
+// the message names the file, and the editor stays as it was.
 TEST_P(FrmEditeurTest, FilesBeyondATemplatesBoundsOrWithANegativeMarginAreRefused)
 {
     const auto nested = [](int depth) {
@@ -582,21 +485,31 @@ TEST_P(FrmEditeurTest, FilesBeyondATemplatesBoundsOrWithANegativeMarginAreRefuse
     };
     const QString named = u"Le fichier « %1 » "_s.arg(path(u"hostile.orvo"_s));
     const QString refused = u" : il ne peut pas être importé."_s;
+    // Bytes that, read, make a database backup.
+    const QByteArray backup("SQLite format 3\0", 16);
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
+        qint64 size = 0;  // the file is made that long, the rest zeros
     } cases[] = {
         {"22 levels of tables", file(raw(nested(22))),
             named + u"contient des tableaux imbriqués sur plus de 8 niveaux"_s + refused},
         {"3,000 levels of tables", file(raw(nested(3000))),
             named + u"contient des tableaux imbriqués sur plus de 8 niveaux"_s + refused},
         {"content beyond the size", file(raw("<p>x</p>" + QByteArray(MaxLetterSize, ' '))),
-            named + u"dépasse 512 Ko"_s + refused},
+            named + u"contient plus de 512 Ko de texte"_s + refused},
         {"a paragraph beyond its length", file(raw("<p>" + QByteArray(MaxLetterParagraph + 1, 'a') + "</p>")),
             named + u"contient un paragraphe de plus de 20\u00a0000 caractères"_s + refused},
-        {"a negative margin", file(LetterContent(u"<p>x</p>"_s), {2, 2, 2, -0.5}),
-            MargeRefusedMessage(u"-0,5 cm"_s)},
+        {"margins off the page", file(LetterContent(u"<p>x</p>"_s), {2, 2, 10, 11}),
+            named + u"a des marges qui ne tiennent pas dans la page"_s + refused},
+        {"a negative margin", file(LetterContent(u"<p>x</p>"_s), {2, 2, 2, -0.01}),
+            named + u"a une marge négative (-0,01 cm)"_s + refused},
+        {"larger than any export", backup, named + u"est trop grand pour être un document"_s + refused,
+            MaxOrvoFileSize + 1},
+        {"as large as an export can be", backup,
+            named + u"est une sauvegarde de la base de données, pas un document"_s + refused,
+            MaxOrvoFileSize},
     };
     send(WM_ORVO_NEW);
     editor->edNomDoc->setText(u"Le mien"_s);
@@ -608,6 +521,8 @@ TEST_P(FrmEditeurTest, FilesBeyondATemplatesBoundsOrWithANegativeMarginAreRefuse
         SCOPED_TRACE(c.name);
         dialogs.clear();
         writeFile(u"hostile.orvo"_s, c.bytes);
+        if (c.size > 0)
+            ASSERT_TRUE(QFile::resize(path(u"hostile.orvo"_s), c.size));
         importFrom(u"hostile.orvo"_s);
         ASSERT_EQ(dialogs.calls().size(), 2);
         EXPECT_EQ(dialogs.last().text, c.message);
@@ -694,10 +609,11 @@ TEST_P(FrmEditeurTest, ATemplateNotOursOrEmptyOpensEmptyAndCanBeDeletedOrReplace
     EXPECT_TRUE(page().toPlainText().isEmpty());
 
     menuItem(u"Ancien"_s)->trigger();
-    EXPECT_EQ(
-        dialogs.last().text, u"Ce document n'est pas un modèle de lettre : il ne peut pas être ouvert."_s);
+    EXPECT_EQ(dialogs.last().text,
+        u"Le document « Ancien » n'est pas un modèle de lettre : il ne peut pas être ouvert."_s);
     EXPECT_TRUE(page().toPlainText().isEmpty());
     EXPECT_FALSE(editor->IsOpen());
+    dialogs.answerNext(mrYes);  // to start it again
     send(WM_ORVO_EDIT);
     type(u"Nouveau texte"_s);
     send(WM_ORVO_SAVE);

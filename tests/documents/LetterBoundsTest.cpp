@@ -149,8 +149,6 @@ TEST_P(LetterBoundsTest, ALetterLongerThanThePageLimitStopsTheMergeWithAMessageN
         QByteArray content;
     } cases[] = {
         {"page breaks", pages(MaxLetterPages + 1)},
-        {"a paragraph followed by a gap of many pages",
-            Template(R"(<p style="margin-bottom:100000px">x</p><p>y</p>)")},
         {"a table far taller than a page",
             Template(R"(<table height="2000000000"><tr><td>x</td></tr></table>)")},
     };

@@ -184,7 +184,8 @@ TEST(LetterTemplateTest, ContentOrAParagraphBeyondItsBoundIsRefused)
                 paragraph(MaxLetterParagraph).repeated((MaxLetterSize - 200) / (MaxLetterParagraph + 7))),
             u"loaded"_s},
         {"one byte beyond the size limit",
-            atTheLimit + QByteArray(MaxLetterSize + 1 - atTheLimit.size(), ' '), u"dépasse 512 Ko"_s},
+            atTheLimit + QByteArray(MaxLetterSize + 1 - atTheLimit.size(), ' '),
+            u"contient plus de 512 Ko de texte"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1014,7 +1014,7 @@ TEST_P(FrmInscriptionDocumentsTest, TheCheckedTemplatesAreMergedForThePupilEachF
     ASSERT_TRUE(pageClosed());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 1) << "the enrolment stays done";
     ASSERT_EQ(m_dialogs.calls().size(), 1);
-    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage());
+    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage(u"Ancien"_s));
     ASSERT_EQ(m_previewed.size(), 1);
     EXPECT_TRUE(m_previewed.first().contains(u"Bienvenue à l'école"_s));
     EXPECT_TRUE(m_previewed.first().contains(u"Règlement des études"_s));
