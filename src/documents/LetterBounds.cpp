@@ -47,7 +47,10 @@ QString MillionPixels(qint64 pixels)
 
 QString CellsWhy()
 {
-    return QStringLiteral("contient des tableaux de plus de %1 cases en tout").arg(Grouped(MaxLetterCells));
+    return QStringLiteral(
+        "contient des tableaux de plus de %1 cases en tout (une case compte double à chaque "
+        "niveau de tableau imbriqué)")
+        .arg(Grouped(MaxLetterCells));
 }
 
 bool IsSpace(QChar c)
@@ -406,7 +409,9 @@ void ReadFrames(const QTextFrame* frame, int depth, TFrameShape& shape)
             ++shape.tables;
             childDepth = depth + 1;
             shape.nesting = std::max(shape.nesting, childDepth);
-            shape.cells += qint64(table->rows()) * table->columns();
+            // A table is laid out again for each table it is nested in,
+            // at about twice the cost each level: its cells count so.
+            shape.cells += qint64(table->rows()) * table->columns() << (childDepth - 1);
         }
         if (Floats(child->frameFormat()))
             shape.floats.insert(child);

@@ -6,6 +6,7 @@
 #include "model/Documents.h"
 
 #include <QPageSize>
+#include <QPixmap>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QUrl>
@@ -238,11 +239,14 @@ QVariant TLetterDocument::loadResource(int type, const QUrl& name)
     // Templates are data: nothing they name is fetched, from the disk, the
     // program's resources or the network. Only the pictures the template
     // holds itself are shown, decoded once for the document.
+    // Kept as one pixmap, so that a picture drawn on every letter of a
+    // merge is converted once and written once into a PDF.
     if (type == QTextDocument::ImageResource) {
         const QImage image = DecodeEmbeddedImage(name);
         if (!image.isNull()) {
-            addResource(type, name, image);
-            return image;
+            const QPixmap picture = QPixmap::fromImage(image);
+            addResource(type, name, picture);
+            return picture;
         }
     }
     return {};

@@ -48,8 +48,8 @@ protected:
 
 // The bounds of a template, so that opening, importing, pasting or merging
 // one, however written, ends in bounded work: any template within them opens
-// in the editor in well under 2 s and merges for a class in under 10 s
-// (bench/LetterBoundsBench.cpp). LetterBounds.h says how each is measured.
+// in the editor in under a second (bench/LetterBoundsBench.cpp measures it,
+// and what a class's letters cost). LetterBounds.h says how each is measured.
 //
 // What the rich-text parser pays for, counted on the raw text: laying out
 // nested tables costs about twice as much with each level, and the parser
@@ -62,17 +62,18 @@ inline constexpr qsizetype MaxLetterSize = 512 * 1024;  // bytes of text, the pi
 // changes of writing direction; a table by its cells; floating frames each
 // against all the others.
 inline constexpr int MaxLetterParagraph = 20000;       // characters of one paragraph
-inline constexpr int MaxLetterCells = 2500;            // table cells in all (rows × columns of each table)
+inline constexpr int MaxLetterCells = 2500;            // table cells in all (rows × columns of each table,
+                                                       // doubled for each level a table is nested in)
 inline constexpr int MaxLetterRuns = 1000;             // differently formatted runs of one paragraph
 inline constexpr int MaxLetterDirectionChanges = 500;  // changes of writing direction in one paragraph
-inline constexpr int MaxLetterMarks = 30;              // combining marks on one letter
-inline constexpr int MaxLetterFloats = 100;            // floating pictures and tables
+inline constexpr int MaxLetterMarks = 8;               // combining marks on one letter
+inline constexpr int MaxLetterFloats = 20;             // floating pictures and tables
 // Pictures cost decoding, not layout: they are bounded by their own measure.
 inline constexpr int MaxLetterPictures = 100;                        // pictures in all
-inline constexpr qsizetype MaxLetterPictureSize = 4 * 1024 * 1024;   // bytes of one picture
-inline constexpr qsizetype MaxLetterPicturesSize = 8 * 1024 * 1024;  // bytes of all the pictures
-inline constexpr qint64 MaxLetterPicturePixels = 12'000'000;         // pixels of one picture
-inline constexpr qint64 MaxLetterPicturesPixels = 24'000'000;        // pixels of all the pictures
+inline constexpr qsizetype MaxLetterPictureSize = 2 * 1024 * 1024;   // bytes of one picture
+inline constexpr qsizetype MaxLetterPicturesSize = 4 * 1024 * 1024;  // bytes of all the pictures
+inline constexpr qint64 MaxLetterPicturePixels = 4'000'000;          // pixels of one picture
+inline constexpr qint64 MaxLetterPicturesPixels = 16'000'000;        // pixels of all the pictures
 
 // Content beyond those bounds. Why() says which, as the end of a sentence
 // naming the template or its file: "contient des tableaux imbriqués sur

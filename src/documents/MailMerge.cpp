@@ -156,7 +156,10 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
             QTextCursor(editor.get()).insertFragment(letterModel);
             MergeFieldsOf(
                 *editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
-            CheckPages(*editor, page, letter.Nom);
+            // The pages come from the template: counted on the first letter,
+            // so that a class's letters are laid out once, when shown.
+            if (index == 0)
+                CheckPages(*editor, page, letter.Nom);
             cursor.movePosition(QTextCursor::End);
             if (index == 0) {
                 merged.setDefaultFont(editor->defaultFont());

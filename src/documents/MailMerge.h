@@ -23,9 +23,9 @@ void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QS
 
 // The bounds of a letter, so that no template, however written, keeps the
 // workstation busy without end: beyond the template's own bounds
-// (LetterTemplate.h: size, paragraphs, nested tables), a picture and the
-// spacing of a table are at most the size of the page, and a letter longer
-// than a page limit is refused.
+// (LetterTemplate.h), with what drives its layout brought within the page
+// (LetterLayout.h), a letter longer than a page limit is refused. The pages
+// are counted on the first pupil's letter.
 inline constexpr int MaxLetterPages = 50;
 
 // A template the merge refuses for going beyond those bounds; the message

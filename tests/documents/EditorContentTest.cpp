@@ -149,8 +149,9 @@ TEST_P(EditorContentTest, PastedContentBeyondTheBoundsIsRefusedByEveryWayItEnter
             u"collé. "
             u"Voulez-vous coller son texte seul ?"_s},
         {"btnColler", u"<table><tr><td colspan=\"20480\">x</td></tr></table>"_s,
-            u"Le contenu à coller contient des tableaux de plus de 2\u00a0500 cases en tout : il n'est pas "
-            u"collé. Voulez-vous coller son texte seul ?"_s},
+            u"Le contenu à coller contient des tableaux de plus de 2\u00a0500 cases en tout (une case compte "
+            u"double à chaque niveau de tableau imbriqué) : il n'est pas collé. Voulez-vous coller son texte "
+            u"seul ?"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.way) + " " + c.html.left(40).toStdString());

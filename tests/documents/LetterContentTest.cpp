@@ -44,10 +44,10 @@ QString DataAddress(const QImage& image, const char* format = "PNG")
         + QString::fromLatin1(bytes.toBase64());
 }
 
-QImage Plain(int width, int height)
+QImage Plain(int width, int height, QColor colour = Qt::darkGreen)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
+    image.fill(colour);
     return image;
 }
 
@@ -104,7 +104,8 @@ QString Refusal(const QByteArray& content, TLetterDocument& document)
 
 TEST(LetterContentTest, EachKindOfGrowthLoadsWithinItsBoundAndIsRefusedPastIt)
 {
-    const QString cells = u"contient des tableaux de plus de 2\u00a0500 cases en tout"_s;
+    const QString cells
+        = u"contient des tableaux de plus de 2\u00a0500 cases en tout (une case compte double à chaque niveau de tableau imbriqué)"_s;
     const QString plainPicture = DataAddress(Plain(8, 8));
     const struct {
         const char* name;
@@ -116,6 +117,14 @@ TEST(LetterContentTest, EachKindOfGrowthLoadsWithinItsBoundAndIsRefusedPastIt)
         {"a row of 2 500 cells", Raw(Table(1, MaxLetterCells)), {}},
         {"a row of 2 501 cells", Raw(Table(1, MaxLetterCells + 1)), cells},
         {"cells in all, over several tables", Raw(Table(25, 50).repeated(2) + Table(1, 1)), cells},
+        {"8 tables of a cell nested in one another",
+            Raw(u"<table><tr><td>"_s.repeated(MaxLetterNesting) + u"x"_s
+                + u"</td></tr></table>"_s.repeated(MaxLetterNesting)),
+            {}},
+        {"20 cells nested 8 deep, counting 128 each",
+            Raw(u"<table><tr><td>"_s.repeated(MaxLetterNesting - 1) + Table(4, 5)
+                + u"</td></tr></table>"_s.repeated(MaxLetterNesting - 1)),
+            cells},
         {"a cell spanning 20 480 columns", Raw(u"<table><tr><td colspan=\"20480\">x</td></tr></table>"_s),
             cells},
         {"a cell spanning 1 000 000 000 columns",
@@ -132,11 +141,11 @@ TEST(LetterContentTest, EachKindOfGrowthLoadsWithinItsBoundAndIsRefusedPastIt)
             Raw(u"<table><tr>"_s + u"<td></td>"_s.repeated(2000) + u"</tr>"_s
                 + u"<tr><td></td></tr>"_s.repeated(2000) + u"</table>"_s),
             cells},
-        {"100 floating pictures",
-            Raw(u"<p>"_s + Picture(plainPicture, u"float:left"_s).repeated(100) + u"</p>"_s), {}},
-        {"101 floating pictures",
-            Raw(u"<p>"_s + Picture(plainPicture, u"float:left"_s).repeated(101) + u"</p>"_s),
-            u"contient plus de 100 images ou tableaux flottants"_s},
+        {"20 floating pictures",
+            Raw(u"<p>"_s + Picture(plainPicture, u"float:left"_s).repeated(MaxLetterFloats) + u"</p>"_s), {}},
+        {"21 floating pictures",
+            Raw(u"<p>"_s + Picture(plainPicture, u"float:left"_s).repeated(MaxLetterFloats + 1) + u"</p>"_s),
+            u"contient plus de 20 images ou tableaux flottants"_s},
         {"100 pictures", Raw(u"<p>"_s + Picture(plainPicture).repeated(100) + u"</p>"_s), {}},
         {"101 pictures", Raw(u"<p>"_s + Picture(plainPicture).repeated(101) + u"</p>"_s),
             u"contient plus de 100 images"_s},
@@ -146,25 +155,27 @@ TEST(LetterContentTest, EachKindOfGrowthLoadsWithinItsBoundAndIsRefusedPastIt)
         {"500 changes of direction", Raw(Directions(MaxLetterDirectionChanges)), {}},
         {"501 changes of direction", Raw(Directions(MaxLetterDirectionChanges + 1)),
             u"contient un paragraphe qui change de sens d'écriture plus de 500 fois"_s},
-        {"30 accents on a letter", Raw(Marks(MaxLetterMarks)), {}},
-        {"31 accents on a letter", Raw(Marks(MaxLetterMarks + 1)),
-            u"contient une lettre portant plus de 30 signes diacritiques"_s},
+        {"8 accents on a letter", Raw(Marks(MaxLetterMarks)), {}},
+        {"9 accents on a letter", Raw(Marks(MaxLetterMarks + 1)),
+            u"contient une lettre portant plus de 8 signes diacritiques"_s},
         {"19 990 accents on a letter", Raw(Marks(19990)),
-            u"contient une lettre portant plus de 30 signes diacritiques"_s},
-        {"a picture of 12 million pixels", Raw(Picture(DataAddress(Plain(4000, 3000)))), {}},
-        {"a picture of 12 004 000 pixels", Raw(Picture(DataAddress(Plain(4000, 3001)))),
-            u"contient une image de plus de 12 millions de pixels"_s},
-        {"pictures of 27 million pixels in all",
-            Raw(Picture(DataAddress(Plain(3000, 3000))) + Picture(DataAddress(Plain(3000, 3001)))
-                + Picture(DataAddress(Plain(3000, 3002)))),
-            u"contient des images de plus de 24 millions de pixels en tout"_s},
-        {"a picture of more than 4 Mo",
+            u"contient une lettre portant plus de 8 signes diacritiques"_s},
+        {"a picture of 4 million pixels", Raw(Picture(DataAddress(Plain(2000, 2000)))), {}},
+        {"a picture of 4 002 000 pixels", Raw(Picture(DataAddress(Plain(2000, 2001)))),
+            u"contient une image de plus de 4 millions de pixels"_s},
+        {"pictures of 16 010 100 pixels in all",
+            Raw(Picture(DataAddress(Plain(2000, 2000, Qt::red)))
+                + Picture(DataAddress(Plain(2000, 2000, Qt::blue)))
+                + Picture(DataAddress(Plain(2000, 2000, Qt::gray))) + Picture(DataAddress(Plain(2000, 2000)))
+                + Picture(DataAddress(Plain(100, 101)))),
+            u"contient des images de plus de 16 millions de pixels en tout"_s},
+        {"a picture of more than 2 Mo",
             Raw(Picture(u"data:image/png;base64,"_s + QString(MaxLetterPictureSize / 3 * 4 + 8, u'A'))),
-            u"contient une image de plus de 4 Mo"_s},
-        {"pictures of more than 8 Mo in all",
+            u"contient une image de plus de 2 Mo"_s},
+        {"pictures of more than 4 Mo in all",
             Raw(Picture(u"data:image/png;base64,"_s + QString(MaxLetterPictureSize / 3 * 4, u'A')).repeated(2)
                 + Picture(u"data:image/png;base64,"_s + QString(4000, u'A'))),
-            u"contient plus de 8 Mo d'images"_s},
+            u"contient plus de 4 Mo d'images"_s},
         {"text under 512 Ko with a picture beside it",
             Raw(u"<p>%1</p>"_s.arg(QString(MaxLetterParagraph, u'a')).repeated(25) + u"<p>"_s
                 + Picture(DataAddress(Noise(300, 300))) + u"</p>"_s),
