@@ -147,21 +147,23 @@ QString RunsParagraph()
     return body + QStringLiteral("</p>");
 }
 
-// Words of four letters, each carrying MaxLetterMarks accents, filling a
-// paragraph.
+// Words of four letters filling a paragraph, the first ones carrying
+// MaxLetterMarks accents each, as many as a paragraph may hold.
 QString MarksParagraph()
 {
     QString text;
-    const int letter = 1 + MaxLetterMarks;
-    for (int i = 0; text.size() + letter <= MaxLetterParagraph; ++i) {
-        if (i > 0 && i % 4 == 0) {
-            if (text.size() + 1 + letter > MaxLetterParagraph)
-                break;
+    int marks = 0;
+    for (int i = 0;; ++i) {
+        const int carried = std::min(MaxLetterMarks, MaxLetterParagraphMarks - marks);
+        const int letter = 1 + carried + (i > 0 && i % 4 == 0 ? 1 : 0);
+        if (text.size() + letter > MaxLetterParagraph)
+            break;
+        if (i > 0 && i % 4 == 0)
             text += QChar(u' ');
-        }
         text += QChar(u'a' + i % 26);
-        for (int m = 0; m < MaxLetterMarks; ++m)
+        for (int m = 0; m < carried; ++m)
             text += QChar(0x0300 + (i + m) % 0x70);
+        marks += carried;
     }
     return QStringLiteral("<p>%1</p>").arg(text);
 }
@@ -208,7 +210,7 @@ QString Table(int rows, int columns, const QString& cell, const QString& first =
 // outermost table.
 QString NestedTables(const QString& cell)
 {
-    const int nests = MaxLetterTables / MaxLetterNesting;
+    const int nests = std::min(MaxLetterTables / MaxLetterNesting, MaxLetterCells >> MaxLetterNesting);
     const int share = MaxLetterCells / nests;
     const int inner = (1 << MaxLetterNesting) - 2;  // one cell at each level but the outermost
     const int outer = std::max(1, share - inner);

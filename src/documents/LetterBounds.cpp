@@ -358,6 +358,7 @@ struct TParagraphShape {
     int runs = 0;
     int directionChanges = 0;
     int marks = 0;  // the most combining marks in a row
+    int allMarks = 0;
 };
 
 TParagraphShape ShapeOf(const QTextBlock& block)
@@ -373,6 +374,7 @@ TParagraphShape ShapeOf(const QTextBlock& block)
         if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(text[at], text[++at]);
         if (QChar::isMark(c)) {
+            ++shape.allMarks;
             shape.marks = std::max(shape.marks, ++marks);
             continue;
         }
@@ -464,6 +466,11 @@ QString DocumentBeyondBounds(const QTextDocument& document)
         if (shape.directionChanges > MaxLetterDirectionChanges)
             return QStringLiteral("contient un paragraphe qui change de sens d'écriture plus de %1 fois")
                 .arg(MaxLetterDirectionChanges);
+        // Each mark is a glyph of its own, stacked: marked text packs many
+        // more glyphs in a page than any other.
+        if (shape.allMarks > MaxLetterParagraphMarks)
+            return QStringLiteral("contient un paragraphe de plus de %1 signes diacritiques")
+                .arg(Grouped(MaxLetterParagraphMarks));
         if (shape.marks > MaxLetterMarks)
             return QStringLiteral("contient une lettre portant plus de %1 signes diacritiques")
                 .arg(MaxLetterMarks);

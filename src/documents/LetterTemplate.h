@@ -62,18 +62,19 @@ inline constexpr qsizetype MaxLetterSize = 512 * 1024;  // bytes of text, the pi
 // changes of writing direction; a table by its cells; floating frames each
 // against all the others.
 inline constexpr int MaxLetterParagraph = 20000;       // characters of one paragraph
-inline constexpr int MaxLetterCells = 2500;            // table cells in all (rows × columns of each table,
+inline constexpr int MaxLetterCells = 1500;            // table cells in all (rows × columns of each table,
                                                        // doubled for each level a table is nested in)
 inline constexpr int MaxLetterRuns = 1000;             // differently formatted runs of one paragraph
 inline constexpr int MaxLetterDirectionChanges = 500;  // changes of writing direction in one paragraph
 inline constexpr int MaxLetterMarks = 8;               // combining marks on one letter
+inline constexpr int MaxLetterParagraphMarks = 2000;   // combining marks in one paragraph
 inline constexpr int MaxLetterFloats = 20;             // floating pictures and tables
 // Pictures cost decoding, not layout: they are bounded by their own measure.
 inline constexpr int MaxLetterPictures = 100;                        // pictures in all
 inline constexpr qsizetype MaxLetterPictureSize = 2 * 1024 * 1024;   // bytes of one picture
 inline constexpr qsizetype MaxLetterPicturesSize = 4 * 1024 * 1024;  // bytes of all the pictures
 inline constexpr qint64 MaxLetterPicturePixels = 4'000'000;          // pixels of one picture
-inline constexpr qint64 MaxLetterPicturesPixels = 16'000'000;        // pixels of all the pictures
+inline constexpr qint64 MaxLetterPicturesPixels = 8'000'000;         // pixels of all the pictures
 
 // Content beyond those bounds. Why() says which, as the end of a sentence
 // naming the template or its file: "contient des tableaux imbriqués sur

@@ -26,7 +26,7 @@ void MergeFieldsOf(QTextDocument& document, const std::function<QString(const QS
 // (LetterTemplate.h), with what drives its layout brought within the page
 // (LetterLayout.h), a letter longer than a page limit is refused. The pages
 // are counted on the first pupil's letter.
-inline constexpr int MaxLetterPages = 50;
+inline constexpr int MaxLetterPages = 30;
 
 // A template the merge refuses for going beyond those bounds; the message
 // names the template.

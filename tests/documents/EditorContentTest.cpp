@@ -149,7 +149,7 @@ TEST_P(EditorContentTest, PastedContentBeyondTheBoundsIsRefusedByEveryWayItEnter
             u"collé. "
             u"Voulez-vous coller son texte seul ?"_s},
         {"btnColler", u"<table><tr><td colspan=\"20480\">x</td></tr></table>"_s,
-            u"Le contenu à coller contient des tableaux de plus de 2\u00a0500 cases en tout (une case compte "
+            u"Le contenu à coller contient des tableaux de plus de 1\u00a0500 cases en tout (une case compte "
             u"double à chaque niveau de tableau imbriqué) : il n'est pas collé. Voulez-vous coller son texte "
             u"seul ?"_s},
     };

@@ -159,7 +159,7 @@ TEST_P(LetterBoundsTest, ALetterLongerThanThePageLimitStopsTheMergeWithAMessageN
             ADD_FAILURE() << "merged";
         } catch (const ELetterRefused& e) {
             EXPECT_EQ(e.message(),
-                u"Le modèle de lettre « Long » donne une lettre de plus de 50 pages : l'impression est "
+                u"Le modèle de lettre « Long » donne une lettre de plus de 30 pages : l'impression est "
                 u"arrêtée, "
                 u"rien n'est imprimé."_s);
         }

@@ -90,6 +90,15 @@ QString Marks(int count)
     return u"<p>a"_s + QString(count, QChar(0x0301)) + u" b</p>"_s;
 }
 
+// A paragraph of letters, each carrying an accent, `count` in all.
+QString Accented(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QChar(u'a' + i % 26) + QString(QChar(0x0301)) + (i % 6 == 5 ? u" "_s : QString());
+    return u"<p>"_s + text + u"</p>"_s;
+}
+
 // Why the content is refused; empty when it loads.
 QString Refusal(const QByteArray& content, TLetterDocument& document)
 {
@@ -105,18 +114,18 @@ QString Refusal(const QByteArray& content, TLetterDocument& document)
 TEST(LetterContentTest, EachKindOfGrowthLoadsWithinItsBoundAndIsRefusedPastIt)
 {
     const QString cells
-        = u"contient des tableaux de plus de 2\u00a0500 cases en tout (une case compte double à chaque niveau de tableau imbriqué)"_s;
+        = u"contient des tableaux de plus de 1\u00a0500 cases en tout (une case compte double à chaque niveau de tableau imbriqué)"_s;
     const QString plainPicture = DataAddress(Plain(8, 8));
     const struct {
         const char* name;
         QByteArray content;
         QString refused;  // empty: loads
     } cases[] = {
-        {"2 500 cells in a square", Raw(Table(50, 50)), {}},
-        {"2 550 cells in a square", Raw(Table(50, 51)), cells},
-        {"a row of 2 500 cells", Raw(Table(1, MaxLetterCells)), {}},
-        {"a row of 2 501 cells", Raw(Table(1, MaxLetterCells + 1)), cells},
-        {"cells in all, over several tables", Raw(Table(25, 50).repeated(2) + Table(1, 1)), cells},
+        {"1 500 cells in a table", Raw(Table(30, 50)), {}},
+        {"1 530 cells in a table", Raw(Table(30, 51)), cells},
+        {"a row of 1 500 cells", Raw(Table(1, MaxLetterCells)), {}},
+        {"a row of 1 501 cells", Raw(Table(1, MaxLetterCells + 1)), cells},
+        {"cells in all, over several tables", Raw(Table(15, 50).repeated(2) + Table(1, 1)), cells},
         {"8 tables of a cell nested in one another",
             Raw(u"<table><tr><td>"_s.repeated(MaxLetterNesting) + u"x"_s
                 + u"</td></tr></table>"_s.repeated(MaxLetterNesting)),
@@ -159,16 +168,17 @@ TEST(LetterContentTest, EachKindOfGrowthLoadsWithinItsBoundAndIsRefusedPastIt)
         {"9 accents on a letter", Raw(Marks(MaxLetterMarks + 1)),
             u"contient une lettre portant plus de 8 signes diacritiques"_s},
         {"19 990 accents on a letter", Raw(Marks(19990)),
-            u"contient une lettre portant plus de 8 signes diacritiques"_s},
+            u"contient un paragraphe de plus de 2\u00a0000 signes diacritiques"_s},
+        {"2 000 accents in a paragraph", Raw(Accented(MaxLetterParagraphMarks)), {}},
+        {"2 001 accents in a paragraph", Raw(Accented(MaxLetterParagraphMarks + 1)),
+            u"contient un paragraphe de plus de 2\u00a0000 signes diacritiques"_s},
         {"a picture of 4 million pixels", Raw(Picture(DataAddress(Plain(2000, 2000)))), {}},
         {"a picture of 4 002 000 pixels", Raw(Picture(DataAddress(Plain(2000, 2001)))),
             u"contient une image de plus de 4 millions de pixels"_s},
-        {"pictures of 16 010 100 pixels in all",
-            Raw(Picture(DataAddress(Plain(2000, 2000, Qt::red)))
-                + Picture(DataAddress(Plain(2000, 2000, Qt::blue)))
-                + Picture(DataAddress(Plain(2000, 2000, Qt::gray))) + Picture(DataAddress(Plain(2000, 2000)))
+        {"pictures of 8 010 100 pixels in all",
+            Raw(Picture(DataAddress(Plain(2000, 2000, Qt::red))) + Picture(DataAddress(Plain(2000, 2000)))
                 + Picture(DataAddress(Plain(100, 101)))),
-            u"contient des images de plus de 16 millions de pixels en tout"_s},
+            u"contient des images de plus de 8 millions de pixels en tout"_s},
         {"a picture of more than 2 Mo",
             Raw(Picture(u"data:image/png;base64,"_s + QString(MaxLetterPictureSize / 3 * 4 + 8, u'A'))),
             u"contient une image de plus de 2 Mo"_s},
