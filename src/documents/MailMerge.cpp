@@ -1,16 +1,20 @@
 #include "documents/MailMerge.h"
 
+#include "documents/EmbeddedImages.h"
 #include "documents/MergeFields.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -89,6 +93,43 @@ QString TemplateCalled(const QString& nom)
                          : QStringLiteral("Le modèle de lettre « %1 »").arg(nom);
 }
 
+// The pictures of a merged letter by short names, decoded once. A document
+// looks a picture up by its name each time it draws it: a name holding the
+// picture itself, megabytes long, would be copied and parsed on every page
+// of every letter. Merged letters are printed, never stored, so their
+// pictures may go by other names; a picture that cannot be decoded keeps its
+// own and stays empty.
+QHash<QString, QPixmap> ShortPictureNames(QTextDocument& document)
+{
+    QHash<QString, QString> renamed;  // its name -> the short one
+    QHash<QString, QPixmap> pictures;
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QString name = image.name();
+            if (!name.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+                continue;
+            if (!renamed.contains(name)) {
+                const QImage decoded = DecodeEmbeddedImage(QUrl(name));
+                if (decoded.isNull())
+                    continue;
+                const QString key = QStringLiteral("orvo-picture:%1").arg(renamed.size() + 1);
+                renamed.insert(name, key);
+                pictures.insert(key, QPixmap::fromImage(decoded));
+            }
+            image.setName(renamed.value(name));
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+    return pictures;
+}
+
 // Refuses a letter longer than the page limit, laid out on the page as it
 // will be printed. A count that overflows (a page number beyond an int)
 // is beyond the limit too.
@@ -144,6 +185,9 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
         throw ELetterRefused(QStringLiteral("%1 %2 : il ne peut pas être imprimé.")
                                  .arg(TemplateCalled(letter.Nom), beyond.Why()));
     }
+    const QHash<QString, QPixmap> pictures = ShortPictureNames(model);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        merged.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
     const QTextDocumentFragment letterModel(&model);
     try {
         QTextCursor cursor(&merged);
@@ -153,6 +197,10 @@ bool MergeAll(const TLetterTemplate& letter, const TMergeFields& fields, TLetter
             const auto editor = std::make_unique<TLetterDocument>();
             editor->setUndoRedoEnabled(false);
             editor->setDefaultFont(model.defaultFont());
+            if (index == 0) {
+                for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                    editor->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+            }
             QTextCursor(editor.get()).insertFragment(letterModel);
             MergeFieldsOf(
                 *editor, [&fields, index](const QString& name) { return fields.Value(index, name); });
