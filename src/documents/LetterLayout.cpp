@@ -59,12 +59,19 @@ void FitPictures(QTextDocument& document, const QSizeF& page)
     }
 }
 
-void FitFrames(const QTextDocument& document, qreal most)
+void FitFrames(const QTextDocument& document, const QSizeF& page)
 {
     QList<QTextFrame*> pending{document.rootFrame()};
     while (!pending.isEmpty()) {
         QTextFrame* frame = pending.takeLast();
         pending.append(frame->childFrames());
+        auto* table = qobject_cast<QTextTable*>(frame);
+        // A table's spacing, padding and borders repeat across its columns:
+        // each is kept to a share of the page's width, so that together they
+        // fit on it.
+        qreal most = std::min(page.width(), page.height());
+        if (table)
+            most = std::min(most, page.width() / (6.0 * (table->columns() + 1)));
         // The root frame's margins are the page's, set by whoever shows it.
         if (frame != document.rootFrame()) {
             QTextFrameFormat format = frame->frameFormat();
@@ -77,7 +84,6 @@ void FitFrames(const QTextDocument& document, qreal most)
             if (changed)
                 frame->setFrameFormat(format);
         }
-        auto* table = qobject_cast<QTextTable*>(frame);
         for (int row = 0; table && row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
@@ -134,6 +140,6 @@ void FitParagraphs(QTextDocument& document, const QSizeF& page)
 void FitLetterLayout(QTextDocument& document, const QSizeF& page)
 {
     FitPictures(document, page);
-    FitFrames(document, std::min(page.width(), page.height()));
+    FitFrames(document, page);
     FitParagraphs(document, page);
 }

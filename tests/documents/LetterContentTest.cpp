@@ -7,6 +7,7 @@
 #include "documents/LetterTemplate.h"
 #include "documents/PageEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
@@ -215,10 +216,12 @@ TEST(LetterContentTest, WhatDrivesLayoutIsBroughtWithinThePage)
     page.resize(900, 800);
     const QSizeF paper = page.PageSizePixels();
     const qreal most = std::min(paper.width(), paper.height());
-    for (const char* table : {R"(<table cellspacing="1000000000"><tr><td>x</td></tr></table>)",
-             R"(<table cellpadding="1000000000"><tr><td>x</td></tr></table>)",
-             R"(<table border="1000000000"><tr><td>x</td></tr></table>)",
-             R"(<table><tr><td style="padding:1000000000px">x</td></tr></table>)"}) {
+    for (const char* table :
+        {R"(<table cellspacing="1000000000"><tr><td>x</td></tr></table>)",
+            R"(<table cellpadding="1000000000"><tr><td>x</td></tr></table>)",
+            R"(<table border="1000000000"><tr><td>x</td></tr></table>)",
+            R"(<table><tr><td style="padding:1000000000px">x</td></tr></table>)",
+            R"(<table cellspacing="1000000000" cellpadding="1000000000" border="1000000000"><tr><td>x</td><td>y</td><td style="padding:1000000000px">z</td></tr></table>)"}) {
         SCOPED_TRACE(table);
         ASSERT_TRUE(page.LoadContent(Raw(QString::fromLatin1(table).repeated(4))));
         const QTextTable* first = nullptr;
@@ -231,6 +234,10 @@ TEST(LetterContentTest, WhatDrivesLayoutIsBroughtWithinThePage)
         EXPECT_LE(first->format().border(), most);
         EXPECT_LE(first->cellAt(0, 0).format().toTableCellFormat().leftPadding(), most);
         EXPECT_LT(page.document()->pageCount(), 50);
+        // All of it, across the table's columns, fits the page's width.
+        EXPECT_LE(
+            page.document()->documentLayout()->frameBoundingRect(const_cast<QTextTable*>(first)).width(),
+            page.TextAreaPixels().width() + 1);
     }
 
     // Text pushed off the page comes back on it, a hanging first line kept.
