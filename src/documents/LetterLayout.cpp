@@ -32,31 +32,22 @@ bool Fit(QTextFormat& format, int property, qreal least, qreal most)
 
 void FitPictures(QTextDocument& document, const QSizeF& page)
 {
-    QTextCursor cursor(&document);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat image = fragment.charFormat().toImageFormat();
-            const qreal width = image.width();
-            const qreal height = image.height();
-            qreal scale = 1;
-            if (width > page.width())
-                scale = page.width() / width;
-            if (height > page.height())
-                scale = std::min(scale, page.height() / height);
-            if (scale >= 1)
-                continue;
-            if (width > 0)
-                image.setWidth(width * scale);
-            if (height > 0)
-                image.setHeight(height * scale);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(image);
-        }
-    }
+    RewritePictures(document, [&page](QTextImageFormat& image) {
+        const qreal width = image.width();
+        const qreal height = image.height();
+        qreal scale = 1;
+        if (width > page.width())
+            scale = page.width() / width;
+        if (height > page.height())
+            scale = std::min(scale, page.height() / height);
+        if (scale >= 1)
+            return false;
+        if (width > 0)
+            image.setWidth(width * scale);
+        if (height > 0)
+            image.setHeight(height * scale);
+        return true;
+    });
 }
 
 void FitFrames(const QTextDocument& document, const QSizeF& page)
@@ -136,6 +127,24 @@ void FitParagraphs(QTextDocument& document, const QSizeF& page)
 }
 
 }  // namespace
+
+void RewritePictures(QTextDocument& document, const std::function<bool(QTextImageFormat&)>& change)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            if (!change(image))
+                continue;
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+}
 
 void FitLetterLayout(QTextDocument& document, const QSizeF& page)
 {

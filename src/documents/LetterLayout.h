@@ -2,7 +2,10 @@
 
 #include <QSizeF>
 
+#include <functional>
+
 class QTextDocument;
+class QTextImageFormat;
 
 // Brings what drives a letter's layout within the page `page` (its text
 // area, in CSS pixels): a picture larger than the page is drawn the size of
@@ -16,3 +19,7 @@ class QTextDocument;
 // not end, and text pushed off the page by a negative offset can be neither
 // seen nor printed. Values within these are kept as they are.
 void FitLetterLayout(QTextDocument& document, const QSizeF& page);
+
+// Calls `change` on the format of each picture of the document and sets
+// the format back on the picture when it answers true.
+void RewritePictures(QTextDocument& document, const std::function<bool(QTextImageFormat&)>& change);

@@ -1,6 +1,7 @@
 #include "documents/MailMerge.h"
 
 #include "documents/EmbeddedImages.h"
+#include "documents/LetterLayout.h"
 #include "documents/MergeFields.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -103,30 +104,21 @@ QHash<QString, QPixmap> ShortPictureNames(QTextDocument& document)
 {
     QHash<QString, QString> renamed;  // its name -> the short one
     QHash<QString, QPixmap> pictures;
-    QTextCursor cursor(&document);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat image = fragment.charFormat().toImageFormat();
-            const QString name = image.name();
-            if (!name.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-                continue;
-            if (!renamed.contains(name)) {
-                const QImage decoded = DecodeEmbeddedImage(QUrl(name));
-                if (decoded.isNull())
-                    continue;
-                const QString key = QStringLiteral("orvo-picture:%1").arg(renamed.size() + 1);
-                renamed.insert(name, key);
-                pictures.insert(key, QPixmap::fromImage(decoded));
-            }
-            image.setName(renamed.value(name));
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(image);
+    RewritePictures(document, [&](QTextImageFormat& image) {
+        const QString name = image.name();
+        if (!name.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            return false;
+        if (!renamed.contains(name)) {
+            const QImage decoded = DecodeEmbeddedImage(QUrl(name));
+            if (decoded.isNull())
+                return false;
+            const QString key = QStringLiteral("orvo-picture:%1").arg(renamed.size() + 1);
+            renamed.insert(name, key);
+            pictures.insert(key, QPixmap::fromImage(decoded));
         }
-    }
+        image.setName(renamed.value(name));
+        return true;
+    });
     return pictures;
 }
 

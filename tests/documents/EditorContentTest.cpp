@@ -21,6 +21,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace EditorContentTestFile {
@@ -126,6 +128,27 @@ protected:
         editor->edNomDoc->setText(name);
         type(text);
     }
+
+    // Runs the action, pressing the button of the question it shows, whose
+    // caption must be `caption`; the question's text.
+    static QString Answering(
+        QMessageBox::StandardButton button, const QString& caption, const std::function<void()>& action)
+    {
+        QString question;
+        // Goes with the action, so that an answer no box took cannot reach the next.
+        const QObject answering;
+        QTimer::singleShot(0, &answering, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            QAbstractButton* pressed = box->button(button);
+            ASSERT_NE(pressed, nullptr);
+            EXPECT_EQ(pressed->text(), caption);
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        });
+        action();
+        return question;
+    }
 };
 
 TEST_P(EditorContentTest, PastedContentBeyondTheBoundsIsRefusedByEveryWayItEnters)
@@ -217,18 +240,8 @@ TEST_P(EditorContentTest, TheTextAloneIsPastedOnlyByOui)
     for (const auto& [button, caption, text] :
         {std::tuple{QMessageBox::No, u"Non"_s, u"Madame,"_s}, {QMessageBox::Yes, u"Oui"_s, u"Madame, x"_s}}) {
         SCOPED_TRACE(caption.toStdString());
-        QString question;
-        const QObject answering;
-        QTimer::singleShot(0, &answering, [&, button = button, caption = caption] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            question = box->text();
-            QAbstractButton* pressed = box->button(button);
-            ASSERT_NE(pressed, nullptr);
-            EXPECT_EQ(pressed->text(), caption);
-            QTest::mouseClick(pressed, Qt::LeftButton);
-        });
-        enter("btnColler", Html(Nested(MaxLetterNesting + 1), u" x"_s));
+        const QString question = Answering(
+            button, caption, [&] { enter("btnColler", Html(Nested(MaxLetterNesting + 1), u" x"_s)); });
         EXPECT_TRUE(question.endsWith(u"Voulez-vous coller son texte seul ?"_s)) << question.toStdString();
         EXPECT_EQ(page().toPlainText(), text);
     }
@@ -318,18 +331,7 @@ TEST_P(EditorContentTest, ATemplateRefusedAtOpeningIsNeverSavedOverByItsEmptyPag
     for (const auto& [button, caption, opened] :
         {std::tuple{QMessageBox::No, u"Non"_s, false}, {QMessageBox::Yes, u"Oui"_s, true}}) {
         SCOPED_TRACE(caption.toStdString());
-        QString question;
-        const QObject answering;
-        QTimer::singleShot(0, &answering, [&, button = button, caption = caption] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            question = box->text();
-            QAbstractButton* pressed = box->button(button);
-            ASSERT_NE(pressed, nullptr);
-            EXPECT_EQ(pressed->text(), caption);
-            QTest::mouseClick(pressed, Qt::LeftButton);
-        });
-        send(WM_ORVO_EDIT);
+        const QString question = Answering(button, caption, [&] { send(WM_ORVO_EDIT); });
         EXPECT_EQ(question,
             u"Le modèle de lettre « Tableaux » n'a pas pu être ouvert : le modifier le recommence sur une "
             u"page "

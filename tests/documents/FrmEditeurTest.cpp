@@ -521,8 +521,9 @@ TEST_P(FrmEditeurTest, FilesBeyondATemplatesBoundsOrWithANegativeMarginAreRefuse
         SCOPED_TRACE(c.name);
         dialogs.clear();
         writeFile(u"hostile.orvo"_s, c.bytes);
-        if (c.size > 0)
+        if (c.size > 0) {
             ASSERT_TRUE(QFile::resize(path(u"hostile.orvo"_s), c.size));
+        }
         importFrom(u"hostile.orvo"_s);
         ASSERT_EQ(dialogs.calls().size(), 2);
         EXPECT_EQ(dialogs.last().text, c.message);
