@@ -31,11 +31,13 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,38 @@ TEST_P(FrmEditeurTest, TheOpeningFillsTheModulesAndTheFieldTree)
     ASSERT_TRUE(nom.parent().isValid());
     EXPECT_EQ(TFieldTreeCombo::CodeOf(nom.parent())->Id, codes->FindById(17)->ParentId);
     EXPECT_EQ(nom.data().toString(), codes->FindById(17)->NomCode);
+}
+
+TEST_P(FrmEditeurTest, TheFieldTreePopUpShowsItsWidestEntryWhole)
+{
+    TFieldTreeCombo& combo = *editor->cmbCode;
+    combo.resize(combo.minimumSizeHint());
+    combo.showPopup();
+    auto* tree = qobject_cast<QTreeView*>(combo.view());
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+
+    // Every entry, indented as the tree shows it, ends inside the view.
+    int widest = 0;
+    QString widestText;
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; row < combo.model()->rowCount(parent); ++row) {
+            const QModelIndex index = combo.model()->index(row, 0, parent);
+            const QRect rect = tree->visualRect(index);
+            const int right = rect.left() + tree->horizontalScrollBar()->value()
+                + tree->fontMetrics().horizontalAdvance(index.data().toString());
+            if (right > widest) {
+                widest = right;
+                widestText = index.data().toString();
+            }
+            pending.append(index);
+        }
+    }
+    ASSERT_GT(widest, combo.width()) << "the catalogue needs an entry wider than the box";
+    EXPECT_GE(tree->viewport()->width(), widest) << widestText.toStdString();
+    combo.hidePopup();
 }
 
 TEST_P(FrmEditeurTest, SaveNeedsANameAndStoresTheTemplate)
