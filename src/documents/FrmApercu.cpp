@@ -111,6 +111,17 @@ bool TFrmApercu::PreviewMergeDiscipline(
     return merge(letter, {TMergeMode::Discipline, eleves, 0, 0, faits});
 }
 
+void TFrmApercu::PreviewLetters(std::unique_ptr<TLetterDocument> letters, const TLetterMargins& marges)
+{
+    FMarges = marges;
+    FMode = TMergeMode::Plain;
+    FPrinted = false;
+    FPrinter->setPageLayout(PageLayout());
+    FMerged = std::move(letters);
+    FMerged->setDocumentMargin(0);
+    FPreview->updatePreview();
+}
+
 bool TFrmApercu::merge(const TLetterTemplate& letter, TMergeSource source)
 {
     FMarges = letter.Marges;

@@ -48,6 +48,10 @@ public:
         const TLetterTemplate& letter, const QList<TEleve*>& eleves, TDateTime debut, TDateTime fin);
     bool PreviewMergeDiscipline(
         const TLetterTemplate& letter, const QList<TEleve*>& eleves, const QList<TFaitDiscipline*>& faits);
+    // Takes letters merged elsewhere (several templates' letters joined,
+    // each merged under its own bounds) in place of the letters held, on
+    // pages with those margins.
+    void PreviewLetters(std::unique_ptr<TLetterDocument> letters, const TLetterMargins& marges);
 
     // Shows two pages, then one, then the window modally (through the
     // seam below).

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QThread>
@@ -329,8 +330,10 @@ bool TFrmInscription::CheckStep(TWizardPage* page)
 QWidget* TFrmInscription::refusedField(TWizardPage* page, QString& message) const
 {
     message.clear();
-    if (QWidget* field = FirstRefusedField(page))
+    if (QWidget* field = FirstRefusedField(page)) {
+        message = RefusalMessage(field);
         return field;
+    }
     if (page != wpIdentification || edDateNaissance->text().trimmed().isEmpty())
         return nullptr;
     // Only a typed date is judged: one stored earlier and left as shown is
@@ -534,6 +537,10 @@ void TFrmInscription::KWizard1CancelButtonClick()
 
 void TFrmInscription::KWizard1FinishButtonClick()
 {
+    // The pupil of this page is stored: a second press, however quick,
+    // would write him again.
+    if (FWritten)
+        return;
     if (KWizard1->ActivePage() == WpPassageClasse) {
         BroadcastMessage(WM_ORVO_REBUILD_TREE);
         closePage();
@@ -554,6 +561,9 @@ void TFrmInscription::KWizard1FinishButtonClick()
         return;
     if (!WriteInscription(isNew))
         return;
+    // From here on the pupil is stored: whatever fails, the page closes.
+    FWritten = true;
+    const auto closing = qScopeGuard([this] { closePage(); });
     // The tree is filled again with the pupil selected: a new one appears,
     // a modified one shows under his class, a class left empty goes.
     if (isNew || FEleve->Owner() == CurrentEcole) {
@@ -565,9 +575,13 @@ void TFrmInscription::KWizard1FinishButtonClick()
         if (DocumentBoxes.at(i)->isChecked() && FDocuments.value(i))
             checked.append(FDocuments.at(i));
     }
-    if (!checked.isEmpty() && PrintDocuments)
+    if (checked.isEmpty() || !PrintDocuments)
+        return;
+    try {
         PrintDocuments(checked, FEleve);
-    closePage();
+    } catch (const EOrvoError& error) {
+        ShowInformation(DocumentsNotPreparedMessage(*FEleve, error.message(), false));
+    }
 }
 
 void TFrmInscription::closePage()

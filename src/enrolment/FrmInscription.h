@@ -156,9 +156,9 @@ private:
     void SetDefaultField();
     void SetField();
     // Walks the page's mandatory and date fields in order: the first one
-    // blank (or a date that does not read, or a birth date typed outside
-    // the plausible range, which is also told) is flashed and focused, and
-    // the step is refused.
+    // blank, a date that does not read or a birth date typed outside the
+    // plausible range is flashed and focused, and the step is refused; a
+    // refused date also says why.
     bool CheckStep(TWizardPage* page);
     // The first field of the page that refuses its step, with the message
     // that explains it (empty for the flash alone); null when none.
@@ -188,4 +188,5 @@ private:
     // The values SetField showed, by field name.
     QHash<QString, QVariant> FShownValues;
     bool FShown = false;
+    bool FWritten = false;  // a finish stored the pupil: the page is done
 };

@@ -42,11 +42,11 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
     return edit;
 }
 
-QLineEdit* dateEdit(QWidget* parent, const char* name)
+QLineEdit* dateEdit(QWidget* parent, const char* name, const QString& called)
 {
     QLineEdit* edit = lineEdit(parent, name, 10);
     edit->setPlaceholderText(DateInputForm());
-    MarkDateField(edit);
+    MarkDateField(edit, called);
     return edit;
 }
 
@@ -155,7 +155,7 @@ void TFrmInscription::buildIdentificationPage()
 
     column->addWidget(groupBox(wpIdentification, QStringLiteral("Informations de naissance"), form));
     group = form->parentWidget();
-    edDateNaissance = dateEdit(group, "edDateNaissance");
+    edDateNaissance = dateEdit(group, "edDateNaissance", QStringLiteral("La date de naissance"));
     edLieuNaissance = lineEdit(group, "edLieuNaissance", MaxLong);
     cbPaysNais = comboBox(group, "cbPaysNais");
     form->addRow(QStringLiteral("Date de naissance:"), edDateNaissance);
@@ -222,7 +222,7 @@ void TFrmInscription::buildEtudePage()
     QFormLayout* form = nullptr;
     column->addWidget(groupBox(wpEtude, QStringLiteral("Classe et Options"), form));
     QWidget* group = form->parentWidget();
-    dtInscription = dateEdit(group, "dtInscription");
+    dtInscription = dateEdit(group, "dtInscription", QStringLiteral("La date d'inscription"));
     cmbClasse = comboBox(group, "cmbClasse");
     // A class code not in the class table is kept as typed.
     cmbClasse->setEditable(true);
@@ -240,7 +240,7 @@ void TFrmInscription::buildEtudePage()
     cmbOption->setInsertPolicy(QComboBox::NoInsert);
     cmbOption->lineEdit()->setMaxLength(MaxCode);
     MarkMandatory(cmbOption);
-    dtSortie = dateEdit(group, "dtSortie");
+    dtSortie = dateEdit(group, "dtSortie", QStringLiteral("La date de sortie"));
     form->addRow(QStringLiteral("Date d'inscription:"), dtInscription);
     form->addRow(QStringLiteral("Classe:"), cmbClasse);
     form->addRow(QStringLiteral("Sous Classe:"), edSousClasse);

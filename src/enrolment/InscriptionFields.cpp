@@ -1,5 +1,6 @@
 #include "enrolment/InscriptionFields.h"
 
+#include "core/DateText.h"
 #include "core/DateTime.h"
 #include "widgets/WindowsColor.h"
 
@@ -10,6 +11,7 @@
 namespace {
 const char* const MandatoryProperty = "mandatory";
 const char* const DateProperty = "dateField";
+const char* const DateCalledProperty = "dateCalled";
 
 bool isBlank(const QWidget* field)
 {
@@ -38,9 +40,10 @@ void MarkMandatory(QWidget* field)
     SetFieldColor(field, MandatoryColor);
 }
 
-void MarkDateField(QWidget* field)
+void MarkDateField(QWidget* field, const QString& called)
 {
     field->setProperty(DateProperty, true);
+    field->setProperty(DateCalledProperty, called);
 }
 
 bool IsMandatory(const QWidget* field)
@@ -67,4 +70,15 @@ QWidget* FirstRefusedField(QWidget* container)
             return field;
     }
     return nullptr;
+}
+
+QString RefusalMessage(const QWidget* field)
+{
+    if (!field->property(DateProperty).toBool() || !isUnreadableDate(field))
+        return QString();
+    // A text of the right form may still name no day (31/02): one sentence
+    // for both.
+    return QStringLiteral("%1 %2 n'est pas une date : tapez un jour qui existe, sous la forme %3.")
+        .arg(field->property(DateCalledProperty).toString(),
+            qobject_cast<const QLineEdit*>(field)->text().trimmed(), DateInputForm());
 }

@@ -47,6 +47,18 @@ bool ListedBefore(const TEleve* a, const TEleve* b)
 }
 }  // namespace
 
+void TElevesListe::KeepInOrder(const TEleve* eleve)
+{
+    const qsizetype index = FEleves.indexOf(const_cast<TEleve*>(eleve));
+    if (index < 0)
+        return;
+    const bool afterPrevious = index == 0 || ListedBefore(FEleves.at(index - 1), eleve);
+    const bool beforeNext = index == FEleves.size() - 1 || ListedBefore(eleve, FEleves.at(index + 1));
+    // Several pupils renamed before a look puts the whole list in order.
+    if (!afterPrevious || !beforeNext)
+        std::sort(FEleves.begin(), FEleves.end(), ListedBefore);
+}
+
 bool TElevesListe::append(TEleve* eleve)
 {
     if (Contains(eleve))

@@ -12,8 +12,9 @@ class TMatieresClasse;
 enum class TCardReading;
 
 // The pupils of one class or grid of a school year, by surname, first name
-// (French order) and id, as the school reads them: a pupil enrolled or
-// moved during the session takes his place at once. The pupil object, not his surname, identifies an entry.
+// (French order) and id, as the school reads them: a pupil enrolled,
+// moved or renamed during the session takes his place at once. The pupil
+// object, not his surname, identifies an entry.
 class TElevesListe {
 public:
     int EleveCount() const { return static_cast<int>(FEleves.size()); }
@@ -22,6 +23,9 @@ public:
     bool Contains(const TEleve* eleve) const;
     // Takes the entry of that pupil out; answers its index, -1 when absent.
     int RemoveEleve(const TEleve* eleve);
+    // Puts the entries back in order when that listed pupil's name no
+    // longer sorts where he stands.
+    void KeepInOrder(const TEleve* eleve);
 
 protected:
     bool append(TEleve* eleve);

@@ -291,6 +291,15 @@ void TEcole::AddEleve(TEleve* eleve)
     const bool listed = Total() == before;
     if (!listed && DataModule().InTransaction())
         DataModule().OnRollback([this, eleve] { withdraw(eleve); });
+    // A pupil renamed takes his new place in his class and grid, as a
+    // change of class does, once the change commits: a rollback that puts
+    // the former name back leaves him where he was.
+    DataModule().OnCommit([eleve] {
+        if (TClasse* classe = eleve->Classe())
+            classe->KeepInOrder(eleve);
+        if (TGrilleClasse* grille = eleve->Grille())
+            grille->KeepInOrder(eleve);
+    });
 }
 
 void TEcole::AddNewEleve(TEleve* eleve)

@@ -76,7 +76,9 @@ public:
     TEleve* FindByCti(const QString& cti) const;
     // Makes the school the pupil's owner; lists him as new or marks him
     // changed. Inside a transaction that is rolled back, a pupil listed as
-    // new leaves the lists again (he stays alive with the school).
+    // new leaves the lists again (he stays alive with the school). A pupil
+    // renamed moves to his new place in his class and grid when the
+    // transaction commits (at once outside one).
     void AddEleve(TEleve* eleve);
     // The same for a pupil just made, whom no list holds yet: appended
     // without a look through the school's list.

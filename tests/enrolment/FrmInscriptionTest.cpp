@@ -3,27 +3,33 @@
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/DateTime.h"
+#include "core/Exceptions.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterTemplate.h"
 #include "enrolment/ResponsableEdit.h"
 #include "model/Adresses.h"
+#include "model/Classe.h"
 #include "model/Documents.h"
 #include "model/Etudes.h"
 #include "model/Traductions.h"
+#include "widgets/ExceptionGuard.h"
 #include "widgets/QtDialogService.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlQuery>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 
@@ -134,11 +140,22 @@ struct StepCase {
     const char* name;
     std::function<void(TFrmInscription&)> spoil;
     std::function<QWidget*(TFrmInscription&)> field;
-    bool onStudies;  // the field is on the studies page
+    bool onStudies;   // the field is on the studies page
+    QString message;  // why the step is refused; empty for the flash alone
 };
 
 class FrmInscriptionStepTest : public FrmInscriptionTest {
 protected:
+    // The one message shown, or none.
+    void expectMessage(const QString& message)
+    {
+        if (message.isEmpty()) {
+            EXPECT_TRUE(m_dialogs.calls().isEmpty());
+            return;
+        }
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text, message);
+    }
     static std::vector<StepCase> cases()
     {
         return {
@@ -147,15 +164,26 @@ protected:
             {"name of blanks", [](TFrmInscription& p) { p.edNom->setText(u"   "_s); },
                 [](TFrmInscription& p) -> QWidget* { return p.edNom; }, false},
             {"unreadable birth date", [](TFrmInscription& p) { p.edDateNaissance->setText(u"31/02/2000"_s); },
-                [](TFrmInscription& p) -> QWidget* { return p.edDateNaissance; }, false},
+                [](TFrmInscription& p) -> QWidget* { return p.edDateNaissance; }, false,
+                u"La date de naissance 31/02/2000 n'est pas une date : tapez un jour qui existe, sous la "
+                "forme jj/mm/aaaa."_s},
+            {"birth date of another form",
+                [](TFrmInscription& p) { p.edDateNaissance->setText(u"31.02.2013"_s); },
+                [](TFrmInscription& p) -> QWidget* { return p.edDateNaissance; }, false,
+                u"La date de naissance 31.02.2013 n'est pas une date : tapez un jour qui existe, sous la "
+                "forme jj/mm/aaaa."_s},
             {"blank class", [](TFrmInscription& p) { p.cmbClasse->setEditText(QString()); },
                 [](TFrmInscription& p) -> QWidget* { return p.cmbClasse; }, true},
             {"blank option", [](TFrmInscription& p) { p.cmbOption->setEditText(u"  "_s); },
                 [](TFrmInscription& p) -> QWidget* { return p.cmbOption; }, true},
             {"unreadable enrolment date", [](TFrmInscription& p) { p.dtInscription->setText(u"demain"_s); },
-                [](TFrmInscription& p) -> QWidget* { return p.dtInscription; }, true},
+                [](TFrmInscription& p) -> QWidget* { return p.dtInscription; }, true,
+                u"La date d'inscription demain n'est pas une date : tapez un jour qui existe, sous la forme "
+                "jj/mm/aaaa."_s},
             {"unreadable leaving date", [](TFrmInscription& p) { p.dtSortie->setText(u"1/13/2012"_s); },
-                [](TFrmInscription& p) -> QWidget* { return p.dtSortie; }, true},
+                [](TFrmInscription& p) -> QWidget* { return p.dtSortie; }, true,
+                u"La date de sortie 1/13/2012 n'est pas une date : tapez un jour qui existe, sous la forme "
+                "jj/mm/aaaa."_s},
         };
     }
 };
@@ -177,12 +205,15 @@ TEST_P(FrmInscriptionStepTest, NextRefusesTheStepWithAFlashAndTheFocus)
         TWizardPage* stepPage = page->KWizard1->ActivePage();
         step.spoil(*page);
         m_flashed.clear();
+        m_dialogs.clear();
+        if (!step.message.isEmpty())
+            m_dialogs.answerNext(mrCustom1);  // "Ok"
         next();
         QWidget* field = step.field(*page);
         EXPECT_EQ(page->KWizard1->ActivePage(), stepPage);
         EXPECT_EQ(m_flashed, QList<QWidget*>{field});
         EXPECT_TRUE(field->hasFocus());
-        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        expectMessage(step.message);
         // The mandatory yellow (or the edit's own colour) is back.
         EXPECT_NE(field->palette().color(QPalette::Base), QColor(255, 0, 0));
         delete page.data();
@@ -202,9 +233,13 @@ TEST_P(FrmInscriptionStepTest, FinishChecksEveryStepEvenAfterTheLastButton)
         click(page->btnLast);
         ASSERT_EQ(page->KWizard1->ActivePage(), page->wpDocument);
         m_flashed.clear();
+        m_dialogs.clear();
+        if (!step.message.isEmpty())
+            m_dialogs.answerNext(mrCustom1);  // "Ok"
         finish();
         EXPECT_EQ(page->KWizard1->ActivePage(), step.onStudies ? page->wpEtude : page->wpIdentification);
         EXPECT_EQ(m_flashed, QList<QWidget*>{step.field(*page)});
+        expectMessage(step.message);
         EXPECT_TRUE(step.field(*page)->hasFocus());
         EXPECT_FALSE(pageClosed());
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES"_s), 5);
@@ -693,6 +728,33 @@ TEST_P(FrmInscriptionTest, ASecondModificationDoesNotPutBackTheFirstOnesValues)
         u"0499"_s);
 }
 
+// The class album and the pages that walk a class list a renamed pupil
+// where the tree now sorts him.
+TEST_P(FrmInscriptionTest, ARenamedPupilTakesHisNewPlaceInHisClassAndGrid)
+{
+    TEleve* alice = CurrentEcole->FindEleve(Alice);
+    ASSERT_NE(alice, nullptr);
+    const QList<const TElevesListe*> lists{alice->Classe(), alice->Grille()};
+    const auto names = [](const TElevesListe* liste) {
+        QStringList listed;
+        for (int i = 0; liste && i < liste->EleveCount(); ++i)
+            listed.append(liste->GetEleve(i)->NomPrenom());
+        return listed;
+    };
+    for (const TElevesListe* liste : lists)
+        ASSERT_EQ(names(liste), (QStringList{u"DUBOIS Alice"_s, u"MARTIN Bob"_s}));
+    openPage();
+    selectPupil(Alice);
+    choose(page->rbModif);
+    page->edNom->setText(u"ZEGERS"_s);
+    click(page->btnLast);
+    finish();
+    EXPECT_TRUE(pageClosed());
+    EXPECT_EQ(alice->Classe(), lists.at(0));
+    for (const TElevesListe* liste : lists)
+        EXPECT_EQ(names(liste), (QStringList{u"MARTIN Bob"_s, u"ZEGERS Alice"_s}));
+}
+
 TEST_P(FrmInscriptionTest, AGuardianAddedElsewhereMeanwhileIsNotAddedTwice)
 {
     openPage();
@@ -754,14 +816,20 @@ TEST_P(FrmInscriptionTest, TheDatesTakeTheSchoolsSeparator)
         const char* today;
         const char* typed;
         const char* message;
-    } cases[]
-        = {{"F", "jj/mm/aaaa", "03/10/2011", "01/05/1850",
-               "La date de naissance 01/05/1850 n'est pas plausible pour un élève : elle doit être comprise "
-               "entre le 01/01/1900 et aujourd'hui (03/10/2011)."},
-            {"D", "TT.MM.JJJJ", "03.10.2011", "01.05.1850",
-                "La date de naissance 01.05.1850 n'est pas plausible pour un élève : elle doit être comprise "
-                "entre "
-                "le 01.01.1900 et aujourd'hui (03.10.2011)."}};
+    } cases[] = {
+        {"F", "jj/mm/aaaa", "03/10/2011", "01/05/1850",
+            "La date de naissance 01/05/1850 n'est pas plausible pour un élève : elle doit être comprise "
+            "entre le 01/01/1900 et aujourd'hui (03/10/2011)."},
+        {"D", "TT.MM.JJJJ", "03.10.2011", "01.05.1850",
+            "La date de naissance 01.05.1850 n'est pas plausible pour un élève : elle doit être comprise "
+            "entre "
+            "le 01.01.1900 et aujourd'hui (03.10.2011)."},
+        {"D", "TT.MM.JJJJ", "03.10.2011", "31.02.2013",
+            "La date de naissance 31.02.2013 n'est pas une date : tapez un jour qui existe, sous la forme "
+            "TT.MM.JJJJ."},
+        {"D", "TT.MM.JJJJ", "03.10.2011", "14.03.1850",
+            "La date de naissance 14.03.1850 n'est pas plausible pour un élève : elle doit être comprise "
+            "entre le 01.01.1900 et aujourd'hui (03.10.2011)."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.langue);
         GlobalParams.Langue = QLatin1String(c.langue);
@@ -960,8 +1028,24 @@ protected:
         add(u"Absences"_s, 2, letter(u"<p>Absences</p>"_s));
         GlobalParams.Documents = m_documents.get();
         m_previousExec = TFrmApercu::SetExecFunc([this](TFrmApercu& apercu) {
-            m_previewed.append(apercu.MergedDocument().toPlainText());
+            TLetterDocument& merged = apercu.MergedDocument();
+            m_previewed.append(merged.toPlainText());
             m_pages.append(apercu.PageCount());
+            // The colour each picture is drawn in, in order.
+            QList<QColor> colors;
+            for (QTextBlock block = merged.begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    if (!format.isImageFormat())
+                        continue;
+                    const QVariant drawn
+                        = merged.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+                    const QImage image = drawn.canConvert<QPixmap>() ? drawn.value<QPixmap>().toImage()
+                                                                     : drawn.value<QImage>();
+                    colors.append(image.isNull() ? QColor() : image.pixelColor(0, 0));
+                }
+            }
+            m_pictures.append(colors);
             return 0;
         });
     }
@@ -972,6 +1056,44 @@ protected:
         delete page.data();
         m_documents.reset();
         FrmInscriptionTest::TearDown();
+    }
+    // A template of the enrolment module, checked on the documents page by
+    // its name once the page is open.
+    void addTemplate(const QString& nom, const QString& body)
+    {
+        QTextDocument document;
+        document.setHtml(body);
+        auto* added = new TDocument;
+        added->Nom = nom;
+        added->TypeDoc = 1;
+        added->Content = document.toHtml().toUtf8();
+        m_documents->Add(added);
+    }
+    void check(const QString& nom)
+    {
+        for (QCheckBox* box : std::as_const(page->DocumentBoxes)) {
+            if (box->text() == nom)
+                click(box);
+        }
+    }
+    // A text followed by that many small tables.
+    static QString tables(const QString& text, int count)
+    {
+        QString body = u"<p>"_s + text + u"</p>"_s;
+        for (int i = 0; i < count; ++i)
+            body += u"<table border=\"1\"><tr><td>%1</td></tr></table>"_s.arg(i);
+        return body;
+    }
+    // An embedded picture of one colour.
+    static QString picture(Qt::GlobalColor color)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return u"<img src=\"data:image/png;base64,%1\" />"_s.arg(QString::fromLatin1(png.toBase64()));
     }
     QStringList boxTexts()
     {
@@ -985,6 +1107,7 @@ protected:
     TFrmApercu::TExecFunc m_previousExec;
     QStringList m_previewed;
     QList<int> m_pages;
+    QList<QList<QColor>> m_pictures;
 };
 
 TEST_P(FrmInscriptionDocumentsTest, OneBoxPerTemplateOfTheModuleWithAllAndNone)
@@ -1014,13 +1137,100 @@ TEST_P(FrmInscriptionDocumentsTest, TheCheckedTemplatesAreMergedForThePupilEachF
     ASSERT_TRUE(pageClosed());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 1) << "the enrolment stays done";
     ASSERT_EQ(m_dialogs.calls().size(), 1);
-    EXPECT_EQ(m_dialogs.last().text, NotALetterTemplateMessage(u"Ancien"_s));
+    EXPECT_EQ(m_dialogs.last().text,
+        u"L'élève ZOLA est inscrit ; une partie de ses documents n'a pas pu être préparée : "_s
+            + NotALetterTemplateMessage(u"Ancien"_s));
     ASSERT_EQ(m_previewed.size(), 1);
     EXPECT_TRUE(m_previewed.first().contains(u"Bienvenue à l'école"_s));
     EXPECT_TRUE(m_previewed.first().contains(u"Règlement des études"_s));
     EXPECT_FALSE(m_previewed.first().contains(u"Absences"_s));
     EXPECT_EQ(m_pages.first(), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DOCUMENT_ELEVE"_s), 0) << "nothing is logged";
+}
+
+// Each template keeps within its own bounds; the letters joined for the
+// pupil go beyond what one template may hold and are shown all the same,
+// each template's picture its own.
+TEST_P(FrmInscriptionDocumentsTest, EachTemplateIsBoundedOnItsOwnAndTheirJoinedLettersAreShown)
+{
+    static_assert(2 * 40 > MaxLetterTables && 40 <= MaxLetterTables);
+    addTemplate(u"Fiche rouge"_s, tables(u"Fiche médicale"_s + picture(Qt::red), 40));
+    addTemplate(u"Fiche bleue"_s, tables(u"Fiche de cantine"_s + picture(Qt::blue), 40));
+    openPage();
+    choose(page->rbNew);
+    typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+    check(u"Fiche rouge"_s);
+    check(u"Fiche bleue"_s);
+    RunGuarded([this] { finish(); });
+    ASSERT_TRUE(pageClosed());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.last().text.toStdString();
+    ASSERT_EQ(m_previewed.size(), 1);
+    const qsizetype medicale = m_previewed.first().indexOf(u"Fiche médicale"_s);
+    EXPECT_GE(medicale, 0);
+    EXPECT_GT(m_previewed.first().indexOf(u"Fiche de cantine"_s), medicale);
+    EXPECT_EQ(m_pictures.first(), (QList<QColor>{QColor(Qt::red), QColor(Qt::blue)}));
+    EXPECT_GE(m_pages.first(), 2);
+}
+
+// A document that cannot be prepared once the pupil is written says what
+// was stored and why, naming the template; the page closes, and a double
+// click on "Terminer" (the second press reaching the button before the
+// closed page is gone) writes him once.
+TEST_P(FrmInscriptionDocumentsTest, ADocumentThatFailsAfterThePupilIsWrittenNeverWritesHimTwice)
+{
+    static_assert(70 > MaxLetterTables);
+    addTemplate(u"Horaire"_s, tables(u"Horaire des cours"_s, 70));
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        QString message;
+        bool previewed;
+    };
+    const QString lost = dataModule().ConnectionLostMessage();
+    const std::vector<Case> cases{
+        {"a template beyond its bounds", [] {},
+            u"L'élève ZOLA est inscrit ; une partie de ses documents n'a pas pu être préparée : Le modèle de "
+            "lettre « Horaire » contient plus de 64 tableaux : il ne peut pas être imprimé."_s,
+            true},
+        {"the pupil's values not read",
+            [this, lost] {
+                page->PrintDocuments
+                    = [lost](const QList<const TDocument*>&, TEleve*) { throw EConnectionLost(lost); };
+            },
+            u"L'élève ZOLA est inscrit ; ses documents n'ont pas pu être préparés : "_s + lost, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(db(),
+            u"DELETE FROM ADRESSE WHERE ELEVE_ID IN (SELECT ELEVE_ID FROM ELEVES WHERE NOM = 'ZOLA')"_s);
+        Exec(
+            db(), u"DELETE FROM ETUDES WHERE ELEVE_ID IN (SELECT ELEVE_ID FROM ELEVES WHERE NOM = 'ZOLA')"_s);
+        Exec(db(), u"DELETE FROM ELEVES WHERE NOM = 'ZOLA'"_s);
+        m_dialogs.clear();
+        m_previewed.clear();
+        openPage();
+        choose(page->rbNew);
+        typeNewPupil(u"ZOLA"_s, u"1A"_s, u"GEN"_s);
+        check(u"Horaire"_s);
+        check(u"Bienvenue"_s);
+        c.spoil();
+        QAbstractButton* terminer = page->KWizard1->Button(TWizardButton::Finish);
+        m_dialogs.answerNext(mrCustom1);  // "Ok"
+        for (int press = 0; press < 2; ++press)
+            RunGuarded([terminer] { QTest::mouseClick(terminer, Qt::LeftButton); });
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'ZOLA'"_s), 1);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM ETUDES WHERE ELEVE_ID IN "
+                        "(SELECT ELEVE_ID FROM ELEVES WHERE NOM = 'ZOLA')"_s),
+            1);
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.last().text, c.message);
+        EXPECT_EQ(m_previewed.size(), c.previewed ? 1 : 0);
+        if (c.previewed) {
+            EXPECT_TRUE(m_previewed.first().contains(u"Bienvenue à l'école"_s));
+            EXPECT_FALSE(m_previewed.first().contains(u"Horaire des cours"_s));
+        }
+        EXPECT_TRUE(pageClosed());
+    }
 }
 
 TEST_P(FrmInscriptionDocumentsTest, NoTemplateCheckedNoPreview)

@@ -374,6 +374,61 @@ TEST_P(EcoleTest, APupilEnrolledOrMovedDuringTheSessionTakesHisPlaceInHisClassAn
     EXPECT_EQ(namesOf(reread.FindOrAddClasse(QStringLiteral("2A"), QString())), namesOf(classe));
 }
 
+TEST_P(EcoleTest, APupilRenamedTakesHisNewPlaceInHisClassAndGridOnceTheChangeCommits)
+{
+    // 2A and its grid GEN hold DUBOIS Alice, MARTIN Emma.
+    struct Case {
+        const char* name;
+        QString nom;
+        QString prenom;
+        bool inTransaction;
+        bool commit;
+        QStringList order;
+    };
+    const QString alice = QStringLiteral("Alice");
+    const QString emma = QStringLiteral("Emma");
+    for (const Case& c : {
+             Case{"surname after the other's", QStringLiteral("ZEGERS"), alice, true, true, {emma, alice}},
+             Case{"first name before the other's", QStringLiteral("MARTIN"), QStringLiteral("Aline"), true,
+                 true, {QStringLiteral("Aline"), emma}},
+             Case{"outside a transaction", QStringLiteral("PÉTRY"), alice, false, true, {emma, alice}},
+             Case{"rolled back", QStringLiteral("ZEGERS"), alice, true, false, {alice, emma}},
+         }) {
+        SCOPED_TRACE(c.name);
+        TEcole ecole(dataModule(), Year2);
+        TClasse* classe = ecole.FindOrAddClasse(QStringLiteral("2A"), QString());
+        TGrilleClasse* grille = ecole.FindGrille(QStringLiteral("2A"), QStringLiteral("GEN"));
+        ASSERT_NE(grille, nullptr);
+        ASSERT_EQ(namesOf(classe), (QStringList{alice, emma}));
+        TEleve* renamed = ecole.FindEleve(Alice);
+        const QString nom = renamed->NOM;
+        const QString prenom = renamed->PRENOM;
+        if (c.inTransaction)
+            dataModule().BeginTransaction();
+        // As the enrolment wizard and the import write a changed identity;
+        // the import puts the former name back on a rollback.
+        dataModule().OnRollback([renamed, nom, prenom] {
+            renamed->NOM = nom;
+            renamed->PRENOM = prenom;
+        });
+        renamed->NOM = c.nom;
+        renamed->PRENOM = c.prenom;
+        ecole.AddEleve(renamed);
+        ecole.Save();
+        if (c.inTransaction && c.commit)
+            dataModule().Commit();
+        else if (c.inTransaction)
+            dataModule().Rollback();
+        EXPECT_EQ(namesOf(classe), c.order);
+        EXPECT_EQ(namesOf(grille), c.order);
+        // The school read again lists them the same way.
+        TEcole reread(dataModule(), Year2);
+        EXPECT_EQ(namesOf(reread.FindOrAddClasse(QStringLiteral("2A"), QString())), c.order);
+        Exec(db(), QStringLiteral("UPDATE ELEVES SET NOM = ?, PRENOM = ? WHERE ELEVE_ID = ?"),
+            {nom, prenom, Alice});
+    }
+}
+
 TEST_P(EcoleTest, UnenrolledPupilLeavesHisClassAndGrid)
 {
     TEcole ecole(dataModule(), Year2);
