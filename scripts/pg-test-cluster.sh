@@ -5,6 +5,9 @@
 #                                    environment the tests read
 #   pg-test-cluster.sh restart <dir> stops it (ending every session, as a
 #                                    server restart does) and starts it again
+#   pg-test-cluster.sh halt <dir>    stops it at once ("immediate": the
+#                                    sessions are cut, as by a crash);
+#                                    restart starts it again
 #   pg-test-cluster.sh stop <dir>    stops it and removes <dir>
 #
 # The superuser "orvo_test" connects without a password over the socket; the
@@ -50,6 +53,10 @@ restart)
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -m fast restart >/dev/null \
         || { cat "$dir/server.log" >&2; exit 1; }
     ;;
+halt)
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null \
+        || { cat "$dir/server.log" >&2; exit 1; }
+    ;;
 stop)
     if [ -d "$dir/data" ]; then
         as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
@@ -57,7 +64,7 @@ stop)
     rm -rf "$dir"
     ;;
 *)
-    echo "usage: $0 start|restart|stop <dir>" >&2
+    echo "usage: $0 start|restart|halt|stop <dir>" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 // school database, created on the first start, and the login window.
 #include "core/DataModule.h"
 #include "core/Dialogs.h"
+#include "core/FileSizeSignal.h"
 #include "core/HeapTuning.h"
 #include "core/SettingsStore.h"
 #include "model/Globals.h"
@@ -91,6 +92,7 @@ template <class Run> int withDataModule(Run&& run)
 int main(int argc, char** argv)
 {
     KeepFreedHeapForReuse();
+    IgnoreFileSizeSignal();
     CommandLine commandLine(CommandLine::ArgumentsOf(argc, argv));
     if (!commandLine.accessFile().isEmpty()) {
         // The Access import's reading process: its error output carries

@@ -426,7 +426,20 @@ bool TDataModule1::isBroken(const QSqlDatabase& db, const QSqlError& error) cons
         return !QFileInfo::exists(m_target.sqlitePath);
     // QPSQL's isOpen() answers libpq's own status of the connection: false
     // once a statement has met a server that restarted or went away.
-    return error.type() == QSqlError::ConnectionError || IsSessionEnded(error.nativeErrorCode());
+    if (error.type() == QSqlError::ConnectionError || IsSessionEnded(error.nativeErrorCode()))
+        return true;
+    // The server's errors carry an SQLSTATE, libpq's own do not. A server
+    // gone without a word (stopped at once, crashed, out of reach) leaves
+    // libpq's "server closed the connection unexpectedly" while the
+    // connection may still count as open: a statement of nothing tells.
+    if (!error.nativeErrorCode().isEmpty())
+        return false;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QSqlError probed = probe.lastError();
+    return !db.isOpen() || probed.type() == QSqlError::ConnectionError || probed.nativeErrorCode().isEmpty()
+        || IsSessionEnded(probed.nativeErrorCode());
 }
 
 QString TDataModule1::ConnectionLostMessage() const

@@ -4,6 +4,7 @@
 #include "core/FrenchCollation.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +17,15 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-QAtomicInt backupConnections;
+// Numbers the backups' own SQLite connections and pg_dump sessions.
+QAtomicInt backupNumbers;
 
 BackupOutcome failed(const QString& message, const QString& detail = {})
 {
@@ -39,6 +43,17 @@ int majorOfVersionText(const QString& text)
     static const QRegularExpression version(QStringLiteral("\\)\\s*(\\d+)"));
     const QRegularExpressionMatch match = version.match(text);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// Whether both names lead to one file, whatever the path that names it (a
+// link, a relative path, a hard link): the same device and inode.
+bool IsSameFile(const QString& first, const QString& second)
+{
+    struct stat one { };
+    struct stat other { };
+    return ::stat(QFile::encodeName(first).constData(), &one) == 0
+        && ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev == other.st_dev
+        && one.st_ino == other.st_ino;
 }
 }  // namespace
 
@@ -58,12 +73,22 @@ TDatabaseBackup::~TDatabaseBackup()
     if (Running()) {
         m_dump.kill();
         m_dump.waitForFinished();
+        endServerSession();
     }
 }
 
 void TDatabaseBackup::Start(const QString& target)
 {
     m_target = target;
+    // Renamed over the open database, the backup would leave the program
+    // writing to a file that is gone: refused before anything is written.
+    if (m_dataModule.Backend() == DatabaseBackend::SQLite
+        && IsSameFile(target, m_dataModule.Target().sqlitePath)) {
+        finish(failed(kFailed.arg(QStringLiteral("le fichier « %1 » est la base de données en cours "
+                                                 "d'utilisation. Choisissez un autre fichier.")
+                                      .arg(QDir::toNativeSeparators(target)))));
+        return;
+    }
     const QFileInfo info(target);
     // Reserves a name beside the target: the backup is written there and
     // renamed over the target once complete. The name is short whatever the
@@ -122,13 +147,21 @@ void TDatabaseBackup::finish(BackupOutcome outcome)
                 QString::fromLocal8Bit(std::strerror(error)));
         }
     }
-    m_temporary.reset();
+    if (m_temporary) {
+        const QString temporary = m_temporary->fileName();
+        m_temporary.reset();
+        // SQLite's journal of the copy stays when a write fails halfway (a
+        // full disk): it goes with the rest of the attempt.
+        for (const QLatin1String suffix :
+            {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")})
+            QFile::remove(temporary + suffix);
+    }
     emit Finished(outcome);
 }
 
 BackupOutcome TDatabaseBackup::backupSqlite()
 {
-    const QString name = QStringLiteral("orvo-backup-%1").arg(backupConnections.fetchAndAddRelaxed(1));
+    const QString name = QStringLiteral("orvo-backup-%1").arg(backupNumbers.fetchAndAddRelaxed(1));
     BackupOutcome outcome;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -205,6 +238,12 @@ bool TDatabaseBackup::startPgDump(BackupOutcome& outcome)
     if (!target.sslRootCert.isEmpty())
         environment.insert(QStringLiteral("PGSSLROOTCERT"), target.sslRootCert);
     environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    // The name its session carries on the server, where the program finds
+    // it when the dump ends before its end.
+    m_applicationName = QStringLiteral("orvo-backup-%1-%2")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(backupNumbers.fetchAndAddRelaxed(1));
+    environment.insert(QStringLiteral("PGAPPNAME"), m_applicationName);
 
     m_dump.setProcessEnvironment(environment);
     m_dump.setProcessChannelMode(QProcess::SeparateChannels);
@@ -223,14 +262,31 @@ bool TDatabaseBackup::startPgDump(BackupOutcome& outcome)
     return true;
 }
 
+void TDatabaseBackup::endServerSession()
+{
+    // pg_dump killed, or stopped and then killed, sends the server no
+    // cancel: its session would wait on behind the lock it queued for, and
+    // take it when released. Ended through the program's own connection,
+    // as far as that connection answers.
+    QSqlQuery query(m_dataModule.Database());
+    query.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE application_name = ? AND datname = current_database() "
+                                 "AND pid <> pg_backend_pid()"));
+    query.addBindValue(m_applicationName);
+    query.exec();
+}
+
 void TDatabaseBackup::dumpEnded()
 {
+    const bool done = !m_cancelled && m_dump.exitStatus() == QProcess::NormalExit && m_dump.exitCode() == 0;
+    if (!done)
+        endServerSession();
     if (m_cancelled) {
         finish({false, {}, {}, true});
         return;
     }
     const QString output = QString::fromLocal8Bit(m_dump.readAllStandardError()).trimmed();
-    if (m_dump.exitStatus() != QProcess::NormalExit || m_dump.exitCode() != 0)
+    if (!done)
         finish(failed(kFailed.arg(QStringLiteral("pg_dump s'est arrêté sur une erreur.")), output));
     else
         finish({true, {}, {}});

@@ -21,7 +21,8 @@ struct BackupOutcome {
 // Backs the school database up into one file, written whole or not at all:
 // into a temporary file beside the target, renamed over it (atomically,
 // never deleting the former backup first) only once complete; a failure
-// leaves the former file as it was and nothing half-written.
+// leaves the former file as it was and nothing half-written. The open
+// SQLite database itself, by whatever path, is never a target.
 //   SQLite: "VACUUM INTO" the temporary file on a short-lived connection of
 //   its own (the shared one may hold statements open), a consistent copy of
 //   the database that opens as it is; done within Start.
@@ -29,7 +30,8 @@ struct BackupOutcome {
 //   server's major version's when installed, else the one on the PATH; the
 //   account's password only in the child's environment. The dump runs while
 //   the program goes on (it may wait behind another workstation's lock for
-//   as long as that lock is held) and can be cancelled.
+//   as long as that lock is held) and can be cancelled; however the dump
+//   ends, its session on the server ends with it.
 class TDatabaseBackup : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +57,8 @@ private:
     // False with the outcome when pg_dump cannot start.
     bool startPgDump(BackupOutcome& outcome);
     void dumpEnded();
+    // Ends pg_dump's session on the server, found by its application name.
+    void endServerSession();
     QString findPgDump(int serverMajor) const;
     // Renames the complete temporary file over the target, drops it
     // otherwise, and tells.
@@ -65,5 +69,6 @@ private:
     QString m_target;
     std::unique_ptr<QTemporaryFile> m_temporary;
     QProcess m_dump;
+    QString m_applicationName;
     bool m_cancelled = false;
 };

@@ -51,7 +51,7 @@ enum class QuestionButtons { YesNo, YesNoCancel };
 
 struct FileDialogOptions {
     QString caption;
-    QString directory;
+    QString directory;      // empty: the last folder used, else the home folder
     QString filter;         // "Orvo backup file (*.orvo)"
     QString defaultSuffix;  // without the dot
 };

@@ -72,6 +72,19 @@ bool WriteWorkbook(const TReportOutput& output, const QString& path)
     return sheet && closed == LXW_NO_ERROR;
 }
 
+// The workstation's temporary folder. QDir::tempPath() answers an empty
+// path when TMPDIR names a folder that does not exist, which QDir takes
+// for the folder the program was started from: the system's own folder
+// then, as the C library does.
+QString TemporaryFolder()
+{
+    const QString configured = QDir::tempPath();
+    if (!configured.isEmpty())
+        return configured;
+    const QString system = QStringLiteral("/tmp");
+    return QFileInfo(system).isDir() ? system : QString();
+}
+
 }  // namespace
 
 bool WriteReportXlsx(const TReportOutput& output, const QString& path, QString* reason)
@@ -128,8 +141,12 @@ TExportFolder::~TExportFolder() = default;
 
 QString TExportFolder::Path()
 {
-    if (!FDir)
-        FDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("ORVO-XXXXXX")));
+    if (!FDir) {
+        const QString temporary = TemporaryFolder();
+        if (temporary.isEmpty())
+            return {};
+        FDir = std::make_unique<QTemporaryDir>(QDir(temporary).filePath(QStringLiteral("ORVO-XXXXXX")));
+    }
     return FDir->isValid() ? FDir->path() : QString();
 }
 
@@ -147,7 +164,7 @@ bool ExportReportToExcel(const TReportOutput& output, TFileOpener& opener, TExpo
     // folder takes it away.
     const QString where = folder.Path();
     QTemporaryFile file(
-        QDir(where.isEmpty() ? QDir::tempPath() : where).filePath(QStringLiteral("Rapport-XXXXXX.xlsx")));
+        QDir(where.isEmpty() ? TemporaryFolder() : where).filePath(QStringLiteral("Rapport-XXXXXX.xlsx")));
     file.setAutoRemove(false);
     if (where.isEmpty() || !file.open()) {
         ShowTaskDialog(TaskDialogIcon::Error, QString(),

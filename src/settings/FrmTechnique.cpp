@@ -6,12 +6,10 @@
 #include "core/Dialogs.h"
 #include "model/Parametres.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,10 +99,6 @@ void TFrmTechnique::AdvGlowButton2Click()
     }
     FileDialogOptions options;
     options.caption = QStringLiteral("Sauvegarde de la base de données");
-    // The documents folder when there is one; a missing folder would show
-    // as a file name.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    options.directory = QDir(documents).exists() ? documents : QDir::homePath();
     options.filter = QStringLiteral("Orvo backup file (*.orvo)");
     options.defaultSuffix = QStringLiteral("orvo");
     const QString path = Dialogs().saveFileName(options);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QFontMetrics;
 class QLabel;
 
 // The upper part of the program's dialogs: the icon, the heading (the main
@@ -23,5 +24,15 @@ signals:
 // A line break in a message is a break in the rich text too.
 QString MessageToHtml(const QString& text);
 
-// A label showing rich text whose links are reported, never opened.
+// No word of a message is wider: a longer one (a path, a file name) wraps
+// inside, so that the dialog and its buttons stay on the screen.
+inline constexpr int MessageWordMaximumWidth = 600;
+
+// The text with invisible line break opportunities inside each word wider
+// than `width` in that font, so that a label wraps it; other words, and
+// the tags and entities of rich text, are left as they are.
+QString WithBreakableWords(const QString& text, const QFontMetrics& metrics, int width);
+
+// A label showing rich text whose links are reported, never opened; a word
+// too wide for a dialog wraps inside.
 QLabel* NewLinkLabel(const QString& text, const QString& objectName, QWidget* parent);

@@ -12,10 +12,22 @@ public:
     virtual bool Open(const QString& path) = 0;
 };
 
-// Opens through QDesktopServices::openUrl.
+// Opens through the desktop's opener, xdg-open, and answers its verdict:
+// it ends at once with a non-zero status when no program takes the file
+// (3 when none is found), with 0 once it has started the program. It may
+// also run the program itself until the user leaves it: still at work
+// after the wait, it has found one.
 class TDesktopFileOpener : public TFileOpener {
 public:
+    // program: the opener to run; waitMilliseconds: how long its verdict
+    // is waited for, the window painting meanwhile.
+    explicit TDesktopFileOpener(
+        const QString& program = QStringLiteral("xdg-open"), int waitMilliseconds = 5000);
     bool Open(const QString& path) override;
+
+private:
+    QString FProgram;
+    int FWaitMilliseconds;
 };
 
 // The program's opener (a TDesktopFileOpener unless a test set another).

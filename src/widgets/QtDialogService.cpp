@@ -1,10 +1,13 @@
 #include "widgets/QtDialogService.h"
 
+#include "widgets/DialogMessage.h"
 #include "widgets/InputDialog.h"
 #include "widgets/TaskDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -41,10 +44,23 @@ public:
     }
 };
 
-QString AskFileName(
-    const FileDialogOptions& options, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
+// The folder a dialog opens in: the one the page asks for, else the last
+// one used, else the home folder; never the folder the program was started
+// from, which is Qt's choice for none.
+QString StartFolder(const QString& asked, const QString& lastFolder)
 {
-    QFileDialog dialog(DialogParent(), options.caption, options.directory, options.filter);
+    if (!asked.isEmpty())
+        return asked;
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return lastFolder;
+    return QDir::homePath();
+}
+
+QString AskFileName(const FileDialogOptions& options, QFileDialog::AcceptMode mode,
+    QFileDialog::FileMode fileMode, QString& lastFolder)
+{
+    QFileDialog dialog(
+        DialogParent(), options.caption, StartFolder(options.directory, lastFolder), options.filter);
     // Qt's own dialog, whose texts and dates follow the program's language.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new ProgramLocaleFiles(&dialog));
@@ -54,7 +70,10 @@ QString AskFileName(
     dialog.setDefaultSuffix(options.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (!chosen.isEmpty())
+        lastFolder = fileMode == QFileDialog::Directory ? chosen : QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 }  // namespace
 
@@ -73,9 +92,10 @@ std::optional<QString> QtDialogService::inputDialog(const InputDialogOptions& op
 
 void QtDialogService::messageBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
-        DialogParent());
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString(),
+        QMessageBox::Ok, DialogParent());
     box.setTextFormat(Qt::PlainText);
+    box.setText(WithBreakableWords(text, box.fontMetrics(), MessageWordMaximumWidth));
     box.exec();
 }
 
@@ -84,9 +104,10 @@ int QtDialogService::questionBox(const QString& text, QuestionButtons buttons)
     QMessageBox::StandardButtons standard = QMessageBox::Yes | QMessageBox::No;
     if (buttons == QuestionButtons::YesNoCancel)
         standard |= QMessageBox::Cancel;
-    QMessageBox box(
-        QMessageBox::Question, QGuiApplication::applicationDisplayName(), text, standard, DialogParent());
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), QString(), standard,
+        DialogParent());
     box.setTextFormat(Qt::PlainText);
+    box.setText(WithBreakableWords(text, box.fontMetrics(), MessageWordMaximumWidth));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
     if (buttons == QuestionButtons::YesNoCancel)
@@ -105,16 +126,16 @@ int QtDialogService::questionBox(const QString& text, QuestionButtons buttons)
 
 QString QtDialogService::openFileName(const FileDialogOptions& options)
 {
-    return AskFileName(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    return AskFileName(options, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, m_lastFolder);
 }
 
 QString QtDialogService::saveFileName(const FileDialogOptions& options)
 {
     // A save dialog asks before replacing an existing file.
-    return AskFileName(options, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    return AskFileName(options, QFileDialog::AcceptSave, QFileDialog::AnyFile, m_lastFolder);
 }
 
 QString QtDialogService::directoryName(const FileDialogOptions& options)
 {
-    return AskFileName(options, QFileDialog::AcceptOpen, QFileDialog::Directory);
+    return AskFileName(options, QFileDialog::AcceptOpen, QFileDialog::Directory, m_lastFolder);
 }

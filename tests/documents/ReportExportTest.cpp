@@ -308,6 +308,53 @@ TEST_F(ReportExportTest, WithoutASpreadsheetProgramTheSheetIsOfferedToBeSaved)
     EXPECT_TRUE(QDir(folder.Path()).isEmpty());
 }
 
+// TMPDIR names a folder that does not exist: the workbook goes to the
+// system's temporary folder, never to the folder the program was started
+// from.
+TEST_F(ReportExportTest, AMissingTemporaryFolderSendsTheWorkbookToTheSystemsOne)
+{
+    const QString started = dir.filePath(u"demarrage"_s);
+    ASSERT_TRUE(QDir().mkpath(started));
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    const QString oldCurrent = QDir::currentPath();
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath(u"absent"_s)));
+    QDir::setCurrent(started);
+    RecordingOpener opener(true);
+    {
+        TExportFolder folder;
+        EXPECT_TRUE(ExportReportToExcel(Sample(), opener, folder));
+        ASSERT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(QFileInfo(QFileInfo(opener.opened.first()).absolutePath()).absolutePath(), u"/tmp"_s);
+        EXPECT_EQ(opener.sheets.first().size(), 4);
+    }
+    QDir::setCurrent(oldCurrent);
+    qputenv("TMPDIR", oldTemporary);
+    EXPECT_TRUE(QDir(started).isEmpty());
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    EXPECT_FALSE(QFile::exists(opener.opened.first()));
+}
+
+// The workstation's opener finds no program for .xlsx (xdg-open's status
+// 3): the sheet is offered to be saved; "Non" keeps nothing.
+TEST_F(ReportExportTest, TheDesktopOpenerFindingNoProgramLeadsToTheSaveOffer)
+{
+    const QString program = dir.filePath(u"xdg-open"_s);
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TExportFolder folder;
+    TDesktopFileOpener opener(program);
+    dialogs.answerNext(mrCustom2);
+    EXPECT_FALSE(ExportReportToExcel(Sample(), opener, folder));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.last().text,
+        u"Aucun tableur n'a pu ouvrir le classeur. Souhaitez-vous l'enregistrer dans un dossier de votre "
+        u"choix ?"_s);
+    EXPECT_TRUE(QDir(folder.Path()).isEmpty());
+}
+
 }  // namespace
 
 }  // namespace ReportExportTestFile

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DatabaseBackup.h"
 #include "core/Exceptions.h"
+#include "core/QueryInternal.h"
 #include "model/Parametres.h"
 
 #include <QDir>
@@ -22,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -54,6 +59,26 @@ void Write(const QString& path, const QByteArray& content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// The pg_dump this process started, as another program of the workstation
+// sees it; 0 when there is none.
+pid_t ChildPgDump()
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        // "pid (comm) state ppid ..."
+        const QString stat = QString::fromLatin1(Content(QStringLiteral("/proc/%1/stat").arg(pid)));
+        const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
+        const QStringList after = stat.mid(close + 2).split(QLatin1Char(' '));
+        if (stat.contains(QStringLiteral("(pg_dump)")) && after.value(1).toInt() == getpid())
+            return pid;
+    }
+    return 0;
 }
 
 class FrmTechniqueTest : public SchoolDatabaseTest {
@@ -98,6 +123,20 @@ protected:
     // What the folder holds besides the files named: a backup leaves no
     // temporary file behind.
     QStringList folderFiles() const { return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    // The sessions of the backup's pg_dump on this database; `waiting`
+    // narrows them.
+    int dumpSessions(const QString& waiting = {})
+    {
+        return text(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE "
+                                   "'orvo-backup-%' AND datname = current_database()")
+            + waiting)
+            .toInt();
+    }
+    bool dumpWaitsForALock()
+    {
+        return QTest::qWaitFor(
+            [&] { return dumpSessions(QStringLiteral(" AND wait_event_type = 'Lock'")) == 1; }, 60000);
+    }
 
     std::unique_ptr<TParametres> m_parametres;
     std::unique_ptr<TFrmTechnique> m_page;
@@ -297,15 +336,7 @@ TEST_P(FrmTechniqueTest, ABackupWaitingBehindALockIsCancelledAndTheFormerFileSta
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("Sauvegarde de la base de données"));
-    // The sessions of pg_dump on this database, those waiting for a lock.
-    const auto dumps = [this](const QString& waiting) {
-        return text(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'pg_dump' "
-                                   "AND datname = current_database()")
-            + waiting)
-            .toInt();
-    };
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return dumps(QStringLiteral(" AND wait_event_type = 'Lock'")) == 1; }, 60000));
+    ASSERT_TRUE(dumpWaitsForALock());
     auto* backup = m_page->findChild<TDatabaseBackup*>();
     ASSERT_NE(backup, nullptr);
     QSignalSpy ended(backup, &TDatabaseBackup::Finished);
@@ -321,8 +352,133 @@ TEST_P(FrmTechniqueTest, ABackupWaitingBehindALockIsCancelledAndTheFormerFileSta
     EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
     EXPECT_EQ(m_page->findChild<QProgressDialog*>(), nullptr);
     // pg_dump's session ends on the server too, the lock still held.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dumps({}) == 0; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dumpSessions() == 0; }, 60000));
     EXPECT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+}
+
+// pg_dump killed, or stopped and then cancelled, sends no cancel to the
+// server: the program ends its session there, while the lock is still held.
+TEST_P(FrmTechniqueTest, ADumpEndedFromOutsideLeavesNoSessionOnTheServer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "pg_dump serves PostgreSQL only";
+    const QString path = m_folder.filePath(QStringLiteral("ecole.orvo"));
+    Write(path, "ancienne sauvegarde");
+    TDataModule1 workstation(m_settings);
+    workstation.Connect(target());
+    QSqlQuery lock(workstation.Database());
+    ASSERT_TRUE(lock.exec(QStringLiteral("SET idle_in_transaction_session_timeout = '120s'")));
+    const struct {
+        const char* name;
+        int signal;
+        bool annuler;  // then pressed
+    } cases[] = {{"Killed", SIGKILL, false}, {"StoppedThenCancelled", SIGSTOP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE ELEVES IN ACCESS EXCLUSIVE MODE")));
+        m_dialogs.clear();
+        m_dialogs.chooseNextFile(path);
+        QTest::mouseClick(m_page->AdvGlowButton2, Qt::LeftButton);
+        ASSERT_TRUE(dumpWaitsForALock());
+        auto* backup = m_page->findChild<TDatabaseBackup*>();
+        ASSERT_NE(backup, nullptr);
+        QSignalSpy ended(backup, &TDatabaseBackup::Finished);
+        const pid_t dump = ChildPgDump();
+        ASSERT_NE(dump, 0);
+        ASSERT_EQ(::kill(dump, c.signal), 0);
+        if (c.annuler) {
+            auto* progress = m_page->findChild<QProgressDialog*>(QStringLiteral("BackupProgress"));
+            ASSERT_NE(progress, nullptr);
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(ended.wait(60000));
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dumpSessions() == 0; }, 10000));
+        EXPECT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+        if (c.annuler) {
+            EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::SaveFile);
+        } else {
+            EXPECT_EQ(m_dialogs.last().icon, TaskDialogIcon::Error);
+            EXPECT_TRUE(m_dialogs.last().text.startsWith(
+                QStringLiteral("La sauvegarde de la base de données a échoué : ")));
+        }
+        EXPECT_EQ(Content(path), QByteArray("ancienne sauvegarde"));
+        EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("ecole.orvo")});
+    }
+}
+
+// The open SQLite database as target, by any path that leads to its file:
+// refused before anything is written, and the work goes on.
+TEST_P(FrmTechniqueTest, TheOpenDatabaseIsNeverTheBackupsTarget)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the server keeps PostgreSQL's files";
+    const QString live = target().sqlitePath;
+    const QString liveFolder = QFileInfo(live).absolutePath();
+    ASSERT_TRUE(QFile::link(live, m_folder.filePath(QStringLiteral("lien.orvo"))));
+    ASSERT_EQ(::link(QFile::encodeName(live).constData(),
+                  QFile::encodeName(m_folder.filePath(QStringLiteral("dur.orvo"))).constData()),
+        0);
+    const QString current = QDir::currentPath();
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"SamePath", live},
+        {"SymbolicLink", m_folder.filePath(QStringLiteral("lien.orvo"))},
+        {"HardLink", m_folder.filePath(QStringLiteral("dur.orvo"))},
+        {"RelativePath",
+            QStringLiteral("../") + QDir(liveFolder).dirName() + QStringLiteral("/")
+                + QFileInfo(live).fileName()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = Content(live);
+        const QStringList liveFiles = QDir(liveFolder).entryList(QDir::Files | QDir::Hidden);
+        QDir::setCurrent(liveFolder);
+        backupTo(c.path);
+        QDir::setCurrent(current);
+
+        EXPECT_EQ(m_dialogs.last().icon, TaskDialogIcon::Error);
+        EXPECT_EQ(m_dialogs.last().text,
+            QStringLiteral("La sauvegarde de la base de données a échoué : le fichier « %1 » est la base de "
+                           "données en cours d'utilisation. Choisissez un autre fichier.")
+                .arg(c.path));
+        EXPECT_EQ(Content(live), before);
+        EXPECT_EQ(QDir(liveFolder).entryList(QDir::Files | QDir::Hidden), liveFiles);
+        EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("dur.orvo"), QStringLiteral("lien.orvo")}));
+        // Every save of the session still goes through.
+        EXPECT_NO_THROW(TQueryInternal(dataModule())
+                            .Run(QStringLiteral("UPDATE PARAMETRE SET VALEUR = ? WHERE PARAMETRE_ID = 5"),
+                                {QString::fromLatin1(c.name)}));
+        EXPECT_EQ(text(QStringLiteral("SELECT VALEUR FROM PARAMETRE WHERE PARAMETRE_ID = 5")),
+            QString::fromLatin1(c.name));
+    }
+}
+
+// A disk that fills while SQLite copies a database larger than its cache:
+// the journal SQLite wrote beside the copy goes with the copy.
+TEST_P(FrmTechniqueTest, AFullDiskLeavesNothingOfTheAttemptBesideTheTarget)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "SQLite's journal";
+    exec(QStringLiteral("CREATE TABLE GROS (X TEXT)"));
+    exec(QStringLiteral("INSERT INTO GROS (X) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                        "WHERE I < 3000) SELECT hex(randomblob(1000)) FROM N"));
+    const QString path = m_folder.filePath(QStringLiteral("ecole.orvo"));
+    Write(path, "ancienne sauvegarde");
+    for (const rlim_t limit : {rlim_t(65536), rlim_t(1 << 20)}) {
+        SCOPED_TRACE(limit);
+        {
+            ScopedFileSizeLimit full(limit);
+            ASSERT_TRUE(full.isSet());
+            backupTo(path);
+        }
+        EXPECT_EQ(m_dialogs.last().icon, TaskDialogIcon::Error);
+        EXPECT_EQ(Content(path), QByteArray("ancienne sauvegarde"));
+        EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("ecole.orvo")});
+    }
 }
 
 TEST_P(FrmTechniqueTest, AnotherWorkstationIsToldTheServersMachineAndNothingIsAsked)

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace CommandLineTestFile {
 
 using namespace Qt::StringLiterals;
@@ -200,6 +204,26 @@ TEST_F(ProgramWithoutDisplay, AFailedCreationLeavesNoFile)
     const QString folder = home.filePath(u"ecole"_s);
     writeUserSettings(folder + u"/ORVO.sqlite"_s);
     EXPECT_EQ(runToEnd({u"--init-database"_s, u"--language"_s, u"NL"_s, u"--password-stdin"_s}, "x\n"), 1);
+    EXPECT_TRUE(errors.contains(u"n'a pas été créée"_s)) << errors.toStdString();
+    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(u' ').toStdString();
+}
+
+// Under a file-size limit (ulimit -f) the program is not killed: the write
+// fails, and the program says so. The signal's default action is put back
+// in the child, so that only the program's own start can set it aside.
+TEST_F(ProgramWithoutDisplay, UnderAFileSizeLimitTheCreationFailsWithItsMessage)
+{
+    const QString folder = home.filePath(u"ecole"_s);
+    writeUserSettings(folder + u"/ORVO.sqlite"_s);
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16384;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(runToEnd({u"--init-database"_s, u"--password-stdin"_s}, "motdepasse\n"), 1)
+        << "exit status " << process.exitStatus() << ", " << errors.toStdString();
     EXPECT_TRUE(errors.contains(u"n'a pas été créée"_s)) << errors.toStdString();
     EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(u' ').toStdString();
 }

@@ -2,6 +2,8 @@
 // platform, so that widget tests and database tests share one set-up. The
 // environment is fixed here rather than by CTest, so that a test binary run
 // by hand behaves the same.
+#include "core/FileSizeSignal.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // As the program starts: a write past a file-size limit fails.
+    IgnoreFileSizeSignal();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // A fixed, neutral locale: the program must never depend on the
     // machine's formats. Tests that need another locale set it themselves.

@@ -1,4 +1,5 @@
 #include "core/Dialogs.h"
+#include "widgets/DialogMessage.h"
 #include "widgets/QtDialogService.h"
 #include "widgets/TaskDialog.h"
 
@@ -7,10 +8,14 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +280,76 @@ TEST(TaskDialog, TextLineBreaksAreKept)
     EXPECT_EQ(Child<QLabel>(&dialog, "taskText")->text(), QStringLiteral("Première ligne<br>Seconde ligne"));
 }
 
+// A message naming a file of a long name, as a backup to it reports.
+TEST_F(QtDialogs, ALongWordWrapsSoThatTheMessageAndItsButtonStayOnTheScreen)
+{
+    const QString message
+        = QStringLiteral("La sauvegarde de la base de données est terminée : /srv/sauvegardes/")
+        + QString(250, u'a') + QStringLiteral(".orvo");
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* kind;
+        std::function<void()> show;
+        std::function<QAbstractButton*(QDialog*)> button;
+    } cases[] = {
+        {"task dialog", [&] { ShowInformation(message); },
+            [](QDialog* dialog) { return Child<QPushButton>(dialog, "taskButton0"); }},
+        {"message box", [&] { Dialogs().messageBox(message); },
+            [](QDialog* dialog) { return qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QRect shown;
+        QRect button;
+        bool pressed = false;
+        WhenModal([&](QDialog* dialog) {
+            shown = dialog->frameGeometry();
+            QAbstractButton* ok = c.button(dialog);
+            ASSERT_NE(ok, nullptr);
+            button = QRect(ok->mapToGlobal(QPoint()), ok->size());
+            QObject::connect(ok, &QAbstractButton::clicked, ok, [&pressed] { pressed = true; });
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        c.show();
+        EXPECT_TRUE(pressed);
+        EXPECT_LE(shown.width(), available.width());
+        EXPECT_GE(button.left(), available.left());
+        EXPECT_LE(button.right(), available.right());
+        EXPECT_GE(button.top(), available.top());
+        EXPECT_LE(button.bottom(), available.bottom());
+    }
+}
+
+TEST(TaskDialog, ALongWordKeepsItsTextTheMarkupAndTheShortWords)
+{
+    const QString link = QStringLiteral("<a href=\"fichier:1\">");
+    const QString html = QStringLiteral("Voir ") + link + QString(120, u'b') + QStringLiteral("</a> &amp; ")
+        + QStringLiteral("C:\\dossier\\") + QString(80, u'c') + QStringLiteral("&eacute;") + QString(80, u'c')
+        + QStringLiteral(" fin");
+    TaskDialogOptions options;
+    options.text = html;
+    TaskDialog dialog(options);
+    QString shown = Child<QLabel>(&dialog, "taskText")->text();
+    const QFontMetrics metrics = Child<QLabel>(&dialog, "taskText")->fontMetrics();
+
+    // Only the wide words have break opportunities, outside tags and
+    // entities: the link and the accent are intact, the text unchanged.
+    const QString breaks(QChar(0x200B));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Voir ") + link)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" fin"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("&eacute;")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("\\") + breaks)) << "a break after the separator";
+    EXPECT_EQ(QString(shown).remove(breaks), html);
+    EXPECT_EQ(WithBreakableWords(html, metrics, 10000), html);
+
+    // Each piece fits the width it was broken for.
+    QString narrow = WithBreakableWords(html, metrics, 100);
+    narrow.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    narrow.replace(QRegularExpression(QStringLiteral("&[a-z]+;")), QStringLiteral("M"));
+    for (const QString& piece : narrow.split(QRegularExpression(QStringLiteral("[ ") + breaks + u']')))
+        EXPECT_LE(metrics.horizontalAdvance(piece), 100) << piece.toStdString();
+}
+
 struct IconCase {
     TaskDialogIcon kind;
     QStyle::StandardPixmap pixmap;
@@ -451,6 +526,64 @@ TEST_F(QtDialogs, SavePickerAddsTheDefaultSuffix)
     WhenModal([](QDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(Dialogs().openFileName(options), QString());
 }
+// A file dialog opens where the user keeps his documents: the last folder
+// he chose a file in, else his home folder; never the folder the program
+// was started from. A page's own folder comes first.
+TEST_F(QtDialogs, FileDialogsOpenInTheLastFolderUsedElseTheHomeFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir root(folder.path());
+    for (const char* sub : {"home", "started", "documents", "page"})
+        ASSERT_TRUE(root.mkpath(QString::fromLatin1(sub)));
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString documents = root.filePath(QStringLiteral("documents"));
+    const QString logo = QDir(documents).filePath(QStringLiteral("logo.bmp"));
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home));
+    QDir::setCurrent(root.filePath(QStringLiteral("started")));
+
+    QStringList opened;
+    const auto openedIn = [&opened](QDialog* dialog) {
+        auto* picker = qobject_cast<QFileDialog*>(dialog);
+        opened.append(picker ? QDir::cleanPath(picker->directory().absolutePath()) : QString());
+    };
+    WhenModal([&](QDialog* dialog) {
+        openedIn(dialog);
+        qobject_cast<QFileDialog*>(dialog)->selectFile(logo);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    EXPECT_EQ(QDir::cleanPath(Dialogs().openFileName({})), logo);
+    WhenModal([&](QDialog* dialog) {
+        openedIn(dialog);
+        dialog->reject();
+    });
+    EXPECT_EQ(Dialogs().saveFileName({}), QString());
+    FileDialogOptions page;
+    page.directory = root.filePath(QStringLiteral("page"));
+    WhenModal([&](QDialog* dialog) {
+        openedIn(dialog);
+        dialog->reject();
+    });
+    EXPECT_EQ(Dialogs().directoryName(page), QString());
+    // A dialog cancelled leaves the last folder as it was.
+    WhenModal([&](QDialog* dialog) {
+        openedIn(dialog);
+        dialog->reject();
+    });
+    EXPECT_EQ(Dialogs().saveFileName({}), QString());
+
+    QDir::setCurrent(oldCurrent);
+    qputenv("HOME", oldHome);
+    EXPECT_EQ(opened, (QStringList{home, documents, page.directory, documents}));
+}
+
 TEST_F(QtDialogs, FolderPickerAnswersTheFolderItsButtonChooses)
 {
     QTemporaryDir folder;
