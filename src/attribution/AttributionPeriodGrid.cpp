@@ -30,6 +30,8 @@ QString ColumnLabel(int col)
 
 // The grid's text margins, left and right.
 constexpr int TitleMargins = 6;
+// A cell's grid line, on its right.
+constexpr int GridLine = 1;
 constexpr int SmallestTitleSize = 6;
 // The maxima columns keep this width, however long their titles.
 constexpr int CoteWidth = 60;
@@ -50,6 +52,24 @@ int FittingTitleSize(const QFont& font, int width, const QStringList& titles)
             return size == font.pointSize() ? 0 : size;
     }
     return font.pointSize() > 0 ? SmallestTitleSize : 0;
+}
+
+// The width that shows any date of the school's form whole in the grid's
+// font: the designed width, or more for a larger font or wider digits.
+int DateColumnWidth(const THyperGrid& grid, int designed)
+{
+    const QFontMetrics metrics = grid.fontMetrics();
+    QChar widestDigit = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(digit);
+    }
+    QString widest = PeriodeDateText(EncodeDate(2000, 12, 31));
+    for (QChar& ch : widest) {
+        if (ch.isDigit())
+            ch = widestDigit;
+    }
+    return std::max(designed, metrics.horizontalAdvance(widest) + TitleMargins + GridLine);
 }
 
 QString Refusal(const THyperGrid& grid, int col, int row, const QString& what)
@@ -81,7 +101,7 @@ void SetUpPeriodeGrid(THyperGrid& grid, const QString& heading, int typeTotal, b
         date.Name = title == QStringLiteral("Date de fin") ? QStringLiteral("DateFin")
                                                            : QStringLiteral("DateDebut");
         date.Title = title;
-        date.Width = attribution ? 100 : 69;
+        date.Width = DateColumnWidth(grid, attribution ? 100 : 69);
         date.MaxLength = 10;
         grid.AddColumn(date);
     }

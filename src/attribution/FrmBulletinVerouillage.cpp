@@ -118,9 +118,8 @@ void TFrmBulletinVerouillage::showEvent(QShowEvent* event)
 void TFrmBulletinVerouillage::closeEvent(QCloseEvent* event)
 {
     // Closed by another page or a year switched: the states toggled here
-    // must not stay in the displayed school. Not while the program ends:
-    // its main window is hidden by then.
-    if (!FSchoolReread && window()->isVisible())
+    // must not stay in the displayed school.
+    if (!FSchoolReread)
         RunGuarded([this] { rereadSchool(); });
     TOrvoForm::closeEvent(event);
 }

@@ -15,6 +15,12 @@ QByteArray DeliberationTemplate(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString ClassDocumentMessage()
+{
+    return QStringLiteral("Ce document s'imprime pour une classe : choisissez \u00AB La classe actuellement "
+                          "sélectionnée \u00BB ou \u00AB Les classes suivantes \u00BB.");
+}
+
 QString AnneeScolaireCompacte(int annee)
 {
     return QStringLiteral("%1-%2").arg(annee).arg(annee + 1);

@@ -25,5 +25,9 @@ struct TDeliberationDocument {
 // ("DeliberationResultats"); empty when there is none.
 QByteArray DeliberationTemplate(const QString& name);
 
+// Said when a document of the classes' councils is asked for pupils alone,
+// with no class to cover.
+QString ClassDocumentMessage();
+
 // The school year as the minutes write it: "2012-2013".
 QString AnneeScolaireCompacte(int annee);

@@ -7,6 +7,7 @@
 #include "core/FrenchCollation.h"
 #include "core/GlobalParams.h"
 #include "core/PrintProtocol.h"
+#include "deliberation/DeliberationDocument.h"
 #include "documents/Form2.h"
 #include "documents/Rapport.h"
 #include "model/BulletinEleve.h"
@@ -248,6 +249,13 @@ void TDeliberationDocumentsDE::Print(const TPrintReply& reply)
             eleves.append(found);
     }
     const QList<TClasse*> classes = reply.Classes ? *reply.Classes : QList<TClasse*>();
+    // The minutes, the conference and the teachers cover classes: a pupil
+    // alone gives none.
+    const bool forClasses = reply.ReportIndex == 1 || reply.ReportIndex == 2 || reply.ReportIndex == 4;
+    if (forClasses && classes.isEmpty()) {
+        Dialogs().messageBox(ClassDocumentMessage());
+        return;
+    }
     try {
         switch (reply.ReportIndex) {
         case 0:

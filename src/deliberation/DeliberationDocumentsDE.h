@@ -40,7 +40,8 @@ public:
     TDeliberationDocumentsDE(TEcole& ecole, int session, QWidget* owner = nullptr);
 
     // The document the reply's title stands for: 0 and 3 for the reply's
-    // pupils, 1, 2 and 4 for its classes, 5 for the whole school.
+    // pupils, 1, 2 and 4 for its classes (a reply without one is told that
+    // they are printed for a class), 5 for the whole school.
     void Print(const TPrintReply& reply);
 
     // Each builder throws EOrvoError (the domain's message and the pupil)

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/PrintProtocol.h"
+#include "deliberation/DeliberationDocument.h"
 #include "deliberation/DeliberationPV.h"
 #include "deliberation/DeliberationRegistre.h"
 #include "deliberation/DeliberationResultats.h"
@@ -29,6 +30,11 @@ void TDeliberationPrinting::PrintReply(const TPrintReply& reply)
     if (!FEcole || reply.ReportIndex < Resultats || reply.ReportIndex > Registre)
         return;
     const QList<TClasse*> classes = reply.Classes ? *reply.Classes : QList<TClasse*>();
+    // Every document here covers classes: a pupil alone gives none.
+    if (classes.isEmpty()) {
+        Dialogs().messageBox(ClassDocumentMessage());
+        return;
+    }
     TDeliberationDocument document;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);

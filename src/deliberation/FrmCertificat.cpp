@@ -98,6 +98,13 @@ void TFrmCertificat::FormShow()
     for (TWizardButton button : {TWizardButton::Back, TWizardButton::Next, TWizardButton::Finish})
         wpChoixCertificat->SetButtonEnabled(button, false);
     wpChoixDocument->SetButtonEnabled(TWizardButton::Next, false);
+    // "Suivant" waits for the session to be chosen.
+    for (QRadioButton* session : {RadioButton1, RadioButton2}) {
+        session->setAutoExclusive(false);
+        session->setChecked(false);
+        session->setAutoExclusive(true);
+    }
+    wp->SetButtonEnabled(TWizardButton::Next, false);
     if (FEcole) {
         FParamDiplomes = std::make_unique<TParamDiplomes>(FEcole->DataModule());
         FDocumentsDiplomes = std::make_unique<TDocumentsDiplomes>(FEcole->DataModule());
@@ -132,11 +139,13 @@ void TFrmCertificat::CertificatClick(int typeCertificat)
 void TFrmCertificat::RadioButton1Click()
 {
     FSession = 1;
+    wp->SetButtonEnabled(TWizardButton::Next, true);
 }
 
 void TFrmCertificat::RadioButton2Click()
 {
     FSession = 2;
+    wp->SetButtonEnabled(TWizardButton::Next, true);
 }
 
 void TFrmCertificat::fillClassTree()

@@ -573,42 +573,80 @@ void TFrmDiscipline2::PgDisciplineChange(int)
 
 bool TFrmDiscipline2::AskPendingChanges(const QWidget* activeTab, QuestionButtons buttons)
 {
+    const TLeaveAnswer answer = pendingChanges(activeTab, buttons);
+    if (buttons == QuestionButtons::YesNoCancel)
+        return SettleLeave({answer});
+    // No staying: what was declined goes whatever the saves give.
+    const bool kept = !answer.Save || answer.Save();
+    if (answer.Drop)
+        answer.Drop();
+    return kept;
+}
+
+TLeaveAnswer TFrmDiscipline2::pendingChanges(const QWidget* activeTab, QuestionButtons buttons)
+{
     // Without "Annuler", any answer but "Oui" declines the typed changes.
     const auto ask = [buttons](const QString& question) {
         const int answer = Dialogs().questionBox(question, buttons);
         return buttons == QuestionButtons::YesNoCancel || answer == mrYes ? answer : int(mrNo);
     };
-    bool kept = true;
+    TLeaveAnswer leave;
+    bool saveFait = false;
+    bool dropFait = false;
     if (FAddingFait || (activeTab == TabFaits && FFaitsModified)) {
         switch (ask(QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?"))) {
         case mrYes:
-            kept = SaveFait() && kept;
+            saveFait = true;
             break;
         case mrNo:
-            FAddingFait = false;
-            FFaitsModified = false;
-            ShowStoredFait();
+            dropFait = true;
             break;
         default:
-            return false;
+            leave.Stay = true;
+            return leave;
         }
     }
+    bool saveSanction = false;
+    bool dropSanction = false;
     if (FAddingSanction || (activeTab == TabSanction && FSanctionModified)) {
         switch (
             ask(QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à cette sanction ?"))) {
         case mrYes:
-            kept = SaveSanction() && kept;
+            saveSanction = true;
             break;
         case mrNo:
-            FAddingSanction = false;
-            FSanctionModified = false;
-            ShowStoredSanction();
+            dropSanction = true;
             break;
         default:
-            return false;
+            leave.Stay = true;
+            return leave;
         }
     }
-    return kept;
+    if (saveFait || saveSanction) {
+        leave.Save = [this, saveFait, saveSanction] {
+            bool kept = true;
+            if (saveFait)
+                kept = SaveFait() && kept;
+            if (saveSanction)
+                kept = SaveSanction() && kept;
+            return kept;
+        };
+    }
+    if (dropFait || dropSanction) {
+        leave.Drop = [this, dropFait, dropSanction] {
+            if (dropFait) {
+                FAddingFait = false;
+                FFaitsModified = false;
+                ShowStoredFait();
+            }
+            if (dropSanction) {
+                FAddingSanction = false;
+                FSanctionModified = false;
+                ShowStoredSanction();
+            }
+        };
+    }
+    return leave;
 }
 
 void TFrmDiscipline2::ShowStoredFait()

@@ -65,7 +65,7 @@ public:
     // Asks about typed changes; false when the page must stay as it is.
     bool AskPendingChanges() { return AskPendingChanges(FActiveTab); }
     // Before the program ends: the same questions, with "Annuler" to stay.
-    bool QueryLeave() override { return AskPendingChanges(FActiveTab, QuestionButtons::YesNoCancel); }
+    TLeaveAnswer AskLeave() override { return pendingChanges(FActiveTab, QuestionButtons::YesNoCancel); }
 
     QWidget* PanToolBar = nullptr;
     QToolButton* btnAjoutFait = nullptr;
@@ -111,6 +111,7 @@ private:
     // the sanction is done.
     THoraireSanction* OpenEntry() const;
     bool AskPendingChanges(const QWidget* activeTab, QuestionButtons buttons = QuestionButtons::YesNo);
+    TLeaveAnswer pendingChanges(const QWidget* activeTab, QuestionButtons buttons);
     // Shows the current fact and its sanction as stored, once their typed
     // changes were declined.
     void ShowStoredFait();

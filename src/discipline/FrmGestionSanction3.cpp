@@ -4,10 +4,12 @@
 #include "core/DateText.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
+#include "core/LanguageGlobals.h"
 #include "discipline/DateTyping.h"
 #include "discipline/FrmAgravationSanction.h"
 #include "discipline/FrmRepportSanction.h"
 #include "discipline/SanctionActions.h"
+#include "documents/DocumentWords.h"
 #include "documents/FrmApercu.h"
 #include "documents/LetterLog.h"
 #include "documents/Rapport.h"
@@ -46,6 +48,26 @@ constexpr int DisciplineModule = 4;
 // What the printed planning shows in the "*" column where a letter was
 // sent: the screen shows an image there, which a list cannot print.
 const QString LetterSentMark = QStringLiteral("X");
+
+// The planning's title and its columns' titles in the school's language:
+// the screen's are French, the printed planning's the school's.
+QString PlanningTitle(QStringView langue)
+{
+    return IsGermanLanguage(langue) ? QStringLiteral("Sanktionsplanung")
+                                    : QStringLiteral("Planning des sanctions");
+}
+
+QStringList ColumnTitles(QStringView langue)
+{
+    if (IsGermanLanguage(langue)) {
+        return {QStringLiteral("Name des Schülers"), QStringLiteral("Klasse"), QStringLiteral("Sanktion"),
+            QStringLiteral("Datum"), QStringLiteral("Beginn"), QStringLiteral("Ende"),
+            QStringLiteral("Lehrer"), QStringLiteral("Bemerkung"), QStringLiteral("*")};
+    }
+    return {QStringLiteral("Nom de l'élève"), QStringLiteral("Classe"), QStringLiteral("Sanction"),
+        QStringLiteral("Date"), QStringLiteral("Début"), QStringLiteral("Fin"), QStringLiteral("Professeur"),
+        QStringLiteral("Remarque"), QStringLiteral("*")};
+}
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon)
 {
@@ -131,9 +153,7 @@ void TFrmGestionSanction3::buildLayout()
     DCTreeGrid1 = new QTreeWidget(this);
     DCTreeGrid1->setObjectName(QStringLiteral("DCTreeGrid1"));
     DCTreeGrid1->setColumnCount(ColumnCount);
-    DCTreeGrid1->setHeaderLabels({QStringLiteral("Nom de l'élève"), QStringLiteral("Classe"),
-        QStringLiteral("Sanction"), QStringLiteral("Date"), QStringLiteral("Début"), QStringLiteral("Fin"),
-        QStringLiteral("Professeur"), QStringLiteral("Remarque"), QStringLiteral("*")});
+    DCTreeGrid1->setHeaderLabels(ColumnTitles(u"F"));
     DCTreeGrid1->setRootIsDecorated(false);
     DCTreeGrid1->setItemsExpandable(false);
     DCTreeGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -360,7 +380,7 @@ void TFrmGestionSanction3::btnAgravSancClick()
 
 void TFrmGestionSanction3::FillPrintableDocuments()
 {
-    FReports = {QStringLiteral("Planning des sanctions")};
+    FReports = {PlanningTitle(u"F")};
     FLetterIds.clear();
     if (GlobalParams.Documents)
         GlobalParams.Documents->AppendTitles(DisciplineModule, FReports, FLetterIds);
@@ -399,6 +419,9 @@ void TFrmGestionSanction3::PrintPlanning()
     TReportColumns columns = TReportColumns::FromTreeGrid(*DCTreeGrid1, ColRemarque);
     // The "*" column closes up behind the remark column left out.
     const int mark = ColCourrier - 1;
+    const QStringList titles = ColumnTitles(GlobalParams.Langue);
+    for (int col = 0; col < columns.ColCount; ++col)
+        columns.ColTitles[std::size_t(col)] = titles.at(col < ColRemarque ? col : col + 1);
     for (int i = 0; i < columns.Rows.size(); ++i) {
         const bool sent = RowImage(DCTreeGrid1->topLevelItem(i), ColCourrier) == ImageCourrier;
         columns.Rows[i][mark] = sent ? LetterSentMark : QStringLiteral(" ");
@@ -406,8 +429,9 @@ void TFrmGestionSanction3::PrintPlanning()
 
     QFile file(QStringLiteral(":/reports/PlanningSanctions.xml"));
     const QByteArray layout = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const QString title = QStringLiteral("Planning des sanctions");
+    const QString title = PlanningTitle(GlobalParams.Langue);
     TRapport rapport(title, TReportTree(), layout, this);
+    rapport.SetVariable(QStringLiteral("LibellePage"), PageWord(GlobalParams.Langue));
     rapport.LoadColumns(std::move(columns));
     rapport.SetVariable(QStringLiteral("NomEcole"), GlobalParams.NomEcole);
     if (CurrentEcole)

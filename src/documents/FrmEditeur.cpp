@@ -518,18 +518,23 @@ bool TFrmEditeur::HasTypedChanges() const
     return FOpen && typed() != FOpened;
 }
 
-bool TFrmEditeur::QueryLeave()
+TLeaveAnswer TFrmEditeur::AskLeave()
 {
+    TLeaveAnswer answer;
     if (!HasTypedChanges())
-        return true;
+        return answer;
+    // "Non" drops nothing here: the typed template goes with the editor.
     switch (Dialogs().questionBox(TemplateQuestion, QuestionButtons::YesNoCancel)) {
     case mrYes:
-        return save();
+        answer.Save = [this] { return save(); };
+        break;
     case mrNo:
-        return true;
+        break;
     default:
-        return false;
+        answer.Stay = true;
+        break;
     }
+    return answer;
 }
 
 void TFrmEditeur::WMDelete()

@@ -52,10 +52,10 @@ public:
     // Whether a template open for editing holds typed changes that are not
     // stored: its text, name, module, memorising or margins.
     bool HasTypedChanges() const;
-    // Before the program ends: a template with typed changes is saved
-    // ("Oui"), left ("Non") or kept open ("Annuler", or a save that failed:
-    // false).
-    bool QueryLeave() override;
+    // Before the program ends: whether a template with typed changes is to
+    // be saved ("Oui"), left ("Non") or kept open ("Annuler"; a save that
+    // fails keeps it open too).
+    TLeaveAnswer AskLeave() override;
     // A node of cmbCode chosen: its field inserted at the cursor; a heading
     // inserts nothing.
     void cmbCodeChange(TCodeDocument* code);

@@ -1,5 +1,7 @@
 #include "documents/FrmRapport2.h"
 
+#include "core/DateText.h"
+#include "core/DateTime.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/FrenchCollation.h"
@@ -35,6 +37,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -42,12 +45,29 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+
+// The pixels a cell of the grid needs to show a date whole, as its
+// delegate measures a cell, with the line between columns.
+int DateCellWidth(const QTableView& grid)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = FormatDateOrEmpty(EncodeDate(2000, 12, 28));
+    const QSize cell = grid.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &grid);
+    return cell.width() + (grid.showGrid() ? 1 : 0);
+}
 constexpr int CodeRole = Qt::UserRole;
 constexpr int StateImageRole = Qt::UserRole + 1;
 constexpr int TickedRole = Qt::UserRole + 2;  // the check mark the page has acted on
+
+const QString RapportSupprime = QStringLiteral(
+    "Ce rapport n'existe plus : il a été supprimé sur un autre poste. Ses modifications n'ont pas été "
+    "enregistrées.");
 
 const QStringList Operators{QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
     QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("in")};
@@ -675,8 +695,12 @@ void TFrmRapport2::refreshGrid()
         // them in that order.
         if (titles->visualIndex(column) != column)
             titles->moveSection(titles->visualIndex(column), column);
-        const int field = FData->Model.FieldOfColumn(column);
-        titles->resizeSection(column, FData->Table.Field(field).DisplayWidth * 7);
+        const TReportField& shown = FData->Table.Field(FData->Model.FieldOfColumn(column));
+        int width = shown.ColumnWidth() * 7;
+        // A date shows whole in the grid's font, whatever it is.
+        if (shown.Type == TReportFieldType::Date)
+            width = std::max(width, DateCellWidth(*DBGridEh1));
+        titles->resizeSection(column, width);
     }
     FSizing = false;
     titles->viewport()->update();
@@ -1086,6 +1110,20 @@ void TFrmRapport2::backToList(TRepport* shown)
     enableDesign(Flag == 0);
 }
 
+bool TFrmRapport2::showStoredAgain(TRepport* report)
+{
+    if (!FRepports->ReadAgain(report)) {
+        FCurrent = nullptr;
+        resetPage();
+        PanBottom->hide();
+        backToList(nullptr);
+        return false;
+    }
+    backToList(report);
+    cmbRapportClick();
+    return true;
+}
+
 void TFrmRapport2::WMNew()
 {
     if (Flag != 1 || !FRepports)
@@ -1180,9 +1218,9 @@ void TFrmRapport2::WMSave()
     try {
         FRepports->Save();
     } catch (const EConcurrentChange& change) {
-        // Read again in place; the design stays on the page to be saved
-        // again.
-        ShowInformation(change.message());
+        // The design refused is dropped: the change is made again on what
+        // the other workstation stored, never written over it unseen.
+        ShowInformation(showStoredAgain(report) ? change.message() : RapportSupprime);
         return;
     }
     backToList(report);
@@ -1204,8 +1242,10 @@ void TFrmRapport2::WMDelete()
             FRepports->Save();
         } catch (const EConcurrentChange& change) {
             // A report already deleted elsewhere is deleted: only one changed
-            // elsewhere is kept, and said so.
-            if (FRepports->IndexOf(deleted) >= 0) {
+            // elsewhere is kept, shown as stored now, and said so. Read again
+            // here whichever row refused: a column's refusal leaves the
+            // report itself waiting for its deletion.
+            if (showStoredAgain(deleted)) {
                 ShowInformation(change.message());
                 return;
             }

@@ -41,8 +41,9 @@ struct TReportOutput;
 // Set-up happens once: a later hosting in the other mode keeps the
 // controls as the first one left them. Save and Delete each write the
 // report and all its columns in one transaction; a report changed on
-// another workstation is not overwritten (the reports are read again and
-// the design stays on the page), one deleted there counts as deleted.
+// another workstation is not overwritten (it is read again with its columns
+// and shown as stored, the design refused dropped), one deleted there
+// counts as deleted.
 class TFrmRapport2 : public TOrvoForm {
     Q_OBJECT
 public:
@@ -151,6 +152,10 @@ private:
     void resetPage();
     void loadReport(TRepport* report);
     void backToList(TRepport* shown);
+    // After a refused save: the report and its columns read again and shown
+    // as if chosen again from the list. False when the report is gone: the
+    // page is then back at the list.
+    bool showStoredAgain(TRepport* report);
     void refreshGroupes();
     void setFilterMark(QTreeWidgetItem* node, bool marked);
     void setTicked(QTreeWidgetItem* node, bool ticked);

@@ -24,7 +24,7 @@ TReportOutput TReportOutput::Build(const TReportTable& table, const TReportGroup
     const int columns = static_cast<int>(fields.size());
     for (int field : fields) {
         output.Captions.append(table.Field(field).DisplayLabel);
-        output.Widths.append(table.Field(field).DisplayWidth * 7);
+        output.Widths.append(table.Field(field).ColumnWidth() * 7);
     }
     if (columns == 0)
         return output;

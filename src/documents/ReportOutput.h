@@ -20,7 +20,7 @@ QString GroupRowLabel(const TReportGrouping& grouping);
 
 // The output list of a design: what is printed and exported. One column
 // per visible field of the table in its places (caption the display label,
-// width the display width × 7 pixels), one row per row as filtered and
+// width the column width × 7 pixels), one row per row as filtered and
 // sorted: its texts, the row's number in a blank "N°" cell, one blank " "
 // for any other empty cell. When a grouping field is set and totals or one
 // group per page are asked, a group row follows each run of rows with the

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
+#include "documents/DocumentWords.h"
 #include "documents/Rapport.h"
 #include "documents/ReportOutput.h"
 #include "model/Ecole.h"
@@ -36,6 +37,8 @@ std::unique_ptr<TRapport> MakeReportEngine(
     rapport->SetVariable(QStringLiteral("CPEcole"), GlobalParams.CPEcole);
     rapport->SetVariable(QStringLiteral("LocaliteEcole"), GlobalParams.LocaliteEcole);
     rapport->SetVariable(QStringLiteral("TelEcole"), GlobalParams.TelEcole);
+    rapport->SetVariable(QStringLiteral("LibelleTel"), TelephoneLabel(GlobalParams.Langue));
+    rapport->SetVariable(QStringLiteral("LibellePage"), PageWord(GlobalParams.Langue));
     // The list engine reads the columns as a list view shows them.
     QTreeWidget view;
     output.FillListView(view);

@@ -24,7 +24,8 @@ QByteArray ReportListTemplate(bool paysage);
 // The list engine over the output, with the report name (an empty name
 // prints an empty title), the school's variables ("NomEcole",
 // "AnneeScolaire" of the school, "AdresseEcole", "CPEcole",
-// "LocaliteEcole", "TelEcole") and the template of the orientation.
+// "LocaliteEcole", "TelEcole"), the words "LibelleTel" and "LibellePage" in
+// the school's language and the template of the orientation.
 std::unique_ptr<TRapport> MakeReportEngine(const TReportOutput& output, const QString& nomRapport,
     bool paysage, const TEcole* ecole, QWidget* owner = nullptr);
 

@@ -278,6 +278,13 @@ bool Holds(TReportOperator op, int comparison)
 
 }  // namespace
 
+int TReportField::ColumnWidth() const
+{
+    // Ten characters of a proportional font and the cell's margins.
+    constexpr int DateWidth = 12;
+    return Type == TReportFieldType::Date ? std::max(DisplayWidth, DateWidth) : DisplayWidth;
+}
+
 const QStringList& ReportOperatorTexts()
 {
     static const QStringList texts{QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),

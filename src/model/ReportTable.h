@@ -56,6 +56,11 @@ struct TReportField {
     bool Visible = false;
     QString DisplayLabel;  // the column title; the name at first
     int DisplayWidth = 0;  // in characters; the size at first
+
+    // The characters the column takes: its display width, and for a date
+    // never less than a whole date ("dd.mm.yyyy") needs, on screen and on
+    // paper, however narrow a stored report made it.
+    int ColumnWidth() const;
 };
 
 // The sources of the looked-up values of a row; any may be null (the

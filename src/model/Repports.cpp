@@ -114,6 +114,17 @@ TRepportItem* TRepportItems::FindByCode(const TCodeDocument* code) const
     return nullptr;
 }
 
+void TRepportItems::ReadAgain()
+{
+    // Reread keeps the columns never stored pending: they are dropped here,
+    // so that only what is stored remains.
+    for (int i = Total() - 1; i >= 0; --i) {
+        if (GetItem(i)->State() == osNew)
+            Delete(GetItem(i));
+    }
+    Reread();
+}
+
 // --- TRepport ---
 
 TRepport::TRepport(TDataModule1& dataModule)
@@ -241,4 +252,13 @@ TRepport* TRepports::FindByNom(const QString& nom) const
             return GetItem(i);
     }
     return nullptr;
+}
+
+bool TRepports::ReadAgain(TRepport* repport)
+{
+    Reread();
+    if (IndexOf(repport) < 0)
+        return false;
+    repport->Items().ReadAgain();
+    return true;
 }

@@ -51,6 +51,9 @@ public:
     void Delete(TRepportItem* item);
     // The first column showing that field, or null.
     TRepportItem* FindByCode(const TCodeDocument* code) const;
+    // Drops the changes not stored (the columns added are freed, those
+    // removed come back) and reads the columns again as stored.
+    void ReadAgain();
 
 protected:
     void BuildQuery() override;
@@ -112,6 +115,10 @@ public:
 
     // The report of that name exactly, or null.
     TRepport* FindByNom(const QString& nom) const;
+    // Reads the reports again, then the report's columns as its ReadAgain
+    // does: what a refused save had changed is dropped. Answers false when
+    // the report's row is gone (it is then out of the list).
+    bool ReadAgain(TRepport* repport);
 
 protected:
     void BuildQuery() override;

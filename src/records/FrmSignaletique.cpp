@@ -18,6 +18,7 @@
 #include "records/RecordCardPrinting.h"
 #include "records/ResponsableBox.h"
 #include "widgets/ItemListWidgets.h"
+#include "widgets/StoredAndTyped.h"
 #include "widgets/TextLimits.h"
 
 #include <QCheckBox>
@@ -622,35 +623,50 @@ bool TFrmSignaletique::NotesPending() const
         && memNotes->document()->isModified() && CurrentEcole->IndexOf(CurrentEleve) >= 0;
 }
 
-bool TFrmSignaletique::QueryLeave()
+TLeaveAnswer TFrmSignaletique::AskLeave()
 {
+    TLeaveAnswer answer;
     if (!NotesPending())
-        return true;
+        return answer;
     switch (Dialogs().questionBox(NotesQuestion, QuestionButtons::YesNoCancel)) {
     case mrYes:
         // A refused save keeps the user with what he typed.
-        SaveNotes();
-        return !NotesPending();
+        answer.Save = [this] {
+            SaveNotes();
+            return !NotesPending();
+        };
+        break;
     case mrNo:
-        memNotes->document()->setModified(false);
-        FillNotes();
-        return true;
+        answer.Drop = [this] {
+            memNotes->document()->setModified(false);
+            FillNotes();
+        };
+        break;
     default:
-        return false;
+        answer.Stay = true;
+        break;
     }
+    return answer;
 }
 
 void TFrmSignaletique::SaveNotes()
 {
-    CurrentEleve->NOTES = memNotes->toPlainText();
+    const QString read = CurrentEleve->NOTES;
+    const QString typed = memNotes->toPlainText();
+    CurrentEleve->NOTES = typed;
     try {
         CurrentEcole->AddEleve(CurrentEleve);
         CurrentEcole->Save();
         memNotes->document()->setModified(false);
     } catch (const EConcurrentChange& error) {
-        // The school was read again. The memo keeps what was typed so that
-        // it can be saved once checked, unless the pupil's row is gone.
-        ShowInformation(CurrentEcole->IndexOf(CurrentEleve) < 0 ? EleveSupprime : error.message());
+        // The school was read again: the memo shows the notes stored now,
+        // with what was typed below them, for the user to settle before a
+        // save writes over them. A pupil whose row is gone keeps only the
+        // typed text: nothing can be written for him any more.
+        const bool gone = CurrentEcole->IndexOf(CurrentEleve) < 0;
+        if (!gone)
+            ShowStoredAndTyped(memNotes, read, typed, CurrentEleve->NOTES);
+        ShowInformation(gone ? EleveSupprime : error.message());
     }
     SetNotesImage();
 }
@@ -680,7 +696,11 @@ void TFrmSignaletique::btnCommunicationClick()
     try {
         CurrentEleve->SetEtude(etude);
     } catch (const EConcurrentChange& error) {
+        // The record was read again: the tab shows what it now holds, the
+        // date chosen is to be given again.
         ShowInformation(error.message());
+        FillEtudeEnCours();
+        return;
     }
     edDateSortie->setText(FormatDateOrEmpty(CurrentEleve->Etude()->DATE_SORTIE));
 }

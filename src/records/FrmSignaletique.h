@@ -40,10 +40,10 @@ public:
     // page is shown.
     const QStringList& PrintableDocuments() const;
 
-    // Typed notes not yet saved are saved ("Oui"), dropped ("Non") or kept
-    // with the pupil ("Annuler", false) before the pupil changes or the
-    // page goes.
-    bool QueryLeave() override;
+    // Whether typed notes not yet saved are to be saved ("Oui"), dropped
+    // ("Non") or kept with the pupil ("Annuler") before the pupil changes
+    // or the page goes.
+    TLeaveAnswer AskLeave() override;
 
     // The handlers of the page's editors, callable as the controls call them.
     void cmbTitulaireExit();

@@ -26,6 +26,7 @@
 #include "reportcards/DecisionButton.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
+#include "widgets/StoredAndTyped.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -1320,12 +1321,16 @@ void TFrmBulletinEleve::memSyntheseExit()
     TBulletinElevePeriode* periode = CurrentPeriod(grdBulletin->Col());
     if (!periode || !FBulletin || periode->REM_TITULAIRE == memSynthese->toPlainText())
         return;
-    periode->REM_TITULAIRE = memSynthese->toPlainText();
+    const QString read = periode->REM_TITULAIRE;
+    const QString typed = memSynthese->toPlainText();
+    periode->REM_TITULAIRE = typed;
     FBulletin->Periodes->Add(periode);
     try {
         FBulletin->Periodes->SaveAll();
     } catch (const EConcurrentChange& change) {
-        memSynthese->setPlainText(periode->REM_TITULAIRE);
+        // Read again: the synthesis stored meanwhile above the typed one,
+        // written only when the user leaves the memo again.
+        ShowStoredAndTyped(memSynthese, read, typed, periode->REM_TITULAIRE);
         ShowTaskDialog(TaskDialogIcon::Information, QString(), change.message());
     }
 }

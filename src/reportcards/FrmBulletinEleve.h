@@ -200,6 +200,8 @@ private:
     void fitTexts();
     void fitDeliberation();
     void showStoredDecision(const QString& message);
+    // The council's text of the shown pupil's record, as the panel shows it.
+    QString storedConseil() const;
     // Saves the decision of the checked one of A, B and C; nothing when
     // none is.
     void edConseilExit();

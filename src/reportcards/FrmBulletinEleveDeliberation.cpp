@@ -25,6 +25,7 @@
 #include "widgets/EcoleTree.h"
 #include "widgets/ExceptionGuard.h"
 #include "widgets/HyperGrid.h"
+#include "widgets/StoredAndTyped.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -417,6 +418,7 @@ void TFrmBulletinEleve::SetDecision(int code)
             formes |= 1 << i;
     }
     const QString conseil = edConseil->toPlainText().left(ConseilLength);
+    const QString read = storedConseil();
     bool stored = false;
     try {
         stored = FShown->SetDeliberation(FSession, code, german ? QString() : conseil,
@@ -424,11 +426,23 @@ void TFrmBulletinEleve::SetDecision(int code)
             QString::number(formes), cmbRestrictionSection->currentText(),
             cmbRestrictionSubdivision->currentText());
     } catch (const EConcurrentChange& change) {
+        // The decision stored meanwhile is shown; the council's text typed
+        // here stays below the stored one, written when the memo is left.
         showStoredDecision(change.message());
+        if (edConseil->isVisibleTo(this))
+            edConseil->setPlainText(StoredAndTypedText(read, conseil, storedConseil()));
         return;
     }
     if (!stored)
         showStoredDecision(DeliberationMessage::SansInscription());
+}
+
+QString TFrmBulletinEleve::storedConseil() const
+{
+    const TEtude* etude = FShown ? FShown->Etude() : nullptr;
+    if (!etude)
+        return QString();
+    return IsGerman() ? etude->CONSEIL : etude->RESTRICTIONS;
 }
 
 void TFrmBulletinEleve::showStoredDecision(const QString& message)

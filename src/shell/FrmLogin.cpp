@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -122,6 +123,7 @@ bool TFrmLogin::FormCreate()
 void TFrmLogin::showEvent(QShowEvent* event)
 {
     TOrvoForm::showEvent(event);
+    m_sessionStarted = false;
     if (!m_filled) {
         m_filled = true;
         FormShow();
@@ -211,6 +213,10 @@ void TFrmLogin::refuse(const QString& message)
 
 void TFrmLogin::AdvGlowButton1Click()
 {
+    // One session per showing: the second click of a double click may come
+    // in while the first one's session starts, or once the window is gone.
+    if (m_sessionStarted)
+        return;
     const QString password = edMotdePasse->text();
     if (m_pickedTeacher && edNom->currentText() == m_pickedTeacher->GetFullName()) {
         if (!m_pickedTeacher->CheckPassword(password)) {
@@ -226,8 +232,11 @@ void TFrmLogin::AdvGlowButton1Click()
             return;
         }
     }
+    m_sessionStarted = true;
+    auto startFailed = qScopeGuard([this] { m_sessionStarted = false; });
     if (m_startSession)
         m_startSession();
+    startFailed.dismiss();
     // The login window stays alive, hidden and out of sight.
     hide();
     move(-1000, y());

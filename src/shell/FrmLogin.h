@@ -55,6 +55,7 @@ private:
     TProfesseur* m_pickedTeacher = nullptr;  // the teacher chosen from the list, until the text is edited
     bool m_listJustClosed = false;           // the name box's list closed, its choice not yet reported
     bool m_filled = false;
+    bool m_sessionStarted = false;  // since the window was last shown
 };
 
 extern TFrmLogin* FrmLogin;

@@ -106,18 +106,16 @@ bool IsBannerlessPage(const TOrvoForm* page)
     return name == u"TFrmInscription" || name == u"TFrmPhotos" || name == u"TFrmPhotoClasse";
 }
 
-// The template editor's typed template is settled before the program ends;
-// false when the user stays.
-bool EditorLetsGo(QWidget* editorPanel, TMainRibbon& ribbon)
+// What the user answers about the template editor's typed template before
+// the program ends.
+TLeaveAnswer AskEditorLeave(QWidget* editorPanel, TMainRibbon& ribbon)
 {
     auto* editor = qobject_cast<TFrmEditeur*>(HostedForm(editorPanel));
     if (!editor || !editor->HasTypedChanges())
-        return true;
+        return {};
     // The question is about the template in front of the user.
     ribbon.SetActivePage(P::Editeur);
-    bool letsGo = false;
-    ShowingErrors([editor, &letsGo] { letsGo = editor->QueryLeave(); });
-    return letsGo;
+    return editor->AskLeave();
 }
 
 // Where the window's place and the tree's width are kept, for the user.
@@ -402,8 +400,10 @@ QWidget* TFrmMain::buildRightPanel()
     // The template editor page lives here.
     PanEditeur = new QWidget(FPages);
     PanEditeur->setObjectName(QStringLiteral("PanEditeur"));
-    FPages->addWidget(PanMain);
-    FPages->addWidget(PanEditeur);
+    FMainArea = NewScrollingHost(PanMain, FPages);
+    FEditeurArea = NewScrollingHost(PanEditeur, FPages);
+    FPages->addWidget(FMainArea);
+    FPages->addWidget(FEditeurArea);
     layout->addWidget(FPages, 1);
     return PanRight;
 }
@@ -550,7 +550,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     SendControlExit(this);
     // Typed work is settled before the program ends, the hosted page's and
     // the template editor's; a session that failed to open holds none.
-    if (!FOpenFailed && !(hostedPageLetsGo() && EditorLetsGo(PanEditeur, *AdvToolBar))) {
+    if (!FOpenFailed && !workLetsGo()) {
         event->ignore();
         return;
     }
@@ -583,10 +583,10 @@ void TFrmMain::AdvToolBarChange()
     Print->setEnabled(printing);
     Exporter->setEnabled(printing);
     if (active == P::Editeur) {
-        FPages->setCurrentWidget(PanEditeur);
+        FPages->setCurrentWidget(FEditeurArea);
         PanTree->hide();
     } else {
-        FPages->setCurrentWidget(PanMain);
+        FPages->setCurrentWidget(FMainArea);
     }
 }
 
@@ -647,6 +647,22 @@ bool TFrmMain::hostedPageLetsGo()
     TOrvoForm* page = HostedForm(PanMain);
     bool letsGo = false;
     ShowingErrors([page, &letsGo] { letsGo = !page || page->QueryLeave(); });
+    return letsGo;
+}
+
+bool TFrmMain::workLetsGo()
+{
+    // Every question is answered before anything typed goes: "Annuler" to
+    // the last keeps what the first was told to drop.
+    bool letsGo = false;
+    ShowingErrors([this, &letsGo] {
+        QList<TLeaveAnswer> answers;
+        if (TOrvoForm* page = HostedForm(PanMain))
+            answers.append(page->AskLeave());
+        if (answers.isEmpty() || !answers.last().Stay)
+            answers.append(AskEditorLeave(PanEditeur, *AdvToolBar));
+        letsGo = SettleLeave(answers);
+    });
     return letsGo;
 }
 
@@ -860,6 +876,10 @@ void TFrmMain::WMEleveRemoved()
 
 void TFrmMain::WMAnneeChanged()
 {
+    // Hidden, the window is ending the program: a page that announces the
+    // change as it closes gets no school read again for no one to see.
+    if (!isVisible())
+        return;
     // The enrolment wizard that announces the new year is the hosted page
     // and may still hold pupils of the previous school: that school is
     // kept until the page goes.

@@ -13,6 +13,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
@@ -125,6 +126,9 @@ private:
     // The hosted page settles its typed changes before its pupil, its year
     // or the page itself goes; false when the user stays on it.
     bool hostedPageLetsGo();
+    // The same for the hosted page and the template editor together, before
+    // the program ends.
+    bool workLetsGo();
     QWidget* bannerPanel() const;
 
     TDataModule1& FDataModule;
@@ -167,6 +171,9 @@ private:
     QStackedWidget* FPages = nullptr;
     QWidget* PanMain = nullptr;
     QWidget* PanEditeur = nullptr;
+    // The two panels above in the scroll areas that hold them.
+    QScrollArea* FMainArea = nullptr;
+    QScrollArea* FEditeurArea = nullptr;
     TKeyForwarder* FKeys = nullptr;
 
     // Schools replaced while a page that may still hold their pupils stayed

@@ -2,7 +2,21 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+QScrollArea* NewScrollingHost(QWidget* hostPanel, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(hostPanel->objectName() + QStringLiteral("Area"));
+    area->setFrameShape(QFrame::NoFrame);
+    // The panel fills the area, down to the least size its page takes.
+    area->setWidgetResizable(true);
+    // The focus stays with the pages, as without the area.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(hostPanel);
+    return area;
+}
 
 TOrvoForm* HostedForm(QWidget* hostPanel)
 {

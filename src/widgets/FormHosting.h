@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+class QScrollArea;
+
 // Hosting of the working pages: the main window shows one page at a time in
 // its host panel, filling it.
 //
@@ -16,6 +18,12 @@
 // then moved into the host panel. The host panel lies inside the owner, so
 // the page is still freed with it; hosting another page class frees it
 // earlier.
+
+// Answers a new scroll area holding the host panel, to lay out in its place:
+// a page larger than the room its window leaves scrolls there instead of
+// growing the window past the screen, whether a window manager bounds the
+// window or none does.
+QScrollArea* NewScrollingHost(QWidget* hostPanel, QWidget* parent);
 
 // The page that the host panel holds: its first child form; nullptr when
 // none.

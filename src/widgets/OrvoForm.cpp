@@ -83,6 +83,30 @@ void TOrvoForm::DeclareMessages(std::initializer_list<int> messages)
     }
 }
 
+bool TOrvoForm::QueryLeave()
+{
+    return SettleLeave({AskLeave()});
+}
+
+bool SettleLeave(const QList<TLeaveAnswer>& answers)
+{
+    for (const TLeaveAnswer& answer : answers) {
+        if (answer.Stay)
+            return false;
+    }
+    // A refused save keeps the user where he is with all he typed, what
+    // he declined included.
+    for (const TLeaveAnswer& answer : answers) {
+        if (answer.Save && !answer.Save())
+            return false;
+    }
+    for (const TLeaveAnswer& answer : answers) {
+        if (answer.Drop)
+            answer.Drop();
+    }
+    return true;
+}
+
 bool TOrvoForm::Answers(int message) const
 {
     return IsOrvoMessage(message) && (m_declared & BitOf(message)) != 0;

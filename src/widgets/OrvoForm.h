@@ -7,7 +7,21 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+
+// What the user answered about a form's typed changes, not yet carried
+// out: "Annuler" (Stay), or what to save and what to drop.
+struct TLeaveAnswer {
+    bool Stay = false;
+    std::function<bool()> Save;  // false: the save was refused
+    std::function<void()> Drop;
+};
+
+// Carries out the answers of several forms asked in turn: nothing when one
+// said "Annuler"; the saves in order, and nothing dropped when one is
+// refused; then the drops. True when the forms may go.
+bool SettleLeave(const QList<TLeaveAnswer>& answers);
 
 // Base of every window of the program, hosted page or top-level window.
 //
@@ -38,8 +52,11 @@ public:
 
     // Asked before the form's pupil changes, the displayed year is switched
     // or another page replaces it: a form holding typed changes asks what
-    // to do with them. False: the user stays where he is.
-    virtual bool QueryLeave() { return true; }
+    // to do with them, and does it. False: the user stays where he is.
+    bool QueryLeave();
+    // The questions of QueryLeave alone: what the user answered, to be
+    // carried out by SettleLeave once every form concerned has been asked.
+    virtual TLeaveAnswer AskLeave() { return {}; }
 
 protected:
     // Adds the numbers to those the form answers.

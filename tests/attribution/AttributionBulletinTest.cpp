@@ -413,6 +413,47 @@ TEST_P(AttributionBulletinTest, ThePeriodDatesTakeTheSchoolsSeparator)
     }
 }
 
+TEST_P(AttributionBulletinTest, ThePeriodDatesShowWholeInTheirColumns)
+{
+    buildSchool(1);
+    // Two-digit days and months: the widest dates, on both paths.
+    Exec(db(),
+        QStringLiteral(
+            "UPDATE BULLETIN_MODELE_PERIODE SET DATE_FIN = ? WHERE MODELEID = ? AND PERIODENUM = 1"),
+        {DateTimeToSql(EncodeDate(2011, 11, 30)), int(Modele)});
+    Exec(db(),
+        QStringLiteral(
+            "UPDATE BULLETIN_CLASSE_PERIODE SET DATE_FIN = ? WHERE BULLETINCLASSEID = ? AND PERIODENUM = 1"),
+        {DateTimeToSql(EncodeDate(2012, 11, 30)), int(ClasseCard)});
+    reloadSchool();
+    // The cell's text lies inside its margins and grid line.
+    const auto expectWhole = [](const THyperGrid& grid, const char* fin) {
+        EXPECT_EQ(grid.Cell(pcFin, 1), QLatin1String(fin));
+        const QFontMetrics metrics = grid.fontMetrics();
+        for (int row = 1; row < grid.RowCount(); ++row) {
+            for (const int col : {pcDebut, pcFin})
+                EXPECT_LE(metrics.horizontalAdvance(grid.Cell(col, row)), grid.ColWidth(col) - 7)
+                    << grid.Cell(col, row).toStdString();
+        }
+    };
+    for (const auto& [langue, fin] : {std::pair{"F", "30/11/2012"}, {"D", "30.11.2012"}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        toPeriodes();
+        expectWhole(*page().grdPeriode, fin);
+        delete m_page.data();
+
+        open();
+        page().rbModifPeriode->setChecked(true);
+        next();
+        ASSERT_EQ(active(), page().wpModifBulletin);
+        QTreeWidget& list = *page().LstBulletinAModifier;
+        list.setCurrentItem(list.findItems(QStringLiteral("2AGEN"), Qt::MatchExactly).first());
+        expectWhole(*page().grdPeriodeAModifier, fin);
+        delete m_page.data();
+    }
+}
+
 TEST_P(AttributionBulletinTest, FinishWritesClassCardsAndPupilsCardsThenTheSchoolIsReadAgain)
 {
     buildSchool(1);

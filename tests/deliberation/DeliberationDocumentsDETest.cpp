@@ -7,6 +7,7 @@
 #include "DeliberationTestSupport.h"
 #include "PreviewTexts.h"
 #include "PrintRequestListener.h"
+#include "PrintWizardDriver.h"
 #include "StatementCounter.h"
 #include "core/GlobalParams.h"
 #include "core/LanguageGlobals.h"
@@ -16,10 +17,14 @@
 #include "model/Ecole.h"
 #include "model/Eleve.h"
 #include "model/Etudes.h"
+#include "model/Globals.h"
 #include "model/Grilles.h"
 #include "model/TypesLibrarie.h"
 #include "reportcards/BulletinPrinting.h"
 #include "widgets/OrvoForm.h"
+
+#include <QRadioButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -561,29 +566,57 @@ TEST_P(DeliberationDocumentsDETest, EachTitlePrintsItsDocumentThroughThePage)
 
 TEST_P(DeliberationDocumentsDETest, NothingToPrintIsSaidWhenNoPupilRowComes)
 {
-    // No class chosen (the wizard's "current pupil"), or no decision.
+    // No decision; or no class chosen (the wizard's "current pupil") for a
+    // document of the classes, which says what it is printed for.
     setEtude(Alice2012, 0, 0);
     setEtude(Emma2012, 0, 0);
     setEtude(Chloe2012, 0, 0);
     load();
     openSession(1);
+    const QString nothing = u"Aucune information à imprimer"_s;
+    const QString forAClass = u"Ce document s'imprime pour une classe : choisissez « La classe actuellement "
+                              u"sélectionnée » ou « Les classes suivantes »."_s;
     const struct {
         int index;
         QList<int> eleves;
         QStringList classes;
+        QString message;
     } cases[] = {
-        {0, {Alice, Emma}, {}},
-        {1, {Alice}, {}},
-        {2, {}, {u"2A"_s}},
-        {3, {Alice, Emma}, {}},
-        {4, {Alice}, {}},
+        {0, {Alice, Emma}, {}, nothing},
+        {1, {Alice}, {}, forAClass},
+        {2, {}, {u"2A"_s}, nothing},
+        {2, {Alice}, {}, forAClass},
+        {3, {Alice, Emma}, {}, nothing},
+        {4, {Alice}, {}, forAClass},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         m_dialogs.clear();
         reply(c.index, c.eleves, c.classes);
-        EXPECT_EQ(dialogTexts(), QStringList{u"Aucune information à imprimer"_s});
+        EXPECT_EQ(dialogTexts(), QStringList{c.message});
     }
+    EXPECT_TRUE(m_previews.isEmpty());
+}
+
+// The minutes asked in the print wizard for the pupil it offers first.
+TEST_P(DeliberationDocumentsDETest, TheMinutesForTheSelectedPupilSayTheyArePrintedForAClass)
+{
+    openSession(1);
+    CurrentEleve = ecole().FindEleve(Alice);
+    const auto noPupil = qScopeGuard([] { CurrentEleve = nullptr; });
+    TFrmPrintWizard wizard;
+    wizard.ShowModal = [](TFrmPrintWizard& shown) {
+        shown.show();
+        ClickChoice(shown.ReportButtons().at(1));
+        ClickWizardButton(shown, TWizardButton::Next);
+        ClickChoice(shown.RbEleve);
+        ClickWizardButton(shown, TWizardButton::Finish);
+        ClickWizardButton(shown, TWizardButton::Cancel);
+    };
+    page().Dispatch(WM_ORVO_PRINT);
+    EXPECT_EQ(dialogTexts(),
+        QStringList{u"Ce document s'imprime pour une classe : choisissez « La classe actuellement "
+                    u"sélectionnée » ou « Les classes suivantes »."_s});
     EXPECT_TRUE(m_previews.isEmpty());
 }
 

@@ -477,7 +477,8 @@ TEST_P(DeliberationDocumentsTest, EachTitlePrintsItsDocumentOfTheChosenClasses)
 TEST_P(DeliberationDocumentsTest, NothingToPrintSaysSo)
 {
     open(Alice, TFrmBulletinEleve::TabAnnuel, true);
-    // The wizard's default, the current pupil: no class.
+    // The wizard's default, the current pupil: no class, which each of the
+    // documents is printed for.
     for (int index : {0, 1, 2})
         reply(index, {});
     // No pupil with a decision in the session.
@@ -486,7 +487,11 @@ TEST_P(DeliberationDocumentsTest, NothingToPrintSaysSo)
     open(Alice, TFrmBulletinEleve::TabAnnuel, true);
     reply(0, {u"2A"_s, u"2B"_s}, 2);
     EXPECT_TRUE(m_previews.isEmpty());
-    EXPECT_EQ(messages(), QStringList(4, u"Aucune information à imprimer"_s));
+    QStringList expected(3,
+        u"Ce document s'imprime pour une classe : choisissez « La classe actuellement sélectionnée » ou "
+        u"« Les classes suivantes »."_s);
+    expected.append(u"Aucune information à imprimer"_s);
+    EXPECT_EQ(messages(), expected);
 }
 
 TEST_P(DeliberationDocumentsTest, APupilWithoutCardStopsTheDocument)

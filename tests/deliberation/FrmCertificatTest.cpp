@@ -264,9 +264,15 @@ TEST_P(FrmCertificatTest, TheRibbonOpensTheFirstStepWithTheSevenTypesAndOnlyCanc
     EXPECT_EQ(m_page->wp->HeaderSubtitle(), u"Etape n°2 : Choix de la session"_s);
     EXPECT_FALSE(child<QRadioButton>(u"RadioButton1"_s)->isChecked());
     EXPECT_FALSE(child<QRadioButton>(u"RadioButton2"_s)->isChecked());
-    EXPECT_EQ(m_page->Session(), 1);
+    EXPECT_FALSE(offered(TWizardButton::Next)) << "no session chosen yet";
     click(child<QRadioButton>(u"RadioButton2"_s));
     EXPECT_EQ(m_page->Session(), 2);
+    EXPECT_TRUE(offered(TWizardButton::Next));
+    // Back to the first step and on again: the choice stands.
+    press(TWizardButton::Back);
+    press(TWizardButton::Next);
+    EXPECT_TRUE(child<QRadioButton>(u"RadioButton2"_s)->isChecked());
+    EXPECT_TRUE(offered(TWizardButton::Next));
 
     QPointer<TFrmCertificat> page = m_page;
     press(TWizardButton::Cancel);

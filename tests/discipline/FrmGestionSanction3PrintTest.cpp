@@ -243,6 +243,52 @@ TEST_P(FrmGestionSanction3PrintTest, ThePlanningsDaysTakeTheSchoolsSeparator)
     }
 }
 
+// The program's own words on the planning are the school's language; the
+// school's and the pupils' are printed as they are, and so is the quoted
+// heading of the school year.
+TEST_P(FrmGestionSanction3PrintTest, ThePlanningsOwnWordsAreTheSchoolsLanguage)
+{
+    const QStringList french{u"Planning des sanctions"_s, u"Nom de l'élève"_s, u"Classe"_s, u"Sanction"_s,
+        u"Date"_s, u"Début"_s, u"Fin"_s, u"Professeur"_s, u"Page 1 / 1"_s};
+    const QStringList german{u"Sanktionsplanung"_s, u"Name des Schülers"_s, u"Klasse"_s, u"Sanktion"_s,
+        u"Datum"_s, u"Beginn"_s, u"Ende"_s, u"Lehrer"_s, u"Seite 1 / 1"_s};
+    for (const auto& [langue, words, others] : {std::tuple{"F", french, german}, {"D", german, french}}) {
+        SCOPED_TRACE(langue);
+        const ScopedLanguage school{QLatin1String(langue)};
+        showRange(QDate(2011, 11, 7), QDate(2011, 11, 14));
+        RecordingPreview preview;
+        TFrmPrintWizard wizard;
+        wizard.ShowModal = [&](TFrmPrintWizard& shown) {
+            shown.show();
+            shown.ReportButtons().at(Planning)->click();
+            ClickWizardButton(shown, TWizardButton::Finish);
+            ClickWizardButton(shown, TWizardButton::Cancel);
+        };
+        BroadcastMessage(WM_ORVO_PRINT);
+        ASSERT_EQ(preview.shown.size(), 1);
+        const QStringList texts = Texts(preview.shown.first());
+        for (const QString& word : words
+                + QStringList{u"Schuljahr  2011 - 2012"_s, u"Athénée de Verviers"_s, u"Retenue 1H (3/3)"_s,
+                    u"Mme Lambert"_s, u"*"_s})
+            EXPECT_TRUE(texts.contains(word)) << word.toStdString() << "\n" << texts.join(u'|').toStdString();
+        for (const QString& word : others)
+            EXPECT_FALSE(texts.contains(word)) << word.toStdString();
+        EXPECT_EQ(texts.count(words.first()), 2) << "the title and the footer";
+        EXPECT_FALSE(texts.contains(u"Remarque"_s) || texts.contains(u"Bemerkung"_s));
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pdf = dir.filePath(u"planning.pdf"_s);
+        QString error;
+        ASSERT_TRUE(report::ExportPdf(preview.shown.first(), pdf, &error)) << error.toStdString();
+        const QString read = PdfText(pdf).simplified();
+        for (const QString& word : words)
+            EXPECT_TRUE(read.contains(word)) << word.toStdString() << "\n" << read.toStdString();
+    }
+    // The screen keeps its own words.
+    EXPECT_EQ(page->DCTreeGrid1->headerItem()->text(0), u"Nom de l'élève"_s);
+}
+
 TEST_P(FrmGestionSanction3PrintTest, AnEmptyPlanningSaysSoAndOpensNoPreview)
 {
     showRange(QDate(2011, 11, 9), QDate(2011, 11, 9));

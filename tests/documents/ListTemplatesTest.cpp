@@ -5,9 +5,11 @@
 
 #include "ReportTestSupport.h"
 #include "RunTool.h"
+#include "ScopedLanguage.h"
 #include "core/Clock.h"
 #include "core/DateTime.h"
 #include "core/GlobalParams.h"
+#include "documents/DocumentWords.h"
 #include "documents/ReportOutput.h"
 #include "documents/ReportPrint.h"
 #include "model/ReportTable.h"
@@ -21,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace ListTemplatesTestFile {
 
@@ -73,6 +77,8 @@ TEST_P(ListTemplates, PrintTheSchoolTheTitleTheColumnsAndTheFooter)
     rapport.SetVariable(QStringLiteral("CPEcole"), QStringLiteral("4800"));
     rapport.SetVariable(QStringLiteral("LocaliteEcole"), QStringLiteral("Verviers"));
     rapport.SetVariable(QStringLiteral("TelEcole"), QStringLiteral("087 00 00 00"));
+    rapport.SetVariable(QStringLiteral("LibelleTel"), TelephoneLabel(u"F"));
+    rapport.SetVariable(QStringLiteral("LibellePage"), PageWord(u"F"));
     rapport.AssignListView(view);
     const report::Document document = rapport.Prepare();
 
@@ -324,6 +330,65 @@ TEST_P(ListTemplates, AGroupedNumberedUserReport)
     for (const char* expected : {"Athénée de Verviers", "Élèves par classe", "2026 - 2027",
              "O'Brien & <Fils> Zoé", "Total : 3", "Total : 2", "Page 1 / 1"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected << "\n" << read.toStdString();
+}
+
+// A user report in the school's language: the program's own words in it,
+// the school's and the user's as they are; a date on one line in its column,
+// as high as a class's.
+TEST_P(ListTemplates, AUserReportSpeaksTheSchoolsLanguageAndFitsItsDates)
+{
+    const bool paysage = QString::fromLatin1(GetParam()).endsWith(QStringLiteral("Paysage"));
+    const struct {
+        const char* langue;
+        const char16_t* date;
+        QStringList words;
+        QStringList otherWords;
+    } cases[] = {
+        {"F", u"31/12/2012", {QStringLiteral("Tél : 087 00 00 00"), QStringLiteral("Page 1 / 1")},
+            {QStringLiteral("Tel.: 087 00 00 00"), QStringLiteral("Seite 1 / 1")}},
+        {"D", u"31.12.2012", {QStringLiteral("Tel.: 087 00 00 00"), QStringLiteral("Seite 1 / 1")},
+            {QStringLiteral("Tél : 087 00 00 00"), QStringLiteral("Page 1 / 1")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const ScopedLanguage school{QLatin1String(c.langue)};
+        TReportTable table;
+        const int classe = table.FieldByName(QStringLiteral("Classe"));
+        const int naissance = table.FieldByName(QStringLiteral("Date Naissance"));
+        QVariantList values(TReportTable::FieldCount);
+        values[classe] = QStringLiteral("1A");
+        values[naissance] = QDate(2012, 12, 31);
+        table.AppendRow(values);
+        for (int field : {classe, naissance}) {
+            table.Field(field).Visible = true;
+            table.MoveFieldLast(field);
+        }
+        const TReportOutput output = TReportOutput::Build(table, {});
+        const QString savedTel = std::exchange(GlobalParams.TelEcole, QStringLiteral("087 00 00 00"));
+        std::unique_ptr<TRapport> rapport
+            = MakeReportEngine(output, QStringLiteral("Anniversaires"), paysage, nullptr);
+        GlobalParams.TelEcole = savedTel;
+        const report::Document document = rapport->Prepare();
+        ASSERT_EQ(document.pages.size(), 1);
+        const QStringList texts = Texts(document);
+        for (const QString& word : c.words)
+            EXPECT_TRUE(texts.contains(word)) << word.toStdString() << "\n" << texts.join(u'|').toStdString();
+        for (const QString& word : c.otherWords)
+            EXPECT_FALSE(texts.contains(word)) << word.toStdString();
+        const report::Primitive* date = FindText(document.pages.first(), QString::fromUtf16(c.date));
+        const report::Primitive* cell = FindText(document.pages.first(), QStringLiteral("1A"));
+        ASSERT_TRUE(date && cell) << texts.join(u'|').toStdString();
+        EXPECT_NEAR(date->rect.height(), cell->rect.height(), 0.001) << "the date wraps";
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("rapport.pdf"));
+        QString error;
+        ASSERT_TRUE(report::ExportPdf(document, pdf, &error)) << error.toStdString();
+        const QString read = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+        for (const QString& word : c.words + QStringList{QString::fromUtf16(c.date)})
+            EXPECT_TRUE(read.contains(word)) << word.toStdString() << "\n" << read.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ListTemplates,

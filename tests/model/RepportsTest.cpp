@@ -284,6 +284,52 @@ TEST_P(RepportsTest, AReportChangedElsewhereIsReadAgainInPlace)
     EXPECT_EQ(Scalar(db(), u"SELECT COUNT(*) FROM REPPORT_ITEM WHERE TITRE = 'Élève'"_s).toInt(), 0);
 }
 
+// A save refused by a change made elsewhere: the report and its columns are
+// read again as stored, every change of the refused save dropped, and
+// saving again writes nothing over the other workstation's rows.
+TEST_P(RepportsTest, ReadingAgainDropsTheRefusedChangesOfTheReportAndItsColumns)
+{
+    TRepports repports(dataModule(), *catalogue);
+    TRepport* repport = storeClasseList(repports);
+    Exec(db(), u"UPDATE REPPORT SET NOM = ?, ORIENTATION_PAPIER = 2 WHERE REPPORT_ID = ?"_s,
+        {u"Changé ailleurs"_s, repport->Id});
+    Exec(db(), u"UPDATE REPPORT_ITEM SET TITRE = ?, LONGUEUR = 12 WHERE CODE_DOCUMENT = 17"_s, {u"Élève"_s});
+    repport->Nom = u"Changé ici"_s;
+    repports.Add(repport);
+    TRepportItems& items = repport->Items();
+    TRepportItem* nom = items.FindByCode(catalogue->FindById(17));
+    nom->Titre = u"Nom ici"_s;
+    items.Add(nom);
+    items.Delete(items.FindByCode(catalogue->FindById(80)));
+    items.Add(column(18, u"Prénom"_s, 3, 20, 0));
+    EXPECT_THROW(repports.Save(), EConcurrentChange);
+
+    ASSERT_TRUE(repports.ReadAgain(repport));
+    EXPECT_EQ(repports.GetItem(0), repport);
+    EXPECT_EQ(repport->Nom, u"Changé ailleurs"_s);
+    EXPECT_EQ(repport->Orientation, 2);
+    QList<int> codes;
+    for (int i = 0; i < items.Total(); ++i)
+        codes.append(items.GetItem(i)->Code->Id);
+    EXPECT_EQ(codes, QList<int>({80, 17, 92}));
+    EXPECT_EQ(nom->Titre, u"Élève"_s);
+    EXPECT_EQ(nom->Longueur, 12);
+    EXPECT_FALSE(repports.IsModified());
+    EXPECT_FALSE(items.IsModified());
+
+    repports.Save();
+    EXPECT_EQ(Scalar(db(), u"SELECT NOM FROM REPPORT"_s).toString(), u"Changé ailleurs"_s);
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT TITRE FROM REPPORT_ITEM WHERE CODE_DOCUMENT = 17"_s).toString(), u"Élève"_s);
+    EXPECT_EQ(count(u"REPPORT_ITEM"_s), 3);
+
+    // Deleted elsewhere: out of the list.
+    Exec(db(), u"DELETE FROM REPPORT_ITEM"_s);
+    Exec(db(), u"DELETE FROM REPPORT"_s);
+    EXPECT_FALSE(repports.ReadAgain(repport));
+    EXPECT_EQ(repports.Total(), 0);
+}
+
 TEST_P(RepportsTest, DeletingAReportAlreadyGoneCountsAsDone)
 {
     TRepports repports(dataModule(), *catalogue);

@@ -751,25 +751,82 @@ TEST_P(FrmSignaletiqueTest, EditorsNeverPutBackWhatAnotherWorkstationStored)
     EXPECT_EQ(page->cmbSectionLangue->currentText(), u"bilingual"_s);
 
     m_dialogs.clear();
-    showTab(page->TabNotes);
+    page->ExecSortie = [](TFrmSortieEleve& dialog) {
+        dialog.dtpDateSortie->setDate(QDate(2012, 2, 28));
+        return int(QDialog::Accepted);
+    };
     {
         QSqlQuery there(other.Database());
-        ASSERT_TRUE(there.exec(u"UPDATE ELEVES SET NOTES = 'Vu par le PMS' WHERE ELEVE_ID = 1"_s));
+        ASSERT_TRUE(there.exec(u"UPDATE ETUDES SET SOUS_CLASSE = 'y' WHERE ETUDE_ID = 11"_s));
     }
-    page->memNotes->setPlainText(u"Allergique aux arachides"_s);
+    page->btnCommunicationClick();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
+    EXPECT_TRUE(
+        Scalar(db(), u"SELECT DATE_SORTIE FROM ETUDES WHERE ETUDE_ID = ?"_s, {int(Alice2011)}).isNull());
+    EXPECT_EQ(page->edSousClasse->text(), u"y"_s);
+    EXPECT_EQ(page->edDateSortie->text(), QString());
+}
+
+// Two workstations write notes of one pupil: the one refused shows the notes
+// stored meanwhile above its own text, still to be saved, so that neither
+// note is lost by saving again.
+TEST_P(FrmSignaletiqueTest, NotesRefusedForAChangeElsewhereShowTheStoredNotesAboveTheTypedOnes)
+{
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    const QString noteA = u"Note de A : allergie aux arachides."_s;
+    const QString noteB = u"Note de B : porte des lunettes."_s;
+    const QString both = noteA + u"\n--------------------\n"_s + noteB;
+    const auto storedNotes = [this] {
+        return Scalar(db(), u"SELECT NOTES FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Bob)}).toString();
+    };
+    openPage();
+    showPupil(Bob);
+    showTab(page->TabNotes);
+    ASSERT_EQ(page->memNotes->toPlainText(), QString());
+    {
+        QSqlQuery there(other.Database());
+        there.prepare(u"UPDATE ELEVES SET NOTES = ? WHERE ELEVE_ID = ?"_s);
+        there.addBindValue(noteA);
+        there.addBindValue(int(Bob));
+        ASSERT_TRUE(there.exec()) << there.lastError().text().toStdString();
+    }
+    page->memNotes->setFocus();
+    QTest::keyClicks(page->memNotes, noteB);
     QTest::mouseClick(page->btnSave, Qt::LeftButton);
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
-    EXPECT_EQ(Scalar(db(), u"SELECT NOTES FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}).toString(),
-        u"Vu par le PMS"_s);
-    EXPECT_EQ(page->memNotes->toPlainText(), u"Allergique aux arachides"_s);
-    EXPECT_EQ(eleve(Alice)->NOTES, u"Vu par le PMS"_s);
-    // Saved again once checked, the typed text is stored.
+    EXPECT_EQ(storedNotes(), noteA);
+    EXPECT_EQ(page->memNotes->toPlainText(), both);
+    EXPECT_TRUE(page->memNotes->document()->isModified());
+    const int notesTab = page->cxPageControl1->indexOf(page->TabNotes);
+    EXPECT_FALSE(page->cxPageControl1->tabIcon(notesTab).isNull());
+
+    // Still to be settled: leaving the pupil asks, "Oui" stores both notes.
+    m_dialogs.clear();
+    m_dialogs.answerNext(mrYes);
+    EXPECT_TRUE(page->QueryLeave());
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().kind, ScriptedDialogs::Kind::Question);
+    EXPECT_EQ(storedNotes(), both);
+    EXPECT_FALSE(page->memNotes->document()->isModified());
+
+    // Typed over notes changed elsewhere once more, then cleared here: the
+    // memo shows the stored notes alone and has nothing left to save.
+    {
+        QSqlQuery there(other.Database());
+        ASSERT_TRUE(there.exec(u"UPDATE ELEVES SET NOTES = 'Vu par le PMS' WHERE ELEVE_ID = 2"_s));
+    }
+    page->memNotes->clear();
     m_dialogs.clear();
     QTest::mouseClick(page->btnSave, Qt::LeftButton);
-    EXPECT_TRUE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(Scalar(db(), u"SELECT NOTES FROM ELEVES WHERE ELEVE_ID = ?"_s, {int(Alice)}).toString(),
-        u"Allergique aux arachides"_s);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text, ChangedElsewhere);
+    EXPECT_EQ(page->memNotes->toPlainText(), u"Vu par le PMS"_s);
+    EXPECT_FALSE(page->memNotes->document()->isModified());
+    EXPECT_EQ(storedNotes(), u"Vu par le PMS"_s);
 }
 
 // Typed notes are settled before the pupil changes or the page goes: "Oui"

@@ -1,6 +1,7 @@
 // The class council's decisions on the report-card page: the questions of a
 // click, what is stored and what the panel shows, in both languages.
 #include "DeliberationTestSupport.h"
+#include "core/DataModule.h"
 #include "core/Dialogs.h"
 #include "core/GlobalParams.h"
 #include "model/Eleve.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -310,6 +312,45 @@ TEST_P(DeliberationDecisionTest, ADecisionOnARecordChangedElsewhereKeepsWhatWasS
     press("RbAOA");
     EXPECT_EQ(storedEtude("RESULTAT_SESSION1").toInt(), 1);
     EXPECT_EQ(storedEtude("LANGUE_HISTOIRE").toString(), QStringLiteral("N"));
+}
+
+// Another workstation wrote restrictions of the B meanwhile: leaving the box
+// is refused, and it shows them above the typed ones, both stored when it is
+// left again.
+TEST_P(DeliberationDecisionTest, RestrictionsRefusedForAChangeElsewhereShowTheStoredOnesAboveTheTypedOnes)
+{
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    openSession(1);
+    press("rbAob");
+    ASSERT_EQ(storedEtude("RESULTAT_SESSION1").toInt(), 2);
+    {
+        QSqlQuery there(other.Database());
+        there.prepare(QStringLiteral("UPDATE ETUDES SET RESTRICTIONS = ? WHERE ETUDE_ID = ?"));
+        there.addBindValue(QStringLiteral("Pas en grec"));
+        there.addBindValue(int(Alice2012));
+        ASSERT_TRUE(there.exec());
+    }
+    auto* conseil = child<QPlainTextEdit>("edConseil");
+    conseil->setFocus();
+    QTest::keyClicks(conseil, QStringLiteral("Pas en latin"));
+    child<QToolButton>("btnSession")->setFocus();
+    const QString both = QStringLiteral("Pas en grec\n--------------------\nPas en latin");
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text,
+        QStringLiteral("Ces données ont été modifiées sur un autre poste depuis leur lecture. Elles ont été "
+                       "relues : vérifiez-les puis recommencez la modification."));
+    EXPECT_EQ(storedEtude("RESTRICTIONS").toString(), QStringLiteral("Pas en grec"));
+    EXPECT_EQ(checkedDecision(), QStringLiteral("rbAob"));
+    EXPECT_EQ(conseil->toPlainText(), both);
+
+    m_dialogs.clear();
+    conseil->setFocus();
+    child<QToolButton>("btnSession")->setFocus();
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(storedEtude("RESTRICTIONS").toString(), both);
+    EXPECT_EQ(storedEtude("RESULTAT_SESSION1").toInt(), 2);
 }
 
 TEST_P(DeliberationDecisionTest, APupilWithoutAStoredRecordOfTheYearKeepsNoDecision)

@@ -1,12 +1,14 @@
 // The comment panels of the report-card page: which period they refer to
 // by the focused column, and what leaving them stores.
 #include "ReportCardPageDriver.h"
+#include "core/DataModule.h"
 #include "model/BulletinEleve.h"
 #include "model/Eleve.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -185,6 +187,42 @@ TEST_P(ReportCardCommentsTest, LeavingACommentStoresItOnTheFocusedPeriod)
     QTest::keyClick(generale(), Qt::Key_Return);
     grid().setFocus();
     EXPECT_EQ(StoredParametre(db(), 14), QStringLiteral("changé ailleurs"));
+}
+
+// Another workstation stored a synthesis of the period meanwhile: leaving
+// the memo is refused, and it shows that synthesis above the typed one,
+// both stored when it is left again.
+TEST_P(ReportCardCommentsTest, ASynthesisRefusedForAChangeElsewhereShowsTheStoredOneAboveTheTypedOne)
+{
+    MemorySettings otherSettings;
+    TDataModule1 other(otherSettings);
+    other.Connect(target());
+    open(Alice, TFrmBulletinEleve::TabAnnuel);
+    grid().SelectCell(column(QStringLiteral("COTATION_MATIERE")), rowOf(QStringLiteral("Math")));
+    ASSERT_EQ(synthese()->toPlainText(), QStringLiteral("Titulaire 1"));
+    {
+        QSqlQuery there(other.Database());
+        ASSERT_TRUE(there.exec(
+            QStringLiteral("UPDATE BULLETIN_ELEVE_PERIODE SET REM_TITULAIRE = 'Vu par la direction' "
+                           "WHERE PERIODE_NUM = 1")));
+    }
+    synthese()->setFocus();
+    synthese()->setPlainText(QStringLiteral("Bon trimestre"));
+    grid().setFocus();
+    const QString both = QStringLiteral("Vu par la direction\n--------------------\nBon trimestre");
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.last().text,
+        QStringLiteral("Ces données ont été modifiées sur un autre poste depuis leur lecture. Elles ont été "
+                       "relues : vérifiez-les puis recommencez la modification."));
+    EXPECT_EQ(
+        StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString(), QStringLiteral("Vu par la direction"));
+    EXPECT_EQ(synthese()->toPlainText(), both);
+
+    m_dialogs.clear();
+    synthese()->setFocus();
+    grid().setFocus();
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(StoredPeriode(db(), Alice, 1, "REM_TITULAIRE").toString(), both);
 }
 
 TEST_P(ReportCardCommentsTest, TheCommentButtonsBringTheirPanelsAndSizeTheSupplement)

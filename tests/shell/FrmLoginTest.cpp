@@ -10,12 +10,14 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace FrmLoginTestFile {
@@ -43,7 +45,11 @@ protected:
                 dm.Connect(target());
                 return true;
             },
-            [this] { ++sessions; });
+            [this] {
+                ++sessions;
+                if (whileStarting)
+                    whileStarting();
+            });
         ASSERT_TRUE(login->FormCreate());
         login->show();
         edNom = login->findChild<QComboBox*>(QStringLiteral("edNom"));
@@ -109,6 +115,8 @@ protected:
     QLineEdit* edMotdePasse = nullptr;
     QPushButton* valider = nullptr;
     int sessions = 0;
+    // What the session's start does besides, while the login waits for it.
+    std::function<void()> whileStarting;
 };
 
 TEST_P(FrmLoginTest, ListsTheTeachersBySurname)
@@ -179,6 +187,40 @@ TEST_P(FrmLoginTest, LoginAsATableOfCases)
             EXPECT_EQ(edMotdePasse->selectedText(), edMotdePasse->text());
         }
     }
+}
+
+// A double click on "Valider": its second click comes in while the session
+// starts (a teacher's start lets the user's input through) or once it has
+// started; one session all the same. Shown again, the window starts another.
+TEST_P(FrmLoginTest, ADoubleClickOnValiderStartsOneSession)
+{
+    const QPoint centre = valider->rect().center();
+    const auto postSecondClick = [this, centre] {
+        for (const QEvent::Type type : {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(valider,
+                new QMouseEvent(type, centre, valider->mapToGlobal(centre), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier));
+        }
+    };
+    for (const bool inputWhileStarting : {true, false}) {
+        SCOPED_TRACE(inputWhileStarting ? "while starting" : "once started");
+        LoggedProfesseur = nullptr;
+        login->show();
+        const int before = sessions;
+        whileStarting = inputWhileStarting ? std::function<void()>([] { QCoreApplication::processEvents(); })
+                                           : std::function<void()>();
+        pickTeacher(0);
+        edMotdePasse->clear();
+        QTest::keyClicks(edMotdePasse, QStringLiteral("prof"));
+        postSecondClick();
+        QTest::mouseClick(valider, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sessions, before + 1);
+        EXPECT_FALSE(login->isVisible());
+        ASSERT_NE(LoggedProfesseur, nullptr);
+        EXPECT_EQ(LoggedProfesseur->Id, 1);
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
 TEST_P(FrmLoginTest, EditingAPickedNameMakesItAUserCode)

@@ -6,6 +6,7 @@
 #include "documents/FrmEditeur.h"
 #include "documents/PageEdit.h"
 #include "model/Documents.h"
+#include "shell/ProgramLanguage.h"
 #include "widgets/FormHosting.h"
 #include "widgets/QtDialogService.h"
 
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +85,36 @@ TEST_P(FrmMainEditorTest, TheEditorsGroupsScrollRatherThanWidenTheWindow)
             groupsWidth += group->minimumSizeHint().width();
     EXPECT_LT(child<QTabWidget>(u"AdvToolBar"_s)->minimumSizeHint().width(), groupsWidth);
     EXPECT_LT(window->minimumSizeHint().width(), groupsWidth);
+}
+
+// The window as the program sizes it at the first opening on a 1280 x 860
+// screen (nine tenths of it): every command of an open template is within
+// the ribbon's view, « Marges » the last, with no scroll bar to reach them.
+TEST_P(FrmMainEditorTest, TheOpenTemplatesCommandsFitTheDefaultWindow)
+{
+    const ProgramLanguage language;
+    for (const char16_t* langue : {u"F", u"D"}) {
+        SCOPED_TRACE(QString::fromUtf16(langue).toStdString());
+        setParametre(16, QString::fromUtf16(langue));
+        openWindow();
+        window->resize(1152, 774);
+        showRibbonPage(u"PgEditor"_s);
+        click(u"btnNew"_s);
+        auto* area = child<QScrollArea>(u"PgEditor"_s);
+        ASSERT_NE(area, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect view = area->viewport()->rect();
+        for (QToolButton* button : area->findChildren<QToolButton*>()) {
+            if (!button->isVisibleTo(area))
+                continue;
+            const QRect shown(button->mapTo(area->viewport(), QPoint()), button->size());
+            EXPECT_TRUE(view.contains(shown))
+                << button->text().toStdString() << " at " << shown.x() << " in " << view.width();
+        }
+        auto* marges = child<QToolButton>(u"AdvGlowButton39"_s);
+        ASSERT_TRUE(marges->isVisible());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    }
 }
 
 TEST_P(FrmMainEditorTest, TheEditeurPageHoldsTheEditorsGroupsShownByItsState)

@@ -3,14 +3,23 @@
 // at every login, and the translation of every caption it holds, the pupil
 // banner's included.
 #include "FrmMainFixture.h"
+#include "deliberation/FrmCertificat.h"
 #include "model/Globals.h"
+#include "reportcards/FrmBulletinEleve.h"
+#include "shell/ProgramLanguage.h"
+#include "widgets/FormHosting.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/WizardFrame.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +113,65 @@ TEST_P(FrmMainLayoutTest, EveryLoginGetsANormalSizeToWorkInAndIsMaximised)
     EXPECT_LE((normal.center() - available.center()).manhattanLength(), 2) << "centred";
     window->showMaximized();
     EXPECT_TRUE(window->isMaximized());
+}
+
+// From the annual view of the report cards to the record card, then the
+// certificate wizard, with the pupil banner shown: the window keeps within
+// the screen (no window manager bounds it here), each page shows whole, a
+// page taller than the room left a scroll away, and the wizard's buttons
+// stay on the screen.
+TEST_P(FrmMainLayoutTest, NoPageMakesTheWindowTallerThanTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const ProgramLanguage language;
+    for (const char16_t* langue : {u"F", u"D"}) {
+        SCOPED_TRACE(QString::fromUtf16(langue).toStdString());
+        setParametre(16, QString::fromUtf16(langue));
+        ShowBandeau = false;
+        TFrmMain& main = showWindow();
+        trigger(QStringLiteral("mnuBandeauEleve"));
+        ASSERT_TRUE(ShowBandeau);
+        tree()->setCurrentItem(node(QStringLiteral("DUBOIS Alice")));
+
+        const auto expectOnScreen = [&](const char* step) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GE(main.geometry().top(), available.top()) << step;
+            EXPECT_LE(main.geometry().bottom(), available.bottom()) << step;
+            const TOrvoForm* page = HostedForm(main.HostPanel());
+            ASSERT_NE(page, nullptr) << step;
+            EXPECT_GE(page->height(), page->minimumSizeHint().height()) << step;
+        };
+        main.RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton1")));
+        auto* bulletin = qobject_cast<TFrmBulletinEleve*>(HostedForm(main.HostPanel()));
+        ASSERT_NE(bulletin, nullptr);
+        auto* vues = bulletin->findChild<QTabBar*>(QStringLiteral("TabVue"));
+        QTest::mouseClick(vues, Qt::LeftButton, {}, vues->tabRect(TFrmBulletinEleve::TabAnnuel).center());
+        ASSERT_EQ(bulletin->TabIndex(), TFrmBulletinEleve::TabAnnuel);
+        expectOnScreen("Aperçu Annuel");
+        EXPECT_TRUE(child<QWidget>(QStringLiteral("PanBandeau"))->isVisible());
+
+        main.RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton2")));
+        expectOnScreen("Signalétique");
+        EXPECT_TRUE(child<QWidget>(QStringLiteral("PanBandeau"))->isVisible());
+
+        main.RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton18")));
+        expectOnScreen("Certificat");
+        auto* wizard = qobject_cast<TFrmCertificat*>(HostedForm(main.HostPanel()));
+        ASSERT_NE(wizard, nullptr);
+        for (const TWizardButton which :
+            {TWizardButton::Back, TWizardButton::Next, TWizardButton::Finish, TWizardButton::Cancel}) {
+            const QPushButton* button = wizard->KWizard1->Button(which);
+            if (!button->isVisible())
+                continue;
+            const QRect shown(button->mapToGlobal(QPoint()), button->size());
+            EXPECT_LE(shown.bottom(), available.bottom()) << button->text().toStdString();
+            EXPECT_LE(button->mapTo(&main, QPoint(0, button->height())).y(), main.height())
+                << button->text().toStdString();
+        }
+        closeWindow();
+        FreeGlobals();
+        loginAsUser(QStringLiteral("SECRETARIAT"));
+    }
 }
 
 TEST_P(FrmMainLayoutTest, TheTreeAndThePagesAreSplitByABorderTheUserMoves)

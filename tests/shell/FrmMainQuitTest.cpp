@@ -3,6 +3,7 @@
 // then goes without running a loop of its own.
 #include "FrmMainFixture.h"
 #include "SchoolFixture.h"
+#include "StatementCounter.h"
 #include "core/GlobalParams.h"
 #include "discipline/FrmDiscipline2.h"
 #include "documents/FrmEditeur.h"
@@ -10,14 +11,17 @@
 #include "model/Documents.h"
 #include "shell/ProgramLanguage.h"
 #include "widgets/FormHosting.h"
+#include "widgets/QtDialogService.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
@@ -92,6 +96,31 @@ protected:
     }
 
     void triggerQuitter() { trigger(QStringLiteral("Quitter")); }
+
+    // Runs `act` and presses, in each message box it opens in turn, the
+    // button given for it; answers the boxes' questions.
+    QStringList pressEachBox(
+        const QList<QMessageBox::StandardButton>& buttons, const std::function<void()>& act)
+    {
+        QStringList questions;
+        // Goes with the call, so that a box left unanswered cannot reach the next.
+        const QObject answering;
+        std::function<void(int)> press = [&](int index) {
+            QTimer::singleShot(0, &answering, [&, index] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr) << "box " << index + 1;
+                questions.append(box->text());
+                QAbstractButton* button = box->button(buttons.at(index));
+                ASSERT_NE(button, nullptr);
+                if (index + 1 < buttons.size())
+                    press(index + 1);
+                QTest::mouseClick(button, Qt::LeftButton);
+            });
+        };
+        press(0);
+        act();
+        return questions;
+    }
 
     // "Quitter" answered "Annuler" (whether the window stayed is told in
     // `keptOpen`), then "Quitter" answered "Non".
@@ -208,6 +237,101 @@ TEST_P(FrmMainQuitTest, TheDisciplinePagesQuestionIsAnsweredBeforeTheLoopEnds)
     ASSERT_EQ(m_dialogs.calls().size(), 2);
     EXPECT_EQ(m_dialogs.last().text,
         QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?"));
+}
+
+// "Quitter" with typed work on the hosted page and in the template editor:
+// both questions come, answered with the boxes' own buttons, before
+// anything typed goes; "Annuler" to either keeps the program and all that
+// was typed, what "Oui" and "Non" answered included.
+TEST_P(FrmMainQuitTest, EveryQuestionIsAnsweredBeforeAnythingTypedGoes)
+{
+    const QString pageQuestion
+        = QStringLiteral("Voulez-vous Sauvegarder les modifications apportées à ce fait ?");
+    const QString editorQuestion
+        = QStringLiteral("Voulez-vous sauvegarder les modifications apportées à ce document ?");
+    const auto stored = [this](const QString& table) {
+        return SchoolFixture::Scalar(dataModule().Database(), QStringLiteral("SELECT COUNT(*) FROM ") + table)
+            .toInt();
+    };
+    loginAsUser(QStringLiteral("VEDEDURAV"));
+    openWindow();
+    tree()->setCurrentItem(node(QStringLiteral("DUBOIS Alice")));
+    // The register's command, on the administrator's ribbon.
+    TRibbonCommand registre = *FindRibbonCommand(QStringLiteral("AdvGlowButton31"));
+    registre.page = TRibbonPageId::Parametre;
+    window->RunCommand(registre);
+    auto* page = qobject_cast<TFrmDiscipline2*>(HostedForm(window->HostPanel()));
+    ASSERT_NE(page, nullptr);
+    page->btnAjoutFaitClick();
+    page->Memo1->setPlainText(QStringLiteral("Retard répété"));
+    auto* editor = qobject_cast<TFrmEditeur*>(HostedForm(child<QWidget>(QStringLiteral("PanEditeur"))));
+    ASSERT_NE(editor, nullptr);
+    child<QTabWidget>(QStringLiteral("AdvToolBar"))
+        ->setCurrentWidget(child<QWidget>(QStringLiteral("PgEditor")));
+    trigger(QStringLiteral("New"));
+    editor->edNomDoc->setText(QStringLiteral("Convocation"));
+    editor->WPRichText1->insertPlainText(QStringLiteral("Madame, Monsieur,"));
+    const int faits = stored(QStringLiteral("FAIT_DISCIPLINE"));
+    const int documents = stored(QStringLiteral("DOCUMENTS"));
+
+    using B = QMessageBox::StandardButton;
+    const struct {
+        const char* name;
+        QList<B> buttons;  // one per box, in the order the boxes come
+        QStringList questions;
+    } cases[] = {
+        {"Non, then Annuler", {B::No, B::Cancel}, {pageQuestion, editorQuestion}},
+        {"Oui, then Annuler", {B::Yes, B::Cancel}, {pageQuestion, editorQuestion}},
+        {"Annuler", {B::Cancel}, {pageQuestion}},
+        {"Non, then Oui to a template that cannot be saved", {B::No, B::Yes}, {pageQuestion, editorQuestion}},
+    };
+    QtDialogService shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.buttons.last() == B::Yes)
+            editor->edNomDoc->clear();  // a template is stored under a name
+        SetDialogService(&shown);
+        const QStringList questions = pressEachBox(c.buttons, [this] { triggerQuitter(); });
+        SetDialogService(&m_dialogs);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(HostedForm(window->HostPanel()), page);
+        EXPECT_EQ(page->Memo1->toPlainText(), QStringLiteral("Retard répété"));
+        EXPECT_EQ(editor->WPRichText1->toPlainText(), QStringLiteral("Madame, Monsieur,"));
+        EXPECT_TRUE(editor->HasTypedChanges());
+        EXPECT_EQ(stored(QStringLiteral("FAIT_DISCIPLINE")), faits);
+        EXPECT_EQ(stored(QStringLiteral("DOCUMENTS")), documents);
+        m_dialogs.clear();
+    }
+    // "Non" to both: the program ends, and nothing typed was stored.
+    m_dialogs.answerNext(mrNo);
+    m_dialogs.answerNext(mrNo);
+    triggerQuitter();
+    EXPECT_EQ(m_dialogs.calls().size(), 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(QStringLiteral("FAIT_DISCIPLINE")), faits);
+    EXPECT_EQ(stored(QStringLiteral("DOCUMENTS")), documents);
+}
+
+// The report-card wizards announce a new year as they close: when "Quitter"
+// closes them, nothing is read again for a window already gone.
+TEST_P(FrmMainQuitTest, AWizardClosedByQuitterHasNothingReadAgain)
+{
+    loginAsUser(QStringLiteral("VEDEDURAV"));
+    for (const char* name : {"MenuItem2", "MenuItem3"}) {
+        SCOPED_TRACE(name);
+        openWindow();
+        window->RunCommand(*FindRibbonCommand(QLatin1String(name)));
+        ASSERT_NE(HostedForm(window->HostPanel()), nullptr);
+        const TEcole* shown = CurrentEcole;
+        const StatementCounter statements(dataModule().Database());
+        const Outcome outcome = quitInsideTheLoop();
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(outcome.teardownWaits, 0);
+        EXPECT_EQ(statements.statements(), 0) << statements.texts().join(u'\n').toStdString();
+        EXPECT_EQ(CurrentEcole, shown);
+        m_dialogs.clear();
+    }
 }
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainQuitTest);

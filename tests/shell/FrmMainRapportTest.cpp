@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -596,35 +597,132 @@ TEST_P(FrmMainRapportTest, AFailedFillLeavesTheReportNameUsable)
     EXPECT_EQ(page->cmbRapport->currentText(), u"Nouvelle liste"_s);
 }
 
-// A report renamed on another workstation while edited here: the save is
-// refused with the two-workstation message, the reports are read again and
-// the design stays; a report deleted elsewhere is deleted here at once.
-TEST_P(FrmMainRapportTest, AReportChangedElsewhereIsNotOverwrittenAndOneGoneCountsAsDeleted)
+// A report changed on another workstation while edited here: the save is
+// refused with the two-workstation message and the page shows the report as
+// stored now, its columns too, as if chosen again from the list; the change
+// is made again on that. One deleted there is said so and the page is back
+// at the list; deleted here, it counts as deleted.
+TEST_P(FrmMainRapportTest, AReportChangedElsewhereIsShownAsStoredAndNotOverwritten)
 {
     ASSERT_NE(openManagement(), nullptr);
     trigger(u"New"_s);
     page->cmbRapport->setEditText(u"Partagé"_s);
     tick(NomEleve);
+    tick(Classe);
     trigger(u"Save"_s);
+    const int id = count(u"SELECT REPPORT_ID FROM REPPORT"_s);
     choose(page->cmbRapport, u"Partagé"_s);
     trigger(u"Edit"_s);
-    Exec(db(), u"UPDATE REPPORT SET NOM = 'Renommé ailleurs'"_s);
-    tick(Classe);
+    // Elsewhere: renamed, landscape, grouped by class with totals; the name
+    // retitled, filtered, widened, first sort key and moved after the class.
+    Exec(db(),
+        u"UPDATE REPPORT SET NOM = 'Renommé ailleurs', ORIENTATION_PAPIER = 2, GROUPE_ID = ?, "
+        "FLG_PRINT_TOTAL_GRP = 1"_s,
+        {Classe});
+    Exec(db(),
+        u"UPDATE REPPORT_ITEM SET TITRE = ?, OPERATEUR1 = '<>', CONDITION1 = 'MARTIN', LONGUEUR = 25, "
+        "INDEX_POS = 1, POSITION = 1 WHERE CODE_DOCUMENT = ?"_s,
+        {u"Élève"_s, NomEleve});
+    Exec(db(), u"UPDATE REPPORT_ITEM SET POSITION = 0 WHERE CODE_DOCUMENT = ?"_s, {Classe});
+    // Here: a column added, one removed, a title typed.
+    tick(PrenomEleve);
+    tick(Classe, false);
+    select(NomEleve);
+    page->edTitreChamps->setText(u"Nom ici"_s);
+    QTest::keyClick(page->edTitreChamps, Qt::Key_Return);
     dialogs.answerNext(mrCustom1);
     trigger(u"Save"_s);
     EXPECT_EQ(dialogs.last().text, EConcurrentChange::Message());
     EXPECT_EQ(Scalar(db(), u"SELECT NOM FROM REPPORT"_s).toString(), u"Renommé ailleurs"_s);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM"_s), 1);
-    EXPECT_TRUE(page->cmbRapport->isEditable());
-    EXPECT_EQ(field(Classe)->checkState(0), Qt::Checked);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM"_s), 2);
 
-    page->Dispatch(WM_ORVO_RAPPORT_RESET);
-    choose(page->cmbRapport, u"Renommé ailleurs"_s);
+    // Browsing the report as stored.
+    EXPECT_FALSE(page->cmbRapport->isEditable());
+    EXPECT_EQ(page->cmbRapport->currentText(), u"Renommé ailleurs"_s);
+    EXPECT_FALSE(page->TreeChamps->isEnabled());
+    EXPECT_TRUE(page->PanBottom->isVisible());
+    EXPECT_EQ(titles(), QStringList({u"Classe"_s, u"Élève"_s}));
+    EXPECT_EQ(page->DBGridEh1->horizontalHeader()->sectionSize(1), 25 * 7);
+    EXPECT_EQ(field(PrenomEleve)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(TFrmRapport2::HasFilterMark(field(NomEleve)));
+    EXPECT_EQ(page->PanTotal->text(), u"TOTAL : 4"_s);
+    EXPECT_EQ(column(1), QStringList({u"DUBOIS"_s, u"DURAND"_s, u"BERNARD"_s, u"O'Brien & <Fils>"_s}));
+    EXPECT_EQ(page->cmbGroupe->currentText(), u"Classe"_s);
+    EXPECT_TRUE(page->cbPrintTotalGroupe->isChecked());
+    EXPECT_TRUE(page->rbPaysage->isChecked());
+
+    // Saving again writes nothing; the change made again on what is stored
+    // keeps the other workstation's.
+    trigger(u"Save"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM"_s), 2);
+    trigger(u"Edit"_s);
+    tick(PrenomEleve);
+    trigger(u"Save"_s);
+    EXPECT_EQ(Scalar(db(), u"SELECT NOM FROM REPPORT"_s).toString(), u"Renommé ailleurs"_s);
+    EXPECT_EQ(count(u"SELECT ORIENTATION_PAPIER FROM REPPORT"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM WHERE PARENT_REPPORT_ID = ?"_s, {id}), 3);
+    EXPECT_EQ(
+        Scalar(db(), u"SELECT TITRE FROM REPPORT_ITEM WHERE CODE_DOCUMENT = ?"_s, {NomEleve}).toString(),
+        u"Élève"_s);
+    EXPECT_EQ(count(u"SELECT INDEX_POS FROM REPPORT_ITEM WHERE CODE_DOCUMENT = ?"_s, {NomEleve}), 1);
+
+    // Deleted elsewhere while edited here: said so by the message's own
+    // button, nothing stored again, the page back at the list.
+    trigger(u"Edit"_s);
+    tick(Numero);
+    Exec(db(), u"DELETE FROM REPPORT_ITEM"_s);
+    Exec(db(), u"DELETE FROM REPPORT"_s);
+    QtDialogService real;
+    SetDialogService(&real);
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        said = dialog->findChild<QLabel*>(u"taskText"_s)->text();
+        auto* ok = dialog->findChild<QPushButton*>(u"taskButton0"_s);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    trigger(u"Save"_s);
+    SetDialogService(&dialogs);
+    EXPECT_EQ(said,
+        u"Ce rapport n'existe plus : il a été supprimé sur un autre poste. Ses modifications n'ont pas été "
+        "enregistrées."_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM"_s), 0);
+    EXPECT_FALSE(page->cmbRapport->isEditable());
+    EXPECT_EQ(page->cmbRapport->count(), 0);
+    EXPECT_FALSE(page->PanBottom->isVisible());
+    EXPECT_EQ(field(NomEleve)->checkState(0), Qt::Unchecked);
+}
+
+// Deleting a report changed elsewhere is refused and the page shows it as
+// stored now; deleting one gone already counts as done.
+TEST_P(FrmMainRapportTest, DeletingAReportChangedElsewhereShowsItAsStoredAndOneGoneCountsAsDeleted)
+{
+    ASSERT_NE(openManagement(), nullptr);
+    trigger(u"New"_s);
+    page->cmbRapport->setEditText(u"Partagé"_s);
+    tick(NomEleve);
+    tick(Classe);
+    trigger(u"Save"_s);
+    choose(page->cmbRapport, u"Partagé"_s);
+    Exec(db(), u"UPDATE REPPORT SET NOM = 'Renommé ailleurs'"_s);
+    Exec(db(), u"UPDATE REPPORT_ITEM SET TITRE = ? WHERE CODE_DOCUMENT = ?"_s, {u"Élève"_s, NomEleve});
+    dialogs.answerNext(mrCustom1);
+    dialogs.answerNext(mrCustom1);
+    trigger(u"Delete"_s);
+    EXPECT_EQ(dialogs.last().text, EConcurrentChange::Message());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM"_s), 2);
+    EXPECT_EQ(page->cmbRapport->currentText(), u"Renommé ailleurs"_s);
+    EXPECT_EQ(titles(), QStringList({u"Élève"_s, u"Classe"_s}));
+
     Exec(db(), u"DELETE FROM REPPORT_ITEM"_s);
     Exec(db(), u"DELETE FROM REPPORT"_s);
     dialogs.answerNext(mrCustom1);
     trigger(u"Delete"_s);
     EXPECT_EQ(page->cmbRapport->count(), 0);
+    EXPECT_FALSE(page->PanBottom->isVisible());
 }
 
 // A stored report, its column of a field outside the catalogue and its
@@ -732,6 +830,32 @@ TEST_P(FrmMainRapportTest, FiftyOneColumnsAreRefusedAndFiftyPrint)
 }
 
 }  // namespace
+
+// A date column shows its dates whole, in the grid's font and the school's
+// format, however narrow the field was; a text column keeps its width.
+TEST_P(FrmMainRapportTest, ADateColumnShowsItsDatesWhole)
+{
+    constexpr int DateNaissance = 39;
+    for (const auto& [langue, date] : {std::pair{"F", u"02/05/1997"_s}, {"D", u"02.05.1997"_s}}) {
+        SCOPED_TRACE(langue);
+        setParametre(16, QLatin1String(langue));
+        window.reset();
+        user.CODE_UTILISATEUR.clear();
+        ASSERT_NE(openFree(), nullptr);
+        tick(Classe);
+        tick(DateNaissance);
+        ASSERT_EQ(titles(), QStringList({u"Classe"_s, u"Date Naissance"_s}));
+        ASSERT_TRUE(column(1).contains(date)) << column(1).join(u'|').toStdString();
+        const QTableView* grid = page->DBGridEh1;
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (const QString& shown : column(1))
+            EXPECT_GE(grid->horizontalHeader()->sectionSize(1),
+                QFontMetrics(grid->font()).horizontalAdvance(shown) + margins)
+                << shown.toStdString();
+        EXPECT_EQ(grid->horizontalHeader()->sectionSize(0),
+            page->Table().Field(page->Table().FieldByCode(Classe)).DisplayWidth * 7);
+    }
+}
 
 ORVO_INSTANTIATE_BACKENDS(FrmMainRapportTest);
 

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,43 @@ TEST_F(FormHostingTest, TheTreeAndBannerFollowTheButtonsOptions)
     QPointer<PageA> page;
     EXPECT_TRUE(ShowFormInPanel(page, host, true, nullptr, nullptr, true, &window));
     EXPECT_EQ(HostedForm(host), page.data());
+}
+
+// Laid out as the main window lays its host panel out.
+TEST(ScrollingHost, APageLargerThanTheRoomLeftScrollsInsteadOfGrowingTheWindow)
+{
+    events = {};
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* host = new QWidget;
+    QScrollArea* area = NewScrollingHost(host, &window);
+    layout->addWidget(area);
+    window.resize(400, 300);
+    window.show();
+    QPointer<PageA> page;
+    ShowFormInPanel(page, host, false, nullptr, nullptr, false, &window);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(HostedForm(host), page.data());
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+
+    page->setMinimumSize(600, 900);
+    window.layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.size(), QSize(400, 300));
+    EXPECT_LT(window.minimumSizeHint().height(), 300);
+    // Whole, the rest of it a scroll away.
+    EXPECT_EQ(page->size(), QSize(600, 900));
+    EXPECT_GE(area->verticalScrollBar()->maximum(), 900 - area->viewport()->height());
+    EXPECT_GE(area->horizontalScrollBar()->maximum(), 600 - area->viewport()->width());
+
+    // With room enough it fills the area again.
+    page->setMinimumSize(0, 0);
+    window.resize(800, 600);
+    window.layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(page->geometry(), area->viewport()->rect());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FormHostingTest, RibbonCommandsGoToTheActivePageAlone)

@@ -1,0 +1,26 @@
+#include "widgets/StoredAndTyped.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString Separator = QStringLiteral("\n--------------------\n");
+
+}  // namespace
+
+QString StoredAndTypedText(const QString& read, const QString& typed, const QString& stored)
+{
+    if (typed == read || typed == stored || typed.trimmed().isEmpty())
+        return stored;
+    if (stored.trimmed().isEmpty())
+        return typed;
+    return stored + Separator + typed;
+}
+
+void ShowStoredAndTyped(
+    QPlainTextEdit* memo, const QString& read, const QString& typed, const QString& stored)
+{
+    const QString shown = StoredAndTypedText(read, typed, stored);
+    memo->setPlainText(shown);
+    memo->document()->setModified(memo->toPlainText() != stored);
+}
