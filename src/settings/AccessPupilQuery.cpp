@@ -226,6 +226,47 @@ int CompareText(const QString& a, const QString& b)
 {
     return CompareFrench(a, b);
 }
+
+// What a key of each joined table stands for, as the message names it.
+QString PartnerOf(const QString& table)
+{
+    const auto is = [&table](const QString& name) { return table.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(Classes))
+        return QStringLiteral("aucune classe");
+    if (is(Annee))
+        return QStringLiteral("aucune année scolaire");
+    if (is(Eleves))
+        return QStringLiteral("aucun élève");
+    if (is(Sections))
+        return QStringLiteral("aucune section");
+    if (is(Nationalites))
+        return QStringLiteral("aucune nationalité");
+    return QStringLiteral("aucune localité");
+}
+
+// One line per table where enrolments found no partner, the first names
+// listed (a whole file of them would not fit a message).
+QString UnjoinedMessage(const QList<std::pair<QString, QStringList>>& lost)
+{
+    constexpr int Listed = 10;
+    QStringList lines;
+    qsizetype total = 0;
+    for (const auto& [table, names] : lost) {
+        const qsizetype count = names.size();
+        total += count;
+        QString listed = names.mid(0, Listed).join(QStringLiteral(", "));
+        if (count > Listed)
+            listed += QStringLiteral(" et %1 autres").arg(count - Listed);
+        lines.append(count == 1
+                ? QStringLiteral("1 inscription ne correspond à %1 de la table « %2 » : %3.")
+                      .arg(PartnerOf(table), table, listed)
+                : QStringLiteral("%1 inscriptions ne correspondent à %2 de la table « %3 » : %4.")
+                      .arg(QString::number(count), PartnerOf(table), table, listed));
+    }
+    lines.append(total == 1 ? QStringLiteral("Cette inscription ne sera pas importée.")
+                            : QStringLiteral("Ces inscriptions ne seront pas importées."));
+    return lines.join(QStringLiteral("\r\n"));
+}
 }  // namespace
 
 const QStringList& AccessPupilTables()
@@ -245,8 +286,11 @@ const QStringList& AccessPupilFields()
     return names;
 }
 
-bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, QString& error)
+bool JoinAccessPupils(
+    QList<TAccessTable> tables, QList<QStringList>& records, QString& error, QString* unjoined)
 {
+    if (unjoined)
+        unjoined->clear();
     for (const QString& name : AccessPupilTables()) {
         if (TableOf(tables, name) < 0) {
             error = QStringLiteral("La table « %1 » est absente du fichier.").arg(name);
@@ -275,6 +319,16 @@ bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, Q
             return false;
         order.append(column);
     }
+
+    // An enrolment is named by its pupil once he is joined, else by the
+    // pupil's key it holds.
+    TColumn enrolledPupil;
+    if (!Resolve(tables, Ref(ClassesEleves, QStringLiteral("Elève ID")), enrolledPupil, error))
+        return false;
+    const int eleves = TableOf(tables, Eleves);
+    const TColumn nom = fields[4];
+    const TColumn prenom = fields[5];
+    QList<std::pair<QString, QStringList>> lost;
 
     auto value = [&tables](const int* tuple, const TColumn& column) -> const QString& {
         return std::as_const(tables)[column.table].Rows[tuple[column.table]][column.column];
@@ -357,8 +411,30 @@ bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, Q
             }
             joined[std::size_t(added.table)] = true;
         }
+        if (unjoined) {
+            // The enrolments none of whose rows found a partner here.
+            std::vector<char> named(std::size_t(tables[start].Rows.size()), 0);
+            for (int t = 0; t < result.Count(); ++t)
+                named[std::size_t(result[t][start])] = 1;
+            QStringList names;
+            for (int t = 0; t < tuples.Count(); ++t) {
+                char& done = named[std::size_t(tuples[t][start])];
+                if (done)
+                    continue;
+                done = 1;
+                names.append(tuples[t][eleves] >= 0
+                        ? QStringLiteral("%1 %2")
+                              .arg(value(tuples[t], nom), value(tuples[t], prenom))
+                              .trimmed()
+                        : QStringLiteral("Elève ID %1").arg(value(tuples[t], enrolledPupil)).trimmed());
+            }
+            if (!names.isEmpty())
+                lost.append({tables[added.table].Name, names});
+        }
         tuples = std::move(result);
     }
+    if (unjoined && !lost.isEmpty())
+        *unjoined = UnjoinedMessage(lost);
     if (tuples.Count() > 0 && std::find(joined.begin(), joined.end(), false) != joined.end()) {
         error = QStringLiteral("Les tables du fichier ne se joignent pas comme attendu.");
         return false;

@@ -26,5 +26,9 @@ const QStringList& AccessPupilFields();
 
 // False with the French message in `error` when a table, a field or a join
 // column is missing or ambiguous. The tables are taken, so that a value
-// moves into its record.
-bool JoinAccessPupils(QList<TAccessTable> tables, QList<QStringList>& records, QString& error);
+// moves into its record. `unjoined`, when given, receives the French
+// message that counts and names the enrolments ([T Classes Elèves] rows)
+// giving no record, as a key of theirs found no partner; empty when every
+// one gives a record.
+bool JoinAccessPupils(
+    QList<TAccessTable> tables, QList<QStringList>& records, QString& error, QString* unjoined = nullptr);

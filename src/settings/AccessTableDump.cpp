@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <memory>
@@ -87,6 +88,93 @@ struct Table {
             mdb_free_tabledef(table);
     }
 };
+
+// What the definition says every row of a table holds.
+struct RowShape {
+    // Columns stored in the fixed part, each in every row.
+    unsigned fixedColumns = 0;
+    // Where the fixed part of a row ends, from the row's start.
+    unsigned fixedEnd = 0;
+};
+
+RowShape ShapeOf(MdbTableDef* table, unsigned countSize)
+{
+    RowShape shape;
+    shape.fixedEnd = countSize;
+    for (unsigned c = 0; c < table->num_cols; ++c) {
+        const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
+        if (!column->is_fixed)
+            continue;
+        ++shape.fixedColumns;
+        // A yes/no value lives in the null mask, not in the fixed part.
+        if (column->col_type != MDB_BOOL)
+            shape.fixedEnd
+                = std::max(shape.fixedEnd, countSize + unsigned(column->fixed_offset + column->col_size));
+    }
+    return shape;
+}
+
+unsigned get16(const unsigned char* page, unsigned offset)
+{
+    return unsigned(page[offset]) | unsigned(page[offset + 1]) << 8;
+}
+
+// Whether the row just fetched is laid out as a row of its table. libmdb
+// takes a row's bounds from the page's offset table and cracks whatever
+// bytes they enclose: a damaged offset gives values read from the wrong
+// place (all NULL, or numbers no row holds) without a word. A row's own
+// framing tells: its column count, its null mask at its end and, in Jet 4,
+// its offsets of variable columns, which count from the row's start and run
+// in order between the fixed part and the end-of-data offset right before
+// them.
+bool RowIsWhole(MdbTableDef* table, const RowShape& shape)
+{
+    MdbHandle* mdb = table->entry->mdb;
+    const unsigned char* page = mdb->pg_buf;
+    const unsigned pageSize = unsigned(mdb->fmt->pg_size);
+    int found = 0;
+    size_t length = 0;
+    if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row) - 1, &found, &length) != 0)
+        return false;
+    constexpr unsigned OffsetMask = 0x1FFF;
+    const unsigned start = unsigned(found) & OffsetMask;
+    const unsigned size = unsigned(length);
+    const unsigned rowCountAt = mdb->fmt->row_count_offset;
+    if (start < rowCountAt + 2 + 2 * get16(page, rowCountAt) || start + size > pageSize)
+        return false;
+    const bool jet3 = IS_JET3(mdb);
+    const unsigned countSize = jet3 ? 1 : 2;
+    if (size < countSize)
+        return false;
+    const unsigned columns = jet3 ? page[start] : get16(page, start);
+    const unsigned maskSize = (columns + 7) / 8;
+    if (columns < shape.fixedColumns || columns == 0 || size < shape.fixedEnd + maskSize)
+        return false;
+    if (table->num_var_cols == 0)
+        return true;
+    const unsigned end = start + size;
+    const unsigned countAt = end - maskSize - countSize;
+    if (countAt < start + shape.fixedEnd)
+        return false;
+    const unsigned varColumns = jet3 ? page[countAt] : get16(page, countAt);
+    if (varColumns > columns - shape.fixedColumns)
+        return false;
+    if (jet3)
+        return countAt - start >= shape.fixedEnd + varColumns + 1;
+    // Jet 4: the offsets of the variable columns, then the end of their
+    // data, stored backwards before the count.
+    if (countAt - start < shape.fixedEnd + 2 * (varColumns + 1))
+        return false;
+    const unsigned endOfDataAt = countAt - 2 * (varColumns + 1);
+    unsigned previous = shape.fixedEnd;
+    for (unsigned v = 0; v <= varColumns; ++v) {
+        const unsigned offset = get16(page, countAt - 2 * (v + 1));
+        if (offset < previous)
+            return false;
+        previous = offset;
+    }
+    return previous <= endOfDataAt - start;
+}
 }  // namespace
 
 int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* out)
@@ -96,6 +184,9 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
     const QString name = QFileInfo(file).fileName();
     const QString unreadable
         = QStringLiteral("Le fichier « %1 » n'est pas une base de données Access lisible.").arg(name);
+    const auto damaged = [&name](const QString& table) {
+        return QStringLiteral("Le fichier « %1 » est endommagé (table « %2 »).").arg(name, table);
+    };
     Handle handle;
     handle.mdb = mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS);
     if (!handle.mdb)
@@ -116,8 +207,7 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
             return refuse(
                 out, QStringLiteral("La table « %1 » est absente du fichier « %2 ».").arg(tableName, name));
         if (!mdb_read_columns(table.table))
-            return refuse(
-                out, QStringLiteral("Le fichier « %1 » est endommagé (table « %2 »).").arg(name, tableName));
+            return refuse(out, damaged(tableName));
         mdb_rewind_table(table.table);
         const unsigned columns = table.table->num_cols;
         std::fprintf(out, "T\t%s\t%u\nC", escaped(tableName).constData(), table.table->num_rows);
@@ -137,7 +227,10 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
         // Each row's line is made here and written at once: the stream
         // locks itself at every call.
         std::vector<char> line;
+        const RowShape shape = ShapeOf(table.table, IS_JET3(handle.mdb) ? 1 : 2);
         while (mdb_fetch_row(table.table)) {
+            if (!RowIsWhole(table.table, shape))
+                return refuse(out, damaged(tableName));
             std::size_t room = 2;
             for (unsigned c = 0; c < columns; ++c)
                 room += 1 + 2 * std::size_t(qBound(0, lengths[c], int(MDB_BIND_SIZE)));
@@ -154,8 +247,7 @@ int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* 
             ++rows;
         }
         if (rows < table.table->num_rows)
-            return refuse(
-                out, QStringLiteral("Le fichier « %1 » est endommagé (table « %2 »).").arg(name, tableName));
+            return refuse(out, damaged(tableName));
         std::fputs("E\n", out);
     }
     std::fputs("OK\n", out);

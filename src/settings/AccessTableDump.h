@@ -14,7 +14,8 @@
 //   "T" name rowCount, "C" column..., "R" value... per row, "E" after each
 //   table, "OK" at the end; "X" message instead when the file is refused.
 // Dates read "dd/mm/yyyy", numbers in the C locale. A file that is not whole
-// pages, or a table that holds fewer rows than its definition counts, is
+// pages, a table that holds fewer rows than its definition counts, or a row
+// whose bytes are not laid out as its table's rows (a damaged row offset) is
 // refused. Answers the exit code (0 when every table was written).
 int DumpAccessTables(const QString& file, const QStringList& tables, std::FILE* out);
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -137,6 +138,22 @@ void KeepPainting(QElapsedTimer& painted)
         return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     painted.start();
+}
+
+// Why a file read whole gives no pupil: `unnamed` records without a
+// surname, the join's message on the enrolments that gave none.
+QString NothingToImport(const QString& file, qsizetype unnamed, const QString& unjoined)
+{
+    QStringList lines{QStringLiteral("Le fichier « %1 » ne donne aucun élève à importer.").arg(file)};
+    if (!unjoined.isEmpty())
+        lines.append(unjoined);
+    if (unnamed == 1)
+        lines.append(QStringLiteral("1 inscription est celle d'un élève sans nom."));
+    else if (unnamed > 1)
+        lines.append(QStringLiteral("%1 inscriptions sont celles d'élèves sans nom.").arg(unnamed));
+    if (unjoined.isEmpty() && unnamed == 0)
+        lines.append(QStringLiteral("Il ne contient aucune inscription d'élève."));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 class TWaitCursor {
@@ -265,6 +282,8 @@ void TFrmImport::btnEtape1Click()
     m_cells.clear();
     m_birthDates.clear();
     btnEtape2->setEnabled(false);
+    // The previous file's name and count would stand beside an empty grid.
+    PanFichier->hide();
     QString file;
     {
         TWaitCursor wait;
@@ -273,11 +292,12 @@ void TFrmImport::btnEtape1Click()
     if (file.isEmpty())
         return;
     QList<QStringList> records;
+    QString unjoined;
     {
         TWaitCursor wait;
         QString error;
-        const auto join = [&records](QList<TAccessTable>& tables, QString& joinError) {
-            return JoinAccessPupils(std::move(tables), records, joinError);
+        const auto join = [&records, &unjoined](QList<TAccessTable>& tables, QString& joinError) {
+            return JoinAccessPupils(std::move(tables), records, joinError, &unjoined);
         };
         if (!TAccessReader().Read(file, AccessPupilTables(), join, error)) {
             QApplication::restoreOverrideCursor();
@@ -290,6 +310,10 @@ void TFrmImport::btnEtape1Click()
     for (const QStringList& record : std::as_const(records))
         if (!record[4].trimmed().isEmpty())
             rows.append(GridRow(record));
+    if (rows.isEmpty()) {
+        ShowInformation(NothingToImport(QFileInfo(file).fileName(), records.size(), unjoined));
+        return;
+    }
     grdImport->setUpdatesEnabled(false);
     grdImport->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
@@ -302,6 +326,8 @@ void TFrmImport::btnEtape1Click()
     lblNomFichier->setText(file);
     PanFichier->show();
 
+    if (!unjoined.isEmpty())
+        ShowInformation(unjoined);
     if (CurrentEcole && HasNumberlessPupils(*CurrentEcole))
         ShowInformation(QStringLiteral(
             "ATTENTION : Votre base de données contient des élèves possédant un numéro de matricule vide. "

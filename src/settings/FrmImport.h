@@ -18,10 +18,11 @@ class TEleve;
 
 // Takes over the pupils of another school program's Access database into
 // the displayed school year, in two steps: step 1 reads the file into the
-// grid (codes translated, birth dates checked), step 2 creates the missing
-// classes and grids, then finds each pupil by his registration number
-// (CTI_ID) or creates him, and writes his identity, current study and
-// legal address where they differ from the grid.
+// grid (codes translated, birth dates checked, the enrolments that give no
+// pupil counted; a file that gives none leaves step 2 disabled), step 2
+// creates the missing classes and grids, then finds each pupil by his
+// registration number (CTI_ID) or creates him, and writes his identity,
+// current study and legal address where they differ from the grid.
 //
 // Each pupil row is written whole or not at all: rows go in transactions of
 // at most a quarter of a second, each row under a savepoint of its own. A failure takes back

@@ -216,6 +216,80 @@ TEST_F(AccessReaderTest, TheJoinOrdersByClassGroupAsANumberSurnameAndFirstNameIn
             u"1A 10 Dupont Eva"_s, u"1A 10 Durand Bob"_s, u"1B 1 Dupont Anne"_s}));
 }
 
+// Enrolments whose keys find no partner give no record: counted per table
+// where the key failed, and named by their pupil once he is known, else by
+// his key.
+TEST_F(AccessReaderTest, EnrolmentsThatJoinNoPartnerAreCountedAndNamed)
+{
+    QList<AccessSource::Pupil> pupils;
+    for (int n = 1; n <= 14; ++n)
+        pupils.append(PupilNumber(n));
+    pupils[1].nationalite = QVariant();
+    pupils[2].nationalite = u"XX"_s;
+    pupils[3].classes = {1, 9};  // a class the file lacks
+    QList<jet::Table> written = AccessSource::Tables({{1, u"1A"_s, 1}}, pupils);
+    // Twelve enrolments of pupils the file lacks, more than are listed.
+    for (int id = 301; id <= 312; ++id)
+        written[2].rows.append({1, id, QDate(2011, 9, 1)});
+
+    QList<QStringList> records;
+    QString error;
+    QString unjoined;
+    ASSERT_TRUE(JoinAccessPupils(AsRead(written), records, error, &unjoined)) << error.toStdString();
+    EXPECT_EQ(records.size(), 12);
+    EXPECT_EQ(unjoined,
+        u"1 inscription ne correspond à aucune classe de la table « T Classes » : Elève ID 4.\r\n"
+        "12 inscriptions ne correspondent à aucun élève de la table « T Elèves » : Elève ID 301, Elève ID "
+        "302, Elève ID 303, Elève ID 304, Elève ID 305, Elève ID 306, Elève ID 307, Elève ID 308, Elève ID "
+        "309, Elève ID 310 et 2 autres.\r\n"
+        "2 inscriptions ne correspondent à aucune nationalité de la table « T LV Nationalités » : Élève 2 "
+        "Œuvré Zoé-2, Élève 3 Œuvré Zoé-3.\r\n"
+        "Ces inscriptions ne seront pas importées."_s);
+
+    written = AccessSource::Tables({{1, u"1A"_s, 1}}, pupils.mid(3, 1));
+    ASSERT_TRUE(JoinAccessPupils(AsRead(written), records, error, &unjoined)) << error.toStdString();
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(unjoined,
+        u"1 inscription ne correspond à aucune classe de la table « T Classes » : Elève ID 4.\r\n"
+        "Cette inscription ne sera pas importée."_s);
+    written = AccessSource::Tables({{1, u"1A"_s, 1}, {9, u"1B"_s, 1}}, pupils.mid(3, 1));
+    ASSERT_TRUE(JoinAccessPupils(AsRead(written), records, error, &unjoined)) << error.toStdString();
+    EXPECT_EQ(records.size(), 2);
+    EXPECT_EQ(unjoined, QString());
+}
+
+// A damaged offset of a data page's first row (its bytes at 14): the row's
+// bounds then enclose bytes that are no row, which libmdb cracks into NULLs
+// or numbers no row holds. The table is refused by name instead.
+TEST_F(AccessReaderTest, ARowOffsetDamagedRefusesItsTableByName)
+{
+    QList<AccessSource::Pupil> pupils;
+    for (int n = 1; n <= 300; ++n)
+        pupils.append(PupilNumber(n));
+    jet::Layout layout;
+    const QByteArray whole = AccessSource::Database({{1, u"1A"_s, 1}}, pupils, &layout);
+    const struct {
+        int table;
+        int shift;  // added to the offset's low byte
+    } cases[] = {
+        {1, 12},  // the year's one row begins inside itself
+        {4, 12},  // the section's
+        {2, 7},   // the first enrolment shorter, the second longer
+        {2, -9},  // the first longer, the second shorter
+    };
+    for (const auto& c : cases) {
+        const QString name = AccessPupilTables().at(c.table);
+        SCOPED_TRACE(name.toStdString() + " " + std::to_string(c.shift));
+        QByteArray copy = whole;
+        const int at = layout.dataPages[c.table].first() * jet::PageSize + 14;
+        copy[at] = char(quint8(copy[at]) + c.shift);
+        QList<TAccessTable> tables;
+        EXPECT_EQ(read(write(copy), tables),
+            u"Le fichier « source.mdb » est endommagé (table « %1 »)."_s.arg(name));
+        EXPECT_TRUE(tables.isEmpty());
+    }
+}
+
 TEST_F(AccessReaderTest, AReadingProcessThatNeverEndsIsStoppedAtTheTimeLimit)
 {
     // A named pipe without a writer: the reading process waits on its open.
@@ -294,11 +368,12 @@ TEST_F(AccessReaderTest, OutputBeyondTheLimitIsRefused)
     EXPECT_EQ(read(path, tables, reader), QString());
 }
 
-// Damage at bounded places: the file cut at each page, and bytes of each
+// Damage at bounded places: the file cut at each page, bytes of each
 // table definition changed where libmdb trusts them (row count, column
-// count, usage-map pointer). Each time a French message or every table
-// whole; the program itself never falls. The copies are read three at a
-// time: each reading process starts the whole program.
+// count, usage-map pointer), and the offset of the first row of each
+// table's first data page moved. Each time a French message or every table
+// whole, value for value; the program itself never falls. The copies are
+// read three at a time: each reading process starts the whole program.
 TEST_F(AccessReaderTest, DamagedCopiesGiveAMessageOrWholeTablesNeverACrash)
 {
     QList<AccessSource::Pupil> pupils;
@@ -316,6 +391,14 @@ TEST_F(AccessReaderTest, DamagedCopiesGiveAMessageOrWholeTablesNeverACrash)
         for (const auto& [offset, value] : {std::pair{16, 0x7F}, {45, 0xFF}, {55, 0x09}, {56, 0xFF}}) {
             QByteArray copy = whole;
             copy[definition * jet::PageSize + offset] = char(value);
+            copies.append(copy);
+        }
+    }
+    for (const QList<int>& pages : std::as_const(layout.dataPages)) {
+        for (const int shift : {-12, -4, 4, 12}) {
+            QByteArray copy = whole;
+            const int at = pages.first() * jet::PageSize + 14;
+            copy[at] = char(quint8(copy[at]) + shift);
             copies.append(copy);
         }
     }
@@ -349,7 +432,7 @@ TEST_F(AccessReaderTest, DamagedCopiesGiveAMessageOrWholeTablesNeverACrash)
         }
         ASSERT_EQ(results[i].size(), original.size());
         for (int t = 0; t < original.size(); ++t)
-            EXPECT_EQ(results[i][t].Rows.size(), original[t].Rows.size()) << t;
+            EXPECT_EQ(results[i][t].Rows, original[t].Rows) << t;
     }
     // Every cut copy lacks a page that a table needs.
     EXPECT_GE(refused, whole.size() / jet::PageSize - 1);

@@ -148,6 +148,11 @@ QString DateMessage(const QString& nom)
         + u" présente une date de naissance incorrecte.\r\nLa date de naissance ne sera pas intégrée à ORVO."_s;
 }
 
+// Bernard, whose nationality is NULL, is left out by the join, and said so.
+const QString BernardLeftOut = u"1 inscription ne correspond à aucune nationalité de la table « T LV "
+                               u"Nationalités » : Bernard Hugo.\r\n"
+                               "Cette inscription ne sera pas importée."_s;
+
 const QString NumberlessWarning
     = u"ATTENTION : Votre base de données contient des élèves possédant un numéro "
       "de matricule vide. Par conséquent, ces élèves, ainsi que tous les nouveaux "
@@ -185,10 +190,15 @@ protected:
 
     QString write(const QList<Pupil>& pupils, const QString& name = u"source.mdb"_s)
     {
+        return write(AccessSource::Database(Classes, pupils), name);
+    }
+
+    QString write(const QByteArray& bytes, const QString& name = u"source.mdb"_s)
+    {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(AccessSource::Database(Classes, pupils));
+        file.write(bytes);
         return path;
     }
 
@@ -273,28 +283,87 @@ TEST_P(FrmImportTest, StepOneListsTheJoinedPupilsInOrderWithTheirCodesTranslated
     EXPECT_FALSE(page->PanProgression->isVisible());
     EXPECT_TRUE(page->btnEtape2->isEnabled());
     // The school has no pupil without number: no warning.
-    EXPECT_EQ(messages(), (QStringList{DateMessage(u"Simon Tom"_s), DateMessage(u"Zimmer Eva"_s)}));
+    EXPECT_EQ(
+        messages(), (QStringList{BernardLeftOut, DateMessage(u"Simon Tom"_s), DateMessage(u"Zimmer Eva"_s)}));
 }
 
+// The message names the file (and the table when one is damaged); the
+// previous file's grid and count go, step 2 stays disabled.
 TEST_P(FrmImportTest, AFileThatCannotBeReadLeavesTheGridEmptyAndStepTwoDisabled)
 {
-    // A text file, and an Access file whose end was lost on the way.
-    const QByteArray cut = AccessSource::Database(Classes, Dozen()).chopped(1000);
-    for (const QByteArray& bytes : {QByteArray("Nom;Prénom\n"), cut}) {
-        SCOPED_TRACE(bytes.size());
+    jet::Layout layout;
+    const QByteArray whole = AccessSource::Database(Classes, Dozen(), &layout);
+    // The offset of the first row of a table's first data page moved.
+    const auto damaged = [&](int table, int shift) {
+        QByteArray copy = whole;
+        const int at = layout.dataPages[table].first() * jet::PageSize + 14;
+        copy[at] = char(quint8(copy[at]) + shift);
+        return copy;
+    };
+    const QString unreadable = u"Le fichier « notes.mdb » n'est pas une base de données Access lisible."_s;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"text", "Nom;Prénom\n", unreadable},
+        {"end lost on the way", whole.chopped(1000), unreadable},
+        {"year row", damaged(1, 12),
+            u"Le fichier « notes.mdb » est endommagé (table « T Année Scolaire »)."_s},
+        {"section row", damaged(4, 12), u"Le fichier « notes.mdb » est endommagé (table « T Sections »)."_s},
+        {"enrolment row", damaged(2, 7),
+            u"Le fichier « notes.mdb » est endommagé (table « T Classes Elèves »)."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         step1(write(Dozen()));
         ASSERT_TRUE(page->btnEtape2->isEnabled());
         m_dialogs.clear();
-        const QString path = dir.filePath(u"notes.mdb"_s);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
-        step1(path);
-        EXPECT_EQ(messages(),
-            QStringList{u"Le fichier « notes.mdb » n'est pas une base de données Access lisible."_s});
+        step1(write(c.bytes, u"notes.mdb"_s));
+        EXPECT_EQ(messages(), QStringList{c.message});
         EXPECT_EQ(page->grdImport->rowCount(), 0);
+        EXPECT_FALSE(page->PanFichier->isVisible());
         EXPECT_FALSE(page->btnEtape2->isEnabled());
+    }
+}
+
+// A file read whole that gives no pupil says why; step 2 stays disabled and
+// its button writes nothing.
+TEST_P(FrmImportTest, AFileThatGivesNoPupilSaysWhyAndLeavesStepTwoDisabled)
+{
+    QList<Pupil> unenrolled = Dozen().mid(0, 2);
+    for (Pupil& p : unenrolled)
+        p.classes.clear();
+    QList<Pupil> elsewhere = Dozen().mid(0, 2);
+    for (Pupil& p : elsewhere)
+        p.classes = {9};                       // a class the file lacks
+    QList<Pupil> unnamed = Dozen().mid(7, 1);  // a blank surname
+    const QString nothing = u"Le fichier « vide.mdb » ne donne aucun élève à importer.\r\n"_s;
+    const struct {
+        const char* name;
+        QList<Pupil> pupils;
+        QString message;
+    } cases[] = {
+        {"no enrolment", unenrolled, nothing + u"Il ne contient aucune inscription d'élève."_s},
+        {"none joined", elsewhere,
+            nothing
+                + u"2 inscriptions ne correspondent à aucune classe de la table « T Classes » : Elève ID 1, "
+                  "Elève ID 2.\r\nCes inscriptions ne seront pas importées."_s},
+        {"no surname", unnamed, nothing + u"1 inscription est celle d'un élève sans nom."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        step1(write(Dozen()));
+        ASSERT_TRUE(page->btnEtape2->isEnabled());
+        m_dialogs.clear();
+        step1(write(c.pupils, u"vide.mdb"_s));
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(page->grdImport->rowCount(), 0);
+        EXPECT_FALSE(page->PanFichier->isVisible());
+        EXPECT_FALSE(page->btnEtape2->isEnabled());
+        QTest::mouseClick(page->btnEtape2, Qt::LeftButton);
+        EXPECT_FALSE(page->PanProgression->isVisible());
+        EXPECT_EQ(Scalar(m_dataModule->Database(), u"SELECT COUNT(*) FROM ELEVES"_s).toInt(), 0);
     }
 }
 
@@ -351,7 +420,7 @@ TEST_P(FrmImportTest, StepTwoCreatesClassesGridsPupilsStudiesAndAddressesThenASe
     m_dialogs.clear();
     StatementCounter counter(StatementCounter::ConnectionsOf(dataModule(), u"ELEVES"_s));
     step1(write(Dozen()));
-    EXPECT_EQ(messages().value(0), NumberlessWarning);
+    EXPECT_EQ(messages().mid(0, 2), (QStringList{BernardLeftOut, NumberlessWarning}));
     step2();
     EXPECT_EQ(counter.statementsWith(u"INSERT"_s), 0) << counter.texts().join(u'\n').toStdString();
     EXPECT_EQ(counter.statementsWith(u"UPDATE"_s), 2) << counter.texts().join(u'\n').toStdString();
@@ -410,7 +479,7 @@ protected:
 TEST_P(FrmImportNumberlessSchoolTest, TheWarningComesAndRowsWithoutNumberAreLeftOut)
 {
     step1(write(Dozen()));
-    EXPECT_EQ(messages().value(0), NumberlessWarning);
+    EXPECT_EQ(messages().mid(0, 2), (QStringList{BernardLeftOut, NumberlessWarning}));
     step2();
     EXPECT_EQ(
         Scalar(m_dataModule->Database(), u"SELECT COUNT(*) FROM ELEVES WHERE NOM = 'Martin'"_s).toInt(), 0);
