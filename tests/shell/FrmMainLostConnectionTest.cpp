@@ -2,11 +2,10 @@
 // one French message, and the next action works. The server is a cluster
 // of the test's own: the shared one serves other tests meanwhile.
 #include "FrmMainFixture.h"
+#include "OwnPgCluster.h"
 #include "core/DataModule.h"
 
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -19,79 +18,16 @@ using namespace FrmMainTesting;
 
 namespace {
 
-// A throwaway cluster, started and restarted by the tests' cluster script.
-class OwnCluster {
-public:
-    OwnCluster()
-    {
-        // The server's account must reach its folder.
-        QFile::setPermissions(m_parent.path(),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                | QFile::ReadOther | QFile::ExeOther);
-        m_started = run(QStringLiteral("start"));
-    }
-    ~OwnCluster() { run(QStringLiteral("stop")); }
-    OwnCluster(const OwnCluster&) = delete;
-    OwnCluster& operator=(const OwnCluster&) = delete;
-
-    bool started() const { return m_started; }
-    QString folder() const { return m_parent.filePath(QStringLiteral("cluster")); }
-    bool restart() { return run(QStringLiteral("restart")); }
-    const QString& output() const { return m_output; }
-
-private:
-    bool run(const QString& action)
-    {
-        QProcess script;
-        script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QStringLiteral(ORVO_PG_CLUSTER_SCRIPT), {action, folder()});
-        const bool done = script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit
-            && script.exitCode() == 0;
-        m_output = QString::fromLocal8Bit(script.readAll());
-        return done;
-    }
-
-    QTemporaryDir m_parent;
-    QString m_output;
-    bool m_started = false;
-};
-
-// Points the tests' database helpers at another cluster for one test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QString& value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedVariable()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
 class FrmMainLostConnectionTest : public FrmMainTest {
 protected:
     void SetUp() override
     {
         ORVO_REQUIRE_POSTGRES();
-        m_cluster = std::make_unique<OwnCluster>();
+        m_cluster = std::make_unique<OwnPgCluster>();
         ASSERT_TRUE(m_cluster->started()) << m_cluster->output().toStdString();
-        m_host = std::make_unique<ScopedVariable>("ORVO_TEST_PGHOST", m_cluster->folder());
-        m_port = std::make_unique<ScopedVariable>("ORVO_TEST_PGPORT", QStringLiteral("5432"));
-        m_user = std::make_unique<ScopedVariable>("ORVO_TEST_PGUSER", QStringLiteral("orvo_test"));
+        m_host = std::make_unique<ScopedEnvironmentVariable>("ORVO_TEST_PGHOST", m_cluster->folder());
+        m_port = std::make_unique<ScopedEnvironmentVariable>("ORVO_TEST_PGPORT", QStringLiteral("5432"));
+        m_user = std::make_unique<ScopedEnvironmentVariable>("ORVO_TEST_PGUSER", QStringLiteral("orvo_test"));
         FrmMainTest::SetUp();
     }
 
@@ -113,10 +49,10 @@ protected:
 
     QString bannerName() const { return child<QLabel>(QStringLiteral("lblNom"))->text(); }
 
-    std::unique_ptr<OwnCluster> m_cluster;
-    std::unique_ptr<ScopedVariable> m_host;
-    std::unique_ptr<ScopedVariable> m_port;
-    std::unique_ptr<ScopedVariable> m_user;
+    std::unique_ptr<OwnPgCluster> m_cluster;
+    std::unique_ptr<ScopedEnvironmentVariable> m_host;
+    std::unique_ptr<ScopedEnvironmentVariable> m_port;
+    std::unique_ptr<ScopedEnvironmentVariable> m_user;
 };
 
 TEST_P(FrmMainLostConnectionTest, AServerRestartBetweenTwoActionsGivesOneMessageThenTheNextActionWorks)
