@@ -1,5 +1,7 @@
 #include "widgets/StoredAndTyped.h"
 
+#include "widgets/TextLimits.h"
+
 #include <QPlainTextEdit>
 
 namespace {
@@ -21,6 +23,8 @@ void ShowStoredAndTyped(
     QPlainTextEdit* memo, const QString& read, const QString& typed, const QString& stored)
 {
     const QString shown = StoredAndTypedText(read, typed, stored);
-    memo->setPlainText(shown);
+    // Both versions stay whole, even beyond the memo's limit: the save
+    // refuses the text until the user has shortened it.
+    SetWholePlainText(memo, shown);
     memo->document()->setModified(memo->toPlainText() != stored);
 }

@@ -2,11 +2,18 @@
 
 class QComboBox;
 class QPlainTextEdit;
+class QString;
 class QWidget;
 
-// Keeps a memo within its column's length: a longer text (typed or pasted)
-// is cut at the limit.
+// Keeps a memo within its column's length: what an edit (typing, pasting,
+// dropping) would bring beyond the limit is left out, at the place it was
+// inserted. A text the program gave longer than the limit stays whole and
+// may only shrink: the save refuses it until it fits.
 void LimitPlainText(QPlainTextEdit* memo, int maxLength);
+
+// Gives the memo a text that its limit does not cut (one that holds two
+// versions for the user to settle, for instance).
+void SetWholePlainText(QPlainTextEdit* memo, const QString& text);
 
 // A memo of the discipline pages: Tab moves on, the text stays within
 // maxLength.

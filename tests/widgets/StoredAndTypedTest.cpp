@@ -1,6 +1,8 @@
 #include "widgets/StoredAndTyped.h"
+#include "widgets/TextLimits.h"
 
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,26 @@ TEST(StoredAndTyped, TheMemoIsLeftModifiedWhileItDiffersFromTheStoredText)
     ShowStoredAndTyped(&memo, u"Vu"_s, u"Vu"_s, u"Allergie"_s);
     EXPECT_EQ(memo.toPlainText(), u"Allergie"_s);
     EXPECT_FALSE(memo.document()->isModified());
+}
+
+// Two notes near the memo's limit: neither is cut, and typing cannot make the
+// text longer; the user shortens it before the save takes it.
+TEST(StoredAndTyped, BothVersionsStayWholeBeyondTheMemosLimit)
+{
+    QPlainTextEdit memo;
+    LimitPlainText(&memo, 40);
+    const QString stored = u"Allergie aux arachides, voir le dossier."_s;
+    const QString typed = u"Porte des lunettes depuis la rentrée !"_s;
+    ShowStoredAndTyped(&memo, QString(), typed, stored);
+    const QString shown = stored + Line + typed;
+    EXPECT_EQ(memo.toPlainText(), shown);
+
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, u"x"_s);
+    EXPECT_EQ(memo.toPlainText(), shown);
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QTest::keyClicks(&memo, u"?"_s);
+    EXPECT_EQ(memo.toPlainText(), shown.chopped(1));
 }
 
 }  // namespace
