@@ -24,9 +24,6 @@ protected:
         ORVO_REQUIRE_POSTGRES();
         m_cluster = std::make_unique<OwnPgCluster>();
         ASSERT_TRUE(m_cluster->started()) << m_cluster->output().toStdString();
-        m_host = std::make_unique<ScopedEnvironmentVariable>("ORVO_TEST_PGHOST", m_cluster->folder());
-        m_port = std::make_unique<ScopedEnvironmentVariable>("ORVO_TEST_PGPORT", QStringLiteral("5432"));
-        m_user = std::make_unique<ScopedEnvironmentVariable>("ORVO_TEST_PGUSER", QStringLiteral("orvo_test"));
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -36,9 +33,6 @@ protected:
     void TearDown() override
     {
         BackendTest::TearDown();
-        m_user.reset();
-        m_port.reset();
-        m_host.reset();
         m_cluster.reset();
     }
 
@@ -48,9 +42,6 @@ protected:
     }
 
     std::unique_ptr<OwnPgCluster> m_cluster;
-    std::unique_ptr<ScopedEnvironmentVariable> m_host;
-    std::unique_ptr<ScopedEnvironmentVariable> m_port;
-    std::unique_ptr<ScopedEnvironmentVariable> m_user;
 };
 
 TEST_P(ServerHaltTest, AServerStoppedAtOnceGivesTheFrenchLostConnectionMessage)

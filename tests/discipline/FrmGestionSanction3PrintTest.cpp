@@ -30,6 +30,11 @@ using namespace PlannerFixture;
 
 namespace {
 
+// Titles: 0 the planning, 1 "Convocation", 2 "Lettre retenue".
+constexpr int Planning = 0;
+constexpr int Convocation = 1;
+constexpr int LettreRetenue = 2;
+
 // Two letters of the discipline module, "Lettre retenue" recorded in the
 // pupils' document log, and one of another module.
 class FrmGestionSanction3PrintTest : public FrmGestionSanction3Test {
@@ -115,6 +120,23 @@ protected:
         return rows;
     }
 
+    // The planning of 7 to 14 November 2011 printed through the wizard: the
+    // documents it previewed.
+    QList<report::Document> printedPlanning()
+    {
+        showRange(QDate(2011, 11, 7), QDate(2011, 11, 14));
+        RecordingPreview preview;
+        TFrmPrintWizard wizard;
+        wizard.ShowModal = [&](TFrmPrintWizard& shown) {
+            shown.show();
+            shown.ReportButtons().at(Planning)->click();
+            ClickWizardButton(shown, TWizardButton::Finish);
+            ClickWizardButton(shown, TWizardButton::Cancel);
+        };
+        BroadcastMessage(WM_ORVO_PRINT);
+        return preview.shown;
+    }
+
     QStringList merged;
     bool print = false;
 
@@ -125,11 +147,6 @@ private:
     TFrmApercu::TExecFunc m_previousExec;
     TDefaultPrinterFunc m_previousPrinter;
 };
-
-// Titles: 0 the planning, 1 "Convocation", 2 "Lettre retenue".
-constexpr int Planning = 0;
-constexpr int Convocation = 1;
-constexpr int LettreRetenue = 2;
 
 // The letters' non-empty lines.
 QStringList Lines(const QString& text)
@@ -225,18 +242,9 @@ TEST_P(FrmGestionSanction3PrintTest, ThePlanningsDaysTakeTheSchoolsSeparator)
              {"D", u"14.11.2011"_s, u"08.11.2011 09:36"_s}}) {
         SCOPED_TRACE(langue);
         const ScopedLanguage school{QLatin1String(langue)};
-        showRange(QDate(2011, 11, 7), QDate(2011, 11, 14));
-        RecordingPreview preview;
-        TFrmPrintWizard wizard;
-        wizard.ShowModal = [&](TFrmPrintWizard& shown) {
-            shown.show();
-            shown.ReportButtons().at(Planning)->click();
-            ClickWizardButton(shown, TWizardButton::Finish);
-            ClickWizardButton(shown, TWizardButton::Cancel);
-        };
-        BroadcastMessage(WM_ORVO_PRINT);
-        ASSERT_EQ(preview.shown.size(), 1);
-        const QStringList texts = Texts(preview.shown.first());
+        const QList<report::Document> shown = printedPlanning();
+        ASSERT_EQ(shown.size(), 1);
+        const QStringList texts = Texts(shown.first());
         for (const QString& expected : {row, printed})
             EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << "\n"
                                                   << texts.join(u'|').toStdString();
@@ -255,18 +263,9 @@ TEST_P(FrmGestionSanction3PrintTest, ThePlanningsOwnWordsAreTheSchoolsLanguage)
     for (const auto& [langue, words, others] : {std::tuple{"F", french, german}, {"D", german, french}}) {
         SCOPED_TRACE(langue);
         const ScopedLanguage school{QLatin1String(langue)};
-        showRange(QDate(2011, 11, 7), QDate(2011, 11, 14));
-        RecordingPreview preview;
-        TFrmPrintWizard wizard;
-        wizard.ShowModal = [&](TFrmPrintWizard& shown) {
-            shown.show();
-            shown.ReportButtons().at(Planning)->click();
-            ClickWizardButton(shown, TWizardButton::Finish);
-            ClickWizardButton(shown, TWizardButton::Cancel);
-        };
-        BroadcastMessage(WM_ORVO_PRINT);
-        ASSERT_EQ(preview.shown.size(), 1);
-        const QStringList texts = Texts(preview.shown.first());
+        const QList<report::Document> shown = printedPlanning();
+        ASSERT_EQ(shown.size(), 1);
+        const QStringList texts = Texts(shown.first());
         for (const QString& word : words
                 + QStringList{u"Schuljahr  2011 - 2012"_s, u"Athénée de Verviers"_s, u"Retenue 1H (3/3)"_s,
                     u"Mme Lambert"_s, u"*"_s})
@@ -280,7 +279,7 @@ TEST_P(FrmGestionSanction3PrintTest, ThePlanningsOwnWordsAreTheSchoolsLanguage)
         ASSERT_TRUE(dir.isValid());
         const QString pdf = dir.filePath(u"planning.pdf"_s);
         QString error;
-        ASSERT_TRUE(report::ExportPdf(preview.shown.first(), pdf, &error)) << error.toStdString();
+        ASSERT_TRUE(report::ExportPdf(shown.first(), pdf, &error)) << error.toStdString();
         const QString read = PdfText(pdf).simplified();
         for (const QString& word : words)
             EXPECT_TRUE(read.contains(word)) << word.toStdString() << "\n" << read.toStdString();

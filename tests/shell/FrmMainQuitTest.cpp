@@ -134,6 +134,35 @@ protected:
             triggerQuitter();
         });
     }
+
+    // A new template named "Convocation", with typed text, in the template
+    // editor (its ribbon page shown); null when the editor is missing.
+    TFrmEditeur* typeANewTemplate()
+    {
+        auto* editor = qobject_cast<TFrmEditeur*>(HostedForm(child<QWidget>(QStringLiteral("PanEditeur"))));
+        if (!editor)
+            return nullptr;
+        child<QTabWidget>(QStringLiteral("AdvToolBar"))
+            ->setCurrentWidget(child<QWidget>(QStringLiteral("PgEditor")));
+        trigger(QStringLiteral("New"));
+        editor->edNomDoc->setText(QStringLiteral("Convocation"));
+        editor->WPRichText1->insertPlainText(QStringLiteral("Madame, Monsieur,"));
+        return editor;
+    }
+
+    // A new fact typed on Alice's register, hosted by `registre`; null when
+    // the page is missing.
+    TFrmDiscipline2* typeAFact(const TRibbonCommand& registre)
+    {
+        tree()->setCurrentItem(node(QStringLiteral("DUBOIS Alice")));
+        window->RunCommand(registre);
+        auto* page = qobject_cast<TFrmDiscipline2*>(HostedForm(window->HostPanel()));
+        if (!page)
+            return nullptr;
+        page->btnAjoutFaitClick();
+        page->Memo1->setPlainText(QStringLiteral("Retard répété"));
+        return page;
+    }
 };
 
 struct RoleCase {
@@ -202,13 +231,7 @@ TEST_P(FrmMainQuitTest, TheEditorsQuestionIsAnsweredBeforeTheLoopEnds)
 {
     loginAsUser(QStringLiteral("VEDEDURAV"));
     openWindow();
-    auto* editor = qobject_cast<TFrmEditeur*>(HostedForm(child<QWidget>(QStringLiteral("PanEditeur"))));
-    ASSERT_NE(editor, nullptr);
-    child<QTabWidget>(QStringLiteral("AdvToolBar"))
-        ->setCurrentWidget(child<QWidget>(QStringLiteral("PgEditor")));
-    trigger(QStringLiteral("New"));
-    editor->edNomDoc->setText(QStringLiteral("Convocation"));
-    editor->WPRichText1->insertPlainText(QStringLiteral("Madame, Monsieur,"));
+    ASSERT_NE(typeANewTemplate(), nullptr);
     bool keptOpen = false;
     const Outcome outcome = quitAnsweringCancelThenNo(keptOpen);
     EXPECT_TRUE(keptOpen);
@@ -223,12 +246,7 @@ TEST_P(FrmMainQuitTest, TheDisciplinePagesQuestionIsAnsweredBeforeTheLoopEnds)
 {
     loginAsUser(QStringLiteral("SECRETARIAT"));
     openWindow();
-    tree()->setCurrentItem(node(QStringLiteral("DUBOIS Alice")));
-    window->RunCommand(*FindRibbonCommand(QStringLiteral("AdvGlowButton31")));
-    auto* page = qobject_cast<TFrmDiscipline2*>(HostedForm(window->HostPanel()));
-    ASSERT_NE(page, nullptr);
-    page->btnAjoutFaitClick();
-    page->Memo1->setPlainText(QStringLiteral("Retard répété"));
+    ASSERT_NE(typeAFact(*FindRibbonCommand(QStringLiteral("AdvGlowButton31"))), nullptr);
     bool keptOpen = false;
     const Outcome outcome = quitAnsweringCancelThenNo(keptOpen);
     EXPECT_TRUE(keptOpen);
@@ -255,22 +273,13 @@ TEST_P(FrmMainQuitTest, EveryQuestionIsAnsweredBeforeAnythingTypedGoes)
     };
     loginAsUser(QStringLiteral("VEDEDURAV"));
     openWindow();
-    tree()->setCurrentItem(node(QStringLiteral("DUBOIS Alice")));
     // The register's command, on the administrator's ribbon.
     TRibbonCommand registre = *FindRibbonCommand(QStringLiteral("AdvGlowButton31"));
     registre.page = TRibbonPageId::Parametre;
-    window->RunCommand(registre);
-    auto* page = qobject_cast<TFrmDiscipline2*>(HostedForm(window->HostPanel()));
+    TFrmDiscipline2* page = typeAFact(registre);
     ASSERT_NE(page, nullptr);
-    page->btnAjoutFaitClick();
-    page->Memo1->setPlainText(QStringLiteral("Retard répété"));
-    auto* editor = qobject_cast<TFrmEditeur*>(HostedForm(child<QWidget>(QStringLiteral("PanEditeur"))));
+    TFrmEditeur* editor = typeANewTemplate();
     ASSERT_NE(editor, nullptr);
-    child<QTabWidget>(QStringLiteral("AdvToolBar"))
-        ->setCurrentWidget(child<QWidget>(QStringLiteral("PgEditor")));
-    trigger(QStringLiteral("New"));
-    editor->edNomDoc->setText(QStringLiteral("Convocation"));
-    editor->WPRichText1->insertPlainText(QStringLiteral("Madame, Monsieur,"));
     const int faits = stored(QStringLiteral("FAIT_DISCIPLINE"));
     const int documents = stored(QStringLiteral("DOCUMENTS"));
 

@@ -192,6 +192,28 @@ protected:
         return Scalar(db(), sql, values).toInt();
     }
 
+    // Runs the command with the real dialogs, pressing the first button of
+    // the task dialog it opens, which must read `button`; answers the
+    // dialog's text.
+    QString pressingTheFirstButton(const QString& command, const QString& button)
+    {
+        QtDialogService real;
+        SetDialogService(&real);
+        QString text;
+        QTimer::singleShot(0, [&text, &button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            text = dialog->findChild<QLabel*>(u"taskText"_s)->text();
+            auto* first = dialog->findChild<QPushButton*>(u"taskButton0"_s);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->text(), button);
+            QTest::mouseClick(first, Qt::LeftButton);
+        });
+        trigger(command);
+        SetDialogService(&dialogs);
+        return text;
+    }
+
     ScriptedDialogs dialogs;
     RecordingOpener opener;
     QList<report::Document> shown;
@@ -498,21 +520,8 @@ TEST_P(FrmMainRapportTest, OuiOfTheRealConfirmationDeletesTheReportAndNonKeepsIt
     EXPECT_EQ(dialogs.last().text, u"Confirmez-vous la suppression définitive de ce rapport ?"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT"_s), 1);
 
-    QtDialogService real;
-    SetDialogService(&real);
-    QString asked;
-    QTimer::singleShot(0, [&asked] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        asked = dialog->findChild<QLabel*>(u"taskText"_s)->text();
-        auto* oui = dialog->findChild<QPushButton*>(u"taskButton0"_s);
-        ASSERT_NE(oui, nullptr);
-        EXPECT_EQ(oui->text(), u"Oui"_s);
-        QTest::mouseClick(oui, Qt::LeftButton);
-    });
-    trigger(u"Delete"_s);
-    SetDialogService(&dialogs);
-    EXPECT_EQ(asked, u"Confirmez-vous la suppression définitive de ce rapport ?"_s);
+    EXPECT_EQ(pressingTheFirstButton(u"Delete"_s, u"Oui"_s),
+        u"Confirmez-vous la suppression définitive de ce rapport ?"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT_ITEM"_s), 0);
     EXPECT_EQ(page->cmbRapport->count(), 0);
@@ -672,20 +681,7 @@ TEST_P(FrmMainRapportTest, AReportChangedElsewhereIsShownAsStoredAndNotOverwritt
     tick(Numero);
     Exec(db(), u"DELETE FROM REPPORT_ITEM"_s);
     Exec(db(), u"DELETE FROM REPPORT"_s);
-    QtDialogService real;
-    SetDialogService(&real);
-    QString said;
-    QTimer::singleShot(0, [&said] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        said = dialog->findChild<QLabel*>(u"taskText"_s)->text();
-        auto* ok = dialog->findChild<QPushButton*>(u"taskButton0"_s);
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
-    trigger(u"Save"_s);
-    SetDialogService(&dialogs);
-    EXPECT_EQ(said,
+    EXPECT_EQ(pressingTheFirstButton(u"Save"_s, u"Ok"_s),
         u"Ce rapport n'existe plus : il a été supprimé sur un autre poste. Ses modifications n'ont pas été "
         "enregistrées."_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM REPPORT"_s), 0);
